@@ -1,25 +1,19 @@
 #include "apx/aircraft/acft_record.h"
 
+#include "apx/aircraft/field_ordinals.h"
+
 namespace apx::aircraft {
 namespace {
 
 core::CodeListId ListOf(int field) {
-    switch (field) {
-        case 3:
-            return core::CodeListId::WeightClasses;
-        case 4:
-            return core::CodeListId::AircraftCategories;
-        case 5:
-            return core::CodeListId::EngineTypes;
-        case 6:
-            return core::CodeListId::NoiseStages;
-        case 8:
-            return core::CodeListId::EngineCounts;
-        case 9:
-            return core::CodeListId::YesNo;
-        default:
-            return core::CodeListId::ThrustCoefficientKinds;
-    }
+    using enum core::CodeListId;
+    return ForField({{3, WeightClasses},
+                                         {4, AircraftCategories},
+                                         {5, EngineTypes},
+                                         {6, NoiseStages},
+                                         {8, EngineCounts},
+                                         {9, YesNo}},
+                                        field, ThrustCoefficientKinds);
 }
 
 }  // namespace
@@ -27,15 +21,9 @@ core::CodeListId ListOf(int field) {
 const core::CodeList& AcftFieldList(int field) { return core::StandardCodeList(ListOf(field)); }
 
 const core::IntFieldFormat& AcftFieldFormat(int field) {
-    switch (field) {
-        case 10:
-        case 11:
-            return core::LongFormat1;
-        case 12:
-            return core::LongFormat2;
-        default:
-            return core::LongFormat3;
-    }
+    return *ForField<const core::IntFieldFormat*>(
+        {{10, &core::LongFormat1}, {11, &core::LongFormat1}, {12, &core::LongFormat2}}, field,
+        &core::LongFormat3);
 }
 
 // ---- CTAcft

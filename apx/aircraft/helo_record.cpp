@@ -1,18 +1,13 @@
 #include "apx/aircraft/helo_record.h"
 
+#include "apx/aircraft/field_ordinals.h"
+
 namespace apx::aircraft {
 
 const core::CodeList& HeloFieldList(int field) {
-    switch (field) {
-        case 3:
-            return core::StandardCodeList(core::CodeListId::AircraftCategories);
-        case 4:
-            return core::StandardCodeList(core::CodeListId::HeloEngineTypes);
-        case 5:
-            return core::StandardCodeList(core::CodeListId::EngineCounts);
-        default:
-            return core::StandardCodeList(core::CodeListId::YesNo);
-    }
+    using enum core::CodeListId;
+    return core::StandardCodeList(ForField(
+        {{3, AircraftCategories}, {4, HeloEngineTypes}, {5, EngineCounts}}, field, YesNo));
 }
 
 const core::RealFieldFormat& HeloRealFormat(int field) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/field_ordinals.h"
 #include "apx/aircraft/previous_ids.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_keys.h"
@@ -30,31 +31,19 @@ const core::CodeList& PowerSettingList() {
 }
 
 const core::RealFieldFormat& JetFieldFormat(int field) {
-    switch (field) {
-        case 3:
-            return core::RealFormat24;
-        case 4:
-            return core::RealFormat25;
-        case 5:
-            return core::RealTextFormat1;
-        case 6:
-            return core::RealTextFormat2;
-        default:
-            return core::RealTextFormat3;
-    }
+    return *ForField<const core::RealFieldFormat*>(
+        {{3, &core::RealFormat24},
+         {4, &core::RealFormat25},
+         {5, &core::RealTextFormat1},
+         {6, &core::RealTextFormat2}},
+        field, &core::RealTextFormat3);
 }
 
+// The general row's E and power coefficients have formats of their own.
 const core::RealFieldFormat& GeneralFieldFormat(int field) {
-    switch (field) {
-        case 3:
-            return core::RealFormat26;
-        case 8:
-            return core::RealTextFormat4;
-        case 9:
-            return core::RealTextFormat5;
-        default:
-            return JetFieldFormat(field);
-    }
+    return *ForField<const core::RealFieldFormat*>(
+        {{3, &core::RealFormat26}, {8, &core::RealTextFormat4}, {9, &core::RealTextFormat5}}, field,
+        &JetFieldFormat(field));
 }
 
 const core::RealFieldFormat& PropFieldFormat(int field) {

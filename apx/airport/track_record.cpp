@@ -48,6 +48,20 @@ bool IsHeloOperationLetter(char letter) { return InCodes(HeloOperationList(), le
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 CString PlaceholderTrackId() { return platform::loadString(IDS_PLACEHOLDER_TRACK).c_str(); }
 
+void SetNewTrackParts(const TrackParts& parts) {
+    parts.runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
+    parts.operation = OperationTypeList().CodeAt(0);
+    parts.trackId = PlaceholderTrackId();
+    parts.subTrack = '0';
+}
+
+void FillTrackParts(const TrackParts& parts, char fill) {
+    parts.runway = CString(fill, kEndIdWidth);
+    parts.operation = fill;
+    parts.trackId = CString(fill, kTrackIdWidth);
+    parts.subTrack = fill;
+}
+
 // ---- CTTrack
 
 const CTTrack::Specs& CTTrack::Fields() {
@@ -68,10 +82,7 @@ const CTTrack::Specs& CTTrack::Fields() {
 
 CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (!bDefaults) return;
-    runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
-    m_key = PlaceholderTrackId();
-    operation = OperationTypeList().CodeAt(0);
-    subTrack = '0';
+    SetNewTrackParts({runway, operation, m_key, subTrack});
     trackType = VectorsLetter();
     percent = cases::FormatReal(PercentFormat(), PercentFormat().GetDefault(), false);
     delta = cases::FormatReal(
@@ -82,10 +93,7 @@ CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefa
 
 CTTrack::CTTrack(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
-    runway = CString(fill, kEndIdWidth);
-    m_key = CString(fill, kTrackIdWidth);
-    operation = fill;
-    subTrack = fill;
+    FillTrackParts({runway, operation, m_key, subTrack}, fill);
 }
 
 bool CTTrack::IsOnPseudoRunway() const { return runway == OverflightRunwayId(); }

@@ -30,6 +30,19 @@ bool IsDigit(char c);
 // The placeholder track id a record must not keep ("XXXXXXXX").
 CString PlaceholderTrackId();
 
+// The parts of a track's key that its segments repeat: the runway, the operation, the
+// track id and the sub-track.
+struct TrackParts {
+    CString& runway;
+    char& operation;
+    CString& trackId;
+    char& subTrack;
+};
+// A new track or segment: the placeholder runway and track, the first operation, sub-track 0.
+void SetNewTrackParts(const TrackParts& parts);
+// A search bound: `fill` in every part.
+void FillTrackParts(const TrackParts& parts, char fill);
+
 class CTrack;
 
 class CTTrack : public core::TFieldRecord<CTTrack, CTrack> {

@@ -94,10 +94,7 @@ const CTTrackSeg::Specs& CTTrackSeg::Fields() {
 
 CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (!bDefaults) return;
-    runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
-    trackId = PlaceholderTrackId();
-    operation = OperationTypeList().CodeAt(0);
-    subTrack = '0';
+    SetNewTrackParts({runway, operation, trackId, subTrack});
     m_key = cases::FormatInt(NumberFormat(), NumberFormat().GetDefault(), false);
     segType = SegmentLetter(kStraight);
     param1 = cases::FormatReal(DistanceFormat(), DistanceFormat().GetDefault(), IsMetric());
@@ -107,10 +104,7 @@ CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags,
 
 CTTrackSeg::CTTrackSeg(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
-    runway = CString(fill, kEndIdWidth);
-    trackId = CString(fill, kTrackIdWidth);
-    operation = fill;
-    subTrack = fill;
+    FillTrackParts({runway, operation, trackId, subTrack}, fill);
     m_key = CString(fill, kSegmentNumberWidth);
 }
 

@@ -47,7 +47,7 @@ CString TrimmedKey(const apx::core::CTDbfObj* record) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CCaseDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CCaseDoc, CStudyFolderDoc)
 
 CCaseDoc::CCaseDoc() {
     m_bAutoDelete = FALSE;  // open as long as the study
@@ -64,7 +64,7 @@ CCaseDoc* CCaseDoc::GetCaseDoc() {
 unsigned CCaseDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
     // While the scenarios open they read the cases; their own test covers the clash then.
-    if (m_bReading && !IsScenarioTableOpen()) return 0;
+    if (IsReadingRows() && !IsScenarioTableOpen()) return 0;
     CStaticDoc* scenarios = FindOrOpenStudyTable(kScenarioTemplate);
     if (scenarios == nullptr) return IDS_DOCUMENT_ERROR;
     return scenarios->CStaticDoc::CheckKeyUnique(record);
@@ -75,36 +75,14 @@ apx::core::CTDbfObj* CCaseDoc::NewRecord(std::uint8_t flags, BOOL defaults) { re
 apx::core::CDbfObj* CCaseDoc::NewStoredRecord() { return new CCase(apx::core::kRecordUserData); }
 
 BOOL CCaseDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    return CheckTableHeader(stream,
-                            {DbfFieldCheck::Plain('C', kKeyWidth), DbfFieldCheck::Plain('C', kDescriptionWidth),
-                             DbfFieldCheck::Plain('C', kDateWidth), DbfFieldCheck::Real(fmt::kTemperature),
-                             DbfFieldCheck::Real(fmt::kPressure), DbfFieldCheck::Plain('C', 1),
-                             DbfFieldCheck::Real(fmt::kHumidity), DbfFieldCheck::Real(fmt::kHeadwind)},
-                            3)
-               ? TRUE
-               : FALSE;
+    return CheckTableHeader(stream, apx::core::TableLayout(CTCase::Fields()), 3) ? TRUE : FALSE;
 }
-
-unsigned CCaseDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
-    m_bReading = TRUE;
-    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
-    m_bReading = FALSE;
-    return result;
-}
-
-unsigned CCaseDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
     if (kind == apx::app::kRelationClients && changeType == apx::app::kChangeDeleted)
         if (apx::app::DocListEntry* scenarios = StudyTableEntry(kScenarioTemplate)) out.push_back(scenarios);
     return static_cast<int>(out.size());
-}
-
-unsigned CCaseDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
-    if (const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast)) return id;
-    return PrepareAddedRecordFolder(*this, sender, record, notify, senderLast);
 }
 
 unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
@@ -124,11 +102,6 @@ unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*not
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
         return DeleteRecordWithFiles(record, lists.tables, lists.others);
     });
-}
-
-unsigned CCaseDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
-    if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
-    return UpdateStoredRecord(*this, edited, notify);
 }
 
 unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
@@ -181,13 +154,4 @@ unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
     return fail(IDS_COULD_NOT_COPY_CASE);
 }
 
-BOOL CCaseDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    return apx::cases::ListingHeading(CaseColumns(), field, out) ? TRUE : FALSE;
-}
-
-int CCaseDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return apx::cases::ListingWidth(CaseColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
-                                    withHeading != FALSE);
-}
+const std::vector<ListingColumn>& CCaseDoc::ListingColumns() const { return CaseColumns(); }

@@ -3,9 +3,9 @@
 // folder, which the document keeps in step with the table: adding a case creates it,
 // deleting a case removes it with the case's files, and Case Copy makes a new case from
 // an existing one with copies of its operation tables.
-#include "apx/app/documents/apx_doc.h"
+#include "apx/cases/study_table_doc.h"
 
-class CCaseDoc : public CAPXDoc {
+class CCaseDoc : public CStudyFolderDoc {
     DECLARE_DYNCREATE(CCaseDoc)
 public:
     CCaseDoc();
@@ -18,30 +18,23 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    unsigned ValidateRecord(CTDbfObj* record) override;
     // Deletions reach the scenarios, which refuse to lose a case they use.
     int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
 
-    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     // No table owns cases: a record deleted or renamed elsewhere (a metric of the same
     // name) takes no case with it.
     unsigned DeleteRecordsWithKey(CAPXDoc*, const CTDbfObj*, BOOL, std::vector<CDbfObj*>*) override { return 0; }
-    unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override { return 0; }
-    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
-                          const CTDbfObj* old = nullptr) override;
+    unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override {
+        return 0;
+    }
 
     // Case Copy: a new case `newName` made from the stored case `chosen` with copies of its
     // operation tables. 0, 2 when a name is missing, else the failure's message id.
     unsigned CopyCase(const char* chosen, const char* newName);
 
+protected:
     // Fixed-width text gives the columns the table's own headings.
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
-
-private:
-    BOOL m_bReading = FALSE;
+    const std::vector<apx::cases::ListingColumn>& ListingColumns() const override;
 };

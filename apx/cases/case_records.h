@@ -2,7 +2,7 @@
 // The records of case.dbf: one case is a set of operations with its airport weather. The
 // text record holds the field texts as they stand in the table; the typed record the
 // weather as numbers in the record's units.
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 
 namespace apx::cases {
 
@@ -25,20 +25,20 @@ public:
 
 class CCase;
 
-class CTCase : public CTStudyKeyRecord {
+class CTCase : public core::TFieldRecord<CTCase, CCase, CTStudyKeyRecord> {
 public:
     CTCase(std::uint8_t flags, bool bDefaults);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const CTDbfObj& other) override;
-    bool IsEqual(const CTDbfObj* other) const override;
+    static const Specs& Fields();
+    // The identifier names the case's folder: a valid name first, and read from a file the
+    // folder must exist or be made.
     int Validate(bool bFull, int* pField) override;
+    // The creation time is padded at every normalising.
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
+    // Written as it stands.
     void Write(core::DbfStream* stream) override;
+    // The case form also shows the run options of its scenario.
     CString GetRangeText(int field) const override;
-
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
 
     CString description;
     CString created;
@@ -47,15 +47,15 @@ public:
     char modifyNpd = 'N';
     CString humidity;
     CString headwind;
+
+protected:
+    // Typed by the user, the description may not exceed its width.
+    int ValidateRule(bool bFull, int* pField) override;
 };
 
-class CCase : public core::CDbfObj {
+class CCase : public core::TFieldValues<CCase, CTCase> {
 public:
     explicit CCase(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int bMetric) override;
 
     CString description;
     CString created;
@@ -63,7 +63,7 @@ public:
     float pressure;
     float headwind;
     float humidity;
-    int modifyNpd = 0;
+    std::int32_t modifyNpd = 0;
 };
 
 // The creation time of now, "%d-%b-%y %H:%M"; false unless it has 15 characters.

@@ -41,7 +41,7 @@ std::vector<DbfFieldCheck> GridLayout() {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CGridDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CGridDoc, CStudyTableDoc)
 
 CGridDoc::CGridDoc() {
     m_bChildCascade = FALSE;
@@ -60,17 +60,11 @@ BOOL CGridDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return CheckTableHeader(stream, GridLayout(), {kGridRelative, kGridPercent, kGridXYEntry}) ? TRUE : FALSE;
 }
 
-BOOL CGridDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed || apx::core::IsLatLongField(*m_pTableStream, apx::cases::kGridX, field))
-        return CAPXDoc::GetColumnHeading(out, field, layout);
-    return apx::cases::ListingHeading(GridColumns(), field, out) ? TRUE : FALSE;
-}
+const std::vector<ListingColumn>& CGridDoc::ListingColumns() const { return GridColumns(); }
 
-int CGridDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed || apx::core::IsLatLongField(*m_pTableStream, apx::cases::kGridX, field))
-        return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return apx::cases::ListingWidth(GridColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
-                                    withHeading != FALSE);
+bool CGridDoc::IsListed(int field, int layout) const {
+    return layout == apx::app::kLayoutFixed &&
+           !apx::core::IsLatLongField(*m_pTableStream, apx::cases::kGridX, field);
 }
 
 BOOL CGridDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {

@@ -54,7 +54,7 @@ CString Trimmed(const apx::core::CTDbfObj* record) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CScenarioDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CScenarioDoc, CStudyFolderDoc)
 
 CScenarioDoc::CScenarioDoc() {
     m_bAutoDelete = FALSE;  // open as long as the study
@@ -67,7 +67,7 @@ unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
     CStaticDoc* cases = FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     if (cases == nullptr) return IDS_DOCUMENT_ERROR;
     if (const unsigned id = cases->CStaticDoc::CheckKeyUnique(record)) return id;
-    if (m_bReading) return 0;
+    if (IsReadingRows()) return 0;
     // Output setups name folders of the study as well; without their document the name
     // cannot be checked.
     const CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
@@ -98,15 +98,6 @@ BOOL CScenarioDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     set(kScenSpacing, DbfFieldCheck::Real(fmt::kSpacing));
     return CheckTableHeader(stream, fields, kScenCreated) ? TRUE : FALSE;
 }
-
-unsigned CScenarioDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
-    m_bReading = TRUE;
-    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
-    m_bReading = FALSE;
-    return result;
-}
-
-unsigned CScenarioDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 std::vector<std::string> CScenarioDoc::GetScenarioCases(const CString& scenario) const {
     std::vector<std::string> out;
@@ -139,7 +130,7 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
     CScenarioForm* form = nullptr;
     for (POSITION pos = GetFirstViewPosition(); pos != nullptr && form == nullptr;)
         form = dynamic_cast<CScenarioForm*>(GetNextView(pos));
-    if (form == nullptr) return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    if (form == nullptr) return CStudyTableDoc::AddRecord(sender, record, notify, senderLast);
     const int change = form->CaseChangeTest();
     if (change == CScenarioForm::kNoCase) return IDS_DIRECTORY_NOT_WRITABLE;
     if (change == CScenarioForm::kUnchanged) return 0;
@@ -148,7 +139,8 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
     if (FindRecord(key) != nullptr) return 0;
     const auto folder = StudyChildFolder(Trimmed(record));
     std::error_code ec;
-    if (folder && fs::is_directory(*folder, ec)) return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    if (folder && fs::is_directory(*folder, ec))
+        return CStudyTableDoc::AddRecord(sender, record, notify, senderLast);
     // The form's commit makes the folder, the case folders and the shares, then stores it.
     form->CommitScenario();
     return 0;
@@ -274,20 +266,11 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
     return 0;
 }
 
-BOOL CScenarioDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    return apx::cases::ListingHeading(ScenarioColumns(), field, out) ? TRUE : FALSE;
-}
-
-int CScenarioDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return apx::cases::ListingWidth(ScenarioColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
-                                    withHeading != FALSE);
-}
+const std::vector<ListingColumn>& CScenarioDoc::ListingColumns() const { return ScenarioColumns(); }
 
 // ---- CScenarioParamDoc
 
-IMPLEMENT_DYNCREATE(CScenarioParamDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CScenarioParamDoc, CStudyTableDoc)
 
 // Open until the scenario form or the study closes it.
 CScenarioParamDoc::CScenarioParamDoc() { m_bAutoDelete = FALSE; }
@@ -301,20 +284,15 @@ apx::core::CDbfObj* CScenarioParamDoc::NewStoredRecord() {
 }
 
 BOOL CScenarioParamDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    return CheckTableHeader(stream,
-                            {DbfFieldCheck::Plain('C', kKeyWidth), DbfFieldCheck::Real(fmt::kPercentage),
-                             DbfFieldCheck::Real(fmt::kScaleFactor), DbfFieldCheck::Plain('C', 1)},
-                            0)
-               ? TRUE
-               : FALSE;
+    return CheckTableHeader(stream, apx::core::TableLayout(CTScenarioParam::Fields()), 0) ? TRUE
+                                                                                          : FALSE;
 }
 
 unsigned CScenarioParamDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 unsigned CScenarioParamDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_order.clear();
-    return CAPXDoc::ReadAllRecords(stream, recordFlags);
+    return CStudyTableDoc::ReadAllRecords(stream, recordFlags);
 }
 
 void CScenarioParamDoc::OnRecordLoaded(const CTDbfObj* record) {
@@ -367,13 +345,6 @@ unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL not
     return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
 }
 
-BOOL CScenarioParamDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    return apx::cases::ListingHeading(ScenarioParamColumns(), field, out) ? TRUE : FALSE;
-}
-
-int CScenarioParamDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return apx::cases::ListingWidth(ScenarioParamColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
-                                    withHeading != FALSE);
+const std::vector<ListingColumn>& CScenarioParamDoc::ListingColumns() const {
+    return ScenarioParamColumns();
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/cases/study_table_doc.h"
 
-class CScenarioDoc : public CAPXDoc {
+class CScenarioDoc : public CStudyFolderDoc {
     DECLARE_DYNCREATE(CScenarioDoc)
 public:
     CScenarioDoc();
@@ -20,9 +20,6 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    unsigned ValidateRecord(CTDbfObj* record) override;
 
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
     // While the scenario form is open a scenario is stored only with its cases and folder.
@@ -41,9 +38,9 @@ public:
     // The case identifiers of a scenario's scen_par.dbf (the table is opened and left open).
     std::vector<std::string> GetScenarioCases(const CString& scenario) const;
 
+protected:
     // Fixed-width text gives the columns the table's own headings.
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<apx::cases::ListingColumn>& ListingColumns() const override;
 
 private:
     // Whether a Single-Metric scenario runs the metric of that name.
@@ -51,11 +48,9 @@ private:
     // A study metric deleted (no new name) or renamed: the Run Options window's metric list
     // follows. 0, or IDS_DEPENDENT_FAILED after the message when the list cannot be changed.
     unsigned ChangeMetricList(const CString& oldName, const CString& newName);
-
-    BOOL m_bReading = FALSE;
 };
 
-class CScenarioParamDoc : public CAPXDoc {
+class CScenarioParamDoc : public CStudyTableDoc {
     DECLARE_DYNCREATE(CScenarioParamDoc)
 public:
     CScenarioParamDoc();
@@ -82,9 +77,9 @@ public:
     // The stored rows' case keys in table order.
     std::vector<CString> TableOrder() const;
 
+protected:
     // Fixed-width text gives the columns the table's own headings.
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<apx::cases::ListingColumn>& ListingColumns() const override;
 
 private:
     std::vector<CString> m_order;  // keys as read and added; deleted ones are skipped

@@ -257,7 +257,30 @@ int CScenario::GetMetricFlag(int n) const {
 
 // ---- CTScenarioParam
 
-CTScenarioParam::CTScenarioParam(std::uint8_t flags, bool bDefaults) : CTStudyKeyRecord(flags, bDefaults) {
+const CTScenarioParam::Specs& CTScenarioParam::Fields() {
+    using F = Table;
+    // The total is not a field of the table; it is reported as the form's field 19 and
+    // checked first. No number gives a range text.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Key(kKeyWidth, core::LengthCheck::None),
+            F::Real(19, &CTScenarioParam::total, &CScenarioParam::total, fmt::kTotalPercentage,
+                    false),
+            F::Real(2, &CTScenarioParam::percentage, &CScenarioParam::percentage, fmt::kPercentage,
+                    false),
+            F::Real(3, &CTScenarioParam::scale, &CScenarioParam::scale, fmt::kScaleFactor, false),
+            F::Letter(4, &CTScenarioParam::useSwitch, &CScenarioParam::useSwitch, nullptr, false),
+        };
+        f[0].upper = false;
+        f[1].stored = false;
+        for (Spec& s : f) s.ranged = false;
+        return f;
+    }();
+    return fields;
+}
+
+CTScenarioParam::CTScenarioParam(std::uint8_t flags, bool bDefaults)
+    : TFieldRecord(flags, bDefaults) {
     total = FormatReal(fmt::kTotalPercentage, fmt::kTotalPercentage.GetDefault(), false);
     percentage = FormatReal(fmt::kPercentage, fmt::kPercentage.GetDefault(), false);
     scale = FormatReal(fmt::kScaleFactor, fmt::kScaleFactor.GetDefault(), false);
@@ -265,89 +288,19 @@ CTScenarioParam::CTScenarioParam(std::uint8_t flags, bool bDefaults) : CTStudyKe
     Normalize(true);
 }
 
-void CTScenarioParam::SetFromRecord(const core::CDbfObj* record) {
-    CTDbfObj::SetFromRecord(record);
-    const auto* p = static_cast<const CScenarioParam*>(record);
-    total = FormatReal(fmt::kTotalPercentage, p->total, false);
-    percentage = FormatReal(fmt::kPercentage, p->percentage, false);
-    scale = FormatReal(fmt::kScaleFactor, p->scale, false);
-    useSwitch = p->useSwitch;
-    Normalize(true);
-}
-
-void CTScenarioParam::Copy(const CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& p = static_cast<const CTScenarioParam&>(other);
-    total = p.total;
-    percentage = p.percentage;
-    scale = p.scale;
-    useSwitch = p.useSwitch;
-}
-
-bool CTScenarioParam::IsEqual(const CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto& p = static_cast<const CTScenarioParam&>(*other);
-    return total == p.total && percentage == p.percentage && scale == p.scale && useSwitch == p.useSwitch;
-}
-
 int CTScenarioParam::Validate(bool bFull, int* pField) {
     if (pField != nullptr) *pField = 0;
     if (const int id = ValidateKeyName(pField)) return id;
     if (!bFull) return 0;
     if (const unsigned id = EnsureRecordFolder(m_key)) return static_cast<int>(id);
-    // The total is not a field of the table; it is reported as the form's field 19.
-    if (const int id = fmt::kTotalPercentage.Parse(total, false)) return Fail(id, 19, pField);
-    if (const int id = fmt::kPercentage.Parse(percentage, false)) return Fail(id, 2, pField);
-    if (const int id = fmt::kScaleFactor.Parse(scale, false)) return Fail(id, 3, pField);
-    return 0;
+    return TFieldRecord::Validate(bFull, pField);
 }
 
-void CTScenarioParam::Normalize(bool) {
-    NormalizeKey();
-    RightJustify(total, fmt::kTotalPercentage.GetWidth());
-    RightJustify(percentage, fmt::kPercentage.GetWidth());
-    RightJustify(scale, fmt::kScaleFactor.GetWidth());
-}
-
-bool CTScenarioParam::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldString(2, percentage);
-    stream->GetFieldString(3, scale);
-    stream->GetFieldChar(4, &useSwitch);
-    Normalize(true);
-    return true;
-}
+void CTScenarioParam::Normalize(bool) { TFieldRecord::Normalize(true); }
 
 void CTScenarioParam::Write(core::DbfStream* stream) {
-    CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldString(2, percentage);
-    stream->SetFieldString(3, scale);
-    stream->SetFieldChar(4, useSwitch);
-}
-
-// ---- CScenarioParam
-
-CScenarioParam::CScenarioParam(std::uint8_t flags) : CDbfObj(flags) {}
-
-void CScenarioParam::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* p = static_cast<const CTScenarioParam*>(text);
-    total = static_cast<float>(ToNumber(p->total));
-    percentage = static_cast<float>(ToNumber(p->percentage));
-    scale = static_cast<float>(ToNumber(p->scale));
-    useSwitch = p->useSwitch;
-}
-
-void CScenarioParam::Copy(const core::CDbfObj& other) {
-    if (&other == this) return;
-    CDbfObj::Copy(other);
-    const auto& p = static_cast<const CScenarioParam&>(other);
-    total = p.total;
-    percentage = p.percentage;
-    scale = p.scale;
-    useSwitch = p.useSwitch;
+    CTStudyKeyRecord::Write(stream);
+    WriteFields(stream);
 }
 
 }  // namespace apx::cases

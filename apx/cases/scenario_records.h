@@ -103,16 +103,18 @@ public:
 
 class CScenarioParam;
 
-class CTScenarioParam : public CTStudyKeyRecord {
+class CTScenarioParam
+    : public core::TFieldRecord<CTScenarioParam, CScenarioParam, CTStudyKeyRecord> {
 public:
     CTScenarioParam(std::uint8_t flags, bool bDefaults);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const CTDbfObj& other) override;
-    bool IsEqual(const CTDbfObj* other) const override;
+    static const Specs& Fields();
+    // The identifier names the scenario's folder; only rows read from a file have their
+    // numbers checked.
     int Validate(bool bFull, int* pField) override;
+    // The numbers are justified at every normalising.
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
+    // Written as it stands.
     void Write(core::DbfStream* stream) override;
 
     CString total;  // of all rows of the table; shown, never stored
@@ -121,12 +123,9 @@ public:
     char useSwitch = 'Y';
 };
 
-class CScenarioParam : public core::CDbfObj {
+class CScenarioParam : public core::TFieldValues<CScenarioParam, CTScenarioParam> {
 public:
-    explicit CScenarioParam(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    using TFieldValues::TFieldValues;
 
     float total = 100.0f;
     float percentage = 1.0f;

@@ -11,6 +11,7 @@
 #include "apx/core/values/code_list.h"
 #include "apx/operations/airport_ops_doc.h"
 #include "apx/operations/airport_ops_record.h"
+#include "apx/operations/ops_form_support.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/profile_doc.h"
@@ -85,9 +86,8 @@ int CAprtOpsForm::GetKind() const {
 }
 
 BOOL CAprtOpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
-    const char current = GetOpCode();
-    if (current == 0 || current != code) return FALSE;
-    return GetCurrentAircraft(out, pIsSub);
+    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub)
+                                                              : FALSE;
 }
 
 BOOL CAprtOpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {

@@ -13,28 +13,20 @@
 namespace apx::operations {
 namespace {
 
-CString FormattedCount(double value) {
-    CString out;
-    OpsCountFormat().Format(out, value, false);
-    return out;
-}
-
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 bool IsTaxi(char code) { return code == HeloOperationList().CodeAt(2); }
 
 // The name of an operation code: the helicopter list's for taxiing, else the civil list's.
 CString OperationName(char code) {
-    const core::CodeList& list = IsTaxi(code) ? HeloOperationList() : CivilOperationList();
-    const int at = list.IndexOfCode(code);
-    return at >= 0 && at < list.GetCount() ? list.GetTextAt(at) : CString();
+    return OperationText(IsTaxi(code) ? HeloOperationList() : CivilOperationList(), code);
 }
 
 }  // namespace
 
 CTAprtOp::CTAprtOp(std::uint8_t flags, bool bDefaults) : CTDbfOps(flags, bDefaults) {
     stage = '1';
-    day = evening = night = FormattedCount(OpsCountFormat().GetDefault());
+    day = evening = night = CountText(OpsCountFormat().GetDefault());
     Normalize(false);
 }
 
@@ -49,9 +41,9 @@ void CTAprtOp::SetFromRecord(const core::CDbfObj* record) {
     m_flags = record->GetFlags();
     m_source = record;
     const auto* op = static_cast<const CAprtOp*>(record);
-    day = FormattedCount(op->day);
-    evening = FormattedCount(op->evening);
-    night = FormattedCount(op->night);
+    day = CountText(op->day);
+    evening = CountText(op->evening);
+    night = CountText(op->night);
     kind = op->kind;
 }
 

@@ -16,8 +16,7 @@ class CFlightOp;
 
 // Civil rows split codes of the civil and helicopter lists, rename aircraft of the older
 // 6-character layout and default to the STANDARD profile.
-struct CivilFlightRows {
-    using Record = CFlightOp;
+struct CivilFlightRows : FlightRowTraits<CFlightOp> {
     static const char* DefaultProfile() { return "STANDARD"; }
     static bool KnownOperation(char code);
     static CString StoredAircraft(const CString& text) { return RenamedOldAircraft(text); }

@@ -13,6 +13,18 @@
 
 namespace apx::operations {
 
+// What most families give: codes of the civil list, the aircraft as stored, the civil
+// operation names and the overflight runway tied to every operation. A family names its
+// record and default profile, and what differs.
+template <class RecordT>
+struct FlightRowTraits {
+    using Record = RecordT;
+    static bool KnownOperation(char code) { return CivilOperationList().IndexOfCode(code) >= 0; }
+    static CString StoredAircraft(const CString& text) { return text; }
+    static CString OperationName(char code) { return CivilOperationText(code); }
+    static bool TiedToOverflight(char) { return true; }
+};
+
 template <class Base, class Family>
 class TFlightOpRow : public Base {
 public:

@@ -1,15 +1,14 @@
 // The flight operation documents of the three families: one template over the family's
 // runway base, and each table's rows and headings.
+#include "apx/operations/flight_ops_docs.h"
+
 #include <vector>
 
 #include "apx/airport/track_record.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/operations/flight_op_fields.h"
 #include "apx/operations/flight_op_record.h"
-#include "apx/operations/flight_ops_doc.h"
-#include "apx/operations/helo_flight_ops_doc.h"
 #include "apx/operations/mil_flight_op_record.h"
-#include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/profiles/profile_record.h"
 
 namespace apx::operations {

@@ -29,8 +29,8 @@ public:
 
 protected:
     // Whether showing a row refills the profile and track lists, given the operation shown
-    // before it.
-    virtual bool RefillsListsFor(char shownBefore, const Row& row) const = 0;
+    // before it: every row does, unless the family says otherwise.
+    virtual bool RefillsListsFor(char /*shownBefore*/, const Row& /*row*/) const { return true; }
 
 private:
     unsigned m_noAirplaneId;

@@ -25,6 +25,18 @@ namespace apx::operations {
 // The study's open group assignment, or null.
 CGroupsDoc* OpenGroupAssignment();
 
+// What most families give alike: groups keyed in the bases' aircraft list, and stored rows
+// whose tracks must exist. A family states only its kind, heading, profiles and what differs.
+template <class RowT, class RecordT, class OpsRowT, class RwyRowT>
+struct GroupPctDocTraits {
+    using Row = RowT;
+    using Record = RecordT;
+    using OpsRow = OpsRowT;
+    using RwyRow = RwyRowT;
+    static constexpr unsigned kKeyCombo = IDC_OPS_ACFT_COMBO;
+    static constexpr bool kChecksTrack = true;
+};
+
 template <class Base, class Family>
 class TGroupPctDoc : public Base {
 public:

@@ -6,11 +6,20 @@
 //   using Row, Doc;                       // the text row and the bases' document
 //   static constexpr int kSiteCombo;      // the runway (or helipad) list
 //   static constexpr int kAircraftCombo;  // the bases' aircraft list, read as the group
+//                                         // (GroupPctFormTraits gives the civil one)
 //   static constexpr unsigned kNoGroup;   // the message of a new row without a group
 #include "apx/app/views/apx_form_view.h"
 #include "apx/res/ids.h"
 
 namespace apx::operations {
+
+// The bases' aircraft list read as the group, unless the family names another.
+template <class RowT, class DocT>
+struct GroupPctFormTraits {
+    using Row = RowT;
+    using Doc = DocT;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
+};
 
 template <class Base, class Family>
 class TGroupPctForm : public Base {

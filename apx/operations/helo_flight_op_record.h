@@ -12,16 +12,12 @@ namespace apx::operations {
 // The name of a code of the helicopter operation-type list; "" for another code.
 CString HeloOperationText(char code);
 
-// Helicopter rows split only helicopter codes, keep the aircraft as stored, have no default
-// profile and tie every operation to the overflight helipad rule; they are stored as the
-// common flight records.
-struct HeloFlightRows {
-    using Record = CFlightOp;
+// Helicopter rows split only helicopter codes and have no default profile; they are stored
+// as the common flight records.
+struct HeloFlightRows : FlightRowTraits<CFlightOp> {
     static const char* DefaultProfile() { return ""; }
     static bool KnownOperation(char code) { return HeloOperationList().IndexOfCode(code) >= 0; }
-    static CString StoredAircraft(const CString& text) { return text; }
     static CString OperationName(char code) { return HeloOperationText(code); }
-    static bool TiedToOverflight(char) { return true; }
 };
 extern template class TFlightOpRow<CTRwyOps, HeloFlightRows>;
 

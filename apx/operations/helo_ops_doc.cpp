@@ -14,17 +14,7 @@ const CProfDoc* HeloOpsDocFamily::Profiles() { return CHProfDoc::GetHProfDoc(1);
 
 int HeloOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo,
                                         const char* prefix, unsigned) {
-    const CHeloDoc* helicopters = AircraftTable();
-    if (helicopters == nullptr) {
-        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "helicopter.dbf");
-        return 0;
-    }
-    combo->ResetContent();
-    std::vector<CString> ids;
-    helicopters->CAPXDoc::GetKeyList(ids, 1);
-    for (const CString& id : ids)
-        if (prefix == nullptr || id.Find(prefix) == 0) combo->AddString(id);
-    return combo->GetCount();
+    return FillAircraftIds(reporter, combo, AircraftTable(), "helicopter.dbf", prefix);
 }
 
 template class TOpsFamilyDoc<HeloOpsDocFamily>;

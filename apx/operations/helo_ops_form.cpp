@@ -20,9 +20,8 @@ IMPLEMENT_DYNAMIC(COpsHelipadForm, CHOpsForm)
 // ---- Selection
 
 BOOL CHOpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
-    const char current = GetOpCode();
-    if (current == 0 || current != code) return FALSE;
-    return GetCurrentAircraft(out, pIsSub);
+    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub)
+                                                              : FALSE;
 }
 
 BOOL CHOpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
@@ -35,20 +34,4 @@ bool CHOpsForm::CurrentAircraftId(CString& out) const {
     if (!GetCurrentAircraft(text, nullptr)) return false;
     out = StripToIdentifier(text);
     return true;
-}
-
-std::vector<CString> CHOpsForm::CurrentHelicopters() const {
-    CString id;
-    if (!CurrentAircraftId(id)) return {};
-    return {id};
-}
-
-void CHOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
-    out.Empty();
-    const auto* row = dynamic_cast<const apx::operations::CTDbfOps*>(record);
-    if (row == nullptr) return;
-    if (controlId == kHelicopterCombo)
-        out = row->Aircraft();
-    else
-        row->GetComboText(out, static_cast<unsigned>(controlId));
 }

@@ -48,12 +48,12 @@ public:
     // A helicopter combo text of exactly 12 characters; any other gives no identifier.
     static CString StripToIdentifier(const CString& text) { return Traits::AircraftOfText(text); }
 
-    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-
 protected:
     CHOpsDoc* OpsDoc() const { return FamilyDoc(); }
     // The helicopters the form's current key stands for: the selected one, or a group's.
-    virtual std::vector<CString> CurrentHelicopters() const;
+    virtual std::vector<CString> CurrentHelicopters() const {
+        return TOpsForm::CurrentAircraftIds();
+    }
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override { return CurrentHelicopters(); }
 };

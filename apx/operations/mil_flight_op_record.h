@@ -12,15 +12,9 @@ namespace apx::operations {
 
 class CMilFlightOp;
 
-// Military rows split only codes of the civil operation list, keep the aircraft as stored
-// and default to the NOISEMAP profile.
-struct MilFlightRows {
-    using Record = CMilFlightOp;
+// Military rows default to the NOISEMAP profile.
+struct MilFlightRows : FlightRowTraits<CMilFlightOp> {
     static const char* DefaultProfile() { return "NOISEMAP"; }
-    static bool KnownOperation(char code) { return CivilOperationList().IndexOfCode(code) >= 0; }
-    static CString StoredAircraft(const CString& text) { return text; }
-    static CString OperationName(char code) { return CivilOperationText(code); }
-    static bool TiedToOverflight(char) { return true; }
 };
 extern template class TFlightOpRow<CTRwyMilOps, MilFlightRows>;
 

@@ -14,16 +14,9 @@ const CProfDoc* MilOpsDocFamily::Profiles() { return CMilProfDoc::GetMilProfDoc(
 
 int MilOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char*,
                                        unsigned) {
+    // Emptied even when the table is not open; every airplane is listed.
     combo->ResetContent();
-    const CMilAcftDoc* airplanes = AircraftTable();
-    if (airplanes == nullptr) {
-        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "milacft.dbf");
-        return 0;
-    }
-    std::vector<CString> ids;
-    airplanes->CAPXDoc::GetKeyList(ids, 1);
-    for (const CString& id : ids) combo->AddString(id);
-    return combo->GetCount();
+    return FillAircraftIds(reporter, combo, AircraftTable(), "milacft.dbf", nullptr);
 }
 
 template class TOpsFamilyDoc<MilOpsDocFamily>;

@@ -10,8 +10,6 @@
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 
-using apx::operations::CTDbfMilOps;
-
 namespace apx::operations {
 
 void MilOpsFormFamily::FillTracks(const CMilOpsDoc*, CComboBox* combo, const CString& runway,
@@ -30,9 +28,7 @@ IMPLEMENT_DYNAMIC(CMilOpsRwyForm, CMilOpsForm)
 CMilOpsDoc* CMilOpsForm::MilOpsDoc() const { return FamilyDoc(); }
 
 BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
-    const char current = GetOpCode();
-    if (current == 0 || current != code) return FALSE;
-    return GetCurrentAircraft(out);
+    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out) : FALSE;
 }
 
 BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const {
@@ -48,22 +44,6 @@ bool CMilOpsForm::CurrentAircraftId(CString& out) const {
     if (!GetCurrentAircraft(text)) return false;
     out = StripToIdentifier(text);
     return true;
-}
-
-std::vector<CString> CMilOpsForm::CurrentAircraftIds() const {
-    CString id;
-    if (!CurrentAircraftId(id)) return {};
-    return {id};
-}
-
-void CMilOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
-    out.Empty();
-    const auto* row = dynamic_cast<const CTDbfMilOps*>(record);
-    if (row == nullptr) return;
-    if (controlId == AircraftComboId())
-        out = row->Aircraft();
-    else
-        row->GetComboText(out, static_cast<unsigned>(controlId));
 }
 
 BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {

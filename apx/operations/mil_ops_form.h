@@ -37,12 +37,9 @@ public:
     virtual BOOL GetCurrentAircraft(CString& out) const;
     virtual CString StripToIdentifier(const CString& text) const;
 
-    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-
 protected:
     CMilOpsDoc* MilOpsDoc() const;
     bool CurrentAircraftId(CString& out) const override;
-    std::vector<CString> CurrentAircraftIds() const override;
 };
 
 namespace apx::operations {

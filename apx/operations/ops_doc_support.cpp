@@ -5,6 +5,7 @@
 #include "apx/airport/track_docs.h"
 #include "apx/operations/ops_family_doc.h"
 #include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
 
 namespace apx::operations {
 unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from, const CString& to,
@@ -71,5 +72,19 @@ CString AircraftOfRecord(const core::CTDbfObj& record) {
 }
 
 CString RunwayOfRecord(const core::CTDbfObj& record) { return RunwayId(KeyTextOf(record)); }
+
+int FillAircraftIds(const CStaticDoc& reporter, CComboBox* combo, const CAPXDoc* table,
+                    const char* tableName, const char* prefix) {
+    if (table == nullptr) {
+        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, tableName);
+        return 0;
+    }
+    combo->ResetContent();
+    std::vector<CString> ids;
+    table->CAPXDoc::GetKeyList(ids, 1);
+    for (const CString& id : ids)
+        if (prefix == nullptr || id.Find(prefix) == 0) combo->AddString(id);
+    return combo->GetCount();
+}
 
 }  // namespace apx::operations

@@ -135,4 +135,9 @@ protected:
     }
 };
 
+// The identifiers of an aircraft table in the combo (those beginning with `prefix`, when
+// given); 0, with the message of the missing table, when the table is not open.
+int FillAircraftIds(const CStaticDoc& reporter, CComboBox* combo, const CAPXDoc* table,
+                    const char* tableName, const char* prefix);
+
 }  // namespace apx::operations

@@ -31,9 +31,8 @@ COpsDoc* COpsForm::OpsDoc() const { return FamilyDoc(); }
 // ---- Selection
 
 BOOL COpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
-    const char current = GetOpCode();
-    if (current == 0 || current != code) return FALSE;
-    return GetCurrentAircraft(out, pIsSub);
+    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub)
+                                                              : FALSE;
 }
 
 BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {

@@ -71,6 +71,8 @@ public:
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
     void RevertRecord() override;
+    // The aircraft list shows a row's aircraft, any other control the row's own text.
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
 
 protected:
     // The profile and aircraft documents are those of the form's document family.
@@ -80,8 +82,9 @@ protected:
     Doc* FamilyDoc() const;
     // The identifier of the selected aircraft entry; false without a selection.
     virtual bool CurrentAircraftId(CString& out) const = 0;
-    // The aircraft the selected entry stands for.
-    virtual std::vector<CString> CurrentAircraftIds() const = 0;
+    // The aircraft the selected entry stands for: the entry's own, unless the family's
+    // entries stand for others.
+    virtual std::vector<CString> CurrentAircraftIds() const;
     // Sets what the record list shows on the pattern; false when nothing is to be listed.
     virtual bool SetListPattern(Row& pattern);
     // Whether the profile document has a profile of an aircraft the current entry stands

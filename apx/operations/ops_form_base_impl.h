@@ -53,6 +53,24 @@ typename TOpsForm<Family>::Doc* TOpsForm<Family>::FamilyDoc() const {
 }
 
 template <class Family>
+void TOpsForm<Family>::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
+    out.Empty();
+    const auto* row = dynamic_cast<const Row*>(record);
+    if (row == nullptr) return;
+    if (controlId == AircraftComboId())
+        out = row->Aircraft();
+    else
+        row->GetComboText(out, static_cast<unsigned>(controlId));
+}
+
+template <class Family>
+std::vector<CString> TOpsForm<Family>::CurrentAircraftIds() const {
+    CString id;
+    if (!CurrentAircraftId(id)) return {};
+    return {id};
+}
+
+template <class Family>
 bool TOpsForm<Family>::SelectedText(int id, CString& out) const {
     return SelectedComboText(this, id, out);
 }

@@ -19,6 +19,9 @@ void SelectTextOrFirst(CWnd* form, int id, const CString& text);
 // Whether a record is a key pattern (wildcards in its key).
 bool IsKeyPattern(const core::CTDbfObj* record);
 
+// Whether the form's operation (0 when none is selected) is `code`: only then does it name a
+// current aircraft for that operation.
+inline bool ShowsOperation(char shown, char code) { return shown != 0 && shown == code; }
 // The code of the selected operation of the list; 0 without one.
 char SelectedOperation(const CWnd* form, int id, const core::CodeList& list);
 // Selects a code's entry; the entries past the first three move with OVF's presence.

@@ -70,9 +70,9 @@ CString RightJustifiedNumber(const CString& text, int width) {
 
 CString IndexKeyPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
 
-CString FormattedValue(double value, const core::RealFieldFormat& format) {
+CString FormattedValue(double value, const core::RealFieldFormat& format, bool bMetric) {
     CString out;
-    format.Format(out, value, false);
+    format.Format(out, value, bMetric);
     return out;
 }
 

@@ -59,7 +59,8 @@ bool IsBlankText(const CString& text);
 CString KeyPart(const CString& text, int width);
 // The character at `at` of a key; a blank past its end.
 inline char KeyCharAt(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
-CString FormattedValue(double value, const core::RealFieldFormat& format);
+// The value in the format (in metric units when bMetric).
+CString FormattedValue(double value, const core::RealFieldFormat& format, bool bMetric = false);
 // Sets the failing field and gives back the message id.
 inline int FailOnField(int* pField, int field, int id) {
     if (pField != nullptr) *pField = field;

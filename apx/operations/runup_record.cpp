@@ -23,24 +23,6 @@ const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
 const core::RealFieldFormat& HeadingFormat() { return core::RealFormat39; }
 const core::RealFieldFormat& DurationFormat() { return core::RealFormat40; }
 
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
-
-CString Formatted(const core::RealFieldFormat& format, double value, bool bMetric) {
-    CString out;
-    format.Format(out, value, bMetric);
-    return out;
-}
-
-CString Justified(const CString& text, int width) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
-
 // The fields after the identifiers, in table order.
 struct ValueField {
     CString CTRunUpOp::*text;
@@ -58,10 +40,11 @@ CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefa
     }
     const bool metric = (flags & core::kRecordMetric) != 0;
     const double origin = CoordinateFormat().ConvertValue(CoordinateFormat().GetDefault(), false, metric);
-    x = y = Formatted(CoordinateFormat(), origin, metric);
-    heading = Formatted(HeadingFormat(), HeadingFormat().GetDefault(), false);
-    thrust = Formatted(noise::NpdOtherThrustFormat(), noise::NpdOtherThrustFormat().GetDefault(), false);
-    duration = Formatted(DurationFormat(), DurationFormat().GetDefault(), false);
+    x = y = FormattedValue(origin, CoordinateFormat(), metric);
+    heading = FormattedValue(HeadingFormat().GetDefault(), HeadingFormat(), false);
+    thrust = FormattedValue(noise::NpdOtherThrustFormat().GetDefault(),
+                            noise::NpdOtherThrustFormat(), false);
+    duration = FormattedValue(DurationFormat().GetDefault(), DurationFormat(), false);
     day = evening = night = CountText(OpsCountFormat().GetDefault());
     thrustCode = 'X';
     Normalize(false);
@@ -97,11 +80,11 @@ void CTRunUpOp::SetFromRecord(const core::CDbfObj* record) {
     CTDbfObj::SetFromRecord(record);
     const auto* op = static_cast<const CRunUpOp*>(record);
     const bool metric = op->IsMetric();
-    x = Formatted(CoordinateFormat(), op->x, metric);
-    y = Formatted(CoordinateFormat(), op->y, metric);
-    heading = Formatted(HeadingFormat(), op->heading, false);
-    thrust = Formatted(noise::NpdOtherThrustFormat(), op->thrust, false);
-    duration = Formatted(DurationFormat(), op->duration, false);
+    x = FormattedValue(op->x, CoordinateFormat(), metric);
+    y = FormattedValue(op->y, CoordinateFormat(), metric);
+    heading = FormattedValue(op->heading, HeadingFormat(), false);
+    thrust = FormattedValue(op->thrust, noise::NpdOtherThrustFormat(), false);
+    duration = FormattedValue(op->duration, DurationFormat(), false);
     day = CountText(op->day);
     evening = CountText(op->evening);
     night = CountText(op->night);
@@ -166,8 +149,8 @@ int CTRunUpOp::Validate(bool bKey, int* pField) {
         if (aircraft.GetLength() != kAircraftWidth) kept = IDS_LENGTH_INCORRECT, keptField = 1;
     }
     if (m_key == platform::loadString(IDS_XX).c_str())
-        return Fail(pField, 2, static_cast<int>(IDS_VALUE_INVALID));
-    if (kept != 0) return Fail(pField, keptField, kept);
+        return FailOnField(pField, 2, static_cast<int>(IDS_VALUE_INVALID));
+    if (kept != 0) return FailOnField(pField, keptField, kept);
     const bool metric = (m_flags & kRecordMetric) != 0;
     const ValueField before[] = {{&CTRunUpOp::x, &CoordinateFormat()},
                                  {&CTRunUpOp::y, &CoordinateFormat()},
@@ -175,17 +158,19 @@ int CTRunUpOp::Validate(bool bKey, int* pField) {
     int field = kXField;
     for (const ValueField& f : before) {
         if (const int id = f.format->Parse(this->*f.text, metric && f.format == &CoordinateFormat()); id != 0)
-            return Fail(pField, field, id);
+            return FailOnField(pField, field, id);
         ++field;
     }
-    if (const int id = CheckThrust(bKey); id != 0) return Fail(pField, kRunupThrustField, id);
+    if (const int id = CheckThrust(bKey); id != 0)
+        return FailOnField(pField, kRunupThrustField, id);
     const ValueField after[] = {{&CTRunUpOp::duration, &DurationFormat()},
                                 {&CTRunUpOp::day, &OpsCountFormat()},
                                 {&CTRunUpOp::evening, &OpsCountFormat()},
                                 {&CTRunUpOp::night, &OpsCountFormat()}};
     field = kRunupThrustField + 1;
     for (const ValueField& f : after) {
-        if (const int id = f.format->Parse(this->*f.text, false); id != 0) return Fail(pField, field, id);
+        if (const int id = f.format->Parse(this->*f.text, false); id != 0)
+            return FailOnField(pField, field, id);
         ++field;
     }
     return 0;
@@ -195,10 +180,10 @@ void CTRunUpOp::Normalize(bool bAll) {
     m_key = NormalizedId(m_key, kRunupIdWidth);
     aircraft = NormalizedId(aircraft, kAircraftWidth);
     if (!bAll) return;
-    x = Justified(x, CoordinateFormat().GetWidth());
-    y = Justified(y, CoordinateFormat().GetWidth());
-    heading = Justified(heading, HeadingFormat().GetWidth());
-    duration = Justified(duration, DurationFormat().GetWidth());
+    x = RightJustifiedNumber(x, CoordinateFormat().GetWidth());
+    y = RightJustifiedNumber(y, CoordinateFormat().GetWidth());
+    heading = RightJustifiedNumber(heading, HeadingFormat().GetWidth());
+    duration = RightJustifiedNumber(duration, DurationFormat().GetWidth());
     for (CString* count : {&day, &evening, &night}) *count = JustifiedCount(*count);
     NormalizeStoredThrust(thrust);
 }

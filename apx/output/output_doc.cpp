@@ -53,7 +53,7 @@ bool HasKeyIgnoringCase(const CStaticDoc* doc, const CString& name) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(COutputSetupDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(COutputSetupDoc, CStudyFolderDoc)
 
 COutputSetupDoc::COutputSetupDoc() { m_bAutoDelete = FALSE; }  // open as long as the study
 
@@ -61,11 +61,13 @@ unsigned COutputSetupDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
     // Outputs, scenarios and cases all name folders of the study.
     const CString name = TrimmedKey(record);
-    CStaticDoc* scenarios = m_bReading ? OpenStudyDocument("CScenarioDoc") : FindOrOpenStudyTable(kScenarioTemplate);
-    CStaticDoc* cases = m_bReading ? OpenStudyDocument("CCaseDoc") : FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
+    CStaticDoc* scenarios = IsReadingRows() ? OpenStudyDocument("CScenarioDoc")
+                                            : FindOrOpenStudyTable(kScenarioTemplate);
+    CStaticDoc* cases =
+        IsReadingRows() ? OpenStudyDocument("CCaseDoc") : FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     for (const CStaticDoc* doc : {scenarios, cases})
         if (HasKeyIgnoringCase(doc, name)) return IDS_CASE_EXISTS;
-    if (!m_bReading) return 0;
+    if (!IsReadingRows()) return 0;
     const auto* output = dynamic_cast<const CTOutputSetup*>(record);
     if (output == nullptr) return 0;
     const CString metric = Trimmed(output->metric);
@@ -87,28 +89,9 @@ apx::core::CTDbfObj* COutputSetupDoc::NewRecord(std::uint8_t flags, BOOL default
 apx::core::CDbfObj* COutputSetupDoc::NewStoredRecord() { return new COutputSetup(apx::core::kRecordUserData); }
 
 BOOL COutputSetupDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    namespace fmt = apx::output::fmt;
-    const DbfFieldCheck key = DbfFieldCheck::Plain('C', kKeyWidth);
-    const std::vector<DbfFieldCheck> fields = {key, DbfFieldCheck::Plain('C', apx::output::kMetricWidth), DbfFieldCheck::Plain('C', 1), key, key,
-                             key, key, key, DbfFieldCheck::Real(fmt::kLowLevel), DbfFieldCheck::Real(fmt::kHighLevel),
-                                               DbfFieldCheck::Real(fmt::kLevelStep)};
-    return CheckTableHeader(stream, fields, 0) ? TRUE : FALSE;
-}
-
-unsigned COutputSetupDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
-    m_bReading = TRUE;
-    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
-    m_bReading = FALSE;
-    return result;
-}
-
-// Outputs are never taken from the system or user data.
-unsigned COutputSetupDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
-
-unsigned COutputSetupDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
-    if (const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast)) return id;
-    return PrepareAddedRecordFolder(*this, sender, record, notify, senderLast);
+    return CheckTableHeader(stream, apx::core::TableLayout(apx::output::CTOutputSetup::Fields()), 0)
+               ? TRUE
+               : FALSE;
 }
 
 unsigned COutputSetupDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
@@ -173,19 +156,6 @@ unsigned COutputSetupDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKe
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }
 
-unsigned COutputSetupDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
-                                       const CTDbfObj* old) {
-    if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
-    return UpdateStoredRecord(*this, edited, notify);
-}
-
-BOOL COutputSetupDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    return ListingHeading(OutputColumns(), field, out) ? TRUE : FALSE;
-}
-
-int COutputSetupDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return ListingWidth(OutputColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
-                        withHeading != FALSE);
+const std::vector<ListingColumn>& COutputSetupDoc::ListingColumns() const {
+    return OutputColumns();
 }

@@ -3,9 +3,9 @@
 // study folder, made when the output is added and removed with it. Outputs share the study
 // folder's names with cases and scenarios, and keep the metrics and scenarios they name
 // from being deleted or renamed.
-#include "apx/app/documents/apx_doc.h"
+#include "apx/cases/study_table_doc.h"
 
-class COutputSetupDoc : public CAPXDoc {
+class COutputSetupDoc : public CStudyFolderDoc {
     DECLARE_DYNCREATE(COutputSetupDoc)
 public:
     COutputSetupDoc();
@@ -14,20 +14,16 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    unsigned ValidateRecord(CTDbfObj* record) override;
 
-    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
-                          const CTDbfObj* old = nullptr) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
 
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+protected:
+    // Fixed-width text gives the columns the table's own headings.
+    const std::vector<apx::cases::ListingColumn>& ListingColumns() const override;
 
 private:
     // Whether an output names the metric (exactly) or the scenario (in any letter case).
@@ -35,6 +31,4 @@ private:
     bool UsesScenario(const CString& scenario) const;
     // IDS_OUTPUTS_USE when the sender's record is used by an output; 0 otherwise.
     unsigned RefusalFor(const CAPXDoc* sender, const CTDbfObj* keyRecord) const;
-
-    BOOL m_bReading = FALSE;
 };

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "apx/cases/case_records.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/field_format.h"
 
 namespace apx::output {
@@ -32,18 +33,19 @@ int OutputTypeIndex(char code);
 
 class COutputSetup;
 
-class CTOutputSetup : public cases::CTStudyKeyRecord {
+class CTOutputSetup
+    : public core::TFieldRecord<CTOutputSetup, COutputSetup, cases::CTStudyKeyRecord> {
 public:
     CTOutputSetup(std::uint8_t flags, bool bDefaults);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const CTDbfObj& other) override;
-    bool IsEqual(const CTDbfObj* other) const override;
+    static const Specs& Fields();
+    // The identifier names the output's folder; the levels rise from low to high by a step
+    // no larger than their span.
     int Validate(bool bFull, int* pField) override;
+    // The scenario names are padded at every normalising.
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
+    // Written as it stands.
     void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
 
     CString metric;
     char type = 'S';
@@ -55,15 +57,12 @@ public:
     char repeat = 'N';
 };
 
-class COutputSetup : public core::CDbfObj {
+class COutputSetup : public core::TFieldValues<COutputSetup, CTOutputSetup> {
 public:
-    explicit COutputSetup(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    using TFieldValues::TFieldValues;
 
     CString metric;
-    int type = 0;
+    std::int32_t type = 0;
     std::array<CString, kScenarioSlots> scenarios;
     float lowLevel = 55.0f;
     float highLevel = 85.0f;

@@ -118,25 +118,6 @@ CCalcProfilePtDoc* CCalcProfilePtDoc::Reopen() {
 // flight writes the table whole: there are no standard records to restore.
 BOOL CCalcProfilePtDoc::OnOpenDocument(const char* path) { return CStaticDoc::OnOpenDocument(path); }
 
-CStaticDoc::CTDbfObj* CCalcProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTCalcProfilePt(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CCalcProfilePtDoc::NewStoredRecord() { return new CCalcProfilePt(0x01); }
-
-BOOL CCalcProfilePtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    using namespace apx::profiles;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    return CheckTableLayout(
-        stream, {DbfFieldCheck::Plain('C', kCalcCaseWidth), DbfFieldCheck::Plain('C', kCalcAcftWidth), code,
-                 DbfFieldCheck::Plain('C', kCalcRunwayWidth), DbfFieldCheck::Plain('C', kCalcProfileWidth), code,
-                 DbfFieldCheck::Int(PointNumberFormat()), DbfFieldCheck::Real(PointDistanceFormat()),
-                 DbfFieldCheck::Real(PointAltitudeFormat()), DbfFieldCheck::Real(PointSpeedFormat()),
-                 DbfFieldCheck::Real(apx::noise::NpdOtherThrustFormat()), code,
-                 DbfFieldCheck::Plain('C', kCalcTextWidth)});
-}
-
 std::vector<std::unique_ptr<CStaticDoc::CTDbfObj>> CCalcProfilePtDoc::ProfilePoints(CView* chart, const Key& key,
                                                                                      const CString& profile,
                                                                                      char stage) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/app/views/fx_chart.h"
+#include "apx/profiles/calc_profile_pt_record.h"
 
 namespace apx::profiles {
 
@@ -44,7 +46,8 @@ int RecomputeSeries(CView* chart, ProfileChartKind kind, CFxSeriesXYChart::Serie
 
 }  // namespace apx::profiles
 
-class CCalcProfilePtDoc : public CAPXDoc {
+class CCalcProfilePtDoc
+    : public TRowDoc<CAPXDoc, apx::profiles::CTCalcProfilePt, apx::profiles::CCalcProfilePt> {
     DECLARE_DYNCREATE(CCalcProfilePtDoc)
 public:
     using Series = CFxSeriesXYChart::Series;
@@ -60,9 +63,6 @@ public:
     static CCalcProfilePtDoc* Reopen();
 
     BOOL OnOpenDocument(const char* path) override;
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
 
     // Fills every series (named by profile and stage, 9 characters) for the key, the stored
     // one when null; series without points are dropped. The number of series kept.

@@ -17,32 +17,15 @@ namespace {
 
 constexpr const char* kNpdModes = "ADX";
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-CString Padded(CString text, int width) {
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
+using rows::Fail;
+using rows::Justified;
+using rows::Padded;
+using rows::Trimmed;
+using rows::Upper;
 
 CString Upper(CString text, int width) {
     text.MakeUpper();
     return Padded(text, width);
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-
-int Fail(int* pField, int field, unsigned id) {
-    if (pField != nullptr) *pField = field;
-    return static_cast<int>(id);
 }
 
 // The index key part of a text: blank-padded, or wildcards when `open`.
@@ -58,7 +41,34 @@ bool IsAirplaneOrHeloOperation(char code) {
 
 // ---- CTCalcProfilePt
 
-CTCalcProfilePt::CTCalcProfilePt(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+const CTCalcProfilePt::Specs& CTCalcProfilePt::Fields() {
+    using F = Table;
+    // The key parts are shaped by the key's own rules and compared through the key; the
+    // computed values give no ranges, and a mode outside "ADX" shows as a departure's.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Plain(1, &CTCalcProfilePt::caseName, kCalcCaseWidth),
+            F::Plain(2, &CTCalcProfilePt::m_key, kCalcAcftWidth),
+            F::Char(3, &CTCalcProfilePt::opCode, false),
+            F::Plain(4, &CTCalcProfilePt::runway, kCalcRunwayWidth),
+            F::Plain(5, &CTCalcProfilePt::profileId, kCalcProfileWidth),
+            F::Char(6, &CTCalcProfilePt::stage, false),
+            F::Plain(7, &CTCalcProfilePt::pointNumber, kPointNumberWidth),
+        };
+        for (auto& key : f) key.compared = false;
+        f.back().intFormat = &PointNumberFormat();  // a number column
+        for (auto& value : PointValueFields<CTCalcProfilePt, CCalcProfilePt>(8)) f.push_back(value);
+        f.back().missing = kNpdModes[1];
+        f.push_back(F::Plain(13, &CTCalcProfilePt::text, kCalcTextWidth));
+        f.back().length = core::LengthCheck::AlwaysExact;
+        for (auto& field : f) field.ranged = false;
+        return f;
+    }();
+    return fields;
+}
+
+CTCalcProfilePt::CTCalcProfilePt(std::uint8_t flags, bool bDefaults)
+    : TFieldRecord(flags, bDefaults) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     PointDistanceFormat().Format(distance, 0.0, metric);
     PointAltitudeFormat().Format(altitude, 0.0, metric);
@@ -68,7 +78,7 @@ CTCalcProfilePt::CTCalcProfilePt(std::uint8_t flags, bool bDefaults) : CTDbfObj(
     Normalize(false);
 }
 
-CTCalcProfilePt::CTCalcProfilePt(char fill) : CTDbfObj(fill) {
+CTCalcProfilePt::CTCalcProfilePt(char fill) : TFieldRecord(fill) {
     caseName = CString(fill, kCalcCaseWidth);
     m_key = CString(fill, kCalcAcftWidth);
     runway = CString(fill, kCalcRunwayWidth);
@@ -91,42 +101,8 @@ CTCalcProfilePt CTCalcProfilePt::ProfilePattern(const CString& caseName, const C
 }
 
 void CTCalcProfilePt::SetFromRecord(const core::CDbfObj* record) {
-    SetKey(record->GetKey(), false);
-    m_flags = record->GetFlags();
-    m_source = record;
-    const auto* point = static_cast<const CCalcProfilePt*>(record);
-    const bool metric = point->IsMetric();
-    PointDistanceFormat().Format(distance, point->distance, metric);
-    PointAltitudeFormat().Format(altitude, point->altitude, metric);
-    PointSpeedFormat().Format(speed, point->speed, metric);
-    noise::NpdOtherThrustFormat().Format(thrust, point->thrust, false);
-    opMode = point->opMode >= 0 && point->opMode < 3 ? kNpdModes[point->opMode] : kNpdModes[1];
-    text = point->text;
-    Normalize(true);
-}
-
-void CTCalcProfilePt::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& point = static_cast<const CTCalcProfilePt&>(other);
-    caseName = point.caseName;
-    opCode = point.opCode;
-    runway = point.runway;
-    profileId = point.profileId;
-    stage = point.stage;
-    pointNumber = point.pointNumber;
-    distance = point.distance;
-    altitude = point.altitude;
-    speed = point.speed;
-    thrust = point.thrust;
-    opMode = point.opMode;
-    text = point.text;
-}
-
-bool CTCalcProfilePt::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* point = static_cast<const CTCalcProfilePt*>(other);
-    return distance == point->distance && altitude == point->altitude && speed == point->speed &&
-           thrust == point->thrust && opMode == point->opMode && text == point->text;
+    text = static_cast<const CCalcProfilePt*>(record)->text;
+    TFieldRecord::SetFromRecord(record);
 }
 
 void CTCalcProfilePt::GetKey(CString& out) const {
@@ -178,17 +154,11 @@ int CTCalcProfilePt::Validate(bool, int* pField) {
     else if (result == 0 && profileId.GetLength() != kCalcProfileWidth)
         result = Fail(&field, 5, IDS_LENGTH_INCORRECT);
     if (runway.GetLength() != kCalcRunwayWidth) result = Fail(&field, 4, IDS_LENGTH_INCORRECT);
-    if (result != 0) return Fail(pField, field, static_cast<unsigned>(result));
+    if (result != 0) return Fail(pField, field, result);
     if (!std::isalnum(static_cast<unsigned char>(stage))) return Fail(pField, 6, IDS_VALUE_INVALID);
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0)
-        return Fail(pField, 7, static_cast<unsigned>(id));
-    const bool metric = (m_flags & core::kRecordMetric) != 0;
-    if (const int id = PointAltitudeFormat().Parse(altitude, metric); id != 0)
-        return Fail(pField, 9, static_cast<unsigned>(id));
-    if (const int id = PointSpeedFormat().Parse(speed, metric); id != 0)
-        return Fail(pField, 10, static_cast<unsigned>(id));
-    if (text.GetLength() != kCalcTextWidth) return Fail(pField, 13, IDS_LENGTH_INCORRECT);
-    return 0;
+        return Fail(pField, 7, id);
+    return ValidateValues(pField);
 }
 
 void CTCalcProfilePt::Normalize(bool bNumbers) {
@@ -201,89 +171,29 @@ void CTCalcProfilePt::Normalize(bool bNumbers) {
     pointNumber = Justified(pointNumber, kPointNumberWidth);
     CString normal = thrust;
     if (NormalizePointThrust(normal, noise::kThrustOther) == 0) thrust = normal;
-    if (!bNumbers) return;
-    distance = Justified(distance, PointDistanceFormat().GetWidth());
-    altitude = Justified(altitude, PointAltitudeFormat().GetWidth());
-    speed = Justified(speed, PointSpeedFormat().GetWidth());
-    thrust = Justified(thrust, noise::NpdOtherThrustFormat().GetWidth());
-    text = Upper(Trimmed(text), kCalcTextWidth);
-}
-
-bool CTCalcProfilePt::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, caseName);
-    stream->GetFieldString(2, m_key);
-    stream->GetFieldChar(3, &opCode);
-    stream->GetFieldString(4, runway);
-    stream->GetFieldString(5, profileId);
-    stream->GetFieldChar(6, &stage);
-    stream->GetFieldString(7, pointNumber);
-    stream->GetFieldString(8, distance);
-    stream->GetFieldString(9, altitude);
-    stream->GetFieldString(10, speed);
-    stream->GetFieldString(11, thrust);
-    stream->GetFieldChar(12, &opMode);
-    stream->GetFieldString(13, text);
-    text = Trimmed(text);
-    Normalize(true);
-    return true;
+    TFieldRecord::Normalize(bNumbers);
+    if (bNumbers) text = Upper(Trimmed(text), kCalcTextWidth);
 }
 
 void CTCalcProfilePt::Write(core::DbfStream* stream) {
+    // Written as it stands, not normalised.
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, caseName);
-    stream->SetFieldString(2, m_key);
-    stream->SetFieldChar(3, opCode);
-    stream->SetFieldString(4, runway);
-    stream->SetFieldString(5, profileId);
-    stream->SetFieldChar(6, stage);
-    stream->SetFieldString(7, pointNumber);
-    stream->SetFieldString(8, distance);
-    stream->SetFieldString(9, altitude);
-    stream->SetFieldString(10, speed);
-    stream->SetFieldString(11, thrust);
-    stream->SetFieldChar(12, opMode);
-    stream->SetFieldString(13, text);
+    WriteFields(stream);
 }
 
 // ---- CCalcProfilePt
 
-CCalcProfilePt::CCalcProfilePt(std::uint8_t flags) : CDbfObj(flags) {
-    thrust = static_cast<float>(noise::NpdOtherThrustFormat().GetDefault());
-}
-
 void CCalcProfilePt::SetFromText(const core::CTDbfObj* record) {
-    CDbfObj::SetFromText(record);
+    TFieldValues::SetFromText(record);
     const auto* point = static_cast<const CTCalcProfilePt*>(record);
-    distance = static_cast<float>(std::atof(point->distance));
-    altitude = static_cast<float>(std::atof(point->altitude));
-    speed = static_cast<float>(std::atof(point->speed));
-    thrust = static_cast<float>(std::atof(point->thrust));
-    const char* at = point->opMode != '\0' ? std::strchr(kNpdModes, point->opMode) : nullptr;
-    opMode = at != nullptr ? static_cast<std::int32_t>(at - kNpdModes) : 1;
+    if (opMode < 0) opMode = 1;  // other modes count as departures
     std::memset(text, 0, sizeof text);
     std::strncpy(text, point->text.GetString(), kCalcTextWidth);
 }
 
 void CCalcProfilePt::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& point = static_cast<const CCalcProfilePt&>(other);
-    distance = point.distance;
-    altitude = point.altitude;
-    speed = point.speed;
-    thrust = point.thrust;
-    opMode = point.opMode;
-    std::memcpy(text, point.text, sizeof text);
-}
-
-void CCalcProfilePt::SetUnits(int bMetric) {
-    if (bMetric != 0 && bMetric != 1) return;
-    if ((bMetric == 1) == IsMetric()) return;
-    const bool from = IsMetric(), to = bMetric == 1;
-    distance = static_cast<float>(PointDistanceFormat().ConvertValue(distance, from, to));
-    altitude = static_cast<float>(PointAltitudeFormat().ConvertValue(altitude, from, to));
-    speed = static_cast<float>(PointSpeedFormat().ConvertValue(speed, from, to));
-    CDbfObj::SetUnits(bMetric);
+    TFieldValues::Copy(other);
+    std::memcpy(text, static_cast<const CCalcProfilePt&>(other).text, sizeof text);
 }
 
 }  // namespace apx::profiles

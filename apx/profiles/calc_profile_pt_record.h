@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_point_record.h"
 
 namespace apx::profiles {
 
@@ -23,7 +26,10 @@ inline constexpr const char* kAirplaneOperations = "DATVF";
 inline constexpr const char* kHeloOperations = "ADXV";
 bool IsAirplaneOrHeloOperation(char code);
 
-class CTCalcProfilePt : public core::CTDbfObj {
+class CCalcProfilePt;
+
+class CTCalcProfilePt : public core::TFieldRecord<CTCalcProfilePt, CCalcProfilePt>,
+                        public PointTexts {
 public:
     CTCalcProfilePt(std::uint8_t flags, bool bDefaults);
     explicit CTCalcProfilePt(char fill);
@@ -31,15 +37,13 @@ public:
     static CTCalcProfilePt ProfilePattern(const CString& caseName, const CString& airplane, char op,
                                           const CString& runway, const CString& profile, char stage);
 
+    static const Specs& Fields();
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
     int Validate(bool bFromFile, int* pField) override;
     void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     void Write(core::DbfStream* stream) override;
 
     const CString& Aircraft() const { return m_key; }
@@ -51,26 +55,20 @@ public:
     CString profileId;
     char stage = '1';
     CString pointNumber;
-    CString distance;
-    CString altitude;
-    CString speed;
-    CString thrust;
-    char opMode = 'D';
     CString text;  // six characters, filled for helicopter profiles
 };
 
-class CCalcProfilePt : public core::CDbfObj {
+class CCalcProfilePt : public core::TFieldValues<CCalcProfilePt, CTCalcProfilePt> {
 public:
-    explicit CCalcProfilePt(std::uint8_t flags);
+    explicit CCalcProfilePt(std::uint8_t flags) : TFieldValues(flags) {}
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int bMetric) override;
 
     float distance = 0;
     float altitude = 0;
     float speed = 0;
-    float thrust = 0;
+    float thrust = static_cast<float>(noise::NpdOtherThrustFormat().GetDefault());
     std::int32_t opMode = 1;  // index in "ADX"; other codes 1
     char text[kCalcTextWidth + 1] = {};
 };

@@ -51,30 +51,7 @@ int CHProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned c
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CHProcStepDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTHProcStep(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CHProcStepDoc::NewStoredRecord() { return new CHProcStep(apx::core::kRecordUserData); }
-
-BOOL CHProcStepDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    using namespace apx::profiles;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
-                                         DbfFieldCheck::Plain('C', kProfileIdWidth),   code,
-                                         DbfFieldCheck::Int(HeloStepNumberFormat()),     code};
-    for (HeloStepParam param : kHeloStepParams) fields.push_back(DbfFieldCheck::Real(HeloStepParamFormat(param)));
-    return CheckTableLayout(stream, fields);
-}
-
-BOOL CHProcStepDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CHProcStepDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CHProcStepDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 

@@ -4,10 +4,13 @@
 // change of a step is told to the open profile charts, which compute that profile again.
 #include <vector>
 
+#include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/profile_row_doc.h"
+#include "apx/profiles/profile_table_doc.h"
 #include "apx/res/ids.h"
 
-class CHProcStepDoc : public CProfileRowDoc {
+class CHProcStepDoc : public TProfileTableDoc<CProfileRowDoc, apx::profiles::CTHProcStep,
+                                              apx::profiles::CHProcStep> {
     DECLARE_DYNCREATE(CHProcStepDoc)
 public:
     static constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
@@ -21,11 +24,7 @@ public:
     int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 
     // While a table is read or merged: the helicopter (IDS_NO_HELICOPTER), the key (IDS_DUPLICATE_KEY) and the
     // profile (IDS_NO_PROFILE); otherwise the key only.

@@ -16,8 +16,6 @@ namespace apx::profiles {
 namespace {
 
 using rows::Fail;
-using rows::Justified;
-using rows::Upper;
 
 constexpr unsigned kDuration = 1, kDistance = 2, kAltitude = 4, kSpeed = 8;
 // The parameters of each step type, in the order of the step-type list "SLACBYIXGHVEFD".
@@ -39,8 +37,6 @@ constexpr unsigned kStepParams[] = {
 };
 
 unsigned Bit(HeloStepParam param) { return 1u << (static_cast<int>(param) - static_cast<int>(HeloStepParam::Duration)); }
-
-bool Metric(std::uint8_t flags) { return (flags & core::kRecordMetric) != 0; }
 
 }  // namespace
 
@@ -64,7 +60,25 @@ bool HeloStepUses(int stepType, HeloStepParam param) {
 
 // ---- CTHProcStep
 
-CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
+const CTHProcStep::Specs& CTHProcStep::Fields() {
+    using F = Table;
+    // The duration is in seconds in either unit system.
+    static const Specs fields = {
+        F::Code(kStepTypeField, &CTHProcStep::stepType, &CHProcStep::stepType, HeloStepTypeList()),
+        F::Real(7, &CTHProcStep::duration, &CHProcStep::duration,
+                HeloStepParamFormat(HeloStepParam::Duration), false),
+        F::Real(8, &CTHProcStep::distance, &CHProcStep::distance,
+                HeloStepParamFormat(HeloStepParam::Distance), true),
+        F::Real(9, &CTHProcStep::altitude, &CHProcStep::altitude,
+                HeloStepParamFormat(HeloStepParam::Altitude), true),
+        F::Real(10, &CTHProcStep::speed, &CHProcStep::speed,
+                HeloStepParamFormat(HeloStepParam::Speed), true),
+    };
+    return fields;
+}
+
+CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults)
+    : TProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
         m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
         stage = '1';
@@ -76,16 +90,13 @@ CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flag
         stepNumber = CString(' ', kStepNumberWidth);
     }
     opCode = HeloOperationList().CodeAt(0);
-    stepType = HeloStepTypeList().CodeAt(0);
-    for (HeloStepParam param : kHeloStepParams) {
-        const core::RealFieldFormat& format = HeloStepParamFormat(param);
-        const bool metric = param != HeloStepParam::Duration && Metric(flags);
-        format.Format(Param(param), format.GetDefault(), metric);
-    }
+    SetDefaults();
     Normalize(true);
 }
 
-CTHProcStep::CTHProcStep(char fill) : CTProfileRow(fill, kStepNumberWidth) { stepNumber = CString(fill, kStepNumberWidth); }
+CTHProcStep::CTHProcStep(char fill) : TProfileRow(fill, kStepNumberWidth) {
+    stepNumber = CString(fill, kStepNumberWidth);
+}
 
 CTHProcStep CTHProcStep::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTHProcStep>(profileKey); }
 
@@ -102,37 +113,6 @@ CString& CTHProcStep::Param(HeloStepParam param) {
 }
 
 int CTHProcStep::GetStepTypeIndex() const { return HeloStepTypeList().IndexOfCode(stepType); }
-
-void CTHProcStep::SetFromRecord(const core::CDbfObj* record) {
-    SetKey(record->GetKey(), false);
-    m_flags = record->GetFlags();
-    m_source = record;
-    const auto* step = static_cast<const CHProcStep*>(record);
-    stepType = HeloStepTypeList().CodeAt(step->stepType);
-    const bool metric = step->IsMetric();
-    HeloStepParamFormat(HeloStepParam::Duration).Format(duration, step->duration, false);
-    HeloStepParamFormat(HeloStepParam::Distance).Format(distance, step->distance, metric);
-    HeloStepParamFormat(HeloStepParam::Altitude).Format(altitude, step->altitude, metric);
-    HeloStepParamFormat(HeloStepParam::Speed).Format(speed, step->speed, metric);
-    Normalize(true);
-}
-
-void CTHProcStep::Copy(const core::CTDbfObj& other) {
-    CTProfileRow::Copy(other);
-    const auto& step = static_cast<const CTHProcStep&>(other);
-    stepType = step.stepType;
-    duration = step.duration;
-    distance = step.distance;
-    altitude = step.altitude;
-    speed = step.speed;
-}
-
-bool CTHProcStep::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* step = static_cast<const CTHProcStep*>(other);
-    return stepType == step->stepType && duration == step->duration && distance == step->distance &&
-           altitude == step->altitude && speed == step->speed;
-}
 
 int CTHProcStep::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
@@ -159,76 +139,17 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
     if (!std::isdigit(static_cast<unsigned char>(stage))) return Fail(pField, 4, IDS_VALUE_INVALID);
     if (const int id = HeloStepNumberFormat().Validate(stepNumber, false); id != 0)
         return Fail(pField, kStepNumberField, id);
-    for (HeloStepParam param : kHeloStepParams) {
-        const bool metric = param != HeloStepParam::Duration && Metric(m_flags);
-        if (const int id = HeloStepParamFormat(param).Parse(Param(param), metric); id != 0)
-            return Fail(pField, static_cast<int>(param), id);
-    }
-    return 0;
+    return ValidateValues(pField);
 }
 
 void CTHProcStep::Normalize(bool bAll) {
     NormalizeKey();
-    stepType = Upper(stepType);
-    if (!bAll) return;
-    for (HeloStepParam param : kHeloStepParams)
-        Param(param) = Justified(Param(param), HeloStepParamFormat(param).GetWidth());
-}
-
-void CTHProcStep::ReadFields(core::DbfStream* stream) {
-    stream->GetFieldChar(6, &stepType);
-    for (HeloStepParam param : kHeloStepParams) stream->GetFieldString(static_cast<int>(param), Param(param));
-    Normalize(true);
+    TProfileRow::Normalize(bAll);
 }
 
 void CTHProcStep::Write(core::DbfStream* stream) {
     Normalize(true);
-    CTDbfObj::Write(stream);
-    WriteKeyFields(stream);
-    stream->SetFieldChar(6, stepType);
-    for (HeloStepParam param : kHeloStepParams) stream->SetFieldString(static_cast<int>(param), Param(param));
-}
-
-CString CTHProcStep::GetRangeText(int field) const {
-    if (field == kStepNumberField) return core::RangeText(HeloStepNumberFormat(), false);
-    if (field < static_cast<int>(HeloStepParam::Duration) || field > static_cast<int>(HeloStepParam::Speed))
-        return CString();
-    const auto param = static_cast<HeloStepParam>(field);
-    return core::RangeText(HeloStepParamFormat(param), param != HeloStepParam::Duration && Metric(m_flags));
-}
-
-// ---- CHProcStep
-
-CHProcStep::CHProcStep(std::uint8_t flags) : CDbfObj(flags) {}
-
-void CHProcStep::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* step = static_cast<const CTHProcStep*>(text);
-    stepType = step->GetStepTypeIndex();
-    duration = static_cast<float>(std::atof(step->duration));
-    distance = static_cast<float>(std::atof(step->distance));
-    altitude = static_cast<float>(std::atof(step->altitude));
-    speed = static_cast<float>(std::atof(step->speed));
-}
-
-void CHProcStep::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& step = static_cast<const CHProcStep&>(other);
-    stepType = step.stepType;
-    duration = step.duration;
-    distance = step.distance;
-    altitude = step.altitude;
-    speed = step.speed;
-}
-
-void CHProcStep::SetUnits(int bMetric) {
-    if (bMetric != 0 && bMetric != 1) return;
-    if ((bMetric == 1) == IsMetric()) return;
-    const bool from = IsMetric(), to = bMetric == 1;
-    distance = static_cast<float>(HeloStepParamFormat(HeloStepParam::Distance).ConvertValue(distance, from, to));
-    altitude = static_cast<float>(HeloStepParamFormat(HeloStepParam::Altitude).ConvertValue(altitude, from, to));
-    speed = static_cast<float>(HeloStepParamFormat(HeloStepParam::Speed).ConvertValue(speed, from, to));
-    CDbfObj::SetUnits(bMetric);
+    TProfileRow::Write(stream);
 }
 
 }  // namespace apx::profiles

@@ -28,20 +28,20 @@ const core::RealFieldFormat& HeloStepParamFormat(HeloStepParam param);
 // Whether a step of that type (index in the step-type list) uses the parameter.
 bool HeloStepUses(int stepType, HeloStepParam param);
 
-class CTHProcStep : public CTProfileRow {
+class CHProcStep;
+
+class CTHProcStep : public TProfileRow<CTHProcStep, CHProcStep> {
 public:
     CTHProcStep(std::uint8_t flags, bool bDefaults);
     explicit CTHProcStep(char fill);
     // The pattern of the steps of a profile key (22 characters).
     static CTHProcStep ProfilePattern(const CString& profileKey);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    static const Specs& Fields();
+    static const core::IntFieldFormat& NumberFormat() { return HeloStepNumberFormat(); }
     int Validate(bool bFromFile, int* pField) override;
     void Normalize(bool bAll) override;
     void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
     CString& Number() override { return stepNumber; }
     const core::CodeList& OperationList() const override;
 
@@ -59,20 +59,14 @@ public:
     CString speed;
 
 protected:
-    void ReadFields(core::DbfStream* stream) override;
     bool ChecksTrimmedKey() const override { return true; }
     // A profile text of an operation helicopters do not fly names none.
     char UnknownOperationCode() const override { return '\0'; }
 };
 
-class CHProcStep : public core::CDbfObj {
+class CHProcStep : public core::TFieldValues<CHProcStep, CTHProcStep> {
 public:
-    explicit CHProcStep(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    // Converts the distance and altitude (ft and m) and the speed (kt and km/h).
-    void SetUnits(int bMetric) override;
+    explicit CHProcStep(std::uint8_t flags) : TFieldValues(flags) {}
 
     std::int32_t stepType = 0;
     float duration = 0;

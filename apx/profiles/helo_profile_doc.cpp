@@ -37,30 +37,7 @@ int CHProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned contr
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CHProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTHProfile(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CHProfDoc::NewStoredRecord() { return new CHProfile(apx::core::kRecordUserData); }
-
-BOOL CHProfDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    using namespace apx::profiles;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    const DbfFieldCheck heading = DbfFieldCheck::Real(HeloHeadingFormat());
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
-                                     DbfFieldCheck::Plain('C', kProfileIdWidth), code,
-                                     DbfFieldCheck::Int(ProfileWeightFormat()), code, code, heading, heading, heading,
-                                     heading});
-}
-
-BOOL CHProfDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CHProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CHProfDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 
@@ -98,12 +75,9 @@ unsigned CHProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRec
         if (steps == nullptr) return IDS_RELATED_CHILD_NOT_OPENED;
         std::vector<CDbfObj*> taken;
         unsigned id = steps->DeleteRecordsWithKey(this, keyRecord, notify, &taken);
-        if (id == 0) {
-            const BOOL childCascade = m_bChildCascade;
-            m_bChildCascade = FALSE;
-            id = CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-            m_bChildCascade = childCascade;
-        }
+        if (id == 0)
+            id = WithoutChildCascade(
+                [&] { return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed); });
         if (id == 0)
             for (CDbfObj* step : taken) delete step;
         else

@@ -3,10 +3,11 @@
 // as the civil profile document, hanging on the helicopters instead of the airplanes: a
 // copied helicopter takes copies of its source's profiles, a renamed one takes its profiles
 // along, and a deleted one loses its procedure steps first and then its profiles.
+#include "apx/profiles/helo_profile_record.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/res/ids.h"
 
-class CHProfDoc : public CProfDoc {
+class CHProfDoc : public TRowDoc<CProfDoc, apx::profiles::CTHProfile, apx::profiles::CHProfile> {
     DECLARE_DYNCREATE(CHProfDoc)
 public:
     static constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
@@ -19,11 +20,7 @@ public:
     int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 
     // The helicopter must be stored (IDS_NO_HELICOPTER), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;

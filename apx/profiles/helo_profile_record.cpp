@@ -8,6 +8,7 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/profiles/profile_row_record.h"
 #include "apx/res/ids.h"
 
 namespace apx::profiles {
@@ -15,18 +16,9 @@ namespace {
 
 constexpr const char* kDefaultHeading = "0.0";
 
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+using rows::Fail;
+using rows::Justified;
+using rows::Upper;
 
 }  // namespace
 
@@ -35,6 +27,26 @@ const core::CodeList& NoYesList() { return core::StandardCodeList(core::CodeList
 const core::RealFieldFormat& HeloHeadingFormat() { return core::RealFormat66; }
 
 // ---- CTHProfile
+
+const CTHProfile::Specs& CTHProfile::Fields() {
+    using F = Table;
+    // The switches are upper-cased only with the numbers; the headings are degrees in
+    // either unit system.
+    static const Specs fields = [] {
+        Specs f = CTProfile::Fields();
+        f.push_back(F::Code(6, &CTHProfile::useDirectivity, &CHProfile::useDirectivity, NoYesList(),
+                            false));
+        f.push_back(F::Code(7, &CTHProfile::useTrack, &CHProfile::useTrack, NoYesList(), false));
+        for (std::size_t i = 0; i < kHeloHeadingCount; ++i)
+            f.push_back(F::RealBy(
+                kFirstHeadingField + static_cast<int>(i),
+                [i](CTProfile& r) -> CString& { return static_cast<CTHProfile&>(r).headings[i]; },
+                [i](CProfile& t) -> float& { return static_cast<CHProfile&>(t).headings[i]; },
+                HeloHeadingFormat(), false));
+        return f;
+    }();
+    return fields;
+}
 
 CTHProfile::CTHProfile(std::uint8_t flags, bool bDefaults) : CTProfile(flags, bDefaults) {
     profileId.Empty();
@@ -56,30 +68,6 @@ CString CTHProfile::ProfileKey() const {
     CString key;
     GetKey(key);
     return key;
-}
-
-void CTHProfile::SetFromRecord(const core::CDbfObj* record) {
-    CTProfile::SetFromRecord(record);
-    const auto* profile = static_cast<const CHProfile*>(record);
-    useDirectivity = NoYesList().CodeAt(profile->useDirectivity);
-    useTrack = NoYesList().CodeAt(profile->useTrack);
-    for (int i = 0; i < kHeloHeadingCount; ++i)
-        HeloHeadingFormat().Format(headings[static_cast<std::size_t>(i)], profile->headings[static_cast<std::size_t>(i)],
-                                   false);
-}
-
-void CTHProfile::Copy(const core::CTDbfObj& other) {
-    CTProfile::Copy(other);
-    const auto& profile = static_cast<const CTHProfile&>(other);
-    useDirectivity = profile.useDirectivity;
-    useTrack = profile.useTrack;
-    headings = profile.headings;
-}
-
-bool CTHProfile::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTProfile::IsEqual(other)) return false;
-    const auto* profile = static_cast<const CTHProfile*>(other);
-    return useDirectivity == profile->useDirectivity && useTrack == profile->useTrack && headings == profile->headings;
 }
 
 int CTHProfile::Validate(bool bFromFile, int* pField) {
@@ -116,58 +104,12 @@ void CTHProfile::Normalize(bool bAll) {
     if (!bAll) return;
     useDirectivity = Upper(useDirectivity);
     useTrack = Upper(useTrack);
-    for (CString& heading : headings) heading = Justified(heading, HeloHeadingFormat().GetWidth());
-}
-
-bool CTHProfile::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profileId);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, weight);
-    stream->GetFieldChar(6, &useDirectivity);
-    stream->GetFieldChar(7, &useTrack);
-    for (int i = 0; i < kHeloHeadingCount; ++i)
-        stream->GetFieldString(kFirstHeadingField + i, headings[static_cast<std::size_t>(i)]);
-    Normalize(true);
-    return true;
-}
-
-void CTHProfile::Write(core::DbfStream* stream) {
-    CTProfile::Write(stream);
-    stream->SetFieldChar(6, useDirectivity);
-    stream->SetFieldChar(7, useTrack);
-    for (int i = 0; i < kHeloHeadingCount; ++i)
-        stream->SetFieldString(kFirstHeadingField + i, headings[static_cast<std::size_t>(i)]);
-}
-
-CString CTHProfile::GetRangeText(int field) const {
-    if (field >= kFirstHeadingField && field < kFirstHeadingField + kHeloHeadingCount)
-        return core::RangeText(HeloHeadingFormat(), false);
-    return CTProfile::GetRangeText(field);
 }
 
 // ---- CHProfile
 
 CHProfile::CHProfile(std::uint8_t flags) : CProfile(flags) {
     headings.fill(static_cast<float>(HeloHeadingFormat().GetDefault()));
-}
-
-void CHProfile::SetFromText(const core::CTDbfObj* text) {
-    CProfile::SetFromText(text);
-    const auto* profile = static_cast<const CTHProfile*>(text);
-    useDirectivity = NoYesList().IndexOfCode(profile->useDirectivity);
-    useTrack = NoYesList().IndexOfCode(profile->useTrack);
-    for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = static_cast<float>(std::atof(profile->headings[i]));
-}
-
-void CHProfile::Copy(const core::CDbfObj& other) {
-    CProfile::Copy(other);
-    const auto& profile = static_cast<const CHProfile&>(other);
-    useDirectivity = profile.useDirectivity;
-    useTrack = profile.useTrack;
-    headings = profile.headings;
 }
 
 }  // namespace apx::profiles

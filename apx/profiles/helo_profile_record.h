@@ -26,15 +26,12 @@ public:
     // The pattern of every profile of a helicopter (others: any).
     static CTHProfile HelicopterPattern(const CString& helicopter);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    // The civil fields, the two switches and the headings.
+    static const Specs& Fields();
+    const Specs& GetFields() const override { return Fields(); }
     int Validate(bool bFromFile, int* pField) override;
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
     bool ReadVersion(core::DbfStream* stream, int /*version*/) override { return Read(stream, -1); }
-    void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
     const core::CodeList& Operations() const override { return HeloOperationList(); }
 
     const CString& Helicopter() const { return m_key; }
@@ -51,8 +48,7 @@ class CHProfile : public CProfile {
 public:
     explicit CHProfile(std::uint8_t flags);
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    const CTProfile::Specs& GetFields() const override { return CTHProfile::Fields(); }
 
     std::int32_t useDirectivity = 1;
     std::int32_t useTrack = 1;

@@ -141,31 +141,7 @@ int CProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned co
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CProcStepDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTProcStep(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CProcStepDoc::NewStoredRecord() { return new CProcStep(apx::core::kRecordUserData); }
-
-BOOL CProcStepDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    using namespace apx::profiles;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
-                                     DbfFieldCheck::Plain('C', kProfileIdWidth), code, DbfFieldCheck::Int(StepNumberFormat()),
-                                     code, DbfFieldCheck::Plain('C', kStepFlapWidth), code,
-                                     DbfFieldCheck::Real(GetStepParamFormat(0, 1)),
-                                     DbfFieldCheck::Real(GetStepParamFormat(0, 2)),
-                                     DbfFieldCheck::Real(GetStepParamFormat(0, 3))});
-}
-
-BOOL CProcStepDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CProcStepDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CProcStepDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 

@@ -6,10 +6,13 @@
 // and at open a study's thrust values are checked against that unit.
 #include <vector>
 
+#include "apx/profiles/proc_step_record.h"
 #include "apx/profiles/profile_row_doc.h"
+#include "apx/profiles/profile_table_doc.h"
 #include "apx/res/ids.h"
 
-class CProcStepDoc : public CProfileRowDoc {
+class CProcStepDoc
+    : public TProfileTableDoc<CProfileRowDoc, apx::profiles::CTProcStep, apx::profiles::CProcStep> {
     DECLARE_DYNCREATE(CProcStepDoc)
 public:
     static constexpr unsigned kAircraftCombo = IDC_ACFT_COMBO;
@@ -32,13 +35,9 @@ public:
     // does not fit is kept.
     BOOL CheckThrustSettings();
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
     BOOL OnOpenDocument(const char* path) override;
     BOOL RestoreStandardRecords() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 
     // On commit and merge: the profile (IDS_NO_PROFILE), the airplane's noise (IDS_NO_THRUST_DATA, IDS_UNSUPPORTED_THRUST_TYPE), the
     // flap (IDS_NO_FLAPS) and the thrust coefficients (IDS_NO_THRUST_DATA), then the key. Otherwise the key.

@@ -38,7 +38,41 @@ CString FormattedDefault(unsigned caption, int param, bool metric) {
 
 // ---- CTProcStep
 
-CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
+const CTProcStep::Specs& CTProcStep::Fields() {
+    using F = Table;
+    // The letters are upper-cased with the numbers only. The parameters' formats follow
+    // the step's captions, so the step shapes and checks them itself. The airplane's NPD
+    // thrust type is not stored: a step read from a table takes its thrust as it stands.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Code(6, &CTProcStep::stepType, &CProcStep::stepType, StepTypeList(), false),
+            F::Plain(7, &CTProcStep::flapId, kStepFlapWidth, &CProcStep::flapId),
+            F::Code(8, &CTProcStep::thrustType, &CProcStep::thrustType, StepThrustList(), false),
+        };
+        for (std::size_t i = 0; i < kStepParamWidths.size(); ++i) {
+            Spec param;
+            param.ordinal = kFirstParamField + static_cast<int>(i);
+            param.kind = core::FieldKind::Plain;
+            param.text = [i](CTProcStep& r) -> CString& { return r.params[i]; };
+            param.real = [i](CProcStep& t) -> float& { return t.params[i]; };
+            param.width = kStepParamWidths[i];
+            param.realFormat =
+                &GetStepParamFormat(0, static_cast<int>(i) + 1);  // the column's format
+            f.push_back(param);
+        }
+        f.push_back(F::Code(12, &CTProcStep::npdThrustType, &CProcStep::npdThrustType,
+                            noise::ThrustTypeList(noise::NpdFamily::Civil), false));
+        f.back().missing = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+        f.back().stored = false;
+        return f;
+    }();
+    return fields;
+}
+
+const core::IntFieldFormat& CTProcStep::NumberFormat() { return StepNumberFormat(); }
+
+CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults)
+    : TProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
         m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
         profileId = "STANDARD";
@@ -63,7 +97,9 @@ CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags,
     Normalize(false);
 }
 
-CTProcStep::CTProcStep(char fill) : CTProfileRow(fill, kStepNumberWidth) { stepNumber = CString(fill, kStepNumberWidth); }
+CTProcStep::CTProcStep(char fill) : TProfileRow(fill, kStepNumberWidth) {
+    stepNumber = CString(fill, kStepNumberWidth);
+}
 
 CTProcStep CTProcStep::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTProcStep>(profileKey); }
 
@@ -83,38 +119,15 @@ unsigned CTProcStep::ParamCaption(int param) const {
 }
 
 void CTProcStep::SetFromRecord(const core::CDbfObj* record) {
-    SetKey(record->GetKey(), false);
-    m_flags = record->GetFlags();
-    m_source = record;
+    TProfileRow::SetFromRecord(record);
+    // The parameters in the formats of the captions the letters give.
     const auto* step = static_cast<const CProcStep*>(record);
-    stepType = StepTypeList().CodeAt(step->stepType);
-    thrustType = StepThrustList().CodeAt(step->thrustType);
-    flapId = step->flapId;
-    npdThrustType = noise::GetNpdThrustTypeCode(step->npdThrustType);
-    if (npdThrustType == '\0') npdThrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
     for (int p = 1; p <= 3; ++p) {
         CString text;
         GetStepParamFormat(ParamCaption(p), p).Format(text, step->params[static_cast<std::size_t>(p - 1)], step->IsMetric());
         params[static_cast<std::size_t>(p - 1)] = text;
     }
     Normalize(true);
-}
-
-void CTProcStep::Copy(const core::CTDbfObj& other) {
-    CTProfileRow::Copy(other);
-    const auto& step = static_cast<const CTProcStep&>(other);
-    stepType = step.stepType;
-    thrustType = step.thrustType;
-    flapId = step.flapId;
-    params = step.params;
-    npdThrustType = step.npdThrustType;
-}
-
-bool CTProcStep::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* step = static_cast<const CTProcStep*>(other);
-    return stepType == step->stepType && flapId == step->flapId && thrustType == step->thrustType &&
-           params == step->params && npdThrustType == step->npdThrustType;
 }
 
 int CTProcStep::Validate(bool bKey, int* pField) {
@@ -172,25 +185,11 @@ void CTProcStep::Normalize(bool bNumbers) {
     for (std::size_t i = 0; i < params.size(); ++i) params[i] = Justified(params[i], kStepParamWidths[i]);
 }
 
-void CTProcStep::ReadFields(core::DbfStream* stream) {
-    stream->GetFieldChar(6, &stepType);
-    stream->GetFieldString(7, flapId);
-    stream->GetFieldChar(8, &thrustType);
-    for (int p = 0; p < 3; ++p) stream->GetFieldString(kFirstParamField + p, params[static_cast<std::size_t>(p)]);
-    npdThrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
-    Normalize(true);
-}
-
 bool CTProcStep::ReadVersion(core::DbfStream* stream, int version) { return ReadRenamingPreviousIds(stream, version); }
 
 void CTProcStep::Write(core::DbfStream* stream) {
     Normalize(true);
-    CTDbfObj::Write(stream);
-    WriteKeyFields(stream);
-    stream->SetFieldChar(6, stepType);
-    stream->SetFieldString(7, flapId);
-    stream->SetFieldChar(8, thrustType);
-    for (int p = 0; p < 3; ++p) stream->SetFieldString(kFirstParamField + p, params[static_cast<std::size_t>(p)]);
+    TProfileRow::Write(stream);
 }
 
 CString CTProcStep::GetRangeText(int field) const {
@@ -203,26 +202,9 @@ CString CTProcStep::GetRangeText(int field) const {
 
 // ---- CProcStep
 
-CProcStep::CProcStep(std::uint8_t flags) : CDbfObj(flags) {}
-
 void CProcStep::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* step = static_cast<const CTProcStep*>(text);
-    stepType = step->GetStepTypeIndex();
-    thrustType = step->GetThrustTypeIndex();
-    flapId = Trimmed(step->flapId);
-    for (std::size_t i = 0; i < params.size(); ++i) params[i] = static_cast<float>(std::atof(step->params[i]));
-    npdThrustType = step->GetNpdThrustTypeIndex();
-}
-
-void CProcStep::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& step = static_cast<const CProcStep&>(other);
-    stepType = step.stepType;
-    thrustType = step.thrustType;
-    flapId = step.flapId;
-    params = step.params;
-    npdThrustType = step.npdThrustType;
+    TFieldValues::SetFromText(text);
+    flapId = Trimmed(flapId);
 }
 
 void CProcStep::SetUnits(int bMetric) {

@@ -19,7 +19,9 @@ inline constexpr int kFirstParamField = 9;
 // Widths of the parameter fields by position.
 inline constexpr std::array<int, 3> kStepParamWidths = {7, 5, 9};
 
-class CTProcStep : public CTProfileRow {
+class CProcStep;
+
+class CTProcStep : public TProfileRow<CTProcStep, CProcStep> {
 public:
     CTProcStep(std::uint8_t flags, bool bDefaults);
     // A search bound: aircraft, profile identifier, stage, operation and step number `fill`.
@@ -28,9 +30,9 @@ public:
     static CTProcStep ProfilePattern(const CString& profileKey);
     static CTProcStep AirplanePattern(const CString& aircraft);
 
+    static const Specs& Fields();
+    static const core::IntFieldFormat& NumberFormat();
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
     int Validate(bool bKey, int* pField) override;
     void Normalize(bool bNumbers) override;
     bool ReadVersion(core::DbfStream* stream, int version) override;
@@ -55,17 +57,16 @@ public:
     char npdThrustType = 'X';
 
 protected:
-    void ReadFields(core::DbfStream* stream) override;
     // A profile text of an unknown operation names a departure.
     char UnknownOperationCode() const override;
 };
 
-class CProcStep : public core::CDbfObj {
+class CProcStep : public core::TFieldValues<CProcStep, CTProcStep> {
 public:
-    explicit CProcStep(std::uint8_t flags);
+    explicit CProcStep(std::uint8_t flags) : TFieldValues(flags) {}
 
     void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    // The parameters that have units convert as their captions say.
     void SetUnits(int bMetric) override;
 
     std::int32_t stepType = -1;

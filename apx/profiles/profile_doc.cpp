@@ -149,25 +149,7 @@ int CProfDoc::FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTProfile(flags, defaults != FALSE); }
-
-CStaticDoc::CDbfObj* CProfDoc::NewStoredRecord() { return new CProfile(apx::core::kRecordUserData); }
-
-BOOL CProfDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::profiles::kProfileAcftWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::profiles::kProfileIdWidth),
-                                     DbfFieldCheck::Plain('C', 1), DbfFieldCheck::Int(apx::profiles::ProfileWeightFormat())});
-}
-
-BOOL CProfDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CProfDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 
@@ -249,12 +231,9 @@ unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyReco
         id = PassChange(dependants[i].doc, apx::app::kChangeDeleted, airplane, nullptr, notify);
         if (id != 0) failed = i;
     }
-    if (id == 0) {
-        const BOOL cascade = m_bChildCascade;
-        m_bChildCascade = FALSE;
-        id = CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-        m_bChildCascade = cascade;
-    }
+    if (id == 0)
+        id = WithoutChildCascade(
+            [&] { return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed); });
     if (id != 0)
         for (std::size_t i = 0; i < dependants.size(); ++i)
             if (i != failed) dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
@@ -273,12 +252,9 @@ unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
     std::size_t done = 0;
     for (; done < dependants.size(); ++done)
         if ((id = PassChange(dependants[done].doc, apx::app::kChangeRenamed, now, before, notify)) != 0) break;
-    if (id == 0) {
-        const BOOL cascade = m_bChildCascade;
-        m_bChildCascade = FALSE;
-        id = CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
-        m_bChildCascade = cascade;
-    }
+    if (id == 0)
+        id = WithoutChildCascade(
+            [&] { return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify); });
     // The children that took the new identifier give it back.
     if (id != 0)
         for (std::size_t i = 0; i < done; ++i)
@@ -345,14 +321,8 @@ BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfO
 
 // ---- Military profiles
 
-CMilProfDoc::CMilProfDoc() : CProfDoc(apx::noise::NpdFamily::Military) {}
+CMilProfDoc::CMilProfDoc() : TRowDoc(apx::noise::NpdFamily::Military) {}
 
 CMilProfDoc* CMilProfDoc::GetMilProfDoc(unsigned flags) {
     return dynamic_cast<CMilProfDoc*>(apx::profiles::FindStudyDoc("CMilProfDoc", flags));
 }
-
-CStaticDoc::CTDbfObj* CMilProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTMilProfile(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CMilProfDoc::NewStoredRecord() { return new CMilProfile(apx::core::kRecordUserData); }

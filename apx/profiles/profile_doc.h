@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
-#include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_family.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/profiles/profile_table_doc.h"
 #include "apx/res/ids.h"
 
 namespace apx::profiles {
 class ProfileAirplanes;
 }
 
-class CProfDoc : public CAPXDoc {
+class CProfDoc
+    : public TProfileTableDoc<CAPXDoc, apx::profiles::CTProfile, apx::profiles::CProfile> {
     DECLARE_DYNCREATE(CProfDoc)
 public:
     static constexpr unsigned kAircraftCombo = IDC_ACFT_COMBO;
@@ -53,11 +56,7 @@ public:
     int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 
     // The airplane must be stored (IDS_NO_CIVIL_AIRPLANE), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
@@ -91,6 +90,16 @@ protected:
     int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;
     // Copies of every profile of aircraft `from` under `to`, pasted with them as sources.
     unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
+    // The result of `change`, made with the cascade to the children held off: they were
+    // passed the change already.
+    template <class Change>
+    unsigned WithoutChildCascade(Change&& change) {
+        const BOOL cascade = m_bChildCascade;
+        m_bChildCascade = FALSE;
+        const unsigned id = change();
+        m_bChildCascade = cascade;
+        return id;
+    }
 
 private:
     struct OpenChild {
@@ -106,14 +115,12 @@ private:
 };
 
 // The military profile identifiers (milprofile.dbf) of the military airplanes.
-class CMilProfDoc : public CProfDoc {
+class CMilProfDoc
+    : public TRowDoc<CProfDoc, apx::profiles::CTMilProfile, apx::profiles::CMilProfile> {
     DECLARE_DYNCREATE(CMilProfDoc)
 public:
     CMilProfDoc();
 
     // The open military profile document of the study when bit 0 of flags is set.
     static CMilProfDoc* GetMilProfDoc(unsigned flags);
-
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
 };

@@ -111,25 +111,6 @@ void CProfilePtDoc::NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed) {
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTProfilePt(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CProfilePtDoc::NewStoredRecord() { return new CProfilePt(apx::core::kRecordUserData); }
-
-BOOL CProfilePtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    return CheckTableLayout(
-        stream, {DbfFieldCheck::Plain('C', apx::profiles::kProfileAcftWidth), code,
-                 DbfFieldCheck::Plain('C', apx::profiles::kProfileIdWidth), code,
-                 DbfFieldCheck::Int(apx::profiles::PointNumberFormat()),
-                 DbfFieldCheck::Real(apx::profiles::PointDistanceFormat()),
-                 DbfFieldCheck::Real(apx::profiles::PointAltitudeFormat()),
-                 DbfFieldCheck::Real(apx::profiles::PointSpeedFormat()),
-                 DbfFieldCheck::Real(apx::noise::NpdOtherThrustFormat()), code});
-}
-
 unsigned CProfilePtDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_fullCheck = true;
     const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
@@ -137,13 +118,7 @@ unsigned CProfilePtDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_
     return result;
 }
 
-BOOL CProfilePtDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CProfilePtDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 
@@ -398,18 +373,6 @@ unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
 
 // ---- Military fixed points
 
-CMilProfilePtDoc::CMilProfilePtDoc() : CProfilePtDoc(apx::noise::NpdFamily::Military) {}
+CMilProfilePtDoc::CMilProfilePtDoc() : TRowDoc(apx::noise::NpdFamily::Military) {}
 
-CStaticDoc::CTDbfObj* CMilProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTMilProfilePt(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CMilProfilePtDoc::NewStoredRecord() { return new CMilProfilePt(apx::core::kRecordUserData); }
-
-BOOL CMilProfilePtDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kMilitaryHeadings);
-}
-
-int CMilProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kMilitaryHeadings);
-}
+const std::vector<const char*>& CMilProfilePtDoc::Headings() const { return kMilitaryHeadings; }

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
-#include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_family.h"
+#include "apx/profiles/profile_point_record.h"
+#include "apx/profiles/profile_table_doc.h"
 #include "apx/res/ids.h"
 
 class CNoiseCurveDoc;
@@ -18,7 +20,8 @@ namespace apx::profiles {
 class ProfileAirplanes;
 }
 
-class CProfilePtDoc : public CAPXDoc {
+class CProfilePtDoc
+    : public TProfileTableDoc<CAPXDoc, apx::profiles::CTProfilePt, apx::profiles::CProfilePt> {
     DECLARE_DYNCREATE(CProfilePtDoc)
 public:
     static constexpr unsigned kThrustCombo = IDC_POINT_THRUST_LIST;
@@ -41,13 +44,9 @@ public:
     // were added to (1), deleted from (2) or changed (3), so that it computes the profile again.
     void NotifyProfileCharts(int kind, CTDbfObj* profileRow);
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
     BOOL OnOpenDocument(const char* path) override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 
     // While a table is read or merged: the profile (IDS_NO_PROFILE), the key (IDS_DUPLICATE_KEY), the
     // airplane's noise identifier (IDS_NO_NOISE_GROUP) and, for a level/afterburner point, a curve of its
@@ -87,13 +86,11 @@ private:
 };
 
 // The military fixed-point profiles (milprof_pts.dbf) of the military profile identifiers.
-class CMilProfilePtDoc : public CProfilePtDoc {
+class CMilProfilePtDoc
+    : public TRowDoc<CProfilePtDoc, apx::profiles::CTMilProfilePt, apx::profiles::CMilProfilePt> {
     DECLARE_DYNCREATE(CMilProfilePtDoc)
 public:
     CMilProfilePtDoc();
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    const std::vector<const char*>& Headings() const override;
 };

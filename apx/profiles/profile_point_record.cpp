@@ -60,10 +60,31 @@ int NormalizePointThrust(CString& text, int thrustType) {
     return result;
 }
 
+const core::CodeList& PointOpModeList() {
+    return core::StandardCodeList(core::CodeListId::MilitaryOperationKinds);
+}
+
 // ---- CTProfilePt
 
+const CTProfilePt::Specs& CTProfilePt::Fields(noise::NpdFamily family) {
+    // The thrust type is not stored: a point read from a table, or one outside the
+    // family's list, takes its thrust as it stands ("other").
+    auto make = [](noise::NpdFamily f) {
+        using F = Table;
+        Specs fields = PointValueFields<CTProfilePt, CProfilePt>(6);
+        fields.push_back(F::Code(11, &CTProfilePt::thrustType, &CProfilePt::thrustType,
+                                 noise::ThrustTypeList(f), false));
+        fields.back().missing = noise::ThrustTypeCode(f, noise::OtherThrustType(f));
+        fields.back().stored = false;
+        return fields;
+    };
+    static const Specs civil = make(noise::NpdFamily::Civil);
+    static const Specs military = make(noise::NpdFamily::Military);
+    return family == noise::NpdFamily::Military ? military : civil;
+}
+
 CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
-    : CTProfileRow(flags, bDefaults, kPointNumberWidth), m_family(family) {
+    : TProfileRow(flags, bDefaults, kPointNumberWidth), m_family(family) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     if (bDefaults) {
         m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
@@ -81,7 +102,7 @@ CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily fa
     Normalize(false);
 }
 
-CTProfilePt::CTProfilePt(char fill) : CTProfileRow(fill, kPointNumberWidth) {
+CTProfilePt::CTProfilePt(char fill) : TProfileRow(fill, kPointNumberWidth) {
     pointNumber = CString(fill, kPointNumberWidth);
     m_flags = core::kRecordUserData;
 }
@@ -91,40 +112,6 @@ CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) { return Patt
 CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) { return PatternOfAirplane<CTProfilePt>(aircraft); }
 
 const core::CodeList& CTProfilePt::OperationList() const { return ProfileOperationList(); }
-
-void CTProfilePt::SetFromRecord(const core::CDbfObj* record) {
-    SetKey(record->GetKey(), false);
-    m_flags = record->GetFlags();
-    m_source = record;
-    const auto* point = static_cast<const CProfilePt*>(record);
-    const bool metric = point->IsMetric();
-    distance = Formatted(PointDistanceFormat(), point->distance, metric);
-    altitude = Formatted(PointAltitudeFormat(), point->altitude, metric);
-    speed = Formatted(PointSpeedFormat(), point->speed, metric);
-    thrust = Formatted(noise::NpdOtherThrustFormat(), point->thrust, false);
-    opMode = noise::GetNpdOpModeCode(point->opMode);
-    thrustType = noise::ThrustTypeCode(m_family, point->thrustType);
-    if (thrustType == '\0') thrustType = noise::ThrustTypeCode(m_family, noise::OtherThrustType(m_family));
-    Normalize(true);
-}
-
-void CTProfilePt::Copy(const core::CTDbfObj& other) {
-    CTProfileRow::Copy(other);
-    const auto& point = static_cast<const CTProfilePt&>(other);
-    distance = point.distance;
-    altitude = point.altitude;
-    speed = point.speed;
-    thrust = point.thrust;
-    opMode = point.opMode;
-    thrustType = point.thrustType;
-}
-
-bool CTProfilePt::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* point = static_cast<const CTProfilePt*>(other);
-    return distance == point->distance && altitude == point->altitude && speed == point->speed &&
-           opMode == point->opMode && thrust == point->thrust && thrustType == point->thrustType;
-}
 
 int CTProfilePt::GetOpModeIndex() const { return noise::GetNpdOpModeIndex(opMode); }
 int CTProfilePt::GetThrustTypeIndex() const { return noise::ThrustTypeIndex(m_family, thrustType); }
@@ -172,9 +159,7 @@ int CTProfilePt::Validate(bool bFromFile, int* pField) {
     if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0) return Fail(pField, 5, id);
     if (const int id = CheckDistance(pField); id != 0) return id;
-    const bool metric = (m_flags & core::kRecordMetric) != 0;
-    if (const int id = PointAltitudeFormat().Parse(altitude, metric); id != 0) return Fail(pField, 7, id);
-    if (const int id = PointSpeedFormat().Parse(speed, metric); id != 0) return Fail(pField, 8, id);
+    if (const int id = ValidateValues(pField); id != 0) return id;
     return CheckThrust(bFromFile, pField);
 }
 
@@ -182,21 +167,7 @@ void CTProfilePt::Normalize(bool bNumbers) {
     NormalizeKey();
     CString normal = thrust;
     if (NormalizePointThrust(normal, noise::kThrustOther) == 0) thrust = normal;
-    if (!bNumbers) return;
-    distance = Justified(distance, PointDistanceFormat().GetWidth());
-    altitude = Justified(altitude, PointAltitudeFormat().GetWidth());
-    speed = Justified(speed, PointSpeedFormat().GetWidth());
-    thrust = Justified(thrust, noise::NpdOtherThrustFormat().GetWidth());
-}
-
-void CTProfilePt::ReadFields(core::DbfStream* stream) {
-    stream->GetFieldString(6, distance);
-    stream->GetFieldString(7, altitude);
-    stream->GetFieldString(8, speed);
-    stream->GetFieldString(9, thrust);
-    stream->GetFieldChar(10, &opMode);
-    thrustType = noise::ThrustTypeCode(m_family, noise::OtherThrustType(m_family));
-    Normalize(true);
+    TProfileRow::Normalize(bNumbers);
 }
 
 bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {
@@ -205,64 +176,12 @@ bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {
     return ReadRenamingPreviousIds(stream, version);
 }
 
-void CTProfilePt::Write(core::DbfStream* stream) {
-    CTDbfObj::Write(stream);
-    WriteKeyFields(stream);
-    stream->SetFieldString(6, distance);
-    stream->SetFieldString(7, altitude);
-    stream->SetFieldString(8, speed);
-    stream->SetFieldString(9, thrust);
-    stream->SetFieldChar(10, opMode);
-}
-
-CString CTProfilePt::GetRangeText(int field) const {
-    const bool metric = (m_flags & core::kRecordMetric) != 0;
-    switch (field) {
-    case 5: return core::RangeText(PointNumberFormat(), false);
-    case 6: return core::RangeText(PointDistanceFormat(), metric);
-    case 7: return core::RangeText(PointAltitudeFormat(), metric);
-    case 8: return core::RangeText(PointSpeedFormat(), metric);
-    default: return CString();
-    }
-}
-
 // ---- CProfilePt
 
-CProfilePt::CProfilePt(std::uint8_t flags, noise::NpdFamily family) : CDbfObj(flags) {
+CProfilePt::CProfilePt(std::uint8_t flags, noise::NpdFamily family)
+    : TFieldValues(flags), m_family(family) {
     thrust = static_cast<float>(noise::NpdOtherThrustFormat().GetDefault());
     thrustType = noise::OtherThrustType(family);
-}
-
-void CProfilePt::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* point = static_cast<const CTProfilePt*>(text);
-    distance = static_cast<float>(std::atof(point->distance));
-    altitude = static_cast<float>(std::atof(point->altitude));
-    speed = static_cast<float>(std::atof(point->speed));
-    thrust = static_cast<float>(std::atof(point->thrust));
-    opMode = point->GetOpModeIndex();
-    thrustType = point->GetThrustTypeIndex();
-}
-
-void CProfilePt::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& point = static_cast<const CProfilePt&>(other);
-    distance = point.distance;
-    altitude = point.altitude;
-    speed = point.speed;
-    thrust = point.thrust;
-    opMode = point.opMode;
-    thrustType = point.thrustType;
-}
-
-void CProfilePt::SetUnits(int bMetric) {
-    if (bMetric != 0 && bMetric != 1) return;
-    if ((bMetric == 1) == IsMetric()) return;
-    const bool from = IsMetric(), to = bMetric == 1;
-    distance = static_cast<float>(PointDistanceFormat().ConvertValue(distance, from, to));
-    altitude = static_cast<float>(PointAltitudeFormat().ConvertValue(altitude, from, to));
-    speed = static_cast<float>(PointSpeedFormat().ConvertValue(speed, from, to));
-    CDbfObj::SetUnits(bMetric);
 }
 
 }  // namespace apx::profiles

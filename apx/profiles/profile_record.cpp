@@ -12,6 +12,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/profiles/profile_row_record.h"
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
@@ -29,17 +30,8 @@ StandardPairTest& PairTest() {
     return test;
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-
-int Fail(int* pField, int field, unsigned id) {
-    if (pField != nullptr) *pField = field;
-    return static_cast<int>(id);
-}
+using rows::Fail;
+using rows::Trimmed;
 
 // A key part for the index: blank-padded, or wildcards when empty.
 CString IndexPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
@@ -89,8 +81,27 @@ bool IsStandardPair(const CString& aircraft, const CString& profile) {
 
 // ---- CTProfile
 
+const CTProfile::Specs& CTProfile::Fields() {
+    using F = Table;
+    // The operation, identifier and stage are compared through the key; the identifier is
+    // upper-cased and padded without trimming.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Key(kProfileAcftWidth, core::LengthCheck::None),
+            F::Char(2, &CTProfile::opCode, true),
+            F::Plain(3, &CTProfile::profileId, kProfileIdWidth),
+            F::Char(4, &CTProfile::stage, true),
+            F::Int(kWeightField, &CTProfile::weight, &CProfile::weight, ProfileWeightFormat(),
+                   true),
+        };
+        for (int i = 1; i <= 3; ++i) f[static_cast<std::size_t>(i)].compared = false;
+        return f;
+    }();
+    return fields;
+}
+
 CTProfile::CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
-    : CTDbfObj(flags, bDefaults), m_family(family) {
+    : TFieldRecord(flags, bDefaults), m_family(family) {
     m_key = bDefaults ? CString(platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str()) : CString(' ', kProfileAcftWidth);
     profileId = family == noise::NpdFamily::Military ? kDefaultMilitaryProfileId : kDefaultProfileId;
     stage = '1';
@@ -98,7 +109,7 @@ CTProfile::CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family
     ProfileWeightFormat().Format(weight, ProfileWeightFormat().GetDefault(), (flags & core::kRecordMetric) != 0);
 }
 
-CTProfile::CTProfile(char fill) : CTDbfObj(fill) {
+CTProfile::CTProfile(char fill) : TFieldRecord(fill) {
     m_key = CString(fill, kProfileAcftWidth);
     profileId = CString(fill, kProfileIdWidth);
     stage = opCode = fill;
@@ -109,29 +120,6 @@ CTProfile CTProfile::AirplanePattern(const CString& aircraft) {
     pattern.m_key = aircraft;
     core::PadRight(pattern.m_key, kProfileAcftWidth, ' ');
     return pattern;
-}
-
-void CTProfile::SetFromRecord(const core::CDbfObj* record) {
-    SplitKey(record->GetKey());
-    m_flags = record->GetFlags();
-    m_source = record;
-    const auto* profile = static_cast<const CProfile*>(record);
-    ProfileWeightFormat().Format(weight, profile->weight, profile->IsMetric());
-    Normalize(true);
-}
-
-void CTProfile::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& profile = static_cast<const CTProfile&>(other);
-    profileId = profile.profileId;
-    stage = profile.stage;
-    opCode = profile.opCode;
-    weight = profile.weight;
-}
-
-bool CTProfile::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    return weight == static_cast<const CTProfile*>(other)->weight;
 }
 
 void CTProfile::GetKey(CString& out) const {
@@ -178,58 +166,26 @@ int CTProfile::Validate(bool bKey, int* pField) {
         if (m_family == noise::NpdFamily::Civil && IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, IDS_STANDARD_PROFILE_ID);
     }
     if (!IsStageCode(stage)) return Fail(pField, 4, IDS_VALUE_INVALID);
-    if (const int id = ProfileWeightFormat().Validate(weight, (m_flags & core::kRecordMetric) != 0); id != 0)
-        return Fail(pField, kWeightField, static_cast<unsigned>(id));
-    return 0;
+    return ValidateValues(pField);
 }
 
 void CTProfile::Normalize(bool bNumbers) {
-    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
-    opCode = Upper(opCode);
     profileId.MakeUpper();
     core::PadRight(profileId, kProfileIdWidth, ' ');
-    stage = Upper(stage);
-    if (!bNumbers) return;
-    core::TrimBlanks(weight);
-    core::PadLeft(weight, ProfileWeightFormat().GetWidth(), ' ');
-}
-
-void CTProfile::ReadFields(core::DbfStream* stream, bool renameOld) {
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profileId);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, weight);
-    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
-    Normalize(true);
-}
-
-bool CTProfile::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    ReadFields(stream, false);
-    return true;
+    TFieldRecord::Normalize(bNumbers);
 }
 
 bool CTProfile::ReadVersion(core::DbfStream* stream, int version) {
     if (m_family == noise::NpdFamily::Military) return CTDbfObj::ReadVersion(stream, version);
-    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
-    if (!CTDbfObj::Read(stream, -1)) return false;
-    ReadFields(stream, true);
-    return true;
+    // Rows of the previous layout carry the airplanes' previous identifiers.
+    return ReadPrevious(stream, version, aircraft::kCurrentLayoutVersion,
+                        [this] { m_key = aircraft::CurrentAircraftId(m_key); });
 }
 
 void CTProfile::Write(core::DbfStream* stream) {
+    // Written as it stands, not normalised.
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldString(3, profileId);
-    stream->SetFieldChar(4, stage);
-    stream->SetFieldString(5, weight);
-}
-
-CString CTProfile::GetRangeText(int field) const {
-    if (field != kWeightField) return CString();
-    return core::RangeText(ProfileWeightFormat(), (m_flags & core::kRecordMetric) != 0);
+    WriteFields(stream);
 }
 
 void CTProfile::GetComboText(CString& out, unsigned controlId) const {
@@ -261,24 +217,7 @@ void CTProfile::SetKeyFromComboText(const CString& text, unsigned controlId) {
 
 // ---- CProfile
 
-CProfile::CProfile(std::uint8_t flags) : CDbfObj(flags), weight(ProfileWeightFormat().GetDefault()) {}
-
-void CProfile::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    weight = static_cast<std::int32_t>(std::atol(static_cast<const CTProfile*>(text)->weight));
-}
-
-void CProfile::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    weight = static_cast<const CProfile&>(other).weight;
-}
-
-void CProfile::SetUnits(int bMetric) {
-    if (bMetric != 0 && bMetric != 1) return;
-    if ((bMetric == 1) == IsMetric()) return;
-    const core::LongFieldFormat& format = ProfileWeightFormat();
-    weight = core::ConvertUnitsRounded(weight, format.GetUnit(IsMetric()), format.GetUnit(bMetric == 1));
-    CDbfObj::SetUnits(bMetric);
-}
+CProfile::CProfile(std::uint8_t flags)
+    : TFieldValues(flags), weight(ProfileWeightFormat().GetDefault()) {}
 
 }  // namespace apx::profiles

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 #include "apx/noise/npd_codes.h"
@@ -46,16 +47,16 @@ using StandardPairTest = std::function<bool(const CString& aircraft, const CStri
 void SetStandardPairTest(StandardPairTest test);
 bool IsStandardPair(const CString& aircraft, const CString& profile);
 
-class CTProfile : public core::CTDbfObj {
+class CProfile;
+
+class CTProfile : public core::TFieldRecord<CTProfile, CProfile> {
 public:
     CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family = noise::NpdFamily::Civil);
     explicit CTProfile(char fill);
     // The pattern of every profile of an airplane (others: any).
     static CTProfile AirplanePattern(const CString& aircraft);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    static const Specs& Fields();
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     // The same split as SetKey, without any check.
@@ -63,12 +64,10 @@ public:
     void GetIndexKey(CString& out) const override;
     int Validate(bool bKey, int* pField) override;
     void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     bool ReadVersion(core::DbfStream* stream, int version) override;
     void Write(core::DbfStream* stream) override;
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
 
     const CString& Aircraft() const { return m_key; }
     void SetAircraft(const CString& id) { m_key = id; }
@@ -87,7 +86,6 @@ protected:
     bool m_renamed = false;
 
 private:
-    void ReadFields(core::DbfStream* stream, bool renameOld);
     noise::NpdFamily m_family = noise::NpdFamily::Civil;
 };
 
@@ -99,13 +97,9 @@ public:
     CTMilProfile(std::uint8_t flags, bool bDefaults) : CTProfile(flags, bDefaults, noise::NpdFamily::Military) {}
 };
 
-class CProfile : public core::CDbfObj {
+class CProfile : public core::TFieldValues<CProfile, CTProfile> {
 public:
     explicit CProfile(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int bMetric) override;
 
     std::int32_t weight = 0;
 };

@@ -4,13 +4,18 @@
 // stage 1) and the row number, right-justified in its own width. The row families differ
 // in their operation list, their number width and their data fields.
 #include <cstdint>
+#include <vector>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
+#include "apx/profiles/profile_record.h"
 
 namespace apx::profiles {
 
 inline constexpr int kRowOwnerWidth = 12;
+// The row number's field, after the four fields of the profile key.
+inline constexpr int kRowNumberField = 5;
 // The number of a procedure step, civil or helicopter.
 inline constexpr int kStepNumberWidth = 2;
 
@@ -86,6 +91,50 @@ protected:
 
     int m_numberWidth;
     bool m_renamed = false;
+};
+
+// A row family whose data fields, after the five key fields, Derived::Fields() lists: the
+// key is the row's, read and written before the fields; the number's range comes from
+// Derived::NumberFormat().
+template <class Derived, class Typed>
+class TProfileRow : public core::TFieldRecord<Derived, Typed, CTProfileRow> {
+    using Base = core::TFieldRecord<Derived, Typed, CTProfileRow>;
+
+public:
+    using Base::Base;
+
+    void GetIndexKey(CString& out) const override { CTProfileRow::GetIndexKey(out); }
+    bool Read(core::DbfStream* stream, int n) override { return CTProfileRow::Read(stream, n); }
+    void Write(core::DbfStream* stream) override {
+        core::CTDbfObj::Write(stream);
+        this->WriteKeyFields(stream);
+        this->WriteFields(stream);
+    }
+    // The table's columns: the key's, then the data fields'.
+    static std::vector<core::DbfFieldCheck> TableColumns() {
+        using core::DbfFieldCheck;
+        const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
+        std::vector<DbfFieldCheck> columns = {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
+                                              DbfFieldCheck::Plain('C', kProfileIdWidth), code,
+                                              DbfFieldCheck::Int(Derived::NumberFormat())};
+        for (const DbfFieldCheck& column : core::TableLayout(Derived::Fields()))
+            columns.push_back(column);
+        return columns;
+    }
+    CString GetRangeText(int field) const override {
+        if (field == kRowNumberField) return core::RangeText(Derived::NumberFormat(), false);
+        return Base::GetRangeText(field);
+    }
+
+protected:
+    // A code the table does not hold (a thrust type, say) is taken as its missing code.
+    void ReadFields(core::DbfStream* stream) override {
+        for (const auto& f : this->GetFields())
+            if (!f.stored && f.kind == core::FieldKind::Code)
+                f.code(static_cast<Derived&>(*this)) = f.missing;
+        Base::ReadFields(stream);
+        this->Normalize(true);
+    }
 };
 
 }  // namespace apx::profiles

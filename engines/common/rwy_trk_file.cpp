@@ -47,14 +47,18 @@ void put(FieldWriter& out, const R& r) {
 
 bool fits16(size_t n) { return n <= static_cast<size_t>(std::numeric_limits<int16_t>::max()); }
 
+// Sets the reason a file is refused; false for the caller to return.
+bool refuse(std::string& error, std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
 }  // namespace
 
 bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& error) {
     bytes.clear();
-    if (!fits16(file.runwayEnds.size()) || !fits16(file.tracks.size())) {
-        error = "too many runway ends or tracks";
-        return false;
-    }
+    if (!fits16(file.runwayEnds.size()) || !fits16(file.tracks.size()))
+        return refuse(error, "too many runway ends or tracks");
     RwyTrkHeader header = file.header;
     header.runwayEndCount = static_cast<int16_t>(file.runwayEnds.size());
     header.trackCount = static_cast<int16_t>(file.tracks.size());
@@ -67,10 +71,8 @@ bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& e
     for (const RwyTrkTrack& track : file.tracks) {
         RwyTrkTrackHead head = track.head;
         const size_t count = head.type == 'V' ? track.legs.size() : track.points.size();
-        if (!fits16(count)) {
-            error = "too many legs or points on track " + head.trackId;
-            return false;
-        }
+        if (!fits16(count))
+            return refuse(error, "too many legs or points on track " + head.trackId);
         head.count = static_cast<int16_t>(count);
         put(out, head);
         if (head.type == 'V') {
@@ -79,10 +81,8 @@ bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& e
             for (const RwyTrkPoint& point : track.points) put(out, point);
         }
     }
-    if (!out.overflow().empty()) {
-        error = "the text \"" + out.overflow() + "\" is too long for its field";
-        return false;
-    }
+    if (!out.overflow().empty())
+        return refuse(error, "the text \"" + out.overflow() + "\" is too long for its field");
     return true;
 }
 
@@ -90,35 +90,20 @@ bool decodeRwyTrkFile(std::string_view bytes, RwyTrkFile& file, std::string& err
     file = RwyTrkFile{};
     RecordCursor in(bytes);
     RwyTrkHeader& header = file.header;
-    if (!in.get(header)) {
-        error = "shorter than its header";
-        return false;
-    }
-    if (header.runwayEndCount < 0 || header.trackCount < 0) {
-        error = "negative record count";
-        return false;
-    }
-    if (!in.seek(header.runwayEndOffset)) {
-        error = "runway-end section outside the file";
-        return false;
-    }
+    if (!in.get(header)) return refuse(error, "shorter than its header");
+    if (header.runwayEndCount < 0 || header.trackCount < 0)
+        return refuse(error, "negative record count");
+    if (!in.seek(header.runwayEndOffset))
+        return refuse(error, "runway-end section outside the file");
     file.runwayEnds.resize(static_cast<size_t>(header.runwayEndCount));
     for (RwyTrkRunwayEnd& end : file.runwayEnds) {
-        if (!in.get(end)) {
-            error = "runway-end records run past the end";
-            return false;
-        }
+        if (!in.get(end)) return refuse(error, "runway-end records run past the end");
     }
-    if (!in.seek(header.trackOffset)) {
-        error = "track section outside the file";
-        return false;
-    }
+    if (!in.seek(header.trackOffset)) return refuse(error, "track section outside the file");
     file.tracks.resize(static_cast<size_t>(header.trackCount));
     for (RwyTrkTrack& track : file.tracks) {
-        if (!in.get(track.head) || track.head.marker != 1 || track.head.count < 0) {
-            error = "bad track record";
-            return false;
-        }
+        if (!in.get(track.head) || track.head.marker != 1 || track.head.count < 0)
+            return refuse(error, "bad track record");
         const auto count = static_cast<size_t>(track.head.count);
         bool whole = true;
         if (track.head.type == 'V') {
@@ -128,25 +113,16 @@ bool decodeRwyTrkFile(std::string_view bytes, RwyTrkFile& file, std::string& err
             track.points.resize(count);
             for (RwyTrkPoint& point : track.points) whole = whole && in.get(point);
         }
-        if (!whole) {
-            error = "track " + track.head.trackId + " runs past the end";
-            return false;
-        }
+        if (!whole) return refuse(error, "track " + track.head.trackId + " runs past the end");
     }
     return true;
 }
 
 bool readRwyTrkFile(const std::filesystem::path& path, RwyTrkFile& file, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path.string();
-        return false;
-    }
+    if (!in) return refuse(error, "cannot open " + path.string());
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return false;
-    }
+    if (in.bad()) return refuse(error, "cannot read " + path.string());
     return decodeRwyTrkFile(bytes, file, error);
 }
 

@@ -254,6 +254,16 @@ void finishOutside(ContourComputation& g, Point& point) {
     ++g.outsidePoints;
 }
 
+// A top-cell point (full) is checked against the hydro grid first; the point and the
+// pass's receiver then stand on the terrain. False when the terrain plane is vertical.
+template <class Pass>
+bool placePass(ContourComputation& g, Point3& p, Pass& pass, bool full) {
+    if (full) checkHydroExtent(*g.run, p);
+    const bool placed = placeOnTerrain(g, p, pass.terms, full);
+    pass.receiver.point = p;
+    return placed;
+}
+
 void standardPoint(ContourComputation& g, CellPoint& point, const SegmentFlags* working) {
     const bool full = working == nullptr;
     if (!g.touchesBoundary || (!full && outsideBoundary(*g.run, point.point.x, point.point.y)))
@@ -261,9 +271,7 @@ void standardPoint(ContourComputation& g, CellPoint& point, const SegmentFlags* 
     ++g.computedPoints;
     point.values.fill(0);
     ContourPass pass(g, point);
-    if (full) checkHydroExtent(*g.run, point.point);
-    const bool placed = placeOnTerrain(g, point.point, pass.terms, full);
-    pass.receiver.point = point.point;
+    const bool placed = placePass(g, point.point, pass, full);
     if (placed) {
         pass.threshold = thresholdAt(*g.run, point.point);
         if (pass.c == kTimeAudibleFamily) startTimeAudible(*g.run, pass.terms);
@@ -376,9 +384,7 @@ void periodPoint(ContourComputation& g, PeriodCellPoint& point,
     ++g.computedPoints;
     point.values.fill(0);
     PeriodPass pass(g, point);
-    if (full) checkHydroExtent(*g.run, point.point);
-    const bool placed = placeOnTerrain(g, point.point, pass.terms, full);
-    pass.receiver.point = point.point;
+    const bool placed = placePass(g, point.point, pass, full);
     pass.threshold = thresholdAt(*g.run, point.point);
     requireInsideAmbientMap(*g.run, pass.threshold);
     if (placed) {

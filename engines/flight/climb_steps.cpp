@@ -33,17 +33,23 @@ struct Split {
     bool reset = false;
 };
 
+// Below 2 % of the weight for acceleration, the 2 % is taken from the climb, which fails
+// below half a degree; whether the split was changed.
+bool keepLeastAcceleration(Split& s) {
+    if (!(s.acceleration < kLeastAccelerationShare)) return false;
+    s.acceleration = kLeastAccelerationShare;
+    s.climb = s.excess - kLeastAccelerationShare;
+    s.failed = s.climb < kSinHalfDegree;
+    s.reset = !s.failed;
+    return true;
+}
+
 // Accelerate: the step's climb rate (feet per minute) at the mean speed `fpm`, with at
 // least 2 % of the weight left for acceleration.
 Split climbRateSplit(double rate, double excess, double fpm) {
     Split s{excess, rate / fpm, 0.0};
     s.acceleration = excess - s.climb;
-    if (s.acceleration < kLeastAccelerationShare) {
-        s.acceleration = kLeastAccelerationShare;
-        s.climb = excess - kLeastAccelerationShare;
-        s.failed = s.climb < kSinHalfDegree;
-        s.reset = !s.failed;
-    }
+    keepLeastAcceleration(s);
     return s;
 }
 
@@ -52,12 +58,7 @@ Split climbRateSplit(double rate, double excess, double fpm) {
 Split percentSplit(double percent, double excess, double) {
     Split s{excess, 0.0, excess * percent * 0.01};
     s.climb = excess - s.acceleration;
-    if (s.acceleration < kLeastAccelerationShare) {
-        s.acceleration = kLeastAccelerationShare;
-        s.climb = excess - kLeastAccelerationShare;
-        s.failed = s.climb < kSinHalfDegree;
-        s.reset = !s.failed;
-    } else if (s.climb < kSinHalfDegree) {
+    if (!keepLeastAcceleration(s) && s.climb < kSinHalfDegree) {
         s.climb = kSinHalfDegree;
         s.acceleration = excess - kSinHalfDegree;
         s.failed = s.acceleration < kLeastAccelerationShare;

@@ -57,6 +57,27 @@ void forEachAirplaneProfile(Study& study, Visit visit) {
             for (Profile& profile : aircraft.profiles) visit(profile);
 }
 
+// Every record of the airplanes' `records` lists was read or needs none (`exempt`, then
+// marked read); an error line for each other one.
+template <class List, class Exempt>
+bool everyRecordRead(Global& global, Study& study, List Aircraft::*records, Exempt exempt,
+                     const char* message) {
+    bool ok = true;
+    for (Aircraft& aircraft : study.aircraft) {
+        if (aircraft.isHelicopter()) continue;
+        for (auto& record : aircraft.*records) {
+            if (record.read) continue;
+            if (exempt(record)) {
+                record.read = true;
+                continue;
+            }
+            global.errorLine(message, record.identity());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 double percentToPounds(const Aircraft& aircraft, double value) {
     const bool percent = aircraft.noiseGroup && aircraft.noiseGroup->thrustType == 'P';
     return percent ? aircraft.staticThrust * value * 0.01 : value;
@@ -455,20 +476,11 @@ bool readFlapCoefficients(Global& global, Study& study) {
         flaps->groundRoll = table.real(6);
         flaps->read = true;
     });
-    bool ok = opened;
-    for (Aircraft& aircraft : study.aircraft) {
-        if (aircraft.isHelicopter()) continue;
-        for (FlapCoefficients& flaps : aircraft.flapCoefficients) {
-            if (flaps.read) continue;
-            if (flaps.key == "-NONE-") {
-                flaps.read = true;
-                continue;
-            }
-            global.errorLine("There are no flap coefficients for", flaps.identity());
-            ok = false;
-        }
-    }
-    return ok;
+    const bool allRead = everyRecordRead(
+        global, study, &Aircraft::flapCoefficients,
+        [](const FlapCoefficients& flaps) { return flaps.key == "-NONE-"; },
+        "There are no flap coefficients for");
+    return opened && allRead;
 }
 
 bool readJetThrustCoefficients(Global& global, Study& study) {
@@ -477,21 +489,15 @@ bool readJetThrustCoefficients(Global& global, Study& study) {
 }
 
 bool readPropThrustCoefficients(Global& global, Study& study) {
-    bool ok = readProfileTables(global, {"thr_prop.dbf"},
-                                [&](InputTable& table, char) { readPropRecord(table, study); });
-    for (Aircraft& aircraft : study.aircraft) {
-        if (aircraft.isHelicopter()) continue;
-        for (ThrustCoefficients& record : aircraft.thrustCoefficients) {
-            if (record.read) continue;
-            if (std::string_view("KRU").find(record.thrustSetting) != std::string_view::npos) {
-                record.read = true;
-                continue;
-            }
-            global.errorLine("There are no thrust coefficients for", record.identity());
-            ok = false;
-        }
-    }
-    return ok;
+    const bool opened = readProfileTables(
+        global, {"thr_prop.dbf"}, [&](InputTable& table, char) { readPropRecord(table, study); });
+    const bool allRead = everyRecordRead(
+        global, study, &Aircraft::thrustCoefficients,
+        [](const ThrustCoefficients& record) {
+            return std::string_view("KRU").find(record.thrustSetting) != std::string_view::npos;
+        },
+        "There are no thrust coefficients for");
+    return opened && allRead;
 }
 
 void readProfileInput(Global& global, Study& study) {

@@ -11,7 +11,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::aircraft::CTAcft;
 using apx::core::testing::FieldSpec;
 

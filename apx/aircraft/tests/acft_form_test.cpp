@@ -19,38 +19,29 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::aircraft::CTAcft;
-using Strings = std::vector<std::string>;
-
-constexpr UINT kAirplaneDataCommand = 32940;
 
 class AirplaneForm : public AircraftStudy {
 protected:
     CAcftForm* OpenByMenu() {
-        if (!fwtest::SendCommand(kAirplaneDataCommand)) return nullptr;
+        if (!fwtest::SendCommand(ID_CIVIL_AIRPLANE_DATA)) return nullptr;
         CAcftDoc* doc = Airplanes();
         return doc != nullptr
                    ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm)))
                    : nullptr;
-    }
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
     }
     bool Enabled(CWnd* form, int id) const {
         return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
     }
     Strings Rows(CWnd* form) const { return RecordRows(form); }
     void TypeNewJet(CAcftForm* form, const char* thrust) {
-        fwtest::Type(form, IDC_ACFT_ID, "jetx");
-        fwtest::Type(form, IDC_ACFT_DESC, "Test jet with percent noise");
-        fwtest::Select(form, IDC_ACFT_NOISE, "NJSM1       ");
-        fwtest::Type(form, IDC_ACFT_MGTW, "90000");
-        fwtest::Type(form, IDC_ACFT_MGLW, "80000");
-        fwtest::Type(form, IDC_ACFT_STOP, "4000");
-        fwtest::Type(form, IDC_ACFT_THRUST, thrust);
+        TypeAirplane(form, {.id = "jetx",
+                            .description = "Test jet with percent noise",
+                            .noise = "NJSM1",
+                            .mgtw = "90000",
+                            .mglw = "80000",
+                            .stop = "4000",
+                            .thrust = thrust});
     }
 };
 

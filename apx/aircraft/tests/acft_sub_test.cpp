@@ -20,11 +20,8 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::aircraft::CTAcftSub;
-using Strings = std::vector<std::string>;
 
-constexpr UINT kSubstitutionsCommand = 32941;
 constexpr const char* kSubFields[] = {"SUB:C:12",   "DESCRIP:C:40", "ACFT1:C:12", "PCT1:N:5:1",
                                       "ACFT2:C:12", "PCT2:N:5:1",   "ACFT3:C:12", "PCT3:N:5:1",
                                       "ACFT4:C:12", "PCT4:N:5:1",   "ACFT5:C:12", "PCT5:N:5:1"};
@@ -36,7 +33,7 @@ protected:
             (study_ / "acft_sub.dbf").string()));
     }
     CAcftSubForm* OpenByMenu() {
-        if (!fwtest::SendCommand(kSubstitutionsCommand)) return nullptr;
+        if (!fwtest::SendCommand(ID_CIVIL_SUBSTITUTIONS)) return nullptr;
         CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
         return doc != nullptr
                    ? dynamic_cast<CAcftSubForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftSubForm)))

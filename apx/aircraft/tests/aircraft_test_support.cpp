@@ -8,6 +8,7 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/noise/noise_curve_record.h"
+#include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 
 namespace aircrafttest {
@@ -18,7 +19,6 @@ std::vector<std::string> RecordRows(CWnd* form) {
     return rows;
 }
 
-namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
@@ -116,6 +116,17 @@ unsigned AircraftStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const
                                              apx::core::kRecordModified));
     CAPXDoc::Records pasted{copy.get()}, sources{source.get()};
     return doc.InsertRecords(view, pasted, TRUE, &sources);
+}
+
+void AircraftStudy::TypeAirplane(CWnd* form, const AirplaneRow& row) {
+    fwtest::Type(form, IDC_ACFT_ID, row.id.c_str());
+    fwtest::Type(form, IDC_ACFT_DESC, row.description.c_str());
+    fwtest::Select(form, IDC_ACFT_NOISE,
+                   (row.noise + std::string(12 - row.noise.size(), ' ')).c_str());
+    fwtest::Type(form, IDC_ACFT_MGTW, row.mgtw.c_str());
+    fwtest::Type(form, IDC_ACFT_MGLW, row.mglw.c_str());
+    fwtest::Type(form, IDC_ACFT_STOP, row.stop.c_str());
+    fwtest::Type(form, IDC_ACFT_THRUST, row.thrust.c_str());
 }
 
 CString AircraftStudy::Selected(CWnd* form, int id) {

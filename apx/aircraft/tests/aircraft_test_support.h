@@ -24,6 +24,9 @@
 
 namespace aircrafttest {
 
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
 // The rows of a form's record list, trailing blanks cut.
 std::vector<std::string> RecordRows(CWnd* form);
 
@@ -88,6 +91,15 @@ protected:
     // A form's combo box selection text, whether a control is enabled, and the row of a
     // record list text (-1 when absent).
     static CString Selected(CWnd* form, int id);
+    // The text of a form's control.
+    static CString Text(CWnd* form, int id) {
+        CString text;
+        form->GetDlgItemText(id, text);
+        return text;
+    }
+    // Types a new airplane into the civil or military airplane form: its identifier,
+    // description, noise identifier, weights, landing distance and static thrust.
+    static void TypeAirplane(CWnd* form, const AirplaneRow& row);
     static bool Enabled(CWnd* form, int id) {
         return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
     }

@@ -25,7 +25,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::aircraft::CTHelo;
 using apx::core::testing::FieldSpec;
 using apx::noise::CTDirectivGroup;
@@ -106,9 +105,7 @@ TEST_F(HeloStudy, ACopiedHelicopterWithANewRotorSpeedIsSavedAndReadByFlight) {
     auto* form = OpenByMenu<CHeloForm>(kHelicopterData, doc);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Rows(form), (Strings{"HELO01", "HELO02"}));
-    CString text;
-    form->GetDlgItemText(IDC_HELO_DIAM_LABEL, text);
-    EXPECT_STREQ(text, "Diameter (ft)");
+    EXPECT_STREQ(Text(form, IDC_HELO_DIAM_LABEL), "Diameter (ft)");
     EXPECT_FALSE(form->GetDlgItem(IDC_HELO_MODEL)->IsWindowVisible())
         << "the model combo box is hidden";
 
@@ -116,8 +113,7 @@ TEST_F(HeloStudy, ACopiedHelicopterWithANewRotorSpeedIsSavedAndReadByFlight) {
     const Strings rows = Rows(form);
     ASSERT_EQ(rows, (Strings{"HELO01", "HELO02", "HELO03"}));
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 2);
-    form->GetDlgItemText(IDC_HELO_ID, text);
-    ASSERT_STREQ(text, "HELO03");
+    ASSERT_STREQ(Text(form, IDC_HELO_ID), "HELO03");
     EXPECT_TRUE(form->GetDlgItem(IDC_HELO_RPM)->IsWindowEnabled()) << "the copy is the study's own";
     fwtest::Type(form, IDC_HELO_RPM, "410.0");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
@@ -388,9 +384,7 @@ TEST_F(HeloStudy, TheIdentifierAndDirectivityFormsShowTheDemoData) {
     auto* noise = OpenByMenu<CHNoiseGroupForm>(kHelicopterNoiseIds, NoiseIds());
     ASSERT_NE(noise, nullptr);
     EXPECT_EQ(Rows(noise), (Strings{"HELO01", "HELO02"}));
-    CString text;
-    noise->GetDlgItemText(IDC_HNOISE_LEV_SPEED, text);
-    EXPECT_STREQ(text, "120.0");
+    EXPECT_STREQ(Text(noise, IDC_HNOISE_LEV_SPEED), "120.0");
     EXPECT_FALSE(noise->GetDlgItem(IDC_HNOISE_ID)->IsWindowEnabled())
         << "standard identifiers are not edited";
     EXPECT_FALSE(IsEnabled(noise, ID_EDIT_DELETE_RECORDS));
@@ -404,8 +398,7 @@ TEST_F(HeloStudy, TheIdentifierAndDirectivityFormsShowTheDemoData) {
     auto* rows = OpenByMenu<CDirectivForm>(kDirectivity, Directivity());
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(Rows(rows).front(), "Soft-GndIdle");
-    rows->GetDlgItemText(559, text);
-    EXPECT_STREQ(text, "-2.0") << "L180 of DIRH01";
+    EXPECT_STREQ(Text(rows, 559), "-2.0") << "L180 of DIRH01";
     EXPECT_FALSE(fwtest::SavePng(*rows->GetParentFrame(), "directivity_form").isEmpty());
 }
 

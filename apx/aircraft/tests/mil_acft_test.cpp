@@ -69,11 +69,6 @@ protected:
         return jet;
     }
     bool InList(const char* id, int list = kMilitary) { return StudyDoc()->IsAircraftInStudy(id, list) != 0; }
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
 };
 
 TEST_F(MilAirplanes, TheRecordCheckRefusesOtherListsAndMissingNoiseIdentifiersAndAcceptsNone) {
@@ -248,13 +243,13 @@ TEST_F(MilAirplanes, TheFormStoresEveryAirplaneAsMilitary) {
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     EXPECT_STREQ(Selected(form, IDC_ACFT_OWNER), "Military ");
     EXPECT_FALSE(Enabled(form, IDC_ACFT_OWNER));
-    fwtest::Type(form, IDC_ACFT_ID, "f16x");
-    fwtest::Type(form, IDC_ACFT_DESC, "Typed military jet");
-    fwtest::Select(form, IDC_ACFT_NOISE, "NMIL1       ");
-    fwtest::Type(form, IDC_ACFT_MGTW, "40000");
-    fwtest::Type(form, IDC_ACFT_MGLW, "35000");
-    fwtest::Type(form, IDC_ACFT_STOP, "4000");
-    fwtest::Type(form, IDC_ACFT_THRUST, "0");
+    TypeAirplane(form, {.id = "f16x",
+                        .description = "Typed military jet",
+                        .noise = "NMIL1",
+                        .mgtw = "40000",
+                        .mglw = "35000",
+                        .stop = "4000",
+                        .thrust = "0"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     stored = Stored<CTMilAcft>(*Doc(), "F16X");
     ASSERT_NE(stored, nullptr) << Messages();

@@ -24,7 +24,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::noise::CTMilNoiseCurve;
 using apx::noise::CTMilNoiseGroup;
 using apx::noise::CTNoiseCurve;
@@ -94,17 +93,12 @@ TEST_F(MilNoise, TheJetsIdentifierAndCurvesShowInTheirForms) {
     ASSERT_NE(curves, nullptr) << Messages();
     EXPECT_STREQ(Selected(curves, IDC_NPD_NOISE), "NMIL1       ");
     EXPECT_EQ(curves->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList).GetCount(), 18);
-    CString label;
-    curves->GetDlgItemText(IDC_NPD_THRUST_LABEL, label);
-    EXPECT_STREQ(label, "Thrust Setting (%N1)");
+    EXPECT_STREQ(Text(curves, IDC_NPD_THRUST_LABEL), "Thrust Setting (%N1)");
     const int afterburner = RowOf(curves, "SEL \t-    100.00 - X");
     ASSERT_GE(afterburner, 0);
     fwtest::ClickRow(curves, CAPXFormView::kRecordList, afterburner);
-    CString thrust, level;
-    curves->GetDlgItemText(IDC_NPD_THRUST, thrust);
-    curves->GetDlgItemText(IDC_NPD_LEVEL1, level);
-    EXPECT_STREQ(thrust, "100.00");
-    EXPECT_STREQ(level, "113.6");  // 106 dB at 1000 ft + 10 log10(5) + 0.719 * 0.8
+    EXPECT_STREQ(Text(curves, IDC_NPD_THRUST), "100.00");
+    EXPECT_STREQ(Text(curves, IDC_NPD_LEVEL1), "113.6");  // 106 dB at 1000 ft + 10 log10(5) + 0.719 * 0.8
     EXPECT_STREQ(Selected(curves, IDC_NPD_MODE), "Level/Afterburner");
     EXPECT_FALSE(fwtest::SavePng(*curves->GetParentFrame(), "mil_npd_curve_form").isEmpty());
 }
@@ -133,9 +127,7 @@ TEST_F(MilNoise, TheCurveFormLabelsAndChecksThrustsOfAnyTypeInTheOtherFormat) {
     auto* form = CurveForm();
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, IDC_NPD_NOISE, "NRPM1       ");
-    CString label;
-    form->GetDlgItemText(IDC_NPD_THRUST_LABEL, label);
-    EXPECT_STREQ(label, "Thrust Setting (%RPM)");
+    EXPECT_STREQ(Text(form, IDC_NPD_THRUST_LABEL), "Thrust Setting (%RPM)");
 
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, IDC_NPD_MODE, "Level/Afterburner");

@@ -22,7 +22,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::noise::CTNoiseCurve;
 
@@ -227,9 +226,7 @@ TEST_F(NpdForm, ALevelRisingWithDistanceIsRefusedNamingItsFieldAndRoundedEqualLe
     CAPXFormView::GetComboCurSelText(form, IDC_NPD_NOISE, id);
     EXPECT_STREQ(id, "NJLG1       ");
     EXPECT_EQ(form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList).GetCount(), 32);
-    CString label;
-    form->GetDlgItemText(IDC_NPD_THRUST_LABEL, label);
-    EXPECT_STREQ(label, "Thrust Setting (pounds)");
+    EXPECT_STREQ(Text(form, IDC_NPD_THRUST_LABEL), "Thrust Setting (pounds)");
 
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, IDC_NPD_TYPE, "SEL");
@@ -258,12 +255,8 @@ TEST_F(NpdForm, APoundsThrustWithDecimalsIsRefusedAndAnotherIdentifierShowsItsTy
     CNoiseCurveForm* form = OpenByMenu();
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, IDC_NPD_NOISE, "NJSM1       ");
-    CString label;
-    form->GetDlgItemText(IDC_NPD_THRUST_LABEL, label);
-    EXPECT_STREQ(label, "Thrust Setting (percent)");
-    CString thrust;
-    form->GetDlgItemText(IDC_NPD_THRUST, thrust);
-    EXPECT_NE(thrust.Find('.'), -1) << "a percent thrust shows one decimal";
+    EXPECT_STREQ(Text(form, IDC_NPD_THRUST_LABEL), "Thrust Setting (percent)");
+    EXPECT_NE(Text(form, IDC_NPD_THRUST).Find('.'), -1) << "a percent thrust shows one decimal";
 
     fwtest::Select(form, IDC_NPD_NOISE, "NJLG1       ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));

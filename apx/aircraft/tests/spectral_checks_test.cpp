@@ -17,7 +17,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::noise::CheckOpsSpectralClasses;
 using apx::noise::CheckSpectralClassNone;
 using apx::noise::CheckUserSpectra;

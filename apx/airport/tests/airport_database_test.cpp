@@ -23,12 +23,10 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTAprt;
 using apx::airport::CTLocPt;
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
-using Strings = std::vector<std::string>;
 
 constexpr double kDeg = M_PI / 180.0;
 
@@ -60,6 +58,12 @@ protected:
                    {"XBAD", "3000", "100", "01", "", "40.000000", "0.0", "0", "3.0", "50.0", "19",
                     "30.010000", "40.000000", "0.0", "0", "3.0", "50.0"}});
     }
+    // The study started beside the database, and its system runways.
+    CAprtRwyDoc* StartWithDatabase() {
+        MakeDatabase();
+        StartStudy(false);
+        return SystemRunways();
+    }
     CAprtRwyDoc* SystemRunways() {
         return dynamic_cast<CAprtRwyDoc*>(
             apx::app::DocumentLists::Current()->OpenStandardDataDocument((usrData_ / "sys_rwy.dbf").string()));
@@ -86,9 +90,7 @@ TEST_F(AirportDatabase, TheFixtureHasTheTablesSizes) {
 }
 
 TEST_F(AirportDatabase, AnAirportTooFarNorthLoadsNoRunway) {
-    MakeDatabase();
-    StartStudy(false);
-    CAprtRwyDoc* runways = SystemRunways();
+    CAprtRwyDoc* runways = StartWithDatabase();
     ASSERT_NE(runways, nullptr);
     EXPECT_EQ(Keys(*runways), Strings{}) << "opened without reading a row";
     EXPECT_EQ(runways->LoadAirportRunways(Airport("XPOL", "74.000000", "20.000000")), 0);
@@ -97,9 +99,7 @@ TEST_F(AirportDatabase, AnAirportTooFarNorthLoadsNoRunway) {
 }
 
 TEST_F(AirportDatabase, ARunwayTooFarFromTheAirportIsLeftOut) {
-    MakeDatabase();
-    StartStudy(false);
-    CAprtRwyDoc* runways = SystemRunways();
+    CAprtRwyDoc* runways = StartWithDatabase();
     ASSERT_NE(runways, nullptr);
     EXPECT_EQ(runways->LoadAirportRunways(Airport("XTST", "10.000000", "20.000000")), 1);
     EXPECT_EQ(Keys(*runways), (Strings{"XTST04      22", "XTST09      27"}));
@@ -122,9 +122,7 @@ TEST_F(AirportDatabase, ARunwayTooFarFromTheAirportIsLeftOut) {
 }
 
 TEST_F(AirportDatabase, AnUnreadableEndStopsTheLoadingNamingItsFieldAndRow) {
-    MakeDatabase();
-    StartStudy(false);
-    CAprtRwyDoc* runways = SystemRunways();
+    CAprtRwyDoc* runways = StartWithDatabase();
     ASSERT_NE(runways, nullptr);
     EXPECT_EQ(runways->LoadAirportRunways(Airport("XBAD", "30.000000", "40.000000")), 0);
     ASSERT_EQ(script.Texts().size(), 1u) << ::testing::PrintToString(script.Texts());

@@ -29,11 +29,8 @@ namespace {
 
 using graphtest::ClientOf;
 using graphtest::CountColour;
-namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
-
-using Strings = std::vector<std::string>;
 
 // On AP, the demo's approach points track to 09, between its points (-10, 5) and (-8.5, 2.5)
 // north up.
@@ -61,6 +58,11 @@ protected:
     void SetUp() override { AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight)); }
     void TearDown() override { AfxSetCanvasSizeOverride(std::nullopt); }
 
+    // The study started on its own runway tables, then the window opened.
+    CTrackView* StartAndOpenWindow() {
+        StartStudy(false);
+        return OpenWindow();
+    }
     // Tracks > Input Graphics, its posted requests run: the view, or null.
     CTrackView* OpenWindow() {
         if (!fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS)) return nullptr;
@@ -130,8 +132,7 @@ protected:
 };
 
 TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(CStudyDoc::IsGraphicsWindowOpen());
     EXPECT_EQ(view->GetRunways().size(), 3u);
@@ -259,8 +260,7 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
 }
 
 TEST_F(InputGraphics, AFormActivatedOverTheMaximisedWindowShowsAtItsOwnSize) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     auto* graphics = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
     ASSERT_NE(graphics, nullptr);
@@ -275,8 +275,7 @@ TEST_F(InputGraphics, AFormActivatedOverTheMaximisedWindowShowsAtItsOwnSize) {
 }
 
 TEST_F(InputGraphics, AHiddenRunwayEndHidesItsTracksNotTheRunway) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     QImage image = view->RenderToImage();
     ASSERT_GT(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0);
@@ -294,8 +293,7 @@ TEST_F(InputGraphics, AHiddenRunwayEndHidesItsTracksNotTheRunway) {
 }
 
 TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     const std::string tracks = FileBytes("track.dbf");
     const std::string segments = FileBytes("trk_segs.dbf");
@@ -312,8 +310,7 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
 }
 
 TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     for (UINT id : {33000U, 32996U, 32997U, 32992U, 32998U, 32999U, 33009U, 33011U})
         EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
@@ -377,8 +374,7 @@ TEST_F(InputGraphics, AWindowClosedBeforeItsListsCameIsNeverFilled) {
 // ---- Deleting and dispersing through the window: what reaches the study's tables.
 
 TEST_F(InputGraphics, DeleteTracksTakesATrackFromTheTablesAfterYesUnlessTheStudyRefuses) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     const auto [end09, far] = DrawR1From09(*view);
     ASSERT_EQ(CountWithPrefix(Keys(*Tracks()), "09      DR1"), 1u);
@@ -442,8 +438,7 @@ TEST_F(InputGraphics, DeletingATrackAddsNoTableToTheStudy) {
 }
 
 TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     const auto [end09, far] = DrawR1From09(*view);
     ASSERT_EQ(CountWithPrefix(Keys(*Segments()), "09      DR1"), 2u);
@@ -475,8 +470,7 @@ TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
 }
 
 TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");
@@ -516,8 +510,7 @@ TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
 }
 
 TEST_F(InputGraphics, AddTrackRefusalsLeaveTheTablesAsTheyWere) {
-    StartStudy(false);
-    CTrackView* view = OpenWindow();
+    CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");

@@ -18,7 +18,6 @@
 
 namespace airporttest {
 
-namespace fs = std::filesystem;
 using apx::airport::CTRunway;
 
 std::string RunProgram(const std::string& program, const QStringList& args, int* status) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,16 +12,19 @@
 #include <vector>
 
 #include "apx/airport/runway_docs.h"
-#include "apx/airport/tests/records/table_file.h"
 #include "apx/airport/runway_record.h"
-#include "apx/airport/track_docs.h"
 #include "apx/airport/rwy_end_record.h"
+#include "apx/airport/track_docs.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/tests/record_test_support.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace airporttest {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
 
 // The standard output of one of the build's programs; `status` takes its exit code.
 std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr);

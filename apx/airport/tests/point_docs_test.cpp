@@ -12,10 +12,8 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTLocPt;
 using apx::airport::CTPopPt;
-using Strings = std::vector<std::string>;
 
 const std::vector<std::string> kLocFields = {"POINT:C:6", "CATEGORY:C:1", "LATITUDE:N:10:6", "LONGITUDE:N:11:6",
                                              "HEIGHT:N:5", "LATLONG:C:1"};

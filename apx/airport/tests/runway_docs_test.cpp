@@ -14,10 +14,8 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
-using Strings = std::vector<std::string>;
 
 // Keys of the track table that start with a runway-end id.
 Strings TracksFrom(const CStaticDoc& tracks, const std::string& id) {

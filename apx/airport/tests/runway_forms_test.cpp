@@ -16,7 +16,6 @@ namespace {
 
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
-using Strings = std::vector<std::string>;
 
 class RunwayForms : public LayoutStudy {
 protected:

@@ -21,12 +21,10 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTrack;
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
 using apx::core::testing::TableSpec;
-using Strings = std::vector<std::string>;
 
 constexpr std::uint8_t kUser = apx::core::kRecordUserData;
 

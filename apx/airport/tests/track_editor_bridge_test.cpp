@@ -23,10 +23,8 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
-using Strings = std::vector<std::string>;
 
 // A view the track document takes for the editor's: its class goes by the editor view's name.
 class CBridgeTestView : public CView {

@@ -22,7 +22,6 @@ namespace {
 
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
-using Strings = std::vector<std::string>;
 
 class TrackForms : public LayoutStudy {
 protected:
@@ -43,6 +42,13 @@ protected:
                 return text.size() > 11 && text.substr(text.size() - 10) == "(disabled)";
         ADD_FAILURE() << "no menu item " << item;
         return false;
+    }
+    // The study with the overflight and segment below, and the form of `templateId` on it.
+    template <class Form>
+    Form* OpenWithOverflight(unsigned templateId) {
+        StartStudy(false);
+        AddOverflightAndSegment();
+        return OpenForm<Form>(templateId);
     }
     // An overflight on the pseudo-runway and a fourth segment for 27 D DN 0.
     void AddOverflightAndSegment() {
@@ -65,9 +71,7 @@ protected:
 };
 
 TEST_F(TrackForms, OperationsOfferedFollowTheStart) {
-    StartStudy(false);
-    AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
+    auto* form = OpenWithOverflight<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Entries(form, 677),
               (Strings{"04      ", "09      ", "22      ", "27      ", "H1      ", ovf}));
@@ -94,9 +98,7 @@ TEST_F(TrackForms, OperationsOfferedFollowTheStart) {
 }
 
 TEST_F(TrackForms, ANewSegmentTakesTheNextNumber) {
-    StartStudy(false);
-    AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackSegForm>(IDR_TRACK_SEGMENTS);
+    auto* form = OpenWithOverflight<CTrackSegForm>(IDR_TRACK_SEGMENTS);
     ASSERT_NE(form, nullptr);
     fwtest::Select(form, 677, "27      ");
     EXPECT_STREQ(Text(form, 619), "Runway");
@@ -209,9 +211,7 @@ TEST_F(TrackForms, DeletingLeavesPointsTracksToTheTrackEditor) {
 }
 
 TEST_F(TrackForms, BothFormsRender) {
-    StartStudy(false);
-    AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
+    auto* form = OpenWithOverflight<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::Select(form, 677, "27      ");
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 1);

@@ -19,7 +19,12 @@ public:
     typename Base::CDbfObj* NewStoredRecord() override {
         return new Typed(apx::core::kRecordUserData);
     }
+    // A row whose key its table does not list (a numbered row of a profile, say) gives its
+    // columns whole.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override {
-        return this->CheckTableLayout(stream, apx::core::TableLayout(Row::Fields()));
+        if constexpr (requires { Row::TableColumns(); })
+            return this->CheckTableLayout(stream, Row::TableColumns());
+        else
+            return this->CheckTableLayout(stream, apx::core::TableLayout(Row::Fields()));
     }
 };

@@ -18,6 +18,7 @@
 #include "apx/core/tests/shown_text.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/testing/fwtest.h"
+#include "study/study_csv_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -209,38 +210,10 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
     EXPECT_EQ(readAll(copy / "study.apx"), header);
-    const char* const lines[] = {"CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1",
-                                 "SUBSTITUTIONS, 1, SUBJT1",
-                                 "HELICOPTERS, 2, HELO01, HELO02",
-                                 "MILITARY_AIRCRAFT, 0",
-                                 "TERRAIN_INTERVAL, 100.0",
-                                 "TERRAIN_CORNER_X, -8.0",
-                                 "TERRAIN_CORNER_Y, -8.0",
-                                 "TERRAIN_SIZE_X, 16.0",
-                                 "TERRAIN_SIZE_Y, 16.0",
-                                 "TERRAIN_ROTATION, 0.0",
-                                 "ZONTRA_TENSION, 2.0",
-                                 "ZONTRA_DEGREES, 5.0",
-                                 "ZONTRA_METERS, 50.0",
-                                 "TERRAIN_DIR, ",
-                                 "POLYLINE_FILE, ",
-                                 "CENSUS_DIR, ",
-                                 "CENSUS_TIGER_DIR, ",
-                                 "DXF_FILE, ",
-                                 "AMBIENT_DIR, ",
-                                 "BOUNDARY_FILE, ",
-                                 "GROUND_FILE, ",
-                                 "OPERATIONS_FILTER, ",
-                                 "RADAR_INPUT, ",
-                                 "RADAR_OUTPUT, ",
-                                 "RADAR_UNITS, E",
-                                 "RADAR_STUDY_CENTER, N",
-                                 "RADAR_USE_LAT/LONGS, N",
-                                 "RADAR_LAT/LONG, 0.000000, 0.000000",
-                                 "ACFT_MENU_TYPE, CIVIL"};
-    std::string expected;
-    for (const char* line : lines) expected += std::string(line) + "\r\n";
-    EXPECT_EQ(readAll(copy / "study.csv"), expected);
+    const auto lines = apptest::StudyCsvLines(
+        {"CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1", "SUBSTITUTIONS, 1, SUBJT1",
+         "HELICOPTERS, 2, HELO01, HELO02", "MILITARY_AIRCRAFT, 0"});
+    EXPECT_EQ(readAll(copy / "study.csv"), apptest::CrLfText(lines));
 
     // The flight engine finds in the study apx left what it finds in an untouched copy.
     std::string dumps[2];

@@ -47,13 +47,14 @@ struct FieldSpec {
     std::function<CString&(T&)> value;  // Text, Id, Real kept as text: the typed record's copy
     std::function<std::int32_t&(T&)> number;  // Code (its index), Int
     std::function<float&(T&)> real;           // Real
+    std::function<char&(T&)> letter;          // Code the typed record keeps as its letter
     // None of the three: the typed record has no member of its own (a key part).
     int width = 0;
     const CodeList* list = nullptr;
     const IntFieldFormat* intFormat = nullptr;
     const RealFieldFormat* realFormat = nullptr;
     bool converts = false;  // the value follows the record's units
-    bool upper = true;      // a code upper-cased on normalising
+    bool upper = true;      // a code or key upper-cased on normalising
     char missing = '\0';    // a code whose index is in no list
     bool checked = true;    // a number checked by Validate (else the family checks it)
     char column = 'C';      // a code's column type ('N': a one-digit number column)
@@ -137,6 +138,21 @@ struct FieldTable {
     static Spec Code(int ordinal, char R2::*code, std::nullptr_t, const CodeList& list,
                      bool upper = true) {
         return Code(ordinal, code, static_cast<std::int32_t T::*>(nullptr), list, upper);
+    }
+    // A letter the typed record keeps as it is (not as an index); a list, when given, is
+    // checked on reading a file.
+    template <class R2 = R, class T2 = T>
+    static Spec Letter(int ordinal, char R2::*code, char T2::*value, const CodeList* list,
+                       bool upper) {
+        Spec s;
+        s.ordinal = ordinal;
+        s.kind = FieldKind::Code;
+        s.code = [code](R& r) -> char& { return static_cast<R2&>(r).*code; };
+        s.letter = [value](T& t) -> char& { return static_cast<T2&>(t).*value; };
+        s.list = list;
+        s.upper = upper;
+        s.width = 1;
+        return s;
     }
     // One character of no list (a digit, say), checked by the record.
     template <class R2 = R>
@@ -323,6 +339,8 @@ public:
                 f.text(Self()) = f.value(typed);
             else if (f.kind == FieldKind::Code && f.number)
                 f.code(Self()) = field_record::CodeAt(*f.list, f.number(typed), f.missing);
+            else if (f.letter)
+                f.code(Self()) = f.letter(typed);
             else if (f.kind == FieldKind::Int)
                 f.intFormat->Format(f.text(Self()), f.number(typed), metric && f.converts);
             else if (f.kind == FieldKind::Real && f.real)
@@ -380,7 +398,9 @@ public:
     void Normalize(bool bAll) override {
         for (const Spec& f : GetFields()) switch (f.kind) {
                 case FieldKind::Key:
-                    this->m_key = NormalizedKey(this->m_key, f.width);
+                    // A key that is not upper-cased (a folder name, say) is only padded.
+                    this->m_key = f.upper ? NormalizedKey(this->m_key, f.width)
+                                          : field_record::Justified(this->m_key, f.width, false);
                     break;
                 case FieldKind::Id:
                     f.text(Self()) = NormalizedKey(f.text(Self()), f.width);
@@ -550,6 +570,8 @@ public:
                 f.value(Self()) = f.text(row);
             else if (f.kind == FieldKind::Code && f.number)
                 f.number(Self()) = field_record::IndexOfCode(*f.list, f.code(row));
+            else if (f.letter)
+                f.letter(Self()) = f.code(row);
             else if (f.kind == FieldKind::Int)
                 f.number(Self()) = std::atoi(f.text(row));
             else if ((f.kind == FieldKind::Real || f.kind == FieldKind::Plain) && f.real)
@@ -566,6 +588,7 @@ public:
             if (f.value) f.value(Self()) = f.value(from);
             if (f.number) f.number(Self()) = f.number(from);
             if (f.real) f.real(Self()) = f.real(from);
+            if (f.letter) f.letter(Self()) = f.letter(from);
         }
     }
     // The values that follow the record's units are converted (integers rounded).

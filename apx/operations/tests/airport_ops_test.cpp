@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/helo_doc.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/study/study_services.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/airport_ops_doc.h"
 #include "apx/operations/airport_ops_form.h"
 #include "apx/operations/airport_ops_record.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
-#include "apx/aircraft/helo_doc.h"
-#include "apx/app/study/study_services.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/profiles/profile_doc.h"
@@ -32,13 +34,8 @@ namespace fs = std::filesystem;
 using apx::operations::CTAprtOp;
 
 CTAprtOp Row(const char* aircraft, char code, char stage) {
-    CTAprtOp row(apx::core::kRecordUserData, false);
-    row.SetAircraft(aircraft);
-    row.opCode = code;
-    row.stage = stage;
-    row.day = "1";
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTAprtOp>(aircraft, code, nullptr, nullptr, nullptr,
+                                      {.stage = stage, .day = "1"});
 }
 
 TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
@@ -96,7 +93,7 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
     EXPECT_FALSE(other.IsEqual(&row)) << "the kind takes part though the table does not store it";
 }
 
-class AirportOps : public AircraftStudy {
+class AirportOps : public opstest::OpsStudy {
 protected:
     fs::path Table() const { return study_ / "CASE1" / "ops_aprt.dbf"; }
     // A folder of the study that is no case.
@@ -133,20 +130,9 @@ protected:
         fs::create_directories(table.parent_path());
         apx::core::testing::WriteFile(table, apx::core::testing::MakeTable(spec));
     }
-    COpsAprtDoc* OpenDoc() {
-        return dynamic_cast<COpsAprtDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_aprt.dbf", "CASE1"));
-    }
+    COpsAprtDoc* OpenDoc() { return OpenCaseDoc<COpsAprtDoc>("ops_aprt.dbf"); }
     CAprtOpsForm* OpenForm() {
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(ID_OPS_AIRPORT_OPERATIONS)) return nullptr;
-        auto* doc = dynamic_cast<COpsAprtDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            RUNTIME_CLASS(COpsAprtDoc), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<CAprtOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAprtOpsForm)))
-                              : nullptr;
+        return OpenCaseForm<COpsAprtDoc, CAprtOpsForm>(ID_OPS_AIRPORT_OPERATIONS);
     }
     static apx::profiles::CTProfile Profile(const char* aircraft, char code, const char* id, char stage) {
         apx::profiles::CTProfile prof(apx::core::kRecordUserData, false);
@@ -164,20 +150,13 @@ TEST_F(AirportOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
     using apx::core::testing::TableSpec;
     const std::vector<FieldSpec> six = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"STAGE", 'C', 1},
                                         {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    std::vector<FieldSpec> seven = six;
-    seven.push_back({"EXTRA", 'C', 2});
-    std::vector<FieldSpec> numericStage = six;
-    numericStage[2] = {"STAGE", 'N', 1};
-    std::vector<FieldSpec> narrowDay = six;
-    narrowDay[3] = {"DAY", 'N', 10, 6};
-    const Case cases[] = {{"seven fields", seven, "Incorrect file format for this database."},
-                          {"numeric stage", numericStage, "Incorrect data type for field STAGE."},
-                          {"narrow day", narrowDay, "Incorrect data type for field DAY."}};
+    const opstest::LayoutCase cases[] = {
+        {"seven fields", opstest::WithExtraField(six, {"EXTRA", 'C', 2}),
+         "Incorrect file format for this database."},
+        {"numeric stage", opstest::WithField(six, 2, {"STAGE", 'N', 1}),
+         "Incorrect data type for field STAGE."},
+        {"narrow day", opstest::WithField(six, 3, {"DAY", 'N', 10, 6}),
+         "Incorrect data type for field DAY."}};
     CopyStudy();
     std::vector<std::vector<std::uint8_t>> written;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -13,6 +13,8 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/calc_op_record.h"
 #include "apx/operations/calc_ops_docs.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
@@ -38,14 +40,8 @@ CString IndexKeyOf(const CTCalcOp& row) {
 }
 
 CTCalcOp Row(const char* aircraft, char code, const char* runway, const char* track, char subTrack = '0') {
-    CTCalcOp row(apx::core::kRecordUserData, true);
-    row.SetAircraft(aircraft);
-    row.opCode = code;
-    row.runway = runway;
-    row.track = track;
-    row.subTrack = subTrack;
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTCalcOp>(aircraft, code, runway, track, nullptr,
+                                      {.subTrack = subTrack, .defaults = true});
 }
 
 TEST(CalcOpRows, DefaultsAndKeysHaveTheirFixedWidths) {
@@ -69,11 +65,7 @@ TEST(CalcOpRows, DefaultsAndKeysHaveTheirFixedWidths) {
 TEST(CalcOpRows, SetKeySplitsTheKeyAndAcceptsOnlyCivilCodes) {
     CTCalcOp row(apx::core::kRecordUserData, false);
     EXPECT_TRUE(row.SetKey("JETLG1      DSTANDARD109L     T1      2", true));
-    EXPECT_EQ(row.Aircraft(), "JETLG1");
-    EXPECT_EQ(row.profile, "STANDARD");
-    EXPECT_EQ(row.stage, '1');
-    EXPECT_EQ(row.runway, "09L");
-    EXPECT_EQ(row.track, "T1");
+    opstest::ExpectParts(row, {"JETLG1", 'D', "STANDARD", '1', "09L", "T1"});
     EXPECT_EQ(row.subTrack, '2');
     // The helicopter taxi code reads but names no civil operation.
     EXPECT_FALSE(row.SetKey("HELO1       XSTANDARD1H1      TX1     0", false));
@@ -138,13 +130,10 @@ TEST(CalcOpRows, EqualityTrackMatchKeysAndTheFilterText) {
     EXPECT_EQ(key, "JETLG1      -F-STANDARD1-09L     -T1      3");
 }
 
-class CalcOps : public AircraftStudy {
+class CalcOps : public opstest::OpsStudy {
 protected:
     fs::path Table() const { return study_ / "CASE1" / "ops_calc.dbf"; }
-    COpsCalcDoc* OpenDoc() {
-        return dynamic_cast<COpsCalcDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_calc.dbf", "CASE1"));
-    }
+    COpsCalcDoc* OpenDoc() { return OpenCaseDoc<COpsCalcDoc>("ops_calc.dbf"); }
     int RunFlightO() const {
         apx::platform::ProcessOptions options;
         options.stdoutFile = study_ / "console.txt";
@@ -207,22 +196,15 @@ TEST_F(CalcOps, ATableOfAnotherLayoutIsRefused) {
                                            {"STAGE", 'C', 1},    {"RWY", 'C', 8},         {"TRACK", 'C', 8},
                                            {"SUBTRK", 'C', 1},   {"GROUP", 'C', 12},      {"DAY", 'N', 11, 6},
                                            {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    std::vector<FieldSpec> twelve = fields;
-    twelve.push_back({"EXTRA", 'C', 4});
-    std::vector<FieldSpec> narrowGroup = fields;
-    narrowGroup[7] = {"GROUP", 'C', 10};
-    std::vector<FieldSpec> narrowDay = fields;
-    narrowDay[8] = {"DAY", 'N', 10, 6};
-    const Case cases[] = {{"12 fields", twelve, "Incorrect file format for this database."},
-                          {"group C 10", narrowGroup, "Incorrect data type for field GROUP."},
-                          {"day N 10.6", narrowDay, "Incorrect data type for field DAY."}};
+    const opstest::LayoutCase cases[] = {
+        {"12 fields", opstest::WithExtraField(fields, {"EXTRA", 'C', 4}),
+         "Incorrect file format for this database."},
+        {"group C 10", opstest::WithField(fields, 7, {"GROUP", 'C', 10}),
+         "Incorrect data type for field GROUP."},
+        {"day N 10.6", opstest::WithField(fields, 8, {"DAY", 'N', 10, 6}),
+         "Incorrect data type for field DAY."}};
     StartStudy();
-    for (const Case& c : cases) {
+    for (const opstest::LayoutCase& c : cases) {
         apx::core::testing::WriteFile(Table(), apx::core::testing::MakeTable(TableSpec{c.fields}));
         const std::size_t shown = script.Messages().size();
         EXPECT_EQ(OpenDoc(), nullptr) << c.name;

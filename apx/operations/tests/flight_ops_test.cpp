@@ -20,8 +20,10 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/flight_op_record.h"
-#include "apx/operations/flight_ops_doc.h"
-#include "apx/operations/flight_ops_form.h"
+#include "apx/operations/flight_ops_docs.h"
+#include "apx/operations/flight_ops_forms.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
@@ -37,26 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 using apx::operations::CTFlightOp;
 
-class FlightOps : public AircraftStudy {
+constexpr char kFlightTable[] = "ops_flt.dbf";
+
+class FlightOps : public opstest::CaseTableStudy<COpsFltDoc, CFlightOpsForm, kFlightTable,
+                                                 ID_OPS_CIVIL_FLIGHTS> {
 protected:
-    fs::path Table() const { return study_ / "CASE1" / "ops_flt.dbf"; }
-    COpsFltDoc* OpenDoc() {
-        return dynamic_cast<COpsFltDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", "CASE1"));
-    }
-    CFlightOpsForm* OpenForm() {
-        // The case choice: the only case.
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(ID_OPS_CIVIL_FLIGHTS)) return nullptr;
-        auto* doc = dynamic_cast<COpsFltDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            RUNTIME_CLASS(COpsFltDoc), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<CFlightOpsForm*>(
-                                    doc->GetViewOfClass(RUNTIME_CLASS(CFlightOpsForm)))
-                              : nullptr;
-    }
     static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
     static std::vector<std::string> LinesWith(const std::string& dump,
                                               const std::vector<std::string>& parts) {
@@ -67,15 +54,7 @@ protected:
     }
     static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway,
                           const char* track) {
-        CTFlightOp row(apx::core::kRecordUserData, false);
-        row.SetAircraft(aircraft);
-        row.opCode = code;
-        row.profile = profile;
-        row.runway = runway;
-        row.track = track;
-        row.day = "1";
-        row.Normalize(true);
-        return row;
+        return opstest::MakeRow<CTFlightOp>(aircraft, code, runway, track, profile, {.day = "1"});
     }
 };
 
@@ -96,12 +75,7 @@ TEST_F(FlightOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations
     // The same rows, now in key order.
     EXPECT_EQ(SortedLines(Dump(Table())), SortedLines(before));
 
-    const fs::path pristine = app.CopyDemo("pristine");
-    ASSERT_EQ(RunFlightO(pristine), 0);
-    ASSERT_EQ(RunFlightO(study_), 0);
-    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
-    EXPECT_NE(expected.find("JETSM1"), std::string::npos) << expected;
-    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+    ExpectFlightAsOnTheDemo("JETSM1");
 }
 
 TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRows) {

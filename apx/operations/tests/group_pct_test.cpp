@@ -10,9 +10,11 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/groups_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
-#include "apx/operations/group_pct_doc.h"
-#include "apx/operations/group_pct_form.h"
-#include "apx/operations/group_pct_record.h"
+#include "apx/operations/group_pct_docs.h"
+#include "apx/operations/group_pct_forms.h"
+#include "apx/operations/group_pct_records.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -27,36 +29,13 @@ using apx::operations::CTGroupPct;
 
 CTGroupPct Row(const char* group, const char* runway, char code, const char* track, const char* profile,
                const char* day = "100") {
-    CTGroupPct row(apx::core::kRecordUserData, false);
-    row.SetAircraft(group);
-    row.runway = runway;
-    row.opCode = code;
-    row.track = track;
-    row.profile = profile;
-    row.day = day;
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTGroupPct>(group, code, runway, track, profile, {.day = day});
 }
 
-class GroupPercents : public AircraftStudy {
-protected:
-    fs::path Table() const { return study_ / "CASE1" / "grp_pct.dbf"; }
-    CGroupPctDoc* OpenDoc() {
-        return dynamic_cast<CGroupPctDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "grp_pct.dbf", "CASE1"));
-    }
-    CGroupPctForm* OpenForm() {
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(ID_OPS_CIVIL_GROUP_PERCENTS)) return nullptr;
-        auto* doc = dynamic_cast<CGroupPctDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            RUNTIME_CLASS(CGroupPctDoc), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<CGroupPctForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CGroupPctForm)))
-                              : nullptr;
-    }
-};
+constexpr char kGroupPctTable[] = "grp_pct.dbf";
+
+class GroupPercents : public opstest::CaseTableStudy<CGroupPctDoc, CGroupPctForm, kGroupPctTable,
+                                                     ID_OPS_CIVIL_GROUP_PERCENTS> {};
 
 TEST(GroupPctRows, KeyAndChecks) {
     CTGroupPct row = Row("jets", "27", 'd', "dw", "standard", "70");
@@ -72,13 +51,7 @@ TEST(GroupPctRows, KeyAndChecks) {
     EXPECT_FALSE(back.SetKey("JETS        27      XDW      STANDARD", true));
     EXPECT_EQ(row.day, CString("    70"));
 
-    struct Case {
-        const char* name;
-        CTGroupPct row;
-        int result;
-        int field;
-    };
-    const Case cases[] = {
+    const opstest::CheckCase<CTGroupPct> cases[] = {
         {"an overflight on OVF", Row("JETS", "OVF", 'V', "OV", "STANDARD"), 0, 0},
         {"a departure on OVF", Row("JETS", "OVF", 'D', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
         {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
@@ -87,12 +60,7 @@ TEST(GroupPctRows, KeyAndChecks) {
         {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"), IDS_VALUE_BELOW_MINIMUM, 6},
         {"a day percent of 100", Row("JETS", "27", 'D', "DW", "STANDARD", "100"), 0, 0},
     };
-    for (const Case& c : cases) {
-        CTGroupPct copy = c.row;
-        int field = 0;
-        EXPECT_EQ(copy.Validate(true, &field), c.result) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    opstest::ExpectChecks(cases);
     CTGroupPct list = Row("JETS", "27", 'F', "TG", "STANDARD");
     CString text;
     list.GetComboText(text, apx::operations::kRecordListControl);
@@ -105,12 +73,7 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 6) << Messages();
     EXPECT_TRUE(script.Messages().empty()) << Messages();
-    struct Case {
-        const char* name;
-        CTGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTGroupPct> cases[] = {
         {"a new row", Row("JETS", "27", 'A', "AS", "STANDARD"), 0},
         {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"), 0},
         {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), IDS_DUPLICATE_KEY},
@@ -118,7 +81,7 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
         {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), IDS_NO_TRACK},
         {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), IDS_NO_TRACK},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 }
 
 TEST_F(GroupPercents, ARowOfAnUnassignedGroupIsDroppedOnReadingButKeptInTheFile) {
@@ -155,12 +118,7 @@ TEST_F(GroupPercents, TheDemoTablesAreSavedUnchangedAndFlightComputesTheSameOper
     for (std::size_t i = 0; i < tables.size(); ++i)
         EXPECT_EQ(opstest::SortedLines(Dump(tables[i])), opstest::SortedLines(before[i])) << tables[i];
 
-    const fs::path pristine = app.CopyDemo("pristine");
-    ASSERT_EQ(opstest::RunFlightO(pristine), 0);
-    ASSERT_EQ(opstest::RunFlightO(study_), 0);
-    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
-    EXPECT_NE(expected.find("JETLG1"), std::string::npos) << expected;
-    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+    ExpectFlightAsOnTheDemo("JETLG1");
 }
 
 // ---- The form

@@ -8,8 +8,9 @@
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/groups_doc.h"
-#include "apx/core/tests/dbf_test_support.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/tests/ops_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -30,13 +31,7 @@ protected:
         item.style = TPL_DROPDOWNLIST;
         combo.CreateFromTemplate(item, app.MainFrame(), QRect(0, 0, 80, 80), false);
         doc.FillGroupCombo(&combo, kind);
-        std::vector<CString> out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text);
-        }
-        return out;
+        return opstest::ComboEntries(combo);
     }
     static CTGroups Row(const char* aircraft, const char* group, char code) {
         CTGroups row(apx::core::kRecordUserData, false);

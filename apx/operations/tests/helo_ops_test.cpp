@@ -22,13 +22,14 @@
 #include "apx/app/documents/groups_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/flight_op_record.h"
-#include "apx/operations/group_pct_doc.h"
+#include "apx/operations/flight_ops_docs.h"
+#include "apx/operations/flight_ops_forms.h"
+#include "apx/operations/group_pct_docs.h"
+#include "apx/operations/group_pct_forms.h"
+#include "apx/operations/group_pct_records.h"
 #include "apx/operations/helo_flight_op_record.h"
-#include "apx/operations/helo_flight_ops_doc.h"
-#include "apx/operations/helo_flight_ops_form.h"
-#include "apx/operations/helo_group_pct_doc.h"
-#include "apx/operations/helo_group_pct_form.h"
-#include "apx/operations/helo_group_pct_record.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
@@ -50,28 +51,12 @@ constexpr UINT kHeloGroupPercentsCommand = 33084;
 template <class Row>
 Row FlightRow(const char* helicopter, char code, const char* profile, const char* helipad, const char* track,
               const char* day = "1") {
-    Row row(apx::core::kRecordUserData, false);
-    row.SetAircraft(helicopter);
-    row.opCode = code;
-    row.profile = profile;
-    row.stage = '1';
-    row.runway = helipad;
-    row.track = track;
-    row.day = day;
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<Row>(helicopter, code, helipad, track, profile,
+                                 {.stage = '1', .day = day});
 }
 
 CTHGroupPct PctRow(const char* group, const char* helipad, char code, const char* track, const char* profile) {
-    CTHGroupPct row(apx::core::kRecordUserData, false);
-    row.SetAircraft(group);
-    row.runway = helipad;
-    row.opCode = code;
-    row.track = track;
-    row.profile = profile;
-    row.day = "100";
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTHGroupPct>(group, code, helipad, track, profile, {.day = "100"});
 }
 
 template <class Row>
@@ -143,24 +128,10 @@ TEST(HeloGroupPctRows, KeyAndChecks) {
 
 // ---- The helicopter flights on the demo study
 
-class HeloOps : public AircraftStudy {
+class HeloOps : public opstest::OpsStudy {
 protected:
     fs::path Table() const { return study_ / "CASE1" / "ops_helo.dbf"; }
-    CHOpsFltDoc* OpenDoc() {
-        return dynamic_cast<CHOpsFltDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_helo.dbf", "CASE1"));
-    }
-    CView* OpenByCommand(UINT command, const CRuntimeClass* docClass, const CRuntimeClass* formClass) {
-        // The case choice: the only case.
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(command)) return nullptr;
-        auto* doc = dynamic_cast<CStaticDoc*>(
-            apx::app::DocumentLists::Current()->FindOpenDocument(docClass, apx::app::kListStudy));
-        return doc != nullptr ? doc->GetViewOfClass(formClass) : nullptr;
-    }
+    CHOpsFltDoc* OpenDoc() { return OpenCaseDoc<CHOpsFltDoc>("ops_helo.dbf"); }
     CHeloOpsForm* OpenForm() {
         return dynamic_cast<CHeloOpsForm*>(
             OpenByCommand(ID_OPS_HELICOPTER_FLIGHTS, RUNTIME_CLASS(CHOpsFltDoc), RUNTIME_CLASS(CHeloOpsForm)));
@@ -193,12 +164,7 @@ TEST_F(HeloOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations) 
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     EXPECT_EQ(opstest::SortedLines(Dump(Table())), opstest::SortedLines(before));
 
-    const fs::path pristine = app.CopyDemo("pristine");
-    ASSERT_EQ(opstest::RunFlightO(pristine), 0);
-    ASSERT_EQ(opstest::RunFlightO(study_), 0);
-    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
-    EXPECT_NE(expected.find("HELO02"), std::string::npos) << expected;
-    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+    ExpectFlightAsOnTheDemo("HELO02");
 }
 
 TEST_F(HeloOps, RelatedRecordsInUseAreKeptAndOtherSubTracksServeTheRows) {
@@ -424,19 +390,14 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     const QString png = fwtest::SavePng(*form->GetParentFrame(), "helo_group_pct_form");
     EXPECT_FALSE(png.isEmpty());
 
-    struct Case {
-        const char* name;
-        CTHGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTHGroupPct> cases[] = {
         {"any profile identifier of the group's helicopters", PctRow("HELOS", "H1", 'A', "HA", "NOSUCH"), 0},
         {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), IDS_NO_PROFILE},
         {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 0},
         {"a track the study does not hold", PctRow("HELOS", "H1", 'D', "NOSUCH", "STANDARD"), 0},
         {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), IDS_DUPLICATE_KEY},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     // flight reads the saved table; no airport operation names the group.
@@ -456,8 +417,7 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     app.App().CloseDocWithDependants(doc);
     const std::size_t shown = script.Texts().size();
-    doc = dynamic_cast<CHGroupPctDoc*>(
-        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    doc = OpenCaseDoc<CHGroupPctDoc>("helo_grp_pct.dbf");
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_TRUE(doc->HasKey("HELOS       H1      ANOSUCH  STANDARD"));
     EXPECT_EQ(doc->GetRecordCount(), 2);
@@ -469,8 +429,7 @@ TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     AddHelicopterGroup();
     // The flights are not open: each change opens and closes them, and must leave the group
     // percents the user has open (and the group assignment they hang on) open.
-    auto* doc = dynamic_cast<CHGroupPctDoc*>(
-        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    auto* doc = OpenCaseDoc<CHGroupPctDoc>("helo_grp_pct.dbf");
     ASSERT_NE(doc, nullptr) << Messages();
     ASSERT_NE(Tracks(), nullptr) << "opened with the group percents";
     // A departure track HQ that only the group's row flies.

@@ -19,9 +19,11 @@
 #include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/flight_ops_docs.h"
+#include "apx/operations/flight_ops_forms.h"
 #include "apx/operations/mil_flight_op_record.h"
-#include "apx/operations/mil_flight_ops_doc.h"
-#include "apx/operations/mil_flight_ops_form.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
@@ -48,7 +50,7 @@ std::string Record(const std::string& aircraft, char code, const std::string& ru
     return opstest::NoisemapFlightRecord(aircraft, code, runway, track, day);
 }
 
-class MilFlightOps : public AircraftStudy {
+class MilFlightOps : public opstest::OpsStudy {
 protected:
     // The copy's military list and table hold MILJET1; the case's table holds `rows`.
     void CopyStudyWithJet(const std::vector<std::string>& rows) {
@@ -64,21 +66,9 @@ protected:
         Start();
     }
     fs::path Table() const { return study_ / "CASE1" / "milops_flt.dbf"; }
-    CMilOpsFltDoc* OpenDoc() {
-        return dynamic_cast<CMilOpsFltDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "milops_flt.dbf", "CASE1"));
-    }
+    CMilOpsFltDoc* OpenDoc() { return OpenCaseDoc<CMilOpsFltDoc>("milops_flt.dbf"); }
     CMilFlightOpsForm* OpenMilForm() {
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(kMilitaryFlights)) return nullptr;
-        auto* doc = dynamic_cast<CMilOpsFltDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            RUNTIME_CLASS(CMilOpsFltDoc), apx::app::kListStudy));
-        return doc != nullptr
-                   ? dynamic_cast<CMilFlightOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CMilFlightOpsForm)))
-                   : nullptr;
+        return OpenCaseForm<CMilOpsFltDoc, CMilFlightOpsForm>(kMilitaryFlights);
     }
     static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
     static std::vector<std::string> LinesWith(const std::string& dump, const std::string& part) {
@@ -86,15 +76,8 @@ protected:
     }
     static CTMilFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway,
                              const char* track) {
-        CTMilFlightOp row(apx::core::kRecordUserData, false);
-        row.SetAircraft(aircraft);
-        row.opCode = code;
-        row.profile = profile;
-        row.runway = runway;
-        row.track = track;
-        row.day = "1";
-        row.Normalize(true);
-        return row;
+        return opstest::MakeRow<CTMilFlightOp>(aircraft, code, runway, track, profile,
+                                               {.day = "1"});
     }
 };
 

@@ -16,9 +16,11 @@
 #include "apx/app/documents/groups_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/general_helpers.h"
-#include "apx/operations/mil_group_pct_doc.h"
-#include "apx/operations/mil_group_pct_form.h"
-#include "apx/operations/mil_group_pct_record.h"
+#include "apx/operations/group_pct_docs.h"
+#include "apx/operations/group_pct_forms.h"
+#include "apx/operations/group_pct_records.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -49,21 +51,13 @@ std::string Record(const std::string& group, const std::string& runway, char cod
 
 CTMilGroupPct Row(const char* group, const char* runway, char code, const char* track,
                   const char* profile = "NOISEMAP", const char* night = "100") {
-    CTMilGroupPct row(apx::core::kRecordUserData, false);
-    row.SetAircraft(group);
-    row.runway = runway;
-    row.opCode = code;
-    row.track = track;
-    row.profile = profile;
-    row.day = row.evening = "100";
-    row.night = night;
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTMilGroupPct>(group, code, runway, track, profile,
+                                           {.day = "100", .evening = "100", .night = night});
 }
 
 using Assignments = std::vector<std::pair<const char*, const char*>>;
 
-class MilGroupPct : public AircraftStudy {
+class MilGroupPct : public opstest::OpsStudy {
 protected:
     // The military airplanes, each in its group, and the case's table of `rows`.
     void CopyStudyWith(const Assignments& airplanes, const std::vector<std::string>& rows,
@@ -89,20 +83,9 @@ protected:
         Start();
     }
     fs::path Table() const { return study_ / "CASE1" / "mil_grp_pct.dbf"; }
-    CMilGroupPctDoc* OpenDoc() {
-        return dynamic_cast<CMilGroupPctDoc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, "mil_grp_pct.dbf", "CASE1"));
-    }
+    CMilGroupPctDoc* OpenDoc() { return OpenCaseDoc<CMilGroupPctDoc>("mil_grp_pct.dbf"); }
     CMilGroupPctForm* OpenPctForm() {
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(kMilitaryGroupPercents)) return nullptr;
-        auto* doc = dynamic_cast<CMilGroupPctDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            RUNTIME_CLASS(CMilGroupPctDoc), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<CMilGroupPctForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CMilGroupPctForm)))
-                              : nullptr;
+        return OpenCaseForm<CMilGroupPctDoc, CMilGroupPctForm>(kMilitaryGroupPercents);
     }
 };
 
@@ -124,13 +107,7 @@ TEST(MilGroupPctRows, ANewRowTheKeyAndTheChecks) {
     EXPECT_FALSE(back.SetKey("FIGHTERS    27      XDW      NOISEMAP", true)) << "taxiing is a helicopter code";
     EXPECT_FALSE(back.SetKey("FIGHTERS            DDW      NOISEMAP", true)) << "no runway";
 
-    struct Case {
-        const char* name;
-        CTMilGroupPct row;
-        int result;
-        int field;
-    };
-    const Case cases[] = {
+    const opstest::CheckCase<CTMilGroupPct> cases[] = {
         {"an overflight on OVF", Row("FIGHTERS", "OVF", 'V', "OV"), 0, 0},
         {"a departure on OVF", Row("FIGHTERS", "OVF", 'D', "OV"), IDS_VALUE_INVALID, 3},
         {"an overflight on a runway", Row("FIGHTERS", "27", 'V', "OV"), IDS_VALUE_INVALID, 3},
@@ -138,12 +115,7 @@ TEST(MilGroupPctRows, ANewRowTheKeyAndTheChecks) {
         {"a night percent of 100.01", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "100.01"), IDS_VALUE_ABOVE_MAXIMUM, 8},
         {"a night percent of -1", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "-1"), IDS_VALUE_BELOW_MINIMUM, 8},
     };
-    for (const Case& c : cases) {
-        CTMilGroupPct copy = c.row;
-        int field = 0;
-        EXPECT_EQ(copy.Validate(true, &field), c.result) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    opstest::ExpectChecks(cases);
     CString text;
     Row("FIGHTERS", "27", 'F', "TG").GetComboText(text, apx::operations::kRecordListControl);
     EXPECT_EQ(text, CString("CIR-NOISEMAP-TG      "));
@@ -156,12 +128,7 @@ TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKe
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_TRUE(SawMessage("No aircraft Group is associated with Aircraft ")) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 1) << "the eight-field table is read without the unassigned row";
-    struct Case {
-        const char* name;
-        CTMilGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTMilGroupPct> cases[] = {
         {"a new row", Row("FIGHTERS", "27", 'A', "AS"), 0},
         {"any profile identifier of an operation the group flies", Row("FIGHTERS", "27", 'A', "AS", "NOSUCH"), 0},
         {"a stored row", Row("FIGHTERS", "27", 'D', "DW"), IDS_DUPLICATE_KEY},
@@ -170,7 +137,7 @@ TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKe
         {"a track of another runway", Row("FIGHTERS", "09", 'D', "DW"), IDS_NO_TRACK},
         {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE"), IDS_NO_TRACK},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 }
 
 // ---- The form

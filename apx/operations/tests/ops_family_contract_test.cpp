@@ -24,13 +24,11 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/operations/flight_op_record.h"
-#include "apx/operations/flight_ops_doc.h"
-#include "apx/operations/flight_ops_form.h"
-#include "apx/operations/helo_flight_ops_doc.h"
-#include "apx/operations/helo_flight_ops_form.h"
+#include "apx/operations/flight_ops_docs.h"
+#include "apx/operations/flight_ops_forms.h"
 #include "apx/operations/mil_flight_op_record.h"
-#include "apx/operations/mil_flight_ops_doc.h"
-#include "apx/operations/mil_flight_ops_form.h"
+#include "apx/operations/tests/ops_study.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
@@ -108,16 +106,8 @@ struct RowCase {
 template <class Row>
 Row FamilyFlightRow(const char* aircraft, char code, const char* profile, const char* runway,
               const char* track, char stage = 0) {
-    Row row(apx::core::kRecordUserData, false);
-    row.SetAircraft(aircraft);
-    row.opCode = code;
-    row.profile = profile;
-    if (stage != 0) row.stage = stage;
-    row.runway = runway;
-    row.track = track;
-    row.day = "1";
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<Row>(aircraft, code, runway, track, profile,
+                                 {.stage = stage, .day = "1"});
 }
 
 // ---- The families: what each table holds on the study copy and what it answers
@@ -264,7 +254,7 @@ public:
     BOOL IsViewMetric() const override { return FALSE; }
 };
 
-class OpsStudy : public AircraftStudy {
+class OpsStudy : public opstest::OpsStudy {
 protected:
     fs::path CaseTable(const char* name) const { return study_ / "CASE1" / name; }
     // A table of the fields written into the case is refused on opening, with the message
@@ -305,21 +295,10 @@ protected:
         Start();
     }
     fs::path Table() const { return CaseTable(F::kTable); }
-    Doc* OpenDoc() {
-        return dynamic_cast<Doc*>(
-            app.App().OpenDocumentByFileName(apx::app::kListStudy, F::kTable, "CASE1"));
-    }
+    Doc* OpenDoc() { return this->template OpenCaseDoc<Doc>(F::kTable); }
     typename F::Form* OpenFamilyForm() {
-        // The case choice: the only case.
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(F::kCommand)) return nullptr;
-        auto* doc = dynamic_cast<Doc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-            F::DocClass(), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<typename F::Form*>(doc->GetViewOfClass(F::FormClass()))
-                              : nullptr;
+        return dynamic_cast<typename F::Form*>(
+            this->OpenByCommand(F::kCommand, F::DocClass(), F::FormClass()));
     }
     static CString RowKey(const char* aircraft) {
         return CString(opstest::Left(aircraft, 12).c_str()) + F::kRowKeyRest;

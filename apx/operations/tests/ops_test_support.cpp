@@ -15,6 +15,7 @@
 namespace opstest {
 
 namespace fs = std::filesystem;
+using apx::core::testing::FieldSpec;
 
 int RunFlightO(const fs::path& study, const std::string& caseName) {
     apx::platform::ProcessOptions options;
@@ -54,8 +55,22 @@ double PeriodCount(const std::string& dump, const std::string& prefix, int perio
     return sum;
 }
 
+std::vector<FieldSpec> WithExtraField(std::vector<FieldSpec> fields, const FieldSpec& extra) {
+    fields.push_back(extra);
+    return fields;
+}
+
+std::vector<FieldSpec> WithField(std::vector<FieldSpec> fields, std::size_t at,
+                                 const FieldSpec& field) {
+    fields[at] = field;
+    return fields;
+}
+
 std::vector<CString> Entries(CWnd* form, int id) {
-    auto& combo = form->GetDlgItemAs<CComboBox>(id);
+    return ComboEntries(form->GetDlgItemAs<CComboBox>(id));
+}
+
+std::vector<CString> ComboEntries(CComboBox& combo) {
     std::vector<CString> out;
     for (int i = 0; i < combo.GetCount(); ++i) {
         CString text;

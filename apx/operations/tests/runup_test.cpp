@@ -16,6 +16,7 @@
 #include "apx/operations/runup_doc.h"
 #include "apx/operations/runup_form.h"
 #include "apx/operations/runup_record.h"
+#include "apx/operations/tests/ops_study.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
@@ -152,7 +153,7 @@ std::vector<std::uint8_t> RunupTable(const std::vector<RunupRow>& rows) {
     return apx::core::testing::MakeTable(spec);
 }
 
-class Runups : public AircraftStudy {
+class Runups : public opstest::OpsStudy {
 protected:
     fs::path Table() const { return study_ / "CASE1" / "ops_rnup.dbf"; }
     CRunupDoc* Doc() {
@@ -173,11 +174,7 @@ protected:
     // The form through the Operations menu, the demo's only case chosen.
     template <class Form>
     Form* OpenForm(UINT command) {
-        script.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-            fwtest::Click(&d, IDOK);
-        });
-        if (!fwtest::SendCommand(command)) return nullptr;
+        if (!SendCaseCommand(command)) return nullptr;
         for (const CRuntimeClass* cls : {RUNTIME_CLASS(CRunupDoc), RUNTIME_CLASS(CMilRunupDoc)}) {
             auto* doc = dynamic_cast<CRunupDoc*>(
                 apx::app::DocumentLists::Current()->FindOpenDocument(cls, apx::app::kListStudy));

@@ -40,7 +40,7 @@ std::string Field(std::string text, std::size_t width, bool right = false) {
     return right ? pad + text : text + pad;
 }
 
-class MilitaryProfiles : public AircraftStudy {
+class MilitaryProfiles : public ProfileStudy {
 protected:
     // The copy's military list and table hold MILJET1 (NMIL1) and MILJET2 (NMIL2, %RPM, made
     // by the test).
@@ -92,15 +92,6 @@ protected:
         return dynamic_cast<CAPXDoc*>(
             apx::app::DocumentLists::Current()->OpenDocWithParents(Study("milacft.dbf").string()));
     }
-    void AddPoint(CMilProfilePtForm* form, const char* distance, const char* altitude,
-                  const char* speed, const char* thrust) {
-        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
-        fwtest::Type(form, 524, distance);
-        fwtest::Type(form, 525, altitude);
-        fwtest::Type(form, 526, speed);
-        fwtest::Type(form, 527, thrust);
-        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    }
 };
 
 TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight) {
@@ -146,11 +137,7 @@ TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight)
     EXPECT_EQ(CountLinesWith(dump, "USERDEP"), 4) << dump;
     EXPECT_NE(dump.find("92.50"), std::string::npos) << dump;
 
-    std::string out;
-    const int status = FlyProfile(study_.string(), "MILJET1", "D", "27", out);
-    EXPECT_TRUE(status == 0 || status == 1) << status << out;
-    const std::string computed = Dump(Study("calc_prof_pts.dbf"));
-    EXPECT_EQ(CountLinesWith(computed, "USERDEP"), 4) << computed << out;
+    ExpectFlownPoints("MILJET1", "D", "27", "USERDEP", 4);
 }
 
 TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {

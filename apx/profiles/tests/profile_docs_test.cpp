@@ -16,6 +16,7 @@
 #include "apx/profiles/profile_point_doc.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace aircrafttest {
@@ -104,11 +105,7 @@ TEST_F(ProfileDocs, ALevelCurveInUseStaysUntilAnotherHasItsThrustAndItsNewThrust
     CTProfilePt point(kNewUser, false);
     point.SetProfileKey("PISTN1      ALEVEL   1");
     point.pointNumber = "1";
-    point.distance = "-5000.0";
-    point.altitude = "500.0";
-    point.speed = "80.0";
-    point.thrust = "50";
-    point.opMode = 'X';
+    profiletest::SetPointTexts(point, "-5000.0", "500.0", "80.0", "50", 'X');
     point.Normalize(true);
     ASSERT_EQ(points->AddRecord(nullptr, &point, TRUE, FALSE), 0u) << Messages();
     const CString pointKey = "PISTN1      ALEVEL   1  1";

@@ -24,8 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-class PointForm : public AircraftStudy {
+class PointForm : public ProfileStudy {
 protected:
     template <class Form>
     Form* OpenByMenu(UINT command, CDocument* (*find)(), const CRuntimeClass* formClass) {
@@ -36,16 +35,6 @@ protected:
     static CDocument* FindProfiles() { return CProfDoc::GetProfDoc(1); }
     static CDocument* FindPoints() {
         return apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy);
-    }
-    // Add Record, the typed values, Commit.
-    void AddPoint(CProfilePtForm* form, const char* distance, const char* altitude, const char* speed,
-                  const char* thrust) {
-        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
-        fwtest::Type(form, 524, distance);
-        fwtest::Type(form, 525, altitude);
-        fwtest::Type(form, 526, speed);
-        fwtest::Type(form, 527, thrust);
-        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     }
     // A user profile added to the profile document.
     CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight, std::uint8_t units) {
@@ -102,11 +91,7 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     EXPECT_EQ(CountLinesWith(dump, "USERAPP"), 4) << dump;
     EXPECT_NE(dump.find("-30000.0"), std::string::npos) << dump;
 
-    std::string out;
-    const int status = FlyProfile(study_.string(), "PISTN1", "A", "22", out);
-    EXPECT_TRUE(status == 0 || status == 1) << status << out;
-    const std::string computed = Dump(Study("calc_prof_pts.dbf"));
-    EXPECT_EQ(CountLinesWith(computed, "USERAPP"), 4) << computed << out;
+    ExpectFlownPoints("PISTN1", "A", "22", "USERAPP", 4);
 }
 
 TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly) {

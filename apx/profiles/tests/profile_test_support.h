@@ -1,10 +1,15 @@
 #pragma once
-// What the profile form tests share: running a program of the build and counting the
-// lines of a table dump that hold a text.
+// What the profile form tests share: running a program of the build, counting the lines of
+// a table dump that hold a text, entering a point through a point form and flying a
+// profile.
 #include <QProcess>
 #include <QStringList>
 #include <sstream>
 #include <string>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/res/ids.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace aircrafttest {
 
@@ -47,5 +52,33 @@ inline int FlyProfile(const std::string& studyFolder, const char* airplane, cons
                      &status);
     return status;
 }
+
+// Add Record, the typed distance, altitude, speed and thrust, Commit: on a point form of
+// either family.
+template <class Form>
+void AddPoint(Form* form, const char* distance, const char* altitude, const char* speed,
+              const char* thrust) {
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, 524, distance);
+    fwtest::Type(form, 525, altitude);
+    fwtest::Type(form, 526, speed);
+    fwtest::Type(form, 527, thrust);
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+}
+
+// A study the point tests enter profiles into and fly.
+class ProfileStudy : public AircraftStudy {
+protected:
+    // flight flies a profile of the study in mode P, ending well, and computes `points`
+    // points of `profile`.
+    void ExpectFlownPoints(const char* airplane, const char* op, const char* runway,
+                           const char* profile, int points) {
+        std::string out;
+        const int status = FlyProfile(study_.string(), airplane, op, runway, out);
+        EXPECT_TRUE(status == 0 || status == 1) << status << out;
+        const std::string computed = Dump(Study("calc_prof_pts.dbf"));
+        EXPECT_EQ(CountLinesWith(computed, profile), points) << computed << out;
+    }
+};
 
 }  // namespace aircrafttest

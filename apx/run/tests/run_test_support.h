@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "apx/cases/case_fields.h"
+#include "apx/cases/grid_records.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/dbf_table.h"
 
@@ -42,6 +45,20 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The scenario's contour grid made 4 nmi square about the origin, so that a run's contouring
+// is short where the test checks something else.
+inline bool ShrinkContourGrid(const char* scenario = "SCEN1") {
+    CStaticDoc* grids = cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, scenario);
+    if (grids == nullptr) return false;
+    auto* contour = const_cast<cases::CGrid*>(
+        dynamic_cast<const cases::CGrid*>(FindStoredRecord<cases::CTGrid>(*grids, "CONTOUR")));
+    if (contour == nullptr) return false;
+    contour->x = contour->y = -2.0f;
+    contour->distanceI = contour->distanceJ = 4.0f;
+    grids->SetModifiedFlag(TRUE);
+    return true;
 }
 
 // The stand-in run server (runserver) playing `script`, with `options` added to its

@@ -161,6 +161,7 @@ TEST_F(ScreeningRun, SquareAboutTheOriginGivesPointsAndAScreenRowForTheRun) {
 TEST_F(ScreeningRun, ScreeningScenarioRunsItsPointsThroughBothEngines) {
     Scenario().runType = apx::run::kAmbientScreening;
     UseSquareBoundary();
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
     script.OnDialog([](CDialog&) {});  // the wait for compute runs its course
     ASSERT_TRUE(Run());
     EXPECT_TRUE(Texts().empty()) << Texts()[0];

@@ -188,17 +188,6 @@ protected:
         }
         Scenarios().SetModifiedFlag(TRUE);
     }
-    // The contour grid 4 nmi square about the origin: a split line-of-sight run of it is short.
-    void ShrinkContourGrid() {
-        CStaticDoc* grids = apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1");
-        ASSERT_NE(grids, nullptr);
-        auto* contour = const_cast<apx::cases::CGrid*>(dynamic_cast<const apx::cases::CGrid*>(
-            apx::run::FindStoredRecord<apx::cases::CTGrid>(*grids, "CONTOUR")));
-        ASSERT_NE(contour, nullptr);
-        contour->x = contour->y = -2.0f;
-        contour->distanceI = contour->distanceJ = 4.0f;
-        grids->SetModifiedFlag(TRUE);
-    }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     // A run; the compute wait window of each case (if compute starts) ends by itself.
     bool Run(fwtest::Script& script, int cases = 1) {
@@ -308,6 +297,7 @@ TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
     StartWithTerrainFolder();
     WriteTile("N39W099.3CD", 300);
     SetTerrain(k3cd);
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
     fwtest::Script script;
     ASSERT_TRUE(Run(script));
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
@@ -409,7 +399,7 @@ TEST_F(TerrainRun, FillInTilesReachTheLaterPartsOfASplitRun) {
     StartWithTerrainFolder(script.c_str());
     WriteTile("N39W099.3CD", 300);
     SetTerrain(k3cdWater, apx::run::kFixedGrid);
-    ShrinkContourGrid();
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
     apx::run::SetProcessorCount(2);
     app.MainFrame()->RunState().multithreaded = TRUE;
     fwtest::Script messages;

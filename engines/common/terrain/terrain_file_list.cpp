@@ -96,13 +96,19 @@ int TerrainFileList::openTerrainFile(std::size_t index) {
     return kCannotOpenTerrainFile;
 }
 
-int TerrainFileList::open3cd() {
-    latitude_ = longitude_ = kNo3cdCell;
+std::optional<std::uint64_t> TerrainFileList::openCurrent(int noCell) {
+    latitude_ = longitude_ = noCell;
     platform::InputStatus status{};
     std::uint64_t size = 0;
     file_ = platform::openRegularFile(currentPath_, "rb", status, &size);
-    if (!file_) return kCannotOpenTerrainFile;
-    if (size != kTileFileBytes) {
+    if (!file_) return std::nullopt;
+    return size;
+}
+
+int TerrainFileList::open3cd() {
+    const std::optional<std::uint64_t> size = openCurrent(kNo3cdCell);
+    if (!size) return kCannotOpenTerrainFile;
+    if (*size != kTileFileBytes) {
         close();
         return kWrong3cdSize;
     }
@@ -117,13 +123,10 @@ int TerrainFileList::open3cd() {
 }
 
 int TerrainFileList::open3tx() {
-    latitude_ = longitude_ = kNo3txCell;
-    platform::InputStatus status{};
-    std::uint64_t size = 0;
-    file_ = platform::openRegularFile(currentPath_, "rb", status, &size);
-    if (!file_) return kCannotOpenTerrainFile;
+    const std::optional<std::uint64_t> size = openCurrent(kNo3txCell);
+    if (!size) return kCannotOpenTerrainFile;
     // Too short to hold a tile's values: passed over without a word.
-    if (size <= kTileDataBytes) {
+    if (*size <= kTileDataBytes) {
         close();
         return kTerrainFileOk;
     }

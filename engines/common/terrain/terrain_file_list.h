@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
 private:
     int open3cd();
     int open3tx();
+    // Opens the current file with its cell unknown: the file's size, or none when it cannot be
+    // opened.
+    std::optional<std::uint64_t> openCurrent(int noCell);
 
     std::filesystem::path folder_;
     std::vector<std::string> names_;

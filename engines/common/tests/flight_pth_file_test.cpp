@@ -14,19 +14,14 @@ using pthtest::PthFile;
 
 namespace {
 
-class FlightPthFile : public testing::Test {
+class FlightPthFile : public pthtest::PthFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = apx::testing::freshTestDir("flight_pth", "");
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "flight.pth").string();
-    }
+    FlightPthFile() : PthFolderTest("flight_pth") {}
     // Reads the whole file; the reader's error when any step fails, else empty.
     std::string walk(PthFile* into = nullptr) {
         FlightPthReader reader;
         PthFile read;
-        if (reader.open(path_) && pthtest::readPthFile(reader, read)) {
+        if (reader.open(pth_) && pthtest::readPthFile(reader, read)) {
             EXPECT_EQ(reader.position(), reader.fileSize());
             if (into) *into = read;
             return {};
@@ -34,8 +29,6 @@ protected:
         EXPECT_FALSE(reader.error().empty());
         return reader.error();
     }
-    fs::path dir_;
-    std::string path_;
 };
 
 uint64_t expectedSize(const PthFile& f) {
@@ -80,29 +73,29 @@ TEST_F(FlightPthFile, RoundTripOfEverySection) {
 
     for (const PthFile& f : {pthtest::samplePthFile(), empty, noHelicopters, bareHelicopter}) {
         std::string error;
-        ASSERT_TRUE(pthtest::writePthFile(f, path_, &error)) << error;
-        EXPECT_EQ(fs::file_size(path_), expectedSize(f));
+        ASSERT_TRUE(pthtest::writePthFile(f, pth_, &error)) << error;
+        EXPECT_EQ(fs::file_size(pth_), expectedSize(f));
         PthFile read;
         EXPECT_EQ(walk(&read), "");
         EXPECT_TRUE(read == asRead(f));
     }
-    EXPECT_EQ(fs::file_size(path_), PthHeader::kSize + 2 * 99 + (58 + 34 + 3 * 64) + (58 + 33) +
-                                        106 + 74 + 2 * 46 + 2 * 56 + 2 * 24 + 19 + 17);
+    EXPECT_EQ(fs::file_size(pth_), PthHeader::kSize + 2 * 99 + (58 + 34 + 3 * 64) + (58 + 33) +
+                                       106 + 74 + 2 * 46 + 2 * 56 + 2 * 24 + 19 + 17);
 }
 
 TEST_F(FlightPthFile, WriterPutsTheFileInPlaceOnlyOnCommit) {
-    pthtest::writeBytes(path_, "old file");
+    pthtest::writeBytes(pth_, "old file");
     {
         FlightPthWriter w;
-        ASSERT_TRUE(w.open(path_));
+        ASSERT_TRUE(w.open(pth_));
         ASSERT_TRUE(w.write(pthtest::samplePthFile().header));
         EXPECT_TRUE(fs::exists(w.temporaryPath()));
-        EXPECT_EQ(pthtest::readBytes(path_), "old file");
+        EXPECT_EQ(pthtest::readBytes(pth_), "old file");
     }  // abandoned: a failed run
-    EXPECT_EQ(pthtest::readBytes(path_), "old file");
+    EXPECT_EQ(pthtest::readBytes(pth_), "old file");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
-    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), path_));
+    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), pth_));
     EXPECT_EQ(walk(), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -115,24 +108,24 @@ TEST_F(FlightPthFile, WriterFailuresLeaveNoFile) {
     PthFile f = pthtest::samplePthFile();
     f.operations[0].path.rwy_id = "RUNWAY-09L";  // 10 characters in char[9]
     std::string error;
-    EXPECT_FALSE(pthtest::writePthFile(f, path_, &error));
+    EXPECT_FALSE(pthtest::writePthFile(f, pth_, &error));
     EXPECT_NE(error.find("\"RUNWAY-09L\" is too long"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(FlightPthFile, MissingFileIsReported) {
     FlightPthReader reader;
-    EXPECT_FALSE(reader.open(path_));
+    EXPECT_FALSE(reader.open(pth_));
     EXPECT_FALSE(reader.isOpen());
     EXPECT_FALSE(reader.headerRead());
     EXPECT_NE(reader.error().find("cannot open"), std::string::npos) << reader.error();
 }
 
 TEST_F(FlightPthFile, SectionsAreReadInFileOrderAndAsOftenAsCounted) {
-    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), path_));
+    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), pth_));
     {
         FlightPthReader reader;
-        ASSERT_TRUE(reader.open(path_));
+        ASSERT_TRUE(reader.open(pth_));
         EXPECT_FALSE(reader.readOperation());
         EXPECT_NE(reader.error().find("cannot read airplane operations before"), std::string::npos)
             << reader.error();
@@ -140,7 +133,7 @@ TEST_F(FlightPthFile, SectionsAreReadInFileOrderAndAsOftenAsCounted) {
     }
     {
         FlightPthReader reader;
-        ASSERT_TRUE(reader.open(path_));
+        ASSERT_TRUE(reader.open(pth_));
         ASSERT_TRUE(reader.readNoiseCurves());
         ASSERT_TRUE(reader.readOperation());
         EXPECT_FALSE(reader.operationIsRunup());
@@ -158,9 +151,9 @@ TEST_F(FlightPthFile, SectionsAreReadInFileOrderAndAsOftenAsCounted) {
         PthFile f;
         f.grids = pthtest::samplePthFile().grids;
         f.setCounts();
-        ASSERT_TRUE(pthtest::writePthFile(f, path_));
+        ASSERT_TRUE(pthtest::writePthFile(f, pth_));
         FlightPthReader reader;
-        ASSERT_TRUE(reader.open(path_));
+        ASSERT_TRUE(reader.open(pth_));
         ASSERT_TRUE(reader.readGrid());
         EXPECT_EQ(reader.grid().numb_points, 25);
         ASSERT_TRUE(reader.readGrid());
@@ -227,20 +220,20 @@ TEST_F(FlightPthFile, DamagedFilesAreRefusedWithAReason) {
     for (const Damage& d : cases) {
         PthFile f = pthtest::samplePthFile();
         d.change(f);
-        ASSERT_TRUE(pthtest::writePthFile(f, path_)) << d.name;
-        std::string bytes = pthtest::readBytes(path_);
-        pthtest::writeBytes(path_, bytes.substr(0, bytes.size() - d.cutBytes));
+        ASSERT_TRUE(pthtest::writePthFile(f, pth_)) << d.name;
+        std::string bytes = pthtest::readBytes(pth_);
+        pthtest::writeBytes(pth_, bytes.substr(0, bytes.size() - d.cutBytes));
         const std::string error = walk();
         EXPECT_NE(error.find(d.expected), std::string::npos) << d.name << ": " << error;
     }
 }
 
 TEST_F(FlightPthFile, HeaderStaysReadableWhenTheCountsDoNotFit) {
-    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), path_));
-    std::string bytes = pthtest::readBytes(path_);
-    pthtest::writeBytes(path_, bytes.substr(0, 1700));
+    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), pth_));
+    std::string bytes = pthtest::readBytes(pth_);
+    pthtest::writeBytes(pth_, bytes.substr(0, 1700));
     FlightPthReader reader;
-    EXPECT_FALSE(reader.open(path_));
+    EXPECT_FALSE(reader.open(pth_));
     EXPECT_TRUE(reader.headerRead());
     EXPECT_EQ(reader.header().numb_apln_ops, 2);
     EXPECT_EQ(reader.error(), "the file has 1700 bytes, but the header's counts need at least " +

@@ -2,11 +2,11 @@
 // slots, texts that do not fit, and records that survive a write and a read unchanged.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/common/tests/record_bytes.h"
 
 using namespace apx::engines;
+using namespace recordbytes;
 
 namespace {
 
@@ -16,30 +16,6 @@ std::string bytesOf(const R& r) {
     EXPECT_TRUE(writeRecord(r, out));
     EXPECT_EQ(out.size(), R::kSize);
     return out;
-}
-
-template <class T>
-T at(const std::string& b, size_t offset) {
-    EXPECT_LE(offset + sizeof(T), b.size());
-    uint64_t bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        bits |= uint64_t{static_cast<uint8_t>(b[offset + i])} << (8 * i);
-    }
-    T v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-int16_t i16(const std::string& b, size_t o) { return at<int16_t>(b, o); }
-int32_t i32(const std::string& b, size_t o) { return at<int32_t>(b, o); }
-float f32(const std::string& b, size_t o) { return at<float>(b, o); }
-double f64(const std::string& b, size_t o) { return at<double>(b, o); }
-char ch(const std::string& b, size_t o) { return b.at(o); }
-// The text at `offset`, which must end with a zero inside its `width` bytes.
-std::string text(const std::string& b, size_t offset, size_t width) {
-    std::string field = b.substr(offset, width);
-    size_t end = field.find('\0');
-    EXPECT_NE(end, std::string::npos) << "no terminator at " << offset;
-    return field.substr(0, end);
 }
 
 TEST(PthRecords, SizesOfEveryRecord) {
@@ -109,46 +85,32 @@ TEST(PthRecords, HeaderFieldOffsets) {
     EXPECT_EQ(text(b, 0, 255), h.case_id);
     EXPECT_EQ(f64(b, 255), 38.5);
     EXPECT_EQ(f64(b, 263), -77.25);
-    EXPECT_EQ(f32(b, 271), 271.5f);
-    EXPECT_EQ(f32(b, 275), 275.5f);
-    EXPECT_EQ(f32(b, 279), 279.5f);
-    EXPECT_EQ(f32(b, 283), 283.5f);
+    expectAt<float>(b, {{271, 271.5f}, {275, 275.5f}, {279, 279.5f}, {283, 283.5f}});
     EXPECT_EQ(i16(b, 287), 287);
-    EXPECT_EQ(f32(b, 289), 289.5f);
-    EXPECT_EQ(f32(b, 293), 293.5f);
-    EXPECT_EQ(f32(b, 297), 297.5f);
+    expectAt<float>(b, {{289, 289.5f}, {293, 293.5f}, {297, 297.5f}});
     EXPECT_EQ(ch(b, 301), 'S');
     EXPECT_EQ(text(b, 302, 7), "TAPNL");
     EXPECT_EQ(ch(b, 309), 'P');
     EXPECT_EQ(ch(b, 310), 'T');
-    EXPECT_EQ(f32(b, 311), 311.5f);
-    EXPECT_EQ(f32(b, 315), 315.5f);
-    EXPECT_EQ(f32(b, 319), 319.5f);
-    EXPECT_EQ(f32(b, 323), 323.5f);
-    EXPECT_EQ(ch(b, 327), 1);
-    EXPECT_EQ(ch(b, 328), 'B');
-    EXPECT_EQ(ch(b, 329), 'H');
+    expectAt<float>(b, {{311, 311.5f}, {315, 315.5f}, {319, 319.5f}, {323, 323.5f}});
+    expectAt<char>(b, {{327, 1}, {328, 'B'}, {329, 'H'}});
     EXPECT_EQ(text(b, 330, 255), "/terrain");
     EXPECT_EQ(i32(b, 585), -585585);
     EXPECT_EQ(text(b, 589, 255), "/ground.dat");
     EXPECT_EQ(text(b, 844, 255), "/ambient");
     EXPECT_EQ(text(b, 1099, 255), "/boundary.txt");
     EXPECT_EQ(text(b, 1354, 255), "/study/userspectra.txt");
-    EXPECT_EQ(ch(b, 1609), 'Y');
-    EXPECT_EQ(ch(b, 1610), 1);
-    EXPECT_EQ(ch(b, 1611), 0);
-    EXPECT_EQ(ch(b, 1612), 1);
-    EXPECT_EQ(ch(b, 1613), 'N');
+    expectAt<char>(b, {{1609, 'Y'}, {1610, 1}, {1611, 0}, {1612, 1}, {1613, 'N'}});
     EXPECT_EQ(b.substr(1614, 16), std::string("\1\0\1\0\1\0\1\0\1\0\1\0\1\0\1\7", 16));
     EXPECT_EQ(i16(b, 1630), 1630);
     EXPECT_EQ(i16(b, 1632), 1632);
-    EXPECT_EQ(i32(b, 1634), 1634);
-    EXPECT_EQ(i32(b, 1638), 1638);
-    EXPECT_EQ(i32(b, 1642), 1642);
-    EXPECT_EQ(i32(b, 1646), 1646);
-    EXPECT_EQ(i32(b, 1650), 1650);
-    EXPECT_EQ(i32(b, 1654), 1654);
-    EXPECT_EQ(i32(b, 1658), 1658);
+    expectAt<int32_t>(b, {{1634, 1634},
+                          {1638, 1638},
+                          {1642, 1642},
+                          {1646, 1646},
+                          {1650, 1650},
+                          {1654, 1654},
+                          {1658, 1658}});
     EXPECT_EQ(readRecord<PthHeader>(reinterpret_cast<const uint8_t*>(b.data())), h);
 }
 
@@ -160,38 +122,23 @@ TEST(PthRecords, AirplaneRecordOffsets) {
     EXPECT_EQ(ch(b, 13), 'A');
     EXPECT_EQ(f32(b, 14), 22000.0f);
     EXPECT_EQ(ch(b, 18), 'D');
-    EXPECT_EQ(f32(b, 19), 101.0f);
-    EXPECT_EQ(f32(b, 55), 101.0f - 9 * 3.5f);
-    EXPECT_EQ(f32(b, 59), 94.0f);
-    EXPECT_EQ(f32(b, 95), 94.0f - 9 * 3.5f);
+    expectAt<float>(b,
+                    {{19, 101.0f}, {55, 101.0f - 9 * 3.5f}, {59, 94.0f}, {95, 94.0f - 9 * 3.5f}});
 
     const PthOperation& op = f.operations[0].op;
     b = bytesOf(op);
     EXPECT_EQ(text(b, 0, 13), "737JT1");
-    EXPECT_EQ(ch(b, 13), 'J');
-    EXPECT_EQ(ch(b, 14), 'C');
-    EXPECT_EQ(ch(b, 15), 'D');
-    EXPECT_EQ(f32(b, 16), 1.5f);
-    EXPECT_EQ(f32(b, 20), 0.25f);
-    EXPECT_EQ(f32(b, 24), 0.125f);
-    EXPECT_EQ(i16(b, 28), 0);
-    EXPECT_EQ(i16(b, 30), 2);
-    EXPECT_EQ(i16(b, 32), 0);
-    EXPECT_EQ(i16(b, 34), 0);
+    expectAt<char>(b, {{13, 'J'}, {14, 'C'}, {15, 'D'}});
+    expectAt<float>(b, {{16, 1.5f}, {20, 0.25f}, {24, 0.125f}});
+    expectAt<int16_t>(b, {{28, 0}, {30, 2}, {32, 0}, {34, 0}});
     EXPECT_EQ(ch(b, 36), 'I');
-    EXPECT_EQ(i32(b, 37), 201);
-    EXPECT_EQ(i32(b, 41), 101);
-    EXPECT_EQ(i32(b, 45), 101);
+    expectAt<int32_t>(b, {{37, 201}, {41, 101}, {45, 101}});
     EXPECT_EQ(f64(b, 49), 22000.0);
     EXPECT_EQ(ch(b, 57), 'L');
 
     b = bytesOf(f.operations[1].runup);
     EXPECT_EQ(text(b, 0, 9), "RU1");
-    EXPECT_EQ(f32(b, 9), 1200.5f);
-    EXPECT_EQ(f32(b, 13), -300.25f);
-    EXPECT_EQ(f32(b, 17), 270.0f);
-    EXPECT_EQ(f32(b, 21), 85.0f);
-    EXPECT_EQ(f32(b, 25), 120.0f);
+    expectAt<float>(b, {{9, 1200.5f}, {13, -300.25f}, {17, 270.0f}, {21, 85.0f}, {25, 120.0f}});
     EXPECT_EQ(i32(b, 29), 11);
 
     PthPath path = f.operations[0].path;
@@ -208,17 +155,17 @@ TEST(PthRecords, AirplaneRecordOffsets) {
     s.bank = 15.5f;
     s.flaps = "ZERO-A";
     b = bytesOf(s);
-    EXPECT_EQ(f32(b, 0), 6000.0f);
-    EXPECT_EQ(f32(b, 4), -250.5f);
-    EXPECT_EQ(f32(b, 8), 0.0f);
-    EXPECT_EQ(f32(b, 12), 0.9950f);
-    EXPECT_EQ(f32(b, 16), 0.0f);
-    EXPECT_EQ(f32(b, 20), 0.0998f);
-    EXPECT_EQ(f32(b, 24), 24186.0f);
-    EXPECT_EQ(f32(b, 28), 160.0f);
-    EXPECT_EQ(f32(b, 32), 10.0f);
-    EXPECT_EQ(f32(b, 36), 20000.0f);
-    EXPECT_EQ(f32(b, 40), -500.0f);
+    expectAt<float>(b, {{0, 6000.0f},
+                        {4, -250.5f},
+                        {8, 0.0f},
+                        {12, 0.9950f},
+                        {16, 0.0f},
+                        {20, 0.0998f},
+                        {24, 24186.0f},
+                        {28, 160.0f},
+                        {32, 10.0f},
+                        {36, 20000.0f},
+                        {40, -500.0f}});
     EXPECT_EQ(ch(b, 44), 'D');
     EXPECT_EQ(text(b, 45, 7), "ZERO-A");
     EXPECT_EQ(f32(b, 52), 15.5f);
@@ -233,30 +180,26 @@ TEST(PthRecords, HelicopterRecordOffsets) {
     std::string b = bytesOf(helo.noise);
     EXPECT_EQ(text(b, 0, 13), "H1");
     EXPECT_EQ(i16(b, 13), 0);
-    EXPECT_EQ(f32(b, 15), 35.5f);
-    EXPECT_EQ(f32(b, 19), 395.0f);
-    EXPECT_EQ(f32(b, 23), 9000.0f);
-    EXPECT_EQ(f32(b, 27), 60.0f);
-    EXPECT_EQ(f32(b, 35), 100.0f);
-    EXPECT_EQ(f32(b, 39), 1.0f);
-    EXPECT_EQ(f32(b, 51), 4.0f);
-    EXPECT_EQ(f32(b, 63), 7.0f);
-    EXPECT_EQ(f32(b, 71), 9.0f);
+    expectAt<float>(b, {{15, 35.5f},
+                        {19, 395.0f},
+                        {23, 9000.0f},
+                        {27, 60.0f},
+                        {35, 100.0f},
+                        {39, 1.0f},
+                        {51, 4.0f},
+                        {63, 7.0f},
+                        {71, 9.0f}});
     EXPECT_EQ(ch(b, 75), 'I');
     EXPECT_EQ(i32(b, 76), 301);
     EXPECT_EQ(i32(b, 84), 303);
-    EXPECT_EQ(i16(b, 88), 2);
-    EXPECT_EQ(i16(b, 90), 1);
-    EXPECT_EQ(i16(b, 92), 1);
+    expectAt<int16_t>(b, {{88, 2}, {90, 1}, {92, 1}});
     EXPECT_EQ(b.substr(94, 12), std::string(12, '\0'));  // three pointer slots
 
     b = bytesOf(helo.curves_a[1]);
     EXPECT_EQ(ch(b, 0), 'A');
     EXPECT_EQ(i16(b, 1), 2);
     EXPECT_EQ(ch(b, 3), 'C');
-    EXPECT_EQ(f32(b, 4), 88.0f);
-    EXPECT_EQ(f32(b, 44), 80.0f);
-    EXPECT_EQ(f32(b, 80), 80.0f - 9 * 3.5f);
+    expectAt<float>(b, {{4, 88.0f}, {44, 80.0f}, {80, 80.0f - 9 * 3.5f}});
 
     b = bytesOf(helo.directivity[0]);
     EXPECT_EQ(ch(b, 0), 'S');
@@ -274,23 +217,21 @@ TEST(PthRecords, HelicopterRecordOffsets) {
     EXPECT_EQ(text(b, 27, 9), "H1PAD");
     EXPECT_EQ(text(b, 36, 9), "HA1");
     EXPECT_EQ(text(b, 45, 2), "0");
-    EXPECT_EQ(f32(b, 47), 9000.0f);
-    EXPECT_EQ(f32(b, 51), 3.0f);
-    EXPECT_EQ(f32(b, 55), 1.0f);
+    expectAt<float>(b, {{47, 9000.0f}, {51, 3.0f}, {55, 1.0f}});
     EXPECT_EQ(ch(b, 63), 1);
     EXPECT_EQ(i16(b, 64), 2);
     EXPECT_EQ(f32(b, 66), 12.5f);
     EXPECT_EQ(i32(b, 70), 0);  // pointer slot
 
     b = bytesOf(f.heloOperations[0].segments[0]);
-    EXPECT_EQ(f32(b, 0), -5000.0f);
-    EXPECT_EQ(f32(b, 8), 500.0f);
-    EXPECT_EQ(f32(b, 20), -0.1f);
-    EXPECT_EQ(f32(b, 24), 5025.0f);
-    EXPECT_EQ(f32(b, 28), 80.0f);
-    EXPECT_EQ(f32(b, 32), -20.0f);
-    EXPECT_EQ(f32(b, 36), 60.0f);
-    EXPECT_EQ(f32(b, 40), 90.0f);
+    expectAt<float>(b, {{0, -5000.0f},
+                        {8, 500.0f},
+                        {20, -0.1f},
+                        {24, 5025.0f},
+                        {28, 80.0f},
+                        {32, -20.0f},
+                        {36, 60.0f},
+                        {40, 90.0f}});
     EXPECT_EQ(i16(b, 44), 0);
 }
 
@@ -299,11 +240,7 @@ TEST(PthRecords, GridAndPointOffsets) {
     std::string b = bytesOf(f.grids[1]);
     EXPECT_EQ(text(b, 0, 9), "C1");
     EXPECT_EQ(ch(b, 9), 'F');
-    EXPECT_EQ(f32(b, 10), -1000.0f);
-    EXPECT_EQ(f32(b, 14), -2000.0f);
-    EXPECT_EQ(f32(b, 18), 30.0f);
-    EXPECT_EQ(f32(b, 22), 500.0f);
-    EXPECT_EQ(f32(b, 26), 250.0f);
+    expectAt<float>(b, {{10, -1000.0f}, {14, -2000.0f}, {18, 30.0f}, {22, 500.0f}, {26, 250.0f}});
     EXPECT_EQ(i16(b, 30), 3);
     EXPECT_EQ(i16(b, 32), 4);
     EXPECT_EQ(f32(b, 34), 65.0f);
@@ -320,9 +257,7 @@ TEST(PthRecords, GridAndPointOffsets) {
     EXPECT_EQ(f32(b, 20), 2500.0f);
     b = bytesOf(f.locPoints[0]);
     EXPECT_EQ(text(b, 0, 7), "SCHOOL");
-    EXPECT_EQ(f32(b, 7), 4000.0f);
-    EXPECT_EQ(f32(b, 11), 100.0f);
-    EXPECT_EQ(f32(b, 15), 25.0f);
+    expectAt<float>(b, {{7, 4000.0f}, {11, 100.0f}, {15, 25.0f}});
     b = bytesOf(f.scrPoints[0]);
     EXPECT_EQ(text(b, 0, 9), "SCR1");
     EXPECT_EQ(f32(b, 9), -3000.0f);

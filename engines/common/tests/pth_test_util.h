@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/common/flight_pth_reader.h"
 #include "engines/common/flight_pth_writer.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace pthtest {
 
@@ -59,12 +61,26 @@ struct PthFile {
         header.numb_loc_pts = static_cast<int32_t>(locPoints.size());
         header.numb_scr_pts = static_cast<int32_t>(scrPoints.size());
     }
+    // Leaves the grids as the only receivers.
+    void clearPoints() {
+        popPoints.clear();
+        locPoints.clear();
+        scrPoints.clear();
+    }
 };
 
 inline NpdLevels npdLevels(float first) {
     NpdLevels l{};
     for (int i = 0; i < kNpdDistances; ++i) l[i] = first - 3.5f * i;
     return l;
+}
+
+// The run metric by name and family, with every period weighed alike.
+inline void setMetric(PthHeader& h, std::string id, char family, float time = 0) {
+    h.metric_id = std::move(id);
+    h.metric_type = family;
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = time;
 }
 
 inline PthSegment segment(float x, float z, float speed, float thrust, float length) {
@@ -213,6 +229,16 @@ inline bool writePthFile(const PthFile& f, const std::string& path, std::string*
     return ok;
 }
 
+// Reads `count` records of one kind, each by `read` and taken by `get`.
+template <class Read, class Get, class T>
+bool readEach(FlightPthReader& r, int count, Read read, Get get, std::vector<T>& into) {
+    for (int i = 0; i < count; ++i) {
+        if (!(r.*read)()) return false;
+        into.push_back((r.*get)());
+    }
+    return true;
+}
+
 // Reads every section in order; false with the reader's error when a read fails.
 inline bool readPthFile(FlightPthReader& r, PthFile& f) {
     f.header = r.header();
@@ -229,29 +255,37 @@ inline bool readPthFile(FlightPthReader& r, PthFile& f) {
         if (!r.readHeloOperation()) return false;
         f.heloOperations.push_back({r.heloOperation(), r.heloSegments()});
     }
-    for (int i = 0; i < f.header.numb_grid; ++i) {
-        if (!r.readGrid()) return false;
-        f.grids.push_back(r.grid());
-    }
-    for (int i = 0; i < f.header.numb_pop_pts; ++i) {
-        if (!r.readPopPoint()) return false;
-        f.popPoints.push_back(r.popPoint());
-    }
-    for (int i = 0; i < f.header.numb_loc_pts; ++i) {
-        if (!r.readLocPoint()) return false;
-        f.locPoints.push_back(r.locPoint());
-    }
-    for (int i = 0; i < f.header.numb_scr_pts; ++i) {
-        if (!r.readScrPoint()) return false;
-        f.scrPoints.push_back(r.scrPoint());
-    }
-    return true;
+    return readEach(r, f.header.numb_grid, &FlightPthReader::readGrid, &FlightPthReader::grid,
+                    f.grids) &&
+           readEach(r, f.header.numb_pop_pts, &FlightPthReader::readPopPoint,
+                    &FlightPthReader::popPoint, f.popPoints) &&
+           readEach(r, f.header.numb_loc_pts, &FlightPthReader::readLocPoint,
+                    &FlightPthReader::locPoint, f.locPoints) &&
+           readEach(r, f.header.numb_scr_pts, &FlightPthReader::readScrPoint,
+                    &FlightPthReader::scrPoint, f.scrPoints);
 }
 
 inline std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A test with a fresh scratch folder of its own and the flight-path file's name in it.
+class PthFolderTest : public ::testing::Test {
+protected:
+    explicit PthFolderTest(std::string area) : area_(std::move(area)) {}
+    void SetUp() override {
+        dir_ = apx::testing::freshTestDir(area_, "");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        pth_ = (dir_ / "flight.pth").string();
+    }
+    std::filesystem::path dir_;
+    std::string pth_;
+
+private:
+    std::string area_;
+};
 
 inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

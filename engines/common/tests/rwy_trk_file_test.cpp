@@ -1,38 +1,19 @@
 // The runway and track graphics file: the byte layout of every record, the counts and
 // section offsets taken from the lists, texts or counts that do not fit, and files that do
 // not read back whole.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <numbers>
-
 #include "engines/common/rwy_trk_file.h"
 
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "engines/common/tests/record_bytes.h"
+
 using namespace apx::engines;
+using namespace recordbytes;
 
 namespace {
 
-template <class T>
-T at(const std::string& b, size_t offset) {
-    EXPECT_LE(offset + sizeof(T), b.size());
-    if (offset + sizeof(T) > b.size()) return T{};
-    uint64_t bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bits |= uint64_t{static_cast<uint8_t>(b[offset + i])} << (8 * i);
-    T v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-int16_t i16(const std::string& b, size_t o) { return at<int16_t>(b, o); }
-int32_t i32(const std::string& b, size_t o) { return at<int32_t>(b, o); }
-float f32(const std::string& b, size_t o) { return at<float>(b, o); }
-// The text at `offset`, which must end with a zero inside its `width` bytes.
-std::string text(const std::string& b, size_t offset, size_t width) {
-    std::string field = b.substr(offset, width);
-    size_t end = field.find('\0');
-    EXPECT_NE(end, std::string::npos) << "no terminator at " << offset;
-    return field.substr(0, end);
-}
 bool zeroBytes(const std::string& b, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i)
         if (b.at(i) != '\0') return false;
@@ -87,13 +68,13 @@ TEST(RwyTrkFile, LayoutOfEveryField) {
 
     // Runway ends.
     EXPECT_EQ(text(b, 185, 9), "09");
-    EXPECT_EQ(f32(b, 185 + 9), -1.0f);
-    EXPECT_EQ(f32(b, 185 + 13), 0.5f);
-    EXPECT_EQ(f32(b, 185 + 17), 1.0f);
-    EXPECT_EQ(f32(b, 185 + 21), 0.5f);
-    EXPECT_EQ(f32(b, 185 + 25), 0.0f);
-    EXPECT_EQ(f32(b, 185 + 29), 12152.2f);
-    EXPECT_EQ(f32(b, 185 + 33), 150.0f);
+    expectAt<float>(b, {{185 + 9, -1.0f},
+                        {185 + 13, 0.5f},
+                        {185 + 17, 1.0f},
+                        {185 + 21, 0.5f},
+                        {185 + 25, 0.0f},
+                        {185 + 29, 12152.2f},
+                        {185 + 33, 150.0f}});
     EXPECT_EQ(text(b, 185 + 37, 9), "27");
     EXPECT_EQ(f32(b, 185 + 37 + 25), 3.14159f);
 
@@ -103,9 +84,7 @@ TEST(RwyTrkFile, LayoutOfEveryField) {
     EXPECT_EQ(text(b, tracks + 2, 9), "DC");
     EXPECT_EQ(text(b, tracks + 11, 9), "09");
     EXPECT_EQ(i16(b, tracks + 20), 2);
-    EXPECT_EQ(f32(b, tracks + 22), -1.0f);
-    EXPECT_EQ(f32(b, tracks + 26), 0.5f);
-    EXPECT_EQ(f32(b, tracks + 30), 0.25f);
+    expectAt<float>(b, {{tracks + 22, -1.0f}, {tracks + 26, 0.5f}, {tracks + 30, 0.25f}});
     EXPECT_EQ(b[tracks + 34], 'V');
     const size_t leg = tracks + 35;
     EXPECT_EQ(b[leg], 'd');
@@ -122,10 +101,10 @@ TEST(RwyTrkFile, LayoutOfEveryField) {
     EXPECT_EQ(text(b, second + 2, 9), "S");
     EXPECT_EQ(i16(b, second + 20), 3);
     EXPECT_EQ(b[second + 34], 'P');
-    EXPECT_EQ(f32(b, second + 35), 3.0f);
-    EXPECT_EQ(f32(b, second + 39), 4.0f);
-    EXPECT_EQ(f32(b, second + 35 + 16), 1.0f);
-    EXPECT_EQ(f32(b, second + 35 + 20), 0.5f);
+    expectAt<float>(b, {{second + 35, 3.0f},
+                        {second + 39, 4.0f},
+                        {second + 35 + 16, 1.0f},
+                        {second + 35 + 20, 0.5f}});
 }
 
 TEST(RwyTrkFile, ReadsBackWhatItWrote) {
@@ -241,7 +220,7 @@ TEST(RwyTrkFile, OperationAndLegCodes) {
     struct {
         char letter;
         int code;
-    } operations[] = {{'D', 0}, {'A', 1}, {'T', 2}, {'X', 3}, {'V', 4},
+    } operations[] = {{'D', 0},  {'A', 1},  {'T', 2},  {'X', 3}, {'V', 4},
                       {'F', 99}, {'R', 99}, {'?', 99}, {'a', 99}};
     for (auto& r : operations) EXPECT_EQ(rwyTrkOperationCode(r.letter), r.code) << r.letter;
     struct {

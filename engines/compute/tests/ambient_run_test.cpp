@@ -113,9 +113,7 @@ TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
     for (auto& op : dose.operations)
         for (float& count : op.op.numb_ops) count *= 1000;
     dose.grids.resize(1);
-    dose.popPoints.clear();
-    dose.locPoints.clear();
-    dose.scrPoints.clear();
+    dose.clearPoints();
     const auto doseRun = rowsOfRun(dose, "600 600 600\n600 600 500\n600 600 600\n");
     ASSERT_EQ(doseRun.size(), 6u);
     EXPECT_NEAR(number(doseRun[3], kRunMetricField),
@@ -174,15 +172,10 @@ namespace {
 pthtest::PthFile doseCase(char doAmbient, char doPercent, float refTime) {
     pthtest::PthFile f = flyoverCase();
     auto& h = f.header;
-    h.metric_id = "DDOSE";
-    h.metric_type = 'E';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 0;
+    pthtest::setMetric(h, "DDOSE", 'E');
     f.grids = {{"G1", 'S', 0, 0, 0, 1000, 1000, 1, 1, 40, doAmbient, 5, doPercent, refTime, 1}};
     h.do_detailed_grids = 0;
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     return f;
 }
 
@@ -244,10 +237,7 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         writeFile(ambient, timeAudibleFile());
         pthtest::PthFile f = flyoverCase();
         auto& h = f.header;
-        h.metric_id = "TAUD";
-        h.metric_type = 'M';
-        h.metric_weight = {1, 1, 1};
-        h.metric_time = 0;
+        pthtest::setMetric(h, "TAUD", 'M');
         h.ambient_file = ambient.string();
         h.do_metrics[apx::engines::kSwitchTala] = 1;
         f.grids.push_back({"PTL", 'L', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
@@ -321,10 +311,7 @@ fs::path detectionProgram(const fs::path& dir, int32_t cell) {
 pthtest::PthFile lamaxFlyover() {
     pthtest::PthFile f = flyoverCase();
     auto& h = f.header;
-    h.metric_id = "LAMAX";
-    h.metric_type = 'M';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 0;
+    pthtest::setMetric(h, "LAMAX", 'M');
     f.scrPoints.clear();
     return f;
 }

@@ -57,6 +57,12 @@ protected:
         run.airportLongitude = kAirportLon;
     }
     std::string caseFile(const char* name) const { return readFile(run.caseFolder / name); }
+    // The call ends the run with 35, leaving the line in the ambient error file.
+    template <class F>
+    void expectAmbientError(F call, const char* line) {
+        EXPECT_EXIT(call(), ::testing::ExitedWithCode(exitByte(35)), "");
+        EXPECT_EQ(caseFile("ambient_error.txt"), line);
+    }
 
     // A binary ambient grid over the same cells as mapText, values row by row from north.
     void setGrid(std::vector<int32_t> values) {
@@ -75,10 +81,8 @@ protected:
 };
 
 TEST_F(AmbientTest, RelativeTimeAboveWithoutMapEnds35WithItsLine) {
-    EXPECT_EXIT(setTimeAboveThreshold(run, gridRecord(1, 5), state),
-                ::testing::ExitedWithCode(exitByte(35)), "");
-    EXPECT_EQ(caseFile("ambient_error.txt"),
-              " Time Above metric requires ambient file when using Relative Threshold.\n");
+    expectAmbientError([&] { setTimeAboveThreshold(run, gridRecord(1, 5), state); },
+                       " Time Above metric requires ambient file when using Relative Threshold.\n");
 }
 
 TEST_F(AmbientTest, ThreeDigitMapIsReadAsItStandsAndListsItsValues) {
@@ -155,10 +159,8 @@ TEST_F(AmbientTest, PeriodFollowsThePercentSwitchAndTheMetric) {
 TEST_F(AmbientTest, RelativeDoseWithoutGridEnds35) {
     run.metricId = "DDOSE";
     run.metricType = 'E';
-    EXPECT_EXIT(setTimeAboveThreshold(run, gridRecord(1, 5), state),
-                ::testing::ExitedWithCode(exitByte(35)), "");
-    EXPECT_EQ(caseFile("ambient_error.txt"),
-              " DDOSE metric requires ambient file when using Relative Threshold.\n");
+    expectAmbientError([&] { setTimeAboveThreshold(run, gridRecord(1, 5), state); },
+                       " DDOSE metric requires ambient file when using Relative Threshold.\n");
 }
 
 TEST_F(AmbientTest, DoseGridIsConvertedIntoTheCaseFolderAndReused) {
@@ -192,10 +194,9 @@ TEST_F(AmbientTest, LargestDifferenceIsBetweenNeighboursInFirstSeenOrder) {
 
 TEST_F(AmbientTest, TimeAudibleWithoutFileEnds35) {
     run.metricId = "TAUD";
-    EXPECT_EXIT(loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state),
-                ::testing::ExitedWithCode(exitByte(35)), "");
-    EXPECT_EQ(caseFile("ambient_error.txt"),
-              " TAUD metric requires ambient binary file when using Relative Threshold.\n");
+    expectAmbientError(
+        [&] { loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state); },
+        " TAUD metric requires ambient binary file when using Relative Threshold.\n");
 }
 
 TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {

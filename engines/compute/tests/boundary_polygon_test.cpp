@@ -193,9 +193,7 @@ TEST(BoundaryPolygon, HeaderSwitchAndFileInAWholeRun) {
         f.header.use_boundary_file = c.use;
         f.header.boundary_file = *c.file ? (dir / c.file).string() : "";
         f.grids.clear();
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
         f.setCounts();
         const fs::path file = dir / "flight.pth";
         ASSERT_TRUE(pthtest::writePthFile(f, file.string()));

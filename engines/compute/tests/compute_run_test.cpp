@@ -61,9 +61,7 @@ pthtest::PthFile caseWith(std::vector<apx::engines::PthGrid> grids, bool points)
     pthtest::PthFile f = pthtest::samplePthFile();
     f.grids = std::move(grids);
     if (!points) {
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
     }
     return f;
 }

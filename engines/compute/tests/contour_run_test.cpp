@@ -53,9 +53,7 @@ pthtest::PthFile contourCase(char runType, float tolerance, bool helicopters = f
         f.helicopters.clear();
         f.heloOperations.clear();
     }
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     f.grids = {contourGrid(18228.36f, 6076.12f)};
     return f;
 }
@@ -142,8 +140,7 @@ TEST(ContourRun, NoSplitLeavesOnlyTheLeadingOne) {
 
 TEST(ContourRun, ContourOnlyRunWritesSixFilesWithoutPartSuffix) {
     for (const char* name : {"flight.pth", "flight_03.pth"}) {
-        const fs::path dir = freshFolder() / name;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(name);
         const fs::path pth = writeCase(contourCase('A', 0.5f), dir, name);
         ASSERT_EQ(run(kBin, pth), code::kSuccess) << name;
         for (const char* file : {"grid.mn", "grid.ta", "grid.mx"}) {
@@ -165,8 +162,7 @@ TEST(ContourRun, ContourOnlyRunWritesSixFilesWithoutPartSuffix) {
 }
 
 TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
-    const fs::path dir = freshFolder() / "case";
-    fs::create_directories(dir);
+    const fs::path dir = freshFolder("case");
     const fs::path argsFile = dir.parent_path() / "converter-args";
     const fs::path program =
         programFolderWithConverter(dir.parent_path(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
@@ -179,8 +175,7 @@ TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
 }
 
 TEST(ContourRun, MissingConverterIsLoggedAndTheRunSucceeds) {
-    const fs::path dir = freshFolder() / "case";
-    fs::create_directories(dir);
+    const fs::path dir = freshFolder("case");
     const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
     ASSERT_EQ(run(programFolderWithConverter(dir.parent_path(), ""), pth), code::kSuccess);
     EXPECT_NE(readFile(dir / "convert_err.txt").find("Converter not run"), std::string::npos);
@@ -217,14 +212,10 @@ TEST(ContourRun, ExposureMaximumAndTimeAboveMetrics) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
-        const fs::path dir = freshFolder() / r.metric;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(r.metric);
         pthtest::PthFile f = contourCase('S', 0.5f);
-        f.header.metric_id = r.metric;
-        f.header.metric_type = r.family;
         f.header.fq_type = r.weighting;
-        f.header.metric_time = 0;
-        f.header.metric_weight = {1, 1, 1};
+        pthtest::setMetric(f.header, r.metric, r.family);
         ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
         const std::string grid = readFile(dir / "grid");
         ASSERT_EQ(grid.size(), 194u);
@@ -245,10 +236,7 @@ TEST(ContourRun, TimeAudibleContour) {
     const fs::path dir = freshFolder();
     writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
     pthtest::PthFile f = contourCase('S', 0.5f);
-    f.header.metric_id = "TAUD";
-    f.header.metric_type = 'M';
-    f.header.metric_weight = {1, 1, 1};
-    f.header.metric_time = 0;
+    pthtest::setMetric(f.header, "TAUD", 'M');
     f.header.ambient_file = (dir / "taud.bin").string();
     // One top cell where the ambient file's cells have neighbours to the east and south.
     f.grids = {contourGrid(4000, 4000)};
@@ -271,14 +259,10 @@ TEST(ContourRun, TimeAudibleContour) {
 TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
     for (const float events : {10.0f, 100.0f, 200.0f}) {
         SCOPED_TRACE(events);
-        const fs::path dir = freshFolder() / std::to_string(static_cast<int>(events));
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(std::to_string(static_cast<int>(events)));
         writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
         pthtest::PthFile f = contourCase('S', 1000);
-        f.header.metric_id = "TAUD";
-        f.header.metric_type = 'M';
-        f.header.metric_weight = {1, 1, 1};
-        f.header.metric_time = 0;
+        pthtest::setMetric(f.header, "TAUD", 'M');
         f.header.ambient_file = (dir / "taud.bin").string();
         f.header.do_standard_grids = 1;
         for (auto& op : f.operations)
@@ -319,8 +303,7 @@ TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
 // give the cells what a fixed threshold of 55 dB gives.
 TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
     const auto gridOf = [](char doAmbient, float fixedThreshold, const char* name) {
-        const fs::path dir = freshFolder() / name;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(name);
         std::string ambient =
             "ncols 20\nnrows 15\nxllcorner -77.75\nyllcorner 38.05\ncellsize 0.01\n"
             "nodata_value -9999\n";
@@ -330,10 +313,7 @@ TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
         }
         writeFile(dir / "dose.txt", ambient);
         pthtest::PthFile f = contourCase('S', 1000);
-        f.header.metric_id = "DDOSE";
-        f.header.metric_type = 'E';
-        f.header.metric_weight = {1, 1, 1};
-        f.header.metric_time = 0;
+        pthtest::setMetric(f.header, "DDOSE", 'E');
         f.header.ambient_file = (dir / "dose.txt").string();
         f.grids[0].do_ambient = doAmbient;
         f.grids[0].delta_amb = 5;
@@ -361,11 +341,8 @@ TEST(ContourRun, DoseContourOverAPeriodAddsBack4635) {
     const fs::path dir = freshFolder();
     pthtest::PthFile f = apx::compute::testing::flyoverCase();
     auto& h = f.header;
-    h.metric_id = "DDOSE";
-    h.metric_type = 'E';
     h.fq_type = 'A';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 49.37f;
+    pthtest::setMetric(h, "DDOSE", 'E', 49.37f);
     h.do_contours = 'Y';
     h.run_type = 'S';
     h.rs_toler = 1000;
@@ -382,9 +359,7 @@ TEST(ContourRun, DoseContourOverAPeriodAddsBack4635) {
         g.do_percent = 1;
         g.ref_time = 8;
     }
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
     const std::string grid = readFile(dir / "grid");
     ASSERT_EQ(grid.size(), 50u + 36u);
@@ -412,14 +387,10 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
-        const fs::path dir = freshFolder() / r.metric;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(r.metric);
         pthtest::PthFile f = contourCase('S', 1000);
-        f.header.metric_id = r.metric;
-        f.header.metric_type = r.family;
         f.header.fq_type = r.weighting;
-        f.header.metric_time = r.normaliser;
-        f.header.metric_weight = {1, 1, 1};
+        pthtest::setMetric(f.header, r.metric, r.family, r.normaliser);
         f.header.do_standard_grids = 1;
         // Perceived-noise curves 12 dB above the A-weighted ones.
         for (std::size_t k = 0, n = f.curves.size(); k < n; ++k) {
@@ -462,8 +433,7 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
 TEST(ContourRun, FixedThresholdOf99IsAThresholdLikeAnyOther) {
     for (const char runType : {'S', 'A'}) {
         SCOPED_TRACE(runType);
-        const fs::path dir = freshFolder() / std::string(1, runType);
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(std::string(1, runType));
         pthtest::PthFile f = contourCase(runType, 1000);
         f.header.metric_id = "TALA";
         f.header.metric_type = 'T';
@@ -478,8 +448,7 @@ TEST(ContourRun, FixedThresholdOf99IsAThresholdLikeAnyOther) {
 // airplanes alone.
 TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
     const auto gridOf = [](char runType, bool helicopters, const char* name) {
-        const fs::path dir = freshFolder() / name;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(name);
         EXPECT_EQ(run(kBin, writeCase(contourCase(runType, 1000, helicopters), dir, "flight.pth")),
                   code::kSuccess);
         return readFile(dir / (runType == 'S' ? "grid" : "grid.mn"));
@@ -503,8 +472,7 @@ TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
 // at the sub-cell points, whose day sums lose them. The top cells stay as they are.
 TEST(ContourRun, ContourOnlyCellsWeighSegmentsAgainstTheCasesTotal) {
     const auto filesOf = [](bool helicopters, const char* name) {
-        const fs::path dir = freshFolder() / name;
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(name);
         pthtest::PthFile f = contourCase('A', 0.1f, helicopters);
         f.operations[0].segments.back().length = 20000;
         if (helicopters) {
@@ -551,8 +519,7 @@ TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
 // 3 x 3 cells of nine points are 7 x 7 points, each computed once.
 TEST(ContourRun, TurnedGridsComputeEverySharedPointOnce) {
     for (const float angle : {0.0f, 30.0f, -45.0f, 90.0f, 200.0f}) {
-        const fs::path dir = freshFolder() / std::to_string(static_cast<int>(angle));
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(std::to_string(static_cast<int>(angle)));
         pthtest::PthFile f = contourCase('S', 1000);
         f.grids = {contourGrid(30000, 30000)};
         f.grids[0].angle = angle;

@@ -181,9 +181,7 @@ pthtest::PthFile detailedFlyover() {
     pthtest::PthFile f = flyoverCase();
     f.header.do_100_percent = 0;
     f.grids = {{"D1", 'D', 0, 0, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     return f;
 }
 

@@ -135,10 +135,7 @@ inline pthtest::PthFile flyoverCase() {
 inline pthtest::PthFile timeAboveFlyoverCase() {
     pthtest::PthFile f = flyoverCase();
     auto& h = f.header;
-    h.metric_id = "TALA";
-    h.metric_type = 'T';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 0;
+    pthtest::setMetric(h, "TALA", 'T');
     h.do_metrics[apx::engines::kSwitchTala] = 1;
     return f;
 }

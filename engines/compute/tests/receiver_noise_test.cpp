@@ -327,9 +327,7 @@ TEST(ReceiverNoise, StandardGridTilesAgreeWithTheFixedGridPointByPoint) {
         fixed.grid_id = "F1";
         fixed.grid_type = 'F';
         f.grids = {standard, fixed};
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
 
         const fs::path dir = freshFolder();
         const fs::path file = writeCase(f, dir);

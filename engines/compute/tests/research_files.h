@@ -49,23 +49,30 @@ using CoefficientRow = std::array<float, 10>;
 // Class identifiers by group: 101-131, 201-234, 301-307, in slot order.
 inline int classIdOf(int group, int slot) { return (group + 1) * 100 + 1 + slot; }
 
+// The coefficient files' records in order: by height index, group, weight class and slot.
+template <class F>
+void forEachClass(F record) {
+    for (int h = 0; h < 3; ++h)
+        for (int g = 0; g < 3; ++g)
+            for (int wt = 0; wt < 2; ++wt)
+                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s)
+                    record(h, classIdOf(g, s));
+}
+
 inline void writeSoftFile(const std::filesystem::path& path,
                           const std::function<CoefficientRow(int h)>& row) {
     std::string out;
     apx::engines::FieldWriter w(out);
     w.i32(0);
     w.i32(12);
-    for (int h = 0; h < 3; ++h)
-        for (int g = 0; g < 3; ++g)
-            for (int wt = 0; wt < 2; ++wt)
-                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
-                    w.i32(classIdOf(g, s));
-                    w.i32(0);
-                    w.i32(0);
-                    w.i32(5000);
-                    for (int r = 0; r < 10; ++r)
-                        for (float c : row(h)) w.f32(c);
-                }
+    forEachClass([&](int h, int classId) {
+        w.i32(classId);
+        w.i32(0);
+        w.i32(0);
+        w.i32(5000);
+        for (int r = 0; r < 10; ++r)
+            for (float c : row(h)) w.f32(c);
+    });
     writeFile(path, out);
 }
 
@@ -73,13 +80,10 @@ inline void writeHardFile(const std::filesystem::path& path, float c0) {
     std::string out;
     apx::engines::FieldWriter w(out);
     w.i32(0);
-    for (int h = 0; h < 3; ++h)
-        for (int g = 0; g < 3; ++g)
-            for (int wt = 0; wt < 2; ++wt)
-                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
-                    w.i32(classIdOf(g, s));
-                    for (float c : {c0, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) w.f32(c);
-                }
+    forEachClass([&](int, int classId) {
+        w.i32(classId);
+        for (float c : {c0, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) w.f32(c);
+    });
     writeFile(path, out);
 }
 

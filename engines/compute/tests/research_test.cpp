@@ -43,6 +43,16 @@ protected:
         });
         writeHardFile(sysData / "20Kcoef.bin", hardC0);
     }
+    // A one-cell ambient weight grid of 450 at the position, 0.01 degree a cell.
+    void writeWeightGrid(double latitude, double longitude) {
+        std::string grid;
+        FieldWriter w(grid);
+        for (double v : {latitude, longitude, 0.01}) w.f64(v);
+        w.i32(1);
+        w.i32(1);
+        w.i32(450);
+        writeFile(sysData / "aweight.bin", grid);
+    }
     ResearchOptions options() { return readResearchOptions(sysData, inputs); }
 
     fs::path dir, sysData;
@@ -98,13 +108,7 @@ TEST_F(ResearchTest, DetectabilityTurnsALamaxRunIntoDetect) {
     std::string spectra = "BOTH,3,2\n1\n7,QUIET PLACE,35";
     for (int b = 0; b < kBandCount; ++b) spectra += "," + std::to_string(b);
     writeFile(sysData / "ambient.spc", spectra + "\n");
-    std::string grid;
-    FieldWriter w(grid);
-    for (double v : {38.0, -77.0, 0.01}) w.f64(v);
-    w.i32(1);
-    w.i32(1);
-    w.i32(450);
-    writeFile(sysData / "aweight.bin", grid);
+    writeWeightGrid(38.0, -77.0);
     writeFile(sysData / "forcedambient.txt", "GRIDA 450\nGRIDB 300\n");
     writeKey(KeyFile{0, "", fullOptions(0, 1)});
     inputs.metricId = "LAMAX";
@@ -139,13 +143,7 @@ TEST_F(ResearchTest, BothModeBringsTheFixedStudyPolygonsIntoTheEngineFrame) {
     // An airport between the two rings: it lies in the detectable band, the inner ring's
     // centre and a point far away do not.
     writeFile(sysData / "ambient.spc", "BOTH,1,0\n0\n");
-    std::string grid;
-    FieldWriter w(grid);
-    for (double v : {36.0, -112.5, 0.01}) w.f64(v);
-    w.i32(1);
-    w.i32(1);
-    w.i32(450);
-    writeFile(sysData / "aweight.bin", grid);
+    writeWeightGrid(36.0, -112.5);
     writeKey(KeyFile{0, "", fullOptions(0, 1)});
     inputs.metricId = "LAMAX";
     inputs.airportLatitude = 36.25;
@@ -298,6 +296,21 @@ protected:
         g.loadOnce();
         return g;
     }
+    // A 4 x 4 grid of 0.1 nmi cells from (-0.2, -0.2) nmi, its cell bits in the bytes, loaded
+    // as the ground file.
+    ResearchGroundEffect loadedHydroGrid(char first, char second) {
+        std::string hydro;
+        FieldWriter w(hydro);
+        w.f32(0);
+        w.i32(4);
+        w.i32(4);
+        for (float v : {-0.2f, -0.2f, 0.1f, 0.1f}) w.f32(v);
+        w.ch(first);
+        w.ch(second);
+        w.ch(0);
+        writeFile(dir / "hydro.bin", hydro);
+        return loaded('F', (dir / "hydro.bin").string());
+    }
     const SpectralClassNumbers classes{101, 102, 103};
 };
 
@@ -357,18 +370,9 @@ TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
 
 TEST_F(GroundEffectTest, UniformHydroGridGivesThePureSurfaceEffect) {
     writeCoefficients(2.5f);
-    // 4 x 4 cells of 0.1 nmi from (-0.2, -0.2) nmi, all hard.
-    std::string hydro;
-    FieldWriter w(hydro);
-    w.f32(0);
-    w.i32(4);
-    w.i32(4);
-    for (float v : {-0.2f, -0.2f, 0.1f, 0.1f}) w.f32(v);
-    w.ch(static_cast<char>(0xFF));
-    w.ch(static_cast<char>(0xFF));
-    w.ch(0);
-    writeFile(dir / "hydro.bin", hydro);
-    const ResearchGroundEffect g = loaded('F', (dir / "hydro.bin").string());
+    // Every cell hard.
+    const ResearchGroundEffect g =
+        loadedHydroGrid(static_cast<char>(0xFF), static_cast<char>(0xFF));
     ASSERT_NE(g.hydroGrid(), nullptr);
     EXPECT_EQ(g.hydroGrid()->rowOrigin, 3);     // |round(-2)| + 1
     EXPECT_EQ(g.hydroGrid()->columnOrigin, 1);  // 4 - |round(-2)| - 1
@@ -387,21 +391,9 @@ TEST(FresnelZone, NearExtentOfAHighSource) {
 
 TEST_F(GroundEffectTest, MixedHydroGridSamplesTheReflectingGroundOnly) {
     writeCoefficients(2.5f);
-    // 4 x 4 cells of 0.1 nmi from (-0.2, -0.2) nmi. The source's cell is (3, 1), the
-    // receiver's (2, 3); cell (2, 1) of the rectangle between them is hard.
-    const auto hydroWith = [&](char secondByte) {
-        std::string hydro;
-        FieldWriter w(hydro);
-        w.f32(0);
-        w.i32(4);
-        w.i32(4);
-        for (float v : {-0.2f, -0.2f, 0.1f, 0.1f}) w.f32(v);
-        w.ch(0);
-        w.ch(secondByte);
-        w.ch(0);
-        writeFile(dir / "hydro.bin", hydro);
-        return loaded('F', (dir / "hydro.bin").string());
-    };
+    // The source's cell is (3, 1), the receiver's (2, 3); cell (2, 1) of the rectangle
+    // between them is hard.
+    const auto hydroWith = [&](char secondByte) { return loadedHydroGrid(0, secondByte); };
     SegmentState segment;
     segment.closestPoint = Point3{0, 0, 300};
     const Point3 receiver{1500, 600, 4};

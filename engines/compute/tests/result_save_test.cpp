@@ -135,8 +135,7 @@ TEST(ResultSave, RefinementLevelsEndCleanly) {
                  {64, code::kFlightPathFile}};
     for (const auto& c : cases) {
         SCOPED_TRACE("rs_refine " + std::to_string(c.level));
-        const fs::path dir = freshFolder() / std::to_string(c.level);
-        fs::create_directories(dir);
+        const fs::path dir = freshFolder(std::to_string(c.level));
         pthtest::PthFile f = everyResultCase(1);
         f.header.rs_refine = c.level;
         f.grids.resize(1);  // the contour grid alone

@@ -1,5 +1,7 @@
 // The run order in-process: part suffixes, the start-token refusals, result tables from
 // templates, the fixed grid, and the exits of contour-only runs and missing system files.
+#include "engines/compute/run_order.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,29 +14,17 @@
 #include "engines/compute/exit_code.h"
 #include "engines/compute/grid_loop.h"
 #include "engines/compute/result_tables.h"
-#include "engines/compute/run_order.h"
+#include "engines/compute/tests/setup_test_data.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
 using namespace apx::compute;
+using apx::compute::testing::exitCodeOf;
 using apx::compute::testing::freshFolder;
 using apx::compute::testing::readFile;
 namespace code = apx::engines::compute_exit;
 
 namespace {
-
-// Runs `body` as the engine would and returns the code it exits with, or -1 when it
-// returns without one.
-template <class F>
-int exitCodeOf(F body) {
-    ExitUnwindScope unwind;
-    try {
-        body();
-    } catch (const EngineExit& e) {
-        return e.code;
-    }
-    return -1;
-}
 
 std::tm yesterdayLate() {
     std::tm t = apx::engines::localNow();
@@ -62,9 +52,7 @@ struct CaseFile {
 pthtest::PthFile withGrids(std::vector<apx::engines::PthGrid> grids) {
     pthtest::PthFile f = pthtest::samplePthFile();
     f.grids = std::move(grids);
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     return f;
 }
 

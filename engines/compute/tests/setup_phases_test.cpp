@@ -21,9 +21,7 @@ int run(pthtest::PthFile f, RunState& state) {
     const fs::path dir = apx::compute::testing::freshFolder();
     f.header.case_id = dir.string();
     f.grids.clear();
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     f.setCounts();
     const fs::path file = dir / "flight.pth";
     EXPECT_TRUE(pthtest::writePthFile(f, file.string()));

@@ -122,9 +122,7 @@ TEST(SpectralCutoff, LevelsInTheBlockOfAWholeRun) {
         const fs::path dir = freshFolder();
         f.header.case_id = dir.string();
         f.grids.clear();
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
         f.setCounts();
         if (c.file) writeFile(dir / "flight_pth_taud_cutoff.txt", std::string(kHeading) + c.file);
         const fs::path file = dir / "flight.pth";
@@ -208,9 +206,7 @@ TEST(SpectralCutoff, MultiConfigurationSegmentsAreCutAtTheirConfigurationsColumn
         }
         f.grids = {{"G1", 'S', 0, 0, 0, 1000, 50, 1, 2, 65, 0, 0, 0, 24, 2}};
         f.header.do_detailed_grids = 0;
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
         const fs::path caseFolder = dir / "case";
         fs::create_directories(caseFolder);
         writeFile(caseFolder / "flight_pth_taud_cutoff.txt",

@@ -104,9 +104,7 @@ TEST(TakeoffRollControl, SetOnTheOperationsOfAWholeRun) {
         pthtest::PthFile f = pthtest::samplePthFile();
         f.header.case_id = s.caseFolder.string();
         f.grids.clear();
-        f.popPoints.clear();
-        f.locPoints.clear();
-        f.scrPoints.clear();
+        f.clearPoints();
         f.setCounts();
         const fs::path file = s.caseFolder / "flight.pth";
         ASSERT_TRUE(pthtest::writePthFile(f, file.string()));

@@ -43,9 +43,7 @@ pthtest::PthFile terrainCase(char letter, const fs::path& terrain, double latitu
     f.header.terrain_dir = terrain.string() + "/";
     f.grids = std::move(grids);
     f.header.do_detailed_grids = 0;
-    f.popPoints.clear();
-    f.locPoints.clear();
-    f.scrPoints.clear();
+    f.clearPoints();
     return f;
 }
 
@@ -73,6 +71,34 @@ double tileFeet(const TileValues& values, double south, double west, double lati
            w * ((1 - v) * feet(c + 1, r) + v * feet(c + 1, r + 1));
 }
 
+// A flat GridFloat layer in the projection, the only one the terrain list names.
+std::function<void(const fs::path&)> onlyLayer(const std::string& leaf, const std::string& prj) {
+    return [=](const fs::path& t) {
+        GridFloatSpec spec;
+        spec.prj = prj;
+        writeGridFloat(t / leaf, spec, [](int, int) { return 1.0f; });
+        writeFile(t / "terrainfiles.txt", leaf + ".flt\n");
+    };
+}
+
+// Nine points from (from, from) ft at the spacing, and one 200000 ft east, beyond the terrain.
+std::vector<PthGrid> nearAndFar(float from, float spacing) {
+    return {standardGrid("NEAR", from, from, spacing, 3, 3),
+            standardGrid("FAR", 200000, 0, 1000, 1, 1)};
+}
+
+// The standard grid's rows of the case's run, which must complete.
+std::vector<Row> completedGridRows(const TerrainStudy& study, const pthtest::PthFile& f) {
+    EXPECT_EQ(study.run(f), kCompleted);
+    return rowsOf(study.dir / "grid_std.dbf");
+}
+
+void expectNoValueAtFar(const Row& far) {
+    EXPECT_EQ(far[0], "FAR");
+    EXPECT_EQ(number(far, kElevationField), kNoValue);
+    EXPECT_EQ(number(far, kRunMetricField), kNoValue);
+}
+
 }  // namespace
 
 TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
@@ -80,12 +106,8 @@ TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
     write3cd(study.terrain / "N38W077.3CD", slope);
     // Nine points around the airport, and one some 33 nautical miles east in tile N38W076,
     // which is not there.
-    const auto f = terrainCase('Y', study.terrain, 38.5, -76.5,
-                               {standardGrid("NEAR", -3000, -3000, 3000, 3, 3),
-                                standardGrid("FAR", 200000, 0, 1000, 1, 1)});
-    ASSERT_EQ(study.run(f), kCompleted);
-
-    const auto rows = rowsOf(study.dir / "grid_std.dbf");
+    const auto f = terrainCase('Y', study.terrain, 38.5, -76.5, nearAndFar(-3000, 3000));
+    const auto rows = completedGridRows(study, f);
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < 9; ++k) {
         const Row& row = rows[k];
@@ -97,10 +119,7 @@ TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
     // The slope shows: the north-east corner lies higher than the south-west one.
     EXPECT_GT(number(rows[8], kElevationField), number(rows[0], kElevationField) + 100);
 
-    const Row& far = rows.back();
-    EXPECT_EQ(far[0], "FAR");
-    EXPECT_EQ(number(far, kElevationField), kNoValue);
-    EXPECT_EQ(number(far, kRunMetricField), kNoValue);
+    expectNoValueAtFar(rows.back());
     EXPECT_EQ(study.errors(), " Cannot find 3cd terrain file: \nN38W076.3CD\n");
 }
 
@@ -141,12 +160,8 @@ TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
     writeGridFloat(study.terrain / "a", spec, metres);
     writeFile(study.terrain / "terrainfiles.txt", "a.flt\n");
     // Nine points over several cells, none near a cell edge; one beyond the layer's east edge.
-    const auto f = terrainCase('C', study.terrain, 38.52, -76.47,
-                               {standardGrid("NEAR", -15000, -15000, 15000, 3, 3),
-                                standardGrid("FAR", 200000, 0, 1000, 1, 1)});
-    ASSERT_EQ(study.run(f), kCompleted);
-
-    const auto rows = rowsOf(study.dir / "grid_std.dbf");
+    const auto f = terrainCase('C', study.terrain, 38.52, -76.47, nearAndFar(-15000, 15000));
+    const auto rows = completedGridRows(study, f);
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < 9; ++k) {
         const Row& row = rows[k];
@@ -156,10 +171,7 @@ TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
     }
     EXPECT_NE(number(rows[0], kElevationField), number(rows[8], kElevationField));
 
-    const Row& far = rows.back();
-    EXPECT_EQ(far[0], "FAR");
-    EXPECT_EQ(number(far, kElevationField), kNoValue);
-    EXPECT_EQ(number(far, kRunMetricField), kNoValue);
+    expectNoValueAtFar(rows.back());
     EXPECT_EQ(study.errors(), "  Terrain Error - No Terrain for This Point \n");
 }
 
@@ -207,31 +219,17 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
         int status;
         std::string errors;  // after the terrain folder's path where it holds "@"
     } cases[] = {
-        {"projected layer", 'C',
-         [](const fs::path& t) {
-             GridFloatSpec spec;
-             spec.prj = kProjectedPrj;
-             writeGridFloat(t / "utm", spec, [](int, int) { return 1.0f; });
-             writeFile(t / "terrainfiles.txt", "utm.flt\n");
-         },
-         kGridFloat,
+        {"projected layer", 'C', onlyLayer("utm", kProjectedPrj), kGridFloat,
          " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n"
          " Check file: @utm.flt\n"},
-        {"layer in grads", 'C',
-         [](const fs::path& t) {
-             GridFloatSpec spec;
-             spec.prj = kGradsPrj;
-             writeGridFloat(t / "grads", spec, [](int, int) { return 1.0f; });
-             writeFile(t / "terrainfiles.txt", "grads.flt\n");
-         },
-         kGridFloat,
+        {"layer in grads", 'C', onlyLayer("grads", kGradsPrj), kGridFloat,
          " GridFloat Terrain File not Opened: Units Must be in ArcDegrees or ArcSeconds \n"
          " Check file: @grads.flt\n"},
         // No layer, so no airport elevation to raise the flight paths by.
         {"empty layer list", 'C', [](const fs::path& t) { writeFile(t / "terrainfiles.txt", ""); },
          kGridFloat, "  GridFloat Terrain File Error - Grid Point not found in Terrain Data. \n"},
-        {"tile without samples", 'Y',
-         [](const fs::path& t) { writeFile(t / "N38W077.3CD", ""); }, kTileUnreadable, ""},
+        {"tile without samples", 'Y', [](const fs::path& t) { writeFile(t / "N38W077.3CD", ""); },
+         kTileUnreadable, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,13 @@ namespace apx::compute::testing {
 
 inline std::filesystem::path freshFolder() { return apx::testing::freshTestDir("compute", ""); }
 
+// A folder made below the test's fresh folder.
+inline std::filesystem::path freshFolder(const std::filesystem::path& leaf) {
+    const std::filesystem::path dir = freshFolder() / leaf;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

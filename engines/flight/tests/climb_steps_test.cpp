@@ -16,10 +16,10 @@ class ClimbSteps : public PerformanceTest {
 protected:
     void SetUp() override {
         PerformanceTest::SetUp();
-        clean = &flaps(*jet, "ZERO", 0.065, 0.0, 0.0);
-        landing = &flaps(*jet, "D-45", 0.13, 0.495, 0.0);
-        climb = &jetThrust(*jet, 'C', 10500.0, -11.0, 0.18, -3e-6, -12.0);
-        idle = &jetThrust(*jet, 'I', 450.0, -0.5, 0.03, 0.0, -1.0);
+        clean = &jetCleanFlaps();
+        landing = &jetLandingFlaps();
+        climb = &jetClimbThrust();
+        idle = &jetIdleThrust();
     }
     // A departure whose last point is at `altitude` feet, 5000 ft out, at `speed` knots
     // true with 9000 lb of thrust.

@@ -6,38 +6,23 @@
 
 #include "engines/flight/global.h"
 #include "engines/flight/study.h"
-#include "engines/flight/tests/flight_test_support.h"
+#include "engines/flight/tests/input_fixture.h"
 
 using namespace apx::flight;
 using namespace apx::flight::test;
 
 namespace {
 
-// A run set up in mode O on a one-case study, so that error lines reach its error file.
-class EnumRun : public testing::Test {
+class EnumRun : public OneCaseRun {
 protected:
-    void SetUp() override {
-        std::vector<const char*> argv = {"flight",           "O",     program_.c_str(),
-                                         studyPath_.c_str(), "CASE1", "token"};
-        global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(global.construct(static_cast<int>(argv.size()), argv.data(), study_));
-        testing::internal::GetCapturedStdout();
-    }
     // The error lines written so far.
     std::vector<std::string> errorLines() const {
-        std::istringstream text(readText(folder_.dir / "CASE1" / "Error&Warning.txt"));
+        std::istringstream text(errorText());
         std::vector<std::string> lines;
         for (std::string line; std::getline(text, line);)
             if (line.rfind("E> ", 0) == 0) lines.push_back(line);
         return lines;
     }
-
-    StudyFolder folder_;
-    std::string program_ = std::string(APX_BIN_DIR) + "/";
-    std::string studyPath_ = folder_.path();
-    Study study_;
-    Global global;
 };
 
 }  // namespace

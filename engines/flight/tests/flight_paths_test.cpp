@@ -23,6 +23,16 @@ protected:
         path.assign_emissions_modes();
         return true;
     }
+    // An approach on a straight track through the runway end, rolling out in departure mode
+    // from 22000 ft.
+    FlightPath& fixedPointApproach() {
+        return makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
+                        {{0, 1050, 150, 5000, 'A'},
+                         {20000, 50, 140, 5000, 'A'},
+                         {21000, 0, 140, 5000, 'A'},
+                         {22000, 0, 100, 5000, 'D'},
+                         {25000, 0, 30, 5000, 'D'}});
+    }
 };
 
 TEST_F(FlightPaths, LiftOffSegmentEndingAt100FeetGetsOnePointAt62Of136) {
@@ -125,10 +135,7 @@ TEST_F(FlightPaths, SegmentValuesGiveLengthDirectionAndDurationAndTheLastPointKe
 }
 
 TEST_F(FlightPaths, ApproachStartsTheCrossingDistanceBeforeTheRunwayEndPoint) {
-    FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
-                                {{0, 1050, 150, 5000, 'A'}, {20000, 50, 140, 5000, 'A'},
-                                 {21000, 0, 140, 5000, 'A'}, {22000, 0, 100, 5000, 'D'},
-                                 {25000, 0, 30, 5000, 'D'}});
+    FlightPath& path = fixedPointApproach();
     ASSERT_TRUE(lay(path));
     const PathPoint& first = *path.points.first();
     EXPECT_NEAR(first.position.x, -20000.0 * kFt, 1e-9);
@@ -137,10 +144,7 @@ TEST_F(FlightPaths, ApproachStartsTheCrossingDistanceBeforeTheRunwayEndPoint) {
 }
 
 TEST_F(FlightPaths, FixedPointApproachSwitchesToReverseThrustFromTheFirstDepartureModeSegment) {
-    FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
-                                {{0, 1050, 150, 5000, 'A'}, {20000, 50, 140, 5000, 'A'},
-                                 {21000, 0, 140, 5000, 'A'}, {22000, 0, 100, 5000, 'D'},
-                                 {25000, 0, 30, 5000, 'D'}});
+    FlightPath& path = fixedPointApproach();
     ASSERT_TRUE(lay(path));
     bool reverse = false;
     for (size_t k = 0; k + 1 < path.points.size(); ++k) {

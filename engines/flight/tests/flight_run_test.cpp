@@ -15,7 +15,6 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
 namespace {
-const std::string kProgram = std::string(APX_BIN_DIR) + "/";
 const fs::path kFlight = fs::path(APX_BIN_DIR) / "flight";
 
 std::string todaysToken() { return apx::engines::buildStartToken(""); }
@@ -56,18 +55,18 @@ TEST(FlightRun, RefusesMissingParametersAndStaleTokens) {
         std::string console;
     } rows[] = {
         {{}, "Incorrect number of parameters. \nERROR -1\n"},
-        {{"F", kProgram}, "Incorrect number of parameters. \nERROR -1\n"},
-        {{"O", kProgram, tok}, "Incorrect number of parameters. \nERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", yesterdaysToken()},
+        {{"F", kProgramFolder}, "Incorrect number of parameters. \nERROR -1\n"},
+        {{"O", kProgramFolder, tok}, "Incorrect number of parameters. \nERROR -1\n"},
+        {{"O", kProgramFolder, study.path(), "CASE1", yesterdaysToken()},
          "Invalid input parameters.ERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", ""}, "Invalid input parameters.ERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", tok.substr(1)},
+        {{"O", kProgramFolder, study.path(), "CASE1", ""}, "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgramFolder, study.path(), "CASE1", tok.substr(1)},
          "Invalid input parameters.ERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", "zz" + tok.substr(2)},
+        {{"O", kProgramFolder, study.path(), "CASE1", "zz" + tok.substr(2)},
          "Invalid input parameters.ERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", std::string(10000, 'a')},
+        {{"O", kProgramFolder, study.path(), "CASE1", std::string(10000, 'a')},
          "Invalid input parameters.ERROR -1\n"},
-        {{"O", kProgram, study.path(), "CASE1", tok + tok + tok + tok + tok + tok},
+        {{"O", kProgramFolder, study.path(), "CASE1", tok + tok + tok + tok + tok + tok},
          "Invalid input parameters.ERROR -1\n"},
     };
     for (auto& r : rows) {
@@ -87,11 +86,11 @@ TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
         std::string usage;
     } rows[] = {
         // Eight and ten arguments, counting the program path.
-        {{"P", kProgram, study.path(), "CASE1", "A320", "D", tok}, p},
-        {{"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", "X", tok}, p},
-        {{"O", kProgram, study.path(), tok},  // five arguments with the program path
+        {{"P", kProgramFolder, study.path(), "CASE1", "A320", "D", tok}, p},
+        {{"p", kProgramFolder, study.path(), "CASE1", "A320", "D", "09L", "X", tok}, p},
+        {{"O", kProgramFolder, study.path(), tok},  // five arguments with the program path
          "Format: flight O <pathAPX> <pathStudy> <nameCase1> <nameCase2> <...>\n"},
-        {{"F", kProgram, study.path(), tok},
+        {{"F", kProgramFolder, study.path(), tok},
          "Format: flight F <pathAPX> <pathStudy> <nameScenario> <nameCase1> <...>\n"},
     };
     for (auto& r : rows) {
@@ -106,9 +105,9 @@ TEST(FlightRun, ModeLettersAndSetupFailures) {
     const std::string demo = folderArg(demoCopy());
     const std::string tok = todaysToken();
     const std::vector<std::string> lowerCase[] = {
-        {"f", kProgram, demo, "SCEN1", "CASE1", tok},
-        {"o", kProgram, demo, "CASE1", tok},
-        {"p", kProgram, demo, "CASE1", "JETLG1", "D", "09", tok},
+        {"f", kProgramFolder, demo, "SCEN1", "CASE1", tok},
+        {"o", kProgramFolder, demo, "CASE1", tok},
+        {"p", kProgramFolder, demo, "CASE1", "JETLG1", "D", "09", tok},
     };
     for (const auto& args : lowerCase) {
         FlightResult lower = runFlight(args);
@@ -116,16 +115,16 @@ TEST(FlightRun, ModeLettersAndSetupFailures) {
         EXPECT_TRUE(has(lower.console, "\nOK\n")) << lower.console;
     }
 
-    FlightResult x = runFlight({"X", kProgram, study.path(), "CASE1", tok});
+    FlightResult x = runFlight({"X", kProgramFolder, study.path(), "CASE1", tok});
     EXPECT_EQ(x.status, 254);
     EXPECT_TRUE(has(x.console, "ERROR in Global::construct(): run_mode != 'F','P','O'\nERROR -2\n"))
         << x.console;
 
-    FlightResult noFolder = runFlight({"O", kProgram, study.path(), "NOCASE", tok});
+    FlightResult noFolder = runFlight({"O", kProgramFolder, study.path(), "NOCASE", tok});
     EXPECT_EQ(noFolder.status, 254);
     EXPECT_TRUE(has(noFolder.console, "Cannot open file:\n"));
 
-    FlightResult missing = runFlight({"O", kProgram, study.path(), "CASE1", "CASE2", tok});
+    FlightResult missing = runFlight({"O", kProgramFolder, study.path(), "CASE1", "CASE2", tok});
     EXPECT_EQ(missing.status, 254);
     EXPECT_TRUE(has(missing.console, "Cannot access one or more directories\nSee error file "));
     std::string text = readText(study.dir / "CASE1" / "Error&Warning.txt");
@@ -136,14 +135,14 @@ TEST(FlightRun, StudyFilesMissing) {
     const std::string tok = todaysToken();
     StudyFolder noApx;
     fs::remove(noApx.dir / "study.apx");
-    FlightResult run = runFlight({"O", kProgram, noApx.path(), "CASE1", tok});
+    FlightResult run = runFlight({"O", kProgramFolder, noApx.path(), "CASE1", tok});
     EXPECT_EQ(run.status, 253);
     EXPECT_TRUE(has(run.console, "Cannot open file:\n  " + noApx.path() + "study.apx\n"));
     EXPECT_TRUE(has(run.console, "ERROR -3\n"));
 
     StudyFolder noCsv;
     fs::remove(noCsv.dir / "study.csv");
-    run = runFlight({"O", kProgram, noCsv.path(), "CASE1", tok});
+    run = runFlight({"O", kProgramFolder, noCsv.path(), "CASE1", tok});
     EXPECT_EQ(run.status, 253);
     std::string text = readText(noCsv.dir / "CASE1" / "Error&Warning.txt");
     EXPECT_TRUE(has(text, "w  Cannot open file study.csv\n"));
@@ -169,15 +168,15 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
         std::string messageFolder;
         std::vector<std::string> steps;
     } rows[] = {
-        {{"F", kProgram, study.path(), "SCEN1", "CASE1", "case2", tok},
+        {{"F", kProgramFolder, study.path(), "SCEN1", "CASE1", "case2", tok},
          "Scen1",
          {"flight\n", "Reading data for study " + study.path() + "\n",
-          "Reading data for flight paths\n", "Calculating profiles\n",
-          "Calculating flight paths\n", "Writing output graphics track files:\n", "OK\n"}},
-        {{"O", kProgram, study.path(), "CASE1", tok},
+          "Reading data for flight paths\n", "Calculating profiles\n", "Calculating flight paths\n",
+          "Writing output graphics track files:\n", "OK\n"}},
+        {{"O", kProgramFolder, study.path(), "CASE1", tok},
          "CASE1",
          {"flight\n", "Reading data for study ", "OK\n"}},
-        {{"P", kProgram, study.path(), "CASE2", "JETLG1", "D", "09", tok},
+        {{"P", kProgramFolder, study.path(), "CASE2", "JETLG1", "D", "09", tok},
          "CASE2",
          {"Reading data for flight paths\n", "Calculating profiles\n", "OK\n"}},
     };
@@ -198,7 +197,7 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
         }
     }
     // Mode O stops after the calculated operations.
-    FlightResult o = runFlight({"O", kProgram, study.path(), "CASE1", tok});
+    FlightResult o = runFlight({"O", kProgramFolder, study.path(), "CASE1", tok});
     EXPECT_FALSE(has(o.console, "Calculating profiles"));
 }
 

@@ -59,6 +59,9 @@ inline std::string studyApxBytes(const StudyHeader& h) {
     return out;
 }
 
+// The built programs' folder, as the command line names it.
+inline const std::string kProgramFolder = std::string(APX_BIN_DIR) + "/";
+
 // A fresh folder named after the running test.
 inline fs::path freshFolder(const std::string& leaf) {
     return apx::testing::freshTestDir("flight", leaf);

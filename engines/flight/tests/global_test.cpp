@@ -18,7 +18,6 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
 namespace {
-const std::string kProgram = std::string(APX_BIN_DIR) + "/";
 
 struct Argv {
     std::vector<std::string> args;
@@ -92,14 +91,14 @@ TEST(GlobalSetup, NameAndModeFromTheArguments) {
 
 TEST(GlobalSetup, ModeOWritesMessageFilesInTheFirstCase) {
     StudyFolder study({"CASE1", "CASE2", "CASE3"});
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "CASE2", "CASE3", "token"});
+    RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "CASE2", "CASE3", "token"});
     ASSERT_TRUE(s.ok) << s.console;
     EXPECT_EQ(s.global.wordCount(), 7);
     EXPECT_TRUE(s.global.stopAfterCalculatedOperations());
     EXPECT_FALSE(s.global.computeFlightPaths());
     EXPECT_EQ(s.global.word(Global::kStudyWord), study.path());
-    EXPECT_EQ(s.global.word(Global::kSysDataWord), kProgram + "sys_data/");
-    EXPECT_EQ(s.global.word(Global::kSysDbfWord), kProgram + "sys_dbf/");
+    EXPECT_EQ(s.global.word(Global::kSysDataWord), kProgramFolder + "sys_data/");
+    EXPECT_EQ(s.global.word(Global::kSysDbfWord), kProgramFolder + "sys_dbf/");
     const fs::path errorFile = study.dir / "CASE1" / "Error&Warning.txt";
     EXPECT_EQ(s.global.errorFilePath(), errorFile.generic_string());
     ASSERT_EQ(s.study.cases.size(), 3u);
@@ -120,7 +119,7 @@ TEST(GlobalSetup, ModeOWritesMessageFilesInTheFirstCase) {
 
 TEST(GlobalSetup, FoldersKeepTheirSpellingAndCaseNamesMatchIgnoringCase) {
     StudyFolder study({"Scen A", "Case1", "CASE2"});
-    RunSetup s({"flight", "F", kProgram, study.path(), "SCEN A", "case1", "Case2", "t"});
+    RunSetup s({"flight", "F", kProgramFolder, study.path(), "SCEN A", "case1", "Case2", "t"});
     ASSERT_TRUE(s.ok) << s.console;
     EXPECT_EQ(s.global.messageFolder(), study.path() + "Scen A/");
     ASSERT_EQ(s.study.cases.size(), 2u);
@@ -132,14 +131,15 @@ TEST(GlobalSetup, FoldersKeepTheirSpellingAndCaseNamesMatchIgnoringCase) {
     // An existing message file is replaced, whatever the case of its name.
     writeText(study.dir / "Scen A" / "error&warning.txt", "stale text");
     fs::remove(study.dir / "Scen A" / "Error&Warning.txt");
-    RunSetup again({"flight", "F", kProgram, study.path(), "SCEN A", "CASE1", "t"});
+    RunSetup again({"flight", "F", kProgramFolder, study.path(), "SCEN A", "CASE1", "t"});
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(readText(study.dir / "Scen A" / "error&warning.txt").find("stale text"), std::string::npos);
 }
 
 TEST(GlobalSetup, ReportsEveryMissingCaseFolder) {
     StudyFolder study({"CASE1"});
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "NOPE", "../CASE1", "GONE", "t"});
+    RunSetup s(
+        {"flight", "O", kProgramFolder, study.path(), "CASE1", "NOPE", "../CASE1", "GONE", "t"});
     EXPECT_FALSE(s.ok);
     EXPECT_NE(s.console.find("Cannot access one or more directories\n"), std::string::npos);
     EXPECT_TRUE(s.global.fatal());
@@ -156,18 +156,19 @@ TEST(GlobalSetup, RefusalsPrintTheirReason) {
         std::vector<std::string> args;
         std::string console;
     } rows[] = {
-        {{"flight", "X", kProgram, study.path(), "CASE1", "t"},
+        {{"flight", "X", kProgramFolder, study.path(), "CASE1", "t"},
          "ERROR in Global::construct(): run_mode != 'F','P','O'\n"},
-        {{"flight", "O", kProgram, "\"\"", "CASE1", "t"}, "ERROR in Global::construct(): word == NULL\n"},
-        {{"flight", "O", kProgram, study.path(), "   ", "t"},
+        {{"flight", "O", kProgramFolder, "\"\"", "CASE1", "t"},
          "ERROR in Global::construct(): word == NULL\n"},
-        {{"flight", "O", kProgram, study.path() + "missing", "CASE1", "t"},
+        {{"flight", "O", kProgramFolder, study.path(), "   ", "t"},
+         "ERROR in Global::construct(): word == NULL\n"},
+        {{"flight", "O", kProgramFolder, study.path() + "missing", "CASE1", "t"},
          "Cannot access directory " + study.path() + "missing/\n"},
         {{"flight", "O", study.path(), study.path(), "CASE1", "t"},
          "Cannot access directory " + study.path() + "sys_data/\n"},
-        {{"flight", "O", kProgram, study.path(), "NOCASE", "t"},
+        {{"flight", "O", kProgramFolder, study.path(), "NOCASE", "t"},
          "Cannot open file:\n  " + study.path() + "NOCASE/Error&Warning.txt\n"},
-        {{"flight", "O", kProgram, study.path(), "..", "t"},
+        {{"flight", "O", kProgramFolder, study.path(), "..", "t"},
          "Cannot open file:\n  " + study.path() + "../Error&Warning.txt\n"},
     };
     for (auto& r : rows) {
@@ -182,7 +183,7 @@ TEST(GlobalSetup, RefusalsPrintTheirReason) {
 TEST(GlobalSetup, ModePTakesTheProfileRequestAndDropsOldProfilePoints) {
     StudyFolder study({"CASE1"});
     writeText(study.dir / "CALC_PROF_PTS.DBF", "old");
-    RunSetup s({"flight", "P", kProgram, study.path(), "case1", "a320-x", "d", "rw09l", "t"});
+    RunSetup s({"flight", "P", kProgramFolder, study.path(), "case1", "a320-x", "d", "rw09l", "t"});
     ASSERT_TRUE(s.ok) << s.console;
     EXPECT_EQ(s.global.wordCount(), 5);
     EXPECT_TRUE(s.global.writeProfilePoints());
@@ -193,7 +194,7 @@ TEST(GlobalSetup, ModePTakesTheProfileRequestAndDropsOldProfilePoints) {
     ASSERT_EQ(s.study.cases.size(), 1u);
     EXPECT_EQ(s.global.messageFolder(), study.path() + "CASE1/");
 
-    RunSetup o({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+    RunSetup o({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     EXPECT_EQ(o.global.aircraftId(), "???");
     EXPECT_EQ(o.global.operationLetter(), '?');
     EXPECT_EQ(o.global.runwayId(), "???");
@@ -204,7 +205,7 @@ TEST(GlobalSettings, ReadFromStudyCsvIgnoringTheKeysCase) {
                                  "\"GROUND_FILE\",\"c:\\a,b.txt\"\n"
                                  "Ambient_Dir,first\nAMBIENT_DIR,second\n"
                                  "CIVIL_AIRCRAFT,1,A320\n");
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+    RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.global.terrainDir(), "/Data/Terrain/");
     EXPECT_EQ(s.global.groundFile(), "c:\\a,b.txt");
@@ -228,7 +229,7 @@ TEST(GlobalSettings, DevicesAndPipesAreFilesThatDoNotOpen) {
                 fs::create_symlink("/dev/zero", study.dir / name);
             }
         }
-        RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+        RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
         ASSERT_TRUE(s.ok);
         EXPECT_EQ(s.global.userSpectraPath(), "");
         EXPECT_TRUE(s.global.warned());
@@ -243,7 +244,7 @@ TEST(GlobalSettings, DevicesAndPipesAreFilesThatDoNotOpen) {
 TEST(GlobalSettings, UnsetSettingsReadEmptyWithOrWithoutUserSpectra) {
     StudyFolder study({"CASE1"}, "BOUNDARY_FILE,b.txt\n");
     writeText(study.dir / "UserSpectra.txt", "x");
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+    RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.global.userSpectraPath(), study.path() + "UserSpectra.txt");
     EXPECT_EQ(s.global.terrainDir(), "");
@@ -255,7 +256,7 @@ TEST(GlobalSettings, UnsetSettingsReadEmptyWithOrWithoutUserSpectra) {
 TEST(GlobalSettings, MissingStudyCsvGivesTwoWarnings) {
     StudyFolder study({"CASE1"});
     fs::remove(study.dir / "study.csv");
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+    RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     ASSERT_TRUE(s.ok);
     EXPECT_TRUE(s.global.warned());
     EXPECT_FALSE(s.global.fatal());
@@ -268,7 +269,7 @@ TEST(GlobalSettings, MissingStudyCsvGivesTwoWarnings) {
 
 TEST(GlobalMessages, LineFormatsMarksAndLongTexts) {
     StudyFolder study({"CASE1"});
-    RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+    RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     ASSERT_TRUE(s.ok);
     const std::string longText(10000, 'x');
     s.global.thrustLine("Thrust outside the curves", "A320-D");
@@ -316,7 +317,7 @@ TEST(GlobalFinish, EndLinesAndResults) {
         StudyFolder study({"CASE1"});
         Global g;
         Study st;
-        Argv a({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+        Argv a({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
         g.set_name_and_mode(a.argc(), a.argv());
         CaptureStdout();
         if (r.construct) {

@@ -59,6 +59,14 @@ protected:
     void write(const char* name, const char* layout, const std::vector<std::string>& rows) {
         writeTable(folder.dir / name, layout, rows);
     }
+    // A noise group, one helicopter of it (its fields up to the wheels flag, then zero B
+    // coefficients and the adjustments) and the group's NPD records.
+    void writeHelicopter(const std::string& noiseId, const std::string& fields,
+                         const std::string& adjustments, const std::vector<std::string>& npd) {
+        write("helo_nois_grp.dbf", kHeloNoiseLayout, {noiseId + "|1|2|3|80|90|100"});
+        write("helicopter.dbf", kHelicopterLayout, {fields + kZeroB + "|" + adjustments});
+        write("npd_helo.dbf", kHeloNpdLayout, npd);
+    }
     const HeloNoiseGroup& group(const char* id) { return *study.heloNoiseGroups.find(id); }
     const SortedList<HeloNpdCurve>* curves(const char* id, int family, char mode) {
         return group(id).npdCurvesIfAny(family, modeIndex(mode));
@@ -82,12 +90,10 @@ protected:
 const char* kAdjustments = "1|2|3|4|5|6";
 
 TEST_F(HelicopterInput, MissingModesBorrowFromRelatedModesWithTheHelicoptersAdjustments) {
-    write("helo_nois_grp.dbf", kHeloNoiseLayout, {"HN1|1|2|3|80|90|100"});
-    write("helicopter.dbf", kHelicopterLayout,
-          {std::string("TH1||C|T|2|40|300|9000|HN1|DIR1|N|") + kZeroB + "|" + kAdjustments});
-    write("npd_helo.dbf", kHeloNpdLayout,
-          {npdRow("HN1", 'S', 'A', 'C'), npdRow("HN1", 'S', 'D', 'C'), npdRow("HN1", 'S', 'L', 'C'),
-           npdRow("HN1", 'S', 'G', 'S'), npdRow("HN1", 'S', 'I', 'S')});
+    writeHelicopter(
+        "HN1", "TH1||C|T|2|40|300|9000|HN1|DIR1|N|", kAdjustments,
+        {npdRow("HN1", 'S', 'A', 'C'), npdRow("HN1", 'S', 'D', 'C'), npdRow("HN1", 'S', 'L', 'C'),
+         npdRow("HN1", 'S', 'G', 'S'), npdRow("HN1", 'S', 'I', 'S')});
     study.aircraft.emplace("TH1", 'H');
     firstCase().weightings = {true, false, false};
     readNoiseAndHelicopters();
@@ -141,12 +147,10 @@ TEST_F(HelicopterInput, MissingModesBorrowFromRelatedModesWithTheHelicoptersAdju
 }
 
 TEST_F(HelicopterInput, TaxiOfAWheeledHelicopterBorrowsFlightIdle) {
-    write("helo_nois_grp.dbf", kHeloNoiseLayout, {"HN1|1|2|3|80|90|100"});
-    write("helicopter.dbf", kHelicopterLayout,
-          {std::string("TH1||C|T|2|40|300|9000|HN1|DIR1|Y|") + kZeroB + "|" + kAdjustments});
-    write("npd_helo.dbf", kHeloNpdLayout,
-          {npdRow("HN1", 'S', 'A', 'C'), npdRow("HN1", 'S', 'D', 'C'), npdRow("HN1", 'S', 'L', 'C'),
-           npdRow("HN1", 'S', 'H', 'S'), "HN1|S|I|S|80|77|75|72|68|63|60|56|51|45"});
+    writeHelicopter(
+        "HN1", "TH1||C|T|2|40|300|9000|HN1|DIR1|Y|", kAdjustments,
+        {npdRow("HN1", 'S', 'A', 'C'), npdRow("HN1", 'S', 'D', 'C'), npdRow("HN1", 'S', 'L', 'C'),
+         npdRow("HN1", 'S', 'H', 'S'), "HN1|S|I|S|80|77|75|72|68|63|60|56|51|45"});
     study.aircraft.emplace("TH1", 'H');
     firstCase().weightings = {true, false, false};
     readNoiseAndHelicopters();
@@ -157,19 +161,17 @@ TEST_F(HelicopterInput, TaxiOfAWheeledHelicopterBorrowsFlightIdle) {
 }
 
 TEST_F(HelicopterInput, PartnerRecordsShareOneCurveAndLevelsAreConvertedByModeClass) {
-    write("helo_nois_grp.dbf", kHeloNoiseLayout, {"HN2|1|2|3|80|90|100"});
-    write("helicopter.dbf", kHelicopterLayout,
-          {std::string("TH2||C|T|1|30|300|5000|HN2|DIR1|N|") + kZeroB + "|0|0|0|0|0|0"});
-    write("npd_helo.dbf", kHeloNpdLayout,
-          {// maximum first, exposure second; and the other way round
-           npdRow("HN2", 'M', 'G', 'S'), "HN2|S|G|S|80|77|75|72|68|63|60|56|51|45",
-           "HN2|E|A|L|80|77|75|72|68|63|60|56|51|45", npdRow("HN2", 'P', 'A', 'L'),
-           // maximum only: a static and a moving mode
-           npdRow("HN2", 'M', 'H', 'S'), npdRow("HN2", 'M', 'D', 'R'),
-           // a study record already given keeps its levels
-           "HN2|M|D|R|99|99|99|99|99|99|99|99|99|99",
-           // level flight and hover, so that nothing stops the completion
-           npdRow("HN2", 'S', 'L', 'C'), npdRow("HN2", 'S', 'I', 'S'), npdRow("HN2", 'S', 'A', 'C')});
+    writeHelicopter(
+        "HN2", "TH2||C|T|1|30|300|5000|HN2|DIR1|N|", "0|0|0|0|0|0",
+        {// maximum first, exposure second; and the other way round
+         npdRow("HN2", 'M', 'G', 'S'), "HN2|S|G|S|80|77|75|72|68|63|60|56|51|45",
+         "HN2|E|A|L|80|77|75|72|68|63|60|56|51|45", npdRow("HN2", 'P', 'A', 'L'),
+         // maximum only: a static and a moving mode
+         npdRow("HN2", 'M', 'H', 'S'), npdRow("HN2", 'M', 'D', 'R'),
+         // a study record already given keeps its levels
+         "HN2|M|D|R|99|99|99|99|99|99|99|99|99|99",
+         // level flight and hover, so that nothing stops the completion
+         npdRow("HN2", 'S', 'L', 'C'), npdRow("HN2", 'S', 'I', 'S'), npdRow("HN2", 'S', 'A', 'C')});
     study.aircraft.emplace("TH2", 'H');
     firstCase().weightings = {true, false, false};
     readNoiseAndHelicopters();
@@ -199,12 +201,9 @@ TEST_F(HelicopterInput, PartnerRecordsShareOneCurveAndLevelsAreConvertedByModeCl
 }
 
 TEST_F(HelicopterInput, WithoutLevelFlightLaterModesStayMissingAndCompletionStopsAtVerticalAscent) {
-    write("helo_nois_grp.dbf", kHeloNoiseLayout, {"HN3|1|2|3|80|90|100"});
-    write("helicopter.dbf", kHelicopterLayout,
-          {std::string("TH3||C|T|1|30|300|5000|HN3|DIR1|N|") + kZeroB + "|0|0|0|0|0|0"});
-    write("npd_helo.dbf", kHeloNpdLayout,
-          {npdRow("HN3", 'S', 'A', 'C'), npdRow("HN3", 'S', 'D', 'C'), npdRow("HN3", 'S', 'G', 'S'),
-           npdRow("HN3", 'S', 'I', 'S')});
+    writeHelicopter("HN3", "TH3||C|T|1|30|300|5000|HN3|DIR1|N|", "0|0|0|0|0|0",
+                    {npdRow("HN3", 'S', 'A', 'C'), npdRow("HN3", 'S', 'D', 'C'),
+                     npdRow("HN3", 'S', 'G', 'S'), npdRow("HN3", 'S', 'I', 'S')});
     study.aircraft.emplace("TH3", 'H');
     firstCase().weightings = {true, false, false};
     readNoiseAndHelicopters();
@@ -215,12 +214,9 @@ TEST_F(HelicopterInput, WithoutLevelFlightLaterModesStayMissingAndCompletionStop
 }
 
 TEST_F(HelicopterInput, BadCodesUnknownHelicoptersAndStepOnlyModeAreErrors) {
-    write("helo_nois_grp.dbf", kHeloNoiseLayout, {"HN1|1|2|3|80|90|100"});
-    write("helicopter.dbf", kHelicopterLayout,
-          {std::string("TH1||C|T|2|40|300|9000|HN1|DIR1|N|") + kZeroB + "|0|0|0|0|0|0"});
-    write("npd_helo.dbf", kHeloNpdLayout,
-          {npdRow("HN1", 'S', 'S', 'C'), npdRow("HN1", 'S', 'A', 'Q'), npdRow("HN1", 'K', 'A', 'C'),
-           npdRow("NOSUCH", 'S', 'A', 'C')});
+    writeHelicopter("HN1", "TH1||C|T|2|40|300|9000|HN1|DIR1|N|", "0|0|0|0|0|0",
+                    {npdRow("HN1", 'S', 'S', 'C'), npdRow("HN1", 'S', 'A', 'Q'),
+                     npdRow("HN1", 'K', 'A', 'C'), npdRow("NOSUCH", 'S', 'A', 'C')});
     study.aircraft.emplace("TH1", 'H');
     study.aircraft.emplace("GHOSTH", 'H');
     readNoiseAndHelicopters();

@@ -13,16 +13,14 @@
 #include "engines/flight/study.h"
 #include "engines/flight/table_input.h"
 #include "engines/flight/tests/flight_input_fixture.h"
+#include "engines/flight/tests/helicopter_steps.h"
 
 using namespace apx::flight;
 using namespace apx::flight::test;
 
 namespace {
 
-struct Step {
-    char letter;
-    double duration, distance, altitude, speed;
-};
+using Step = HeloStep;
 
 struct Point {
     const char* label;
@@ -41,10 +39,7 @@ protected:
         const std::string key = heloOperationTypes.name_of(op) + "-STANDARD-" + std::to_string(++made);
         HelicopterProfile& p = HelicopterProfile::create(*helo, key, op, "STANDARD", "1");
         p.found = true;
-        int n = 0;
-        for (const Step& s : steps)
-            addHelicopterStep(p, formatted("%02d", ++n), s.letter, s.duration, s.distance,
-                              s.altitude, s.speed);
+        addHelicopterSteps(p, steps);
         ComputedProfile& c = ComputedProfile::create(p, "0 59.0 29.92 8.0", firstCase(), 8.0, 0.0);
         p.compute(*global);
         return c;

@@ -16,6 +16,7 @@
 #include "engines/flight/study.h"
 #include "engines/flight/table_input.h"
 #include "engines/flight/tests/flight_input_fixture.h"
+#include "engines/flight/tests/helicopter_steps.h"
 
 using namespace apx::flight;
 using namespace apx::flight::test;
@@ -25,10 +26,7 @@ using apx::engines::PthHeloSegment;
 
 namespace {
 
-struct Step {
-    char letter;
-    double duration, distance, altitude, speed;
-};
+using Step = HeloStep;
 
 constexpr const char* kModes = "ADLGHIJVWYZBCEFX";
 
@@ -101,10 +99,7 @@ protected:
         p.found = true;
         p.weight = 8000.0;
         p.useDirectivity = true;
-        int n = 0;
-        for (const Step& s : steps)
-            addHelicopterStep(p, formatted("%02d", ++n), s.letter, s.duration, s.distance,
-                              s.altitude, s.speed);
+        addHelicopterSteps(p, steps);
         ComputedProfile& c = ComputedProfile::create(p, "K", firstCase(), 8.0, 0.0);
         p.compute(*global);
         const std::string trackId = op == 'D' ? "HD" : "HA";

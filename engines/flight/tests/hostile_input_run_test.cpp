@@ -76,10 +76,17 @@ void cutTable(const fs::path& table, int kept) {
     writeText(table, bytes);
 }
 
+using Damage = std::function<void(const fs::path& study, const fs::path& program)>;
+
+// The case table cut as cutTable does.
+Damage cutCaseTable(const std::string& name, int kept) {
+    return [=](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / name, kept); };
+}
+
 struct HostileCase {
     const char* what;
     std::vector<std::string> words;  // mode and the words after the study folder
-    std::function<void(const fs::path& study, const fs::path& program)> damage;
+    Damage damage;
     int code;
     const char* line;  // in the error & warning file; null for none
 };
@@ -110,27 +117,15 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              setField(study / "trk_segs.dbf", 8, 7, "999999999");
          },
          code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
-        {"ops_flt.dbf cut after 5 of its 13 records", modeO,
-         [](const fs::path& study, const fs::path&) {
-             cutTable(study / "CASE1" / "ops_flt.dbf", 5);
-         },
+        {"ops_flt.dbf cut after 5 of its 13 records", modeO, cutCaseTable("ops_flt.dbf", 5),
          code::kReadOperations,
          "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 5"},
-        {"ops_aprt.dbf cut", modeO,
-         [](const fs::path& study, const fs::path&) {
-             cutTable(study / "CASE1" / "ops_aprt.dbf", 2);
-         },
-         code::kReadOperations, "ops_aprt.dbf' is damaged"},
-        {"ops_helo.dbf cut", modeO,
-         [](const fs::path& study, const fs::path&) {
-             cutTable(study / "CASE1" / "ops_helo.dbf", 2);
-         },
-         code::kReadOperations, "ops_helo.dbf' is damaged"},
-        {"ops_rnup.dbf cut", modeF,
-         [](const fs::path& study, const fs::path&) {
-             cutTable(study / "CASE1" / "ops_rnup.dbf", 0);
-         },
-         code::kInput, "ops_rnup.dbf' is damaged"},
+        {"ops_aprt.dbf cut", modeO, cutCaseTable("ops_aprt.dbf", 2), code::kReadOperations,
+         "ops_aprt.dbf' is damaged"},
+        {"ops_helo.dbf cut", modeO, cutCaseTable("ops_helo.dbf", 2), code::kReadOperations,
+         "ops_helo.dbf' is damaged"},
+        {"ops_rnup.dbf cut", modeF, cutCaseTable("ops_rnup.dbf", 0), code::kInput,
+         "ops_rnup.dbf' is damaged"},
         {"ops_rnup.dbf with a header size of 33", modeF,
          [](const fs::path& study, const fs::path&) {
              std::string bytes = readText(study / "CASE1" / "ops_rnup.dbf");

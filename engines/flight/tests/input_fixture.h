@@ -89,8 +89,6 @@ inline const char* kNpdLayout =
     "NOISE:C:12 T:C:1 M:C:1 THRUST:N:9:2 L200:N:5:1 L400:N:5:1 L630:N:5:1 L1000:N:5:1 "
     "L2000:N:5:1 L4000:N:5:1 L6300:N:5:1 L10000:N:5:1 L16000:N:5:1 L25000:N:5:1";
 
-inline const std::string kProgramFolder = std::string(APX_BIN_DIR) + "/";
-
 // A copy of the built demo study, to change as a test needs.
 inline fs::path demoCopy(const std::string& leaf = "demo") {
     fs::path dir = freshFolder(leaf);
@@ -167,6 +165,32 @@ private:
     bool ready_ = false;
     std::string console_;
     std::string errorFile_;
+};
+
+// A run set up in mode O on a one-case study without reading it, so that error lines reach
+// the case's error file.
+class OneCaseRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<const char*> argv = {"flight",           "O",     kProgramFolder.c_str(),
+                                         studyPath_.c_str(), "CASE1", "token"};
+        global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE(global.construct(static_cast<int>(argv.size()), argv.data(), study));
+        ::testing::internal::GetCapturedStdout();
+    }
+    std::string errorText() const { return readText(folder_.dir / "CASE1" / "Error&Warning.txt"); }
+    int finish() {
+        ::testing::internal::CaptureStdout();
+        int code = global.finish(0, study);
+        ::testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    StudyFolder folder_;
+    std::string studyPath_ = folder_.path();
+    Global global;
+    Study study;
 };
 
 struct ProgramRun {

@@ -74,6 +74,18 @@ protected:
         t.netPower = power;
         return t;
     }
+    // The test jet's coefficients that more than one suite flies with.
+    FlapCoefficients& jetCleanFlaps() { return flaps(*jet, "ZERO", 0.065, 0.0, 0.0); }
+    FlapCoefficients& jetLandingFlaps() { return flaps(*jet, "D-45", 0.13, 0.495, 0.0); }
+    ThrustCoefficients& jetTakeoffThrust() {
+        return jetThrust(*jet, 'T', 14000.0, -14.0, 0.15, -2.5e-6, -15.0);
+    }
+    ThrustCoefficients& jetClimbThrust() {
+        return jetThrust(*jet, 'C', 10500.0, -11.0, 0.18, -3e-6, -12.0);
+    }
+    ThrustCoefficients& jetIdleThrust() {
+        return jetThrust(*jet, 'I', 450.0, -0.5, 0.03, 0.0, -1.0);
+    }
     // Appends a step of kind S to the profile, linked after its last step.
     template <class S>
     S& step(ComputedProfile& cp, char type, char setting, FlapCoefficients* flap,

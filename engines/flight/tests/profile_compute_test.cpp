@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         PerformanceTest::SetUp();
         takeoffFlaps = &flaps(*jet, "T-08", 0.105, 0.52, 0.011);
-        cleanFlaps = &flaps(*jet, "ZERO", 0.065, 0.0, 0.0);
+        cleanFlaps = &jetCleanFlaps();
         approachFlaps = &flaps(*jet, "ZERO-A", 0.075, 0.0, 0.0);
-        landingFlaps = &flaps(*jet, "D-45", 0.13, 0.495, 0.0);
-        takeoffThrust = &jetThrust(*jet, 'T', 14000.0, -14.0, 0.15, -2.5e-6, -15.0);
-        climbThrust = &jetThrust(*jet, 'C', 10500.0, -11.0, 0.18, -3e-6, -12.0);
-        idleThrust = &jetThrust(*jet, 'I', 450.0, -0.5, 0.03, 0.0, -1.0);
+        landingFlaps = &jetLandingFlaps();
+        takeoffThrust = &jetTakeoffThrust();
+        climbThrust = &jetClimbThrust();
+        idleThrust = &jetIdleThrust();
     }
     // Takeoff, climb to 1000 ft, accelerate at 1500 fpm to 200 kt, climb to 3000 ft.
     ComputedProfile& departure(double headwind = 8.0, double gradient = 0.0) {

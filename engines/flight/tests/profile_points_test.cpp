@@ -209,13 +209,18 @@ TEST(ProfilePointTable, HelicopterPointsCarryTheirModePositionAndDuration) {
                                         "CASE1|HELI1|X|H1|TAXI|1|3|2010.0|0.0|0.0|0|A|0.0"}));
 }
 
-TEST(ProfilePointTable, AnUnknownAircraftLeavesAnEmptyTable) {
-    PointRun p("NOJET", "D", "RW09");
-    ASSERT_TRUE(p.run.ready()) << p.run.console();
+// JET1 with a departure of one point, and the table the run writes for it.
+bool writeJetDeparturePoints(PointRun& p) {
     Aircraft& jet = p.study.aircraft.emplace("JET1");
     addProfile(jet, p.run.firstCase(), 'D', "DEP-STANDARD-1", "STANDARD", "1",
                {{0.0, 0.0, 0.0, 25000.0, 'D'}});
-    EXPECT_FALSE(writeProfilePoints(p.run.global, p.study, p.run.firstCase()));
+    return writeProfilePoints(p.run.global, p.study, p.run.firstCase());
+}
+
+TEST(ProfilePointTable, AnUnknownAircraftLeavesAnEmptyTable) {
+    PointRun p("NOJET", "D", "RW09");
+    ASSERT_TRUE(p.run.ready()) << p.run.console();
+    EXPECT_FALSE(writeJetDeparturePoints(p));
     ASSERT_TRUE(fs::exists(p.folder.dir / kTable));
     EXPECT_TRUE(tableRows(p.folder.dir / kTable).empty());
     EXPECT_TRUE(messageLines(p.run.finish()).empty());
@@ -226,10 +231,7 @@ TEST(ProfilePointTable, NoTemplateNoTableAndNoMessage) {
     fs::remove(program / "sys_dbf" / kTable);
     PointRun p("JET1", "D", "RW09", folderArg(program));
     ASSERT_TRUE(p.run.ready()) << p.run.console();
-    Aircraft& jet = p.study.aircraft.emplace("JET1");
-    addProfile(jet, p.run.firstCase(), 'D', "DEP-STANDARD-1", "STANDARD", "1",
-               {{0.0, 0.0, 0.0, 25000.0, 'D'}});
-    EXPECT_FALSE(writeProfilePoints(p.run.global, p.study, p.run.firstCase()));
+    EXPECT_FALSE(writeJetDeparturePoints(p));
     EXPECT_FALSE(fs::exists(p.folder.dir / kTable));
     EXPECT_TRUE(messageLines(p.run.finish()).empty());
 }

@@ -8,7 +8,7 @@
 #include "engines/flight/enums.h"
 #include "engines/flight/global.h"
 #include "engines/flight/study.h"
-#include "engines/flight/tests/flight_test_support.h"
+#include "engines/flight/tests/input_fixture.h"
 
 using namespace apx::flight;
 using namespace apx::flight::test;
@@ -261,31 +261,7 @@ TEST(FlightRecords, ReleasingTheStudyFreesEverything) {
     }
 }
 
-// A run set up on a one-case study, so that error lines reach its error file.
-class RecordRun : public testing::Test {
-protected:
-    void SetUp() override {
-        std::vector<const char*> argv = {"flight", "O", program_.c_str(), studyPath_.c_str(),
-                                         "CASE1", "token"};
-        global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(global.construct(static_cast<int>(argv.size()), argv.data(), study));
-        testing::internal::GetCapturedStdout();
-    }
-    std::string errorText() const { return readText(folder_.dir / "CASE1" / "Error&Warning.txt"); }
-    int finish() {
-        testing::internal::CaptureStdout();
-        int code = global.finish(0, study);
-        testing::internal::GetCapturedStdout();
-        return code;
-    }
-
-    StudyFolder folder_;
-    std::string program_ = std::string(APX_BIN_DIR) + "/";
-    std::string studyPath_ = folder_.path();
-    Global global;
-    Study study;
-};
+using RecordRun = OneCaseRun;
 
 TEST_F(RecordRun, HelicopterCurveOfTheStepOnlyModeIsRefused) {
     HeloNoiseGroup& group = study.heloNoiseGroups.findOrCreate("HNG1");

@@ -56,6 +56,14 @@ StudyFolder scenarioStudy(const ScenarioOptions& options) {
                {scenarioRow({.name = "OTHER"}), scenarioRow(options)});
     return folder;
 }
+// The run is set up and has read its cases and scenario.
+::testing::AssertionResult casesAndScenarioRead(InputRun& run) {
+    if (!run.ready()) return ::testing::AssertionFailure() << run.console();
+    if (!readCasesAndScenario(run.global, run.study()))
+        return ::testing::AssertionFailure() << "the cases and scenario were not read";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(ScenarioInput, CasesTakeTheirRecordsAndTheScenariosOptions) {
@@ -68,9 +76,8 @@ TEST(ScenarioInput, CasesTakeTheirRecordsAndTheScenariosOptions) {
     options.switches = "NNNNNYNNNNYNNNNN";  // SEL and EPNL
     StudyFolder folder = scenarioStudy(options);
     InputRun run(folder.dir, {"F", "SCEN1", "CASE1", "CASE2"});
-    ASSERT_TRUE(run.ready()) << run.console();
+    ASSERT_TRUE(casesAndScenarioRead(run));
     Study& s = run.study();
-    ASSERT_TRUE(readCasesAndScenario(run.global, s));
     readMetrics(run.global, s);
     const Case& c = *s.cases.find("CASE1/");
     EXPECT_EQ(c.text1, "Hot day");
@@ -211,9 +218,8 @@ TEST(ScenarioInput, GridsMustFitTheRunOptions) {
         writeTable(folder.dir / "loc_pts.dbf", "POINT:C:6 CATEGORY:C:1 LATITUDE:N:10:6 "
                                                "LONGITUDE:N:11:6 HEIGHT:N:5", {});
         InputRun run(folder.dir, {"F", "SCEN1", "CASE1", "CASE2"});
-        ASSERT_TRUE(run.ready()) << run.console();
+        ASSERT_TRUE(casesAndScenarioRead(run));
         Study& s = run.study();
-        ASSERT_TRUE(readCasesAndScenario(run.global, s));
         readMetrics(run.global, s);
         readPopulationPoints(run.global, s);
         readLocationPoints(run.global, s);
@@ -238,9 +244,8 @@ TEST(ScenarioInput, GridFieldsAndPointsInStudyCoordinates) {
                {"TOWN|" + std::to_string(lat) + "|" + std::to_string(lon) + "|5200|6.5|RES",
                 "NORTH|" + std::to_string(lat + 1.0 / 60.0) + "|" + std::to_string(lon) + "|10|1|AGR"});
     InputRun run(folder.dir, {"F", "SCEN1", "CASE1", "CASE2"});
-    ASSERT_TRUE(run.ready()) << run.console();
+    ASSERT_TRUE(casesAndScenarioRead(run));
     Study& s = run.study();
-    ASSERT_TRUE(readCasesAndScenario(run.global, s));
     readPopulationPoints(run.global, s);
     readGrids(run.global, s);
     ASSERT_EQ(s.populationPoints.size(), 2u);

@@ -14,8 +14,8 @@ using ::testing::internal::GetCapturedStdout;
 namespace {
 // Sets the run up on `study` and reads the study; the console text lands in `console`.
 bool readStudy(const StudyFolder& folder, Global& g, Study& s, std::string& console) {
-    std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", folder.path(),
-                                     "CASE1", "token"};
+    std::vector<std::string> args = {"flight",      "O",     kProgramFolder,
+                                     folder.path(), "CASE1", "token"};
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());
     g.set_name_and_mode(6, argv.data());

@@ -82,7 +82,7 @@ class CorrectedNetThrust : public PerformanceTest {};
 
 TEST_F(CorrectedNetThrust, UsesTheRecordsFormAndNeverGoesBelowOnePound) {
     ComputedProfile& cp = computed(*jet, 'D');
-    ThrustCoefficients& takeoff = jetThrust(*jet, 'T', 14000.0, -14.0, 0.15, -2.5e-6, -15.0);
+    ThrustCoefficients& takeoff = jetTakeoffThrust();
     const Atmosphere hot = Atmosphere::at_airport(100.0, 29.92, 0.0, 0.0);
     EXPECT_NEAR(correctedNetThrust(*global, cp, takeoff, 140.0, hot), 10823.01886792453, 1e-6);
     takeoff.highTemperature =

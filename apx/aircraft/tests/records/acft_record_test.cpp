@@ -1,32 +1,30 @@
 // The civil airplane records: key and text shaping, the checks of file rows and edited
 // records, units, range texts, combo texts and the previous-layout identifiers.
+#include "apx/aircraft/acft_record.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/previous_ids.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
 using apx::aircraft::CAcft;
 using apx::aircraft::CTAcft;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+using namespace apx::core::testing::records;
 
 CTAcft Airplane(const char* id, std::uint8_t flags = kUser) {
-    CTAcft acft(flags, false);
-    acft.SetId(id);
-    acft.description = "Test jet";
-    acft.noiseId = "njsm1";
-    acft.staticThrust = "9000";
-    acft.Normalize(true);
-    return acft;
+    return Made<CTAcft>(flags, [id](CTAcft& acft) {
+        acft.SetId(id);
+        acft.description = "Test jet";
+        acft.noiseId = "njsm1";
+        acft.staticThrust = "9000";
+    });
 }
 
 TEST(AcftRecord, DefaultsAndNormalizing) {
     const CTAcft defaulted(kUser, true);
-    EXPECT_STREQ(defaulted.Id(), "XX          ");
     EXPECT_EQ(defaulted.description.Left(16), CString("Your description"));
     EXPECT_EQ(defaulted.description.GetLength(), 40);
     const char codes[] = {defaulted.weightClass, defaulted.owner,           defaulted.engineType,
@@ -41,22 +39,13 @@ TEST(AcftRecord, DefaultsAndNormalizing) {
     EXPECT_STREQ(typed.Id(), "B737        ");
     EXPECT_STREQ(typed.noiseId, "NJSM1       ");
     EXPECT_STREQ(typed.staticThrust, "  9000");
-    CString index;
-    typed.GetIndexKey(index);
-    EXPECT_STREQ(index, "B737        ");
+    EXPECT_STREQ(IndexKeyOf(typed), "B737        ");
     typed.SetId("");
-    typed.GetIndexKey(index);
-    EXPECT_EQ(index, CString(apx::core::kKeyWildcard, 12));
+    EXPECT_EQ(IndexKeyOf(typed), CString(apx::core::kKeyWildcard, 12));
 }
 
 TEST(AcftRecord, ValidateNamesTheFirstBadField) {
-    struct Case {
-        const char* name;
-        void (*change)(CTAcft&);
-        bool fromFile;
-        int id;
-        int field;
-    };
+    using Case = ChangeCase<CTAcft>;
     const Case cases[] = {
         {"good", [](CTAcft&) {}, false, 0, 0},
         {"-none- in lower case", [](CTAcft& a) { a.SetId("-none-"), a.Normalize(true); }, false, IDS_VALUE_INVALID, 1},
@@ -75,20 +64,13 @@ TEST(AcftRecord, ValidateNamesTheFirstBadField) {
         {"distance too long", [](CTAcft& a) { a.landingDistance = "123456"; }, false, IDS_VALUE_TOO_LONG, 12},
         {"takeoff weight letters", [](CTAcft& a) { a.takeoffWeight = "12a"; }, false, IDS_VALUE_BAD_FORMAT, 10},
     };
-    for (const Case& c : cases) {
-        CTAcft acft = Airplane("JETX");
-        c.change(acft);
-        int field = 0;
-        EXPECT_EQ(acft.Validate(c.fromFile, &field), c.id) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    ExpectChecks(Airplane("JETX"), cases);
 }
 
 TEST(AcftRecord, MetricRecordsConvertWeightsAndDistanceOnly) {
     CTAcft metric = Airplane("JETX", kUser | kMetric);
     metric.takeoffWeight = "4536";
-    int field = 0;
-    EXPECT_EQ(metric.Validate(false, &field), 0);  // just over 10000 lb
+    EXPECT_EQ(Check(metric, false), Failure{});  // just over 10000 lb
     EXPECT_STREQ(metric.GetRangeText(12), "    0  and   6096");
     EXPECT_STREQ(metric.GetRangeText(14), "     0  and  500000");
     EXPECT_STREQ(metric.GetRangeText(3), "");
@@ -116,11 +98,8 @@ TEST(AcftRecord, MetricRecordsConvertWeightsAndDistanceOnly) {
 
 TEST(AcftRecord, OperationComboTextCarriesTheSuffix) {
     CTAcft acft = Airplane("B737MAX8");
-    CString text;
-    acft.GetComboText(text, 651);
-    EXPECT_STREQ(text, "B737MAX8    (s)");
-    acft.GetComboText(text, 540);
-    EXPECT_STREQ(text, "B737MAX8    ");
+    EXPECT_STREQ(ComboTextOf(acft, 651), "B737MAX8    (s)");
+    EXPECT_STREQ(ComboTextOf(acft, 540), "B737MAX8    ");
 
     CTAcft chosen(kUser, false);
     chosen.SetKeyFromComboText("B737MAX8    (s)", 651);

@@ -7,30 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
 using apx::aircraft::CAcftSub;
 using apx::aircraft::CTAcftSub;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+using namespace apx::core::testing::records;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 CTAcftSub Row(const char* key, const Pairs& pairs) {
-    CTAcftSub row(kUser, false);
-    row.SetKey(key, true);
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
-    row.Normalize(true);
-    return row;
+    return Made<CTAcftSub>(kUser, [&](CTAcftSub& row) {
+        row.SetKey(key, true);
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
+    });
 }
 
 Pairs PairsOf(const CTAcftSub& row) {
     Pairs out;
     for (const auto& e : row.equivalents) out.emplace_back(e.id.str(), e.percent.str());
     return out;
+}
+
+// The five equivalents a row holds: those given, then unused ones.
+Pairs Slots(Pairs given) {
+    given.resize(5, {"-NONE-      ", "  0.0"});
+    return given;
 }
 
 TEST(AcftSubRecord, NormalizingMergesEqualEquivalentsAndRescalesToAHundred) {
@@ -43,25 +48,13 @@ TEST(AcftSubRecord, NormalizingMergesEqualEquivalentsAndRescalesToAHundred) {
     const Case cases[] = {
         {"merged then scaled",
          {{"JETLG1", "30"}, {"JETLG1", "20"}, {"JETSM1", "50"}},
-         {{"JETLG1      ", " 50.0"},
-          {none, "  0.0"},
-          {"JETSM1      ", " 50.0"},
-          {none, "  0.0"},
-          {none, "  0.0"}}},
+         Slots({{"JETLG1      ", " 50.0"}, {none, "  0.0"}, {"JETSM1      ", " 50.0"}})},
         {"two of twenty",
          {{"jetlg1", "20"}, {"JETSM1", "20"}},
-         {{"JETLG1      ", " 50.0"},
-          {"JETSM1      ", " 50.0"},
-          {none, "  0.0"},
-          {none, "  0.0"},
-          {none, "  0.0"}}},
+         Slots({{"JETLG1      ", " 50.0"}, {"JETSM1      ", " 50.0"}})},
         {"all zero kept",
          {{"JETLG1", "0.0"}, {"JETSM1", "0.0"}},
-         {{"JETLG1      ", "  0.0"},
-          {"JETSM1      ", "  0.0"},
-          {none, "  0.0"},
-          {none, "  0.0"},
-          {none, "  0.0"}}},
+         Slots({{"JETLG1      ", "  0.0"}, {"JETSM1      ", "  0.0"}})},
         {"a third each, unparsable kept",
          {{"A", "1"}, {"B", "1"}, {"C", "1"}, {"D", "x"}, {"-none-", "7"}},
          {{"A           ", " 33.3"},
@@ -78,9 +71,7 @@ TEST(AcftSubRecord, NormalizingMergesEqualEquivalentsAndRescalesToAHundred) {
 
 TEST(AcftSubRecord, ANewRowHasNoEquivalentsAndTheNoneKey) {
     const CTAcftSub row(kUser, true);
-    CString key;
-    row.GetKey(key);
-    EXPECT_STREQ(key, "-NONE-      ");
+    EXPECT_STREQ(KeyOf(row), "-NONE-      ");
     EXPECT_STREQ(row.description, "Your description                        ");
     for (const auto& e : row.equivalents) {
         EXPECT_STREQ(e.id, "-NONE-      ");
@@ -122,9 +113,7 @@ TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadPercentInA
         row.description = c.description.c_str();
         row.equivalents[0] = {"JETLG1      ", "40"};
         row.equivalents[static_cast<std::size_t>(c.slot)] = {"JETSM1      ", c.percent};
-        int field = 0;
-        EXPECT_EQ(row.Validate(c.fromFile, &field), c.result);
-        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(Check(row, c.fromFile), (Failure{c.result, c.field}));
     }
 }
 
@@ -136,16 +125,13 @@ TEST(AcftSubRecord, AnUnusedEquivalentsPercentIsNeitherCheckedNorLeftBlank) {
     EXPECT_STREQ(row.equivalents[1].percent, "  0.0");
     EXPECT_STREQ(row.equivalents[2].percent, "  0.0");
     EXPECT_STREQ(row.equivalents[4].percent, "  0.0");
-    int field = 0;
-    EXPECT_EQ(row.Validate(true, &field), 0);
-    EXPECT_EQ(row.Validate(false, &field), 0);
-    EXPECT_EQ(field, 0);
+    EXPECT_EQ(Check(row, true).id, 0);
+    EXPECT_EQ(Check(row, false), Failure{});
 
     // In use, the same blank is refused.
     row.equivalents[1] = {"JETSM1      ", ""};
     row.Normalize(false);
-    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_REQUIRED);
-    EXPECT_EQ(field, 6);
+    EXPECT_EQ(Check(row, false), (Failure{IDS_VALUE_REQUIRED, 6}));
 }
 
 TEST(AcftSubRecord, PackingMovesUsedEquivalentsForwardAndMergesRepeats) {
@@ -181,8 +167,7 @@ TEST(AcftSubRecord, ComboTextsAndDroppedEquivalents) {
     EXPECT_TRUE(now.GetDroppedEquivalents(now).empty());
     CTAcftSub keyed(kUser, false);
     keyed.SetKeyFromComboText("SUBJT2       (JETLG1)", 651);
-    keyed.GetKey(text);
-    EXPECT_STREQ(text, "SUBJT2      ");
+    EXPECT_STREQ(KeyOf(keyed), "SUBJT2      ");
     EXPECT_STREQ(keyed.GetRangeText(6), "  0.0  and  100.0");
     EXPECT_STREQ(keyed.GetRangeText(5), "");
 }

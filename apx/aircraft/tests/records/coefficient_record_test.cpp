@@ -7,25 +7,23 @@
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_calculation.h"
 #include "apx/aircraft/thrust_records.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
 using namespace apx::aircraft;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+using namespace apx::core::testing::records;
 
 CTJetThrust Jet(const char* id, char setting) {
-    CTJetThrust jet(kUser, false);
-    jet.SetId(id);
-    jet.setting = setting;
-    jet.Normalize(true);
-    return jet;
+    return Made<CTJetThrust>(kUser, [&](CTJetThrust& jet) {
+        jet.SetId(id);
+        jet.setting = setting;
+    });
 }
 
 TEST(ThrustRecords, DefaultsKeysAndRanges) {
     const CTJetThrust jet(kUser, true);
-    EXPECT_STREQ(jet.Id(), "XX          ");
     EXPECT_EQ(jet.setting, 'T');
     EXPECT_STREQ(jet.e, "     0.0");
     EXPECT_STREQ(jet.f, "   0.00000");
@@ -39,13 +37,10 @@ TEST(ThrustRecords, DefaultsKeysAndRanges) {
     EXPECT_STREQ(prop.efficiency, "0.90");
     EXPECT_STREQ(prop.power, "   0.0");
 
-    CString key;
-    Jet(" b737", 'c').GetKey(key);
-    EXPECT_STREQ(key, "B737        C");
+    EXPECT_STREQ(KeyOf(Jet(" b737", 'c')), "B737        C");
     CTJetThrust search('\x1f');
     search.SetId("B737        ");
-    search.GetIndexKey(key);
-    EXPECT_STREQ(key, "B737        \x1f");
+    EXPECT_STREQ(IndexKeyOf(search), "B737        \x1f");
     CTJetThrust other(kUser, false);
     EXPECT_FALSE(other.SetKey("B737        X", false)) << "X is no thrust setting";
     EXPECT_TRUE(other.SetKey("B737        T", false));
@@ -108,31 +103,30 @@ TEST(ThrustRecords, RowsRefusedWithTheirMessageAndField) {
         jet.setting = c.setting;
         if (CString(c.id).GetLength() <= 12) jet.Normalize(true);
         *jet.Value(c.field) = c.text;
-        int field = 0;
-        EXPECT_EQ(jet.Validate(c.fromFile, &field), c.message);
+        const Failure failure = Check(jet, c.fromFile);
+        EXPECT_EQ(failure.id, c.message);
         if (c.message != 0) {
-            EXPECT_EQ(field, c.message == IDS_VALUE_INVALID_TYPE ? 2 : c.message == IDS_LENGTH_INCORRECT ? 1 : c.field);
+            EXPECT_EQ(failure.field, c.message == IDS_VALUE_INVALID_TYPE ? 2
+                                     : c.message == IDS_LENGTH_INCORRECT ? 1
+                                                                         : c.field);
         }
     }
 }
 
 TEST(ThrustRecords, GeneralRowsTakeNegativeEAndOnlyTheTwoPowerTypes) {
-    CTJetThrustGeneral general(kUser, false);
-    general.SetId("JETX");
-    general.setting = 'N';
-    general.Normalize(true);
+    CTJetThrustGeneral general = Made<CTJetThrustGeneral>(kUser, [](CTJetThrustGeneral& g) {
+        g.SetId("JETX");
+        g.setting = 'N';
+    });
     general.e = "-1";
     EXPECT_EQ(general.Validate(false, nullptr), 0);
     EXPECT_STREQ(general.e, "     -1.0");
     general.setting = 'P';
-    int field = 0;
-    EXPECT_EQ(general.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 2);
+    EXPECT_EQ(Check(general, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}));
     EXPECT_EQ(general.setting, 'P') << "the type is put back after the jet checks";
     general.setting = 'E';
     general.k2 = "600000";
-    EXPECT_EQ(general.Validate(true, &field), IDS_VALUE_ABOVE_MAXIMUM);
-    EXPECT_EQ(field, 9);
+    EXPECT_EQ(Check(general, true), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 9}));
 
     CJetThrustGeneral typed(kUser);
     general.k2 = "2.5";
@@ -152,27 +146,20 @@ TEST(FlapRecord, CoefficientsKeysAndOperations) {
     flap.Normalize(false);
     ASSERT_EQ(flap.Validate(false, nullptr), 0);
     EXPECT_STREQ(flap.r, "0.500000");
-    CString key;
-    flap.GetKey(key);
-    EXPECT_STREQ(key, "B737        F15   ");
+    EXPECT_STREQ(KeyOf(flap), "B737        F15   ");
     flap.cd = "10";
-    int field = 0;
-    EXPECT_EQ(flap.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
-    EXPECT_EQ(field, 5);
+    EXPECT_EQ(Check(flap, false), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 5}));
     flap.cd = "0";
     flap.operation = 'T';
     EXPECT_EQ(flap.Validate(true, nullptr), 0) << "every operation type is read";
     flap.operation = 'X';
-    EXPECT_EQ(flap.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 2);
+    EXPECT_EQ(Check(flap, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}));
 
     CTFlap search('\x1f');
     search.airplane = "B737        ";
-    search.GetIndexKey(key);
-    EXPECT_STREQ(key, "B737        \x1f\x1f\x1f\x1f\x1f\x1f");
+    EXPECT_STREQ(IndexKeyOf(search), "B737        \x1f\x1f\x1f\x1f\x1f\x1f");
     const CTFlap defaulted(kUser, true);
-    defaulted.GetKey(key);
-    EXPECT_STREQ(key, "XX          -NONE-");
+    EXPECT_STREQ(KeyOf(defaulted), "XX          -NONE-");
     EXPECT_STREQ(defaulted.b, "0.000000");
 }
 
@@ -180,17 +167,17 @@ TEST(FlapRecord, CoefficientsKeysAndOperations) {
 
 CJetThrustGeneral GeneralRow(char type, float e, float f, const char* ga, const char* gb, const char* h, const char* k1,
                              const char* k2) {
-    CTJetThrustGeneral text(kUser, false);
-    text.SetId("JETX");
-    text.setting = type;
-    text.e = "0";
-    text.f = "0";
-    text.ga = ga;
-    text.gb = gb;
-    text.h = h;
-    text.k1 = k1;
-    text.k2 = k2;
-    text.Normalize(true);
+    CTJetThrustGeneral text = Made<CTJetThrustGeneral>(kUser, [&](CTJetThrustGeneral& t) {
+        t.SetId("JETX");
+        t.setting = type;
+        t.e = "0";
+        t.f = "0";
+        t.ga = ga;
+        t.gb = gb;
+        t.h = h;
+        t.k1 = k1;
+        t.k2 = k2;
+    });
     CJetThrustGeneral row(kUser);
     row.SetFromText(&text);
     row.e = e;

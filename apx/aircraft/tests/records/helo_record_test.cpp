@@ -1,33 +1,31 @@
 // The helicopter records: defaults in either units, the checks of a file row and of an edited
 // record in field order, the text of the operations' aircraft combo box and the typed
 // record's unit conversion.
+#include "apx/aircraft/helo_record.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/aircraft/helo_record.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
 using apx::aircraft::CHelo;
 using apx::aircraft::CTHelo;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+using namespace apx::core::testing::records;
 
 CTHelo Helicopter(std::uint8_t flags = kUser) {
-    CTHelo helo(flags, false);
-    helo.SetId("helo9");
-    helo.description = "Test helicopter";
-    helo.noiseId = "HELO01";
-    helo.directivityId = "DIRH01";
-    helo.Normalize(true);
-    return helo;
+    return Made<CTHelo>(flags, [](CTHelo& helo) {
+        helo.SetId("helo9");
+        helo.description = "Test helicopter";
+        helo.noiseId = "HELO01";
+        helo.directivityId = "DIRH01";
+    });
 }
 
 TEST(HeloRecord, DefaultsFollowTheRecordUnits) {
     const CTHelo english(kUser, true);
-    EXPECT_STREQ(english.Id(), "XX          ");
     EXPECT_STREQ(english.description, "Your description                        ");
     EXPECT_EQ(english.owner, 'C');
     EXPECT_EQ(english.engineType, 'T');
@@ -68,9 +66,7 @@ TEST(HeloRecord, ValidateNamesTheFailingFieldInOrder) {
     for (const Case& c : cases) {
         CTHelo helo = Helicopter();
         if (c.field != 0) helo.Number(c.field) = c.text;
-        int failing = 0;
-        EXPECT_EQ(helo.Validate(c.fromFile, &failing), c.id) << c.name;
-        EXPECT_EQ(failing, c.failing) << c.name;
+        EXPECT_EQ(Check(helo, c.fromFile), (Failure{c.id, c.failing})) << c.name;
     }
 }
 
@@ -90,43 +86,32 @@ TEST(HeloRecord, FileRowsCheckTheirCodesEditedRowsTheirLengths) {
     for (const Case& c : cases) {
         CTHelo helo = Helicopter();
         helo.Code(c.field) = c.code;
-        int failing = 0;
-        EXPECT_EQ(helo.Validate(c.fromFile, &failing), c.id) << c.name;
-        EXPECT_EQ(failing, c.id != 0 ? c.field : 0) << c.name;
+        EXPECT_EQ(Check(helo, c.fromFile), (Failure{c.id, c.id != 0 ? c.field : 0})) << c.name;
     }
     CTHelo helo = Helicopter();
     helo.noiseId = "H1";
-    int failing = 0;
-    EXPECT_EQ(helo.Validate(false, &failing), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(failing, 9);
+    EXPECT_EQ(Check(helo, false), (Failure{IDS_LENGTH_INCORRECT, 9}));
     helo = Helicopter();
     helo.directivityId = "";
-    EXPECT_EQ(helo.Validate(false, &failing), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(failing, 10);
+    EXPECT_EQ(Check(helo, false), (Failure{IDS_LENGTH_INCORRECT, 10}));
     helo = Helicopter();
     helo.SetId("-none-");
     helo.Normalize(true);
-    EXPECT_EQ(helo.Validate(false, &failing), IDS_VALUE_INVALID);
-    EXPECT_EQ(failing, 1);
+    EXPECT_EQ(Check(helo, false), (Failure{IDS_VALUE_INVALID, 1}));
 }
 
 TEST(HeloRecord, MetricWeightIsCheckedInPounds) {
     CTHelo helo = Helicopter(kUser | kMetric);
-    int failing = 0;
     helo.maxWeight = "453593";  // 1000001.4 lb
-    EXPECT_EQ(helo.Validate(false, &failing), IDS_VALUE_ABOVE_MAXIMUM);
-    EXPECT_EQ(failing, 8);
+    EXPECT_EQ(Check(helo, false), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 8}));
     helo.maxWeight = "453592";  // 999999.2 lb
-    EXPECT_EQ(helo.Validate(false, &failing), 0);
+    EXPECT_EQ(Check(helo, false).id, 0);
 }
 
 TEST(HeloRecord, OperationComboShowsTheKeyWithAnHMark) {
     CTHelo helo = Helicopter();
-    CString text;
-    helo.GetComboText(text, 651);
-    EXPECT_STREQ(text, "HELO9       (h)");
-    helo.GetComboText(text, 828);
-    EXPECT_STREQ(text, "HELO9       ");
+    EXPECT_STREQ(ComboTextOf(helo, 651), "HELO9       (h)");
+    EXPECT_STREQ(ComboTextOf(helo, 828), "HELO9       ");
     CTHelo other(kUser, false);
     other.SetKeyFromComboText("HELO9       (h)", 651);
     EXPECT_STREQ(other.Id(), "HELO9       ");

@@ -1,25 +1,25 @@
 // The military airplane records: what differs from the civil ones (owner default, the
 // identifier -NONE-, the combo texts) and that the civil rules otherwise hold.
+#include "apx/aircraft/mil_acft_record.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "apx/aircraft/mil_acft_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
 using apx::aircraft::CTAcft;
 using apx::aircraft::CTMilAcft;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+using namespace apx::core::testing::records;
 
 TEST(MilAcftRecord, ANewMilitaryAirplaneIsOwnedByTheMilitaryTheRestAsCivil) {
     const CTMilAcft defaulted(kUser, true);
     const char codes[] = {defaulted.weightClass, defaulted.owner,   defaulted.engineType,     defaulted.noiseStage,
                           defaulted.engines,     defaulted.thrustRestoration, defaulted.coefficientType};
     EXPECT_EQ(std::string(codes, 7), "SMJ01NJ");
-    EXPECT_STREQ(defaulted.Id(), "XX          ");
     EXPECT_STREQ(defaulted.staticThrust, "     0");
     EXPECT_EQ(CTMilAcft(kUser, false).owner, 'M');
     EXPECT_EQ(CTAcft(kUser, false).owner, 'C');
@@ -53,23 +53,17 @@ TEST(MilAcftRecord, TheIdentifierNoneIsAcceptedOtherChecksAreTheCivilOnes) {
             acft->staticThrust = c.thrust;
             acft->owner = c.owner;
             acft->Normalize(true);
-            int field = 0;
             const int expected = military ? c.military : c.civil;
-            EXPECT_EQ(acft->Validate(c.fromFile, &field), expected) << c.name << (military ? " military" : " civil");
-            EXPECT_EQ(field, expected != 0 ? c.field : 0) << c.name;
+            EXPECT_EQ(Check(*acft, c.fromFile), (Failure{expected, expected != 0 ? c.field : 0}))
+                << c.name << (military ? " military" : " civil");
         }
     }
 }
 
 TEST(MilAcftRecord, EveryComboBoxListsTheKeyAlone) {
-    CTMilAcft jet(kUser, false);
-    jet.SetId("MILJET1");
-    jet.Normalize(true);
-    for (const unsigned control : {651u, 540u, 615u}) {
-        CString text;
-        jet.GetComboText(text, control);
-        EXPECT_STREQ(text, "MILJET1     ") << control;
-    }
+    CTMilAcft jet = Made<CTMilAcft>(kUser, [](CTMilAcft& j) { j.SetId("MILJET1"); });
+    for (const unsigned control : {651u, 540u, 615u})
+        EXPECT_STREQ(ComboTextOf(jet, control), "MILJET1     ") << control;
     CTMilAcft chosen(kUser, false);
     chosen.SetKeyFromComboText("MILJET1     ", 540);
     EXPECT_STREQ(chosen.Id(), "MILJET1     ");

@@ -1,12 +1,14 @@
 // The location- and population-point records: their checks and the fields they name, the
 // compare that ignores how a point is shown, units of the height, and the acceptance box of
 // the user-data merge (its half-widths, its open edges and the 180th meridian).
+#include "apx/airport/point_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "apx/airport/acceptance_box.h"
-#include "apx/airport/point_records.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace airporttest {
@@ -17,11 +19,12 @@ using apx::airport::CLocPt;
 using apx::airport::CPopPt;
 using apx::airport::CTLocPt;
 using apx::airport::CTPopPt;
+using namespace apx::core::testing::records;
 
 constexpr double kDeg = M_PI / 180.0;
 
 CTLocPt School(const char* id = "SCHL01") {
-    CTLocPt point(apx::core::kRecordUserData, true);
+    CTLocPt point(kUser, true);
     point.SetId(id);
     point.latitude = "39.766667";
     point.longitude = "-98.456645";
@@ -31,7 +34,7 @@ CTLocPt School(const char* id = "SCHL01") {
 }
 
 TEST(LocPtRecord, ANewPointIsASchoolShownAsLatitudeAndLongitude) {
-    const CTLocPt point(apx::core::kRecordUserData, true);
+    const CTLocPt point(kUser, true);
     EXPECT_STREQ(point.Id(), "-NONE-");
     EXPECT_EQ(point.category, 'S');
     EXPECT_EQ(point.coordLetter, 'Y');
@@ -43,13 +46,7 @@ TEST(LocPtRecord, ANewPointIsASchoolShownAsLatitudeAndLongitude) {
 TEST(LocPtRecord, ChecksNameTheirFields) {
     // The full check is made on rows read from a file, the short one on records added or
     // updated.
-    struct Case {
-        const char* what;
-        void (*change)(CTLocPt&);
-        bool full;
-        int id;
-        int field;
-    };
+    using Case = ChangeCase<CTLocPt>;
     const Case cases[] = {
         {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true, IDS_VALUE_INVALID_TYPE, 2},
         {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, false, 0, 0},
@@ -60,22 +57,16 @@ TEST(LocPtRecord, ChecksNameTheirFields) {
         {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, true, IDS_VALUE_ABOVE_MAXIMUM, 5},
         {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false, IDS_VALUE_INVALID_TYPE, 6},
     };
-    for (const Case& c : cases) {
-        CTLocPt point = School();
-        c.change(point);
-        int field = 0;
-        EXPECT_EQ(point.Validate(c.full, &field), c.id) << c.what;
-        EXPECT_EQ(field, c.field) << c.what;
-    }
+    ExpectChecks(School(), cases);
 }
 
 TEST(LocPtRecord, ALetterOutsideTheListKeepsIndexMinusOne) {
     CTLocPt point = School();
     point.category = 'Z';
-    CLocPt typed(apx::core::kRecordUserData);
+    CLocPt typed(kUser);
     typed.SetFromText(&point);
     EXPECT_EQ(typed.category, -1);
-    CTLocPt back(apx::core::kRecordUserData, false);
+    CTLocPt back(kUser, false);
     back.SetFromRecord(&typed);
     EXPECT_EQ(back.category, '\0');
 }
@@ -91,7 +82,7 @@ TEST(LocPtRecord, ShowingAPointOtherwiseIsNoChange) {
 
 TEST(LocPtRecord, TheTypedRecordKeepsThePositionAndConvertsTheHeight) {
     const CTLocPt point = School();
-    CLocPt typed(apx::core::kRecordUserData);
+    CLocPt typed(kUser);
     typed.SetFromText(&point);
     EXPECT_EQ(typed.category, 0);
     EXPECT_NEAR(typed.position.Latitude(), 39.766667 * kDeg, 1e-9);
@@ -102,7 +93,7 @@ TEST(LocPtRecord, TheTypedRecordKeepsThePositionAndConvertsTheHeight) {
     EXPECT_EQ(typed.height, 37);
     typed.SetUnits(0);
     EXPECT_EQ(typed.height, 121);  // 37 m = 121.39 ft
-    CTLocPt back(apx::core::kRecordUserData, false);
+    CTLocPt back(kUser, false);
     back.SetFromRecord(&typed);
     EXPECT_STREQ(back.latitude, " 39.766667");
     EXPECT_STREQ(back.longitude, " -98.456645");
@@ -132,14 +123,12 @@ TEST(PopPtRecord, ChecksNameTheirFields) {
         point.SetId("TOWN-WEST");
         point.Normalize(true);
         c.change(point);
-        int field = 0;
-        EXPECT_EQ(point.Validate(false, &field), c.id) << c.what;
-        EXPECT_EQ(field, c.field) << c.what;
+        EXPECT_EQ(Check(point, false), (Failure{c.id, c.field})) << c.what;
     }
 }
 
 TEST(PopPtRecord, ANewPointHoldsNoPopulationAndLandUseXXX) {
-    CTPopPt point(apx::core::kRecordUserData, true);
+    CTPopPt point(kUser, true);
     EXPECT_STREQ(point.Id(), "-NONE-         ");
     EXPECT_STREQ(point.landUse, "XXX");
     EXPECT_STREQ(point.population, "    0");
@@ -149,7 +138,7 @@ TEST(PopPtRecord, ANewPointHoldsNoPopulationAndLandUseXXX) {
     point.Normalize(true);
     EXPECT_STREQ(point.area, "     6.5");
     EXPECT_STREQ(point.landUse, "RE ");
-    CPopPt typed(apx::core::kRecordUserData);
+    CPopPt typed(kUser);
     typed.SetFromText(&point);
     EXPECT_FLOAT_EQ(typed.area, 6.5f);
     EXPECT_STREQ(typed.landUse, "RE ");

@@ -9,19 +9,14 @@
 
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
-#include "apx/core/tables/dbf_stream.h"
-#include "apx/core/tables/table_byte_stream.h"
-#include "apx/core/tests/dbf_test_support.h"
-#include "apx/airport/tests/records/table_file.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 
 namespace {
 
-using airporttest::kMetric;
-using airporttest::kUser;
-using airporttest::TableFile;
+using namespace apx::core::testing::records;
 namespace fs = std::filesystem;
 using apx::airport::CRunway;
 using apx::airport::CRwyEnd;
@@ -30,31 +25,25 @@ using apx::airport::CTRwyEnd;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
-
 CTRunway Runway(const char* first, const char* second, const char* airport = "XDMO", const char* width = "150",
                 char type = 'Y') {
-    CTRunway runway(kUser, false);
-    runway.SetFirstEnd(first);
-    runway.secondEnd = second;
-    runway.airport = airport;
-    runway.width = width;
-    runway.type = type;
-    runway.Normalize(true);
-    return runway;
+    return Made<CTRunway>(kUser, [&](CTRunway& runway) {
+        runway.SetFirstEnd(first);
+        runway.secondEnd = second;
+        runway.airport = airport;
+        runway.width = width;
+        runway.type = type;
+    });
 }
 
 TEST(RunwayRecord, KeysAreTheTwoIdsOfEightCharacters) {
     const CTRunway runway = Runway("09l", "27r");
-    CString key, index;
-    runway.GetKey(key);
-    runway.GetIndexKey(index);
-    EXPECT_STREQ(key, "09L     27R     ");
-    EXPECT_STREQ(index, "09L     27R     ");
+    EXPECT_STREQ(KeyOf(runway), "09L     27R     ");
+    EXPECT_STREQ(IndexKeyOf(runway), "09L     27R     ");
 
     CTRunway search(kUser, false);
     search.SetFirstEnd("09L");
-    search.GetIndexKey(index);
-    EXPECT_EQ(index, CString("09L     ") + CString(apx::core::kKeyWildcard, 8));
+    EXPECT_EQ(IndexKeyOf(search), CString("09L     ") + CString(apx::core::kKeyWildcard, 8));
 
     CTRunway split(kUser, false);
     ASSERT_TRUE(split.SetKey("04      22      ", false));
@@ -62,8 +51,7 @@ TEST(RunwayRecord, KeysAreTheTwoIdsOfEightCharacters) {
     EXPECT_STREQ(split.secondEnd, "22      ");
 
     const CTRunway bound('\x7F');
-    bound.GetIndexKey(index);
-    EXPECT_EQ(index, CString('\x7F', 16));
+    EXPECT_EQ(IndexKeyOf(bound), CString('\x7F', 16));
 }
 
 TEST(RunwayRecord, ValidateNamesTheFirstBadField) {
@@ -91,9 +79,8 @@ TEST(RunwayRecord, ValidateNamesTheFirstBadField) {
     };
     for (const Case& c : cases) {
         CTRunway runway = Runway(c.first, c.second, c.airport, c.width, c.type);
-        int field = 0;
-        EXPECT_EQ(runway.Validate(true, &field), c.id) << c.first << "/" << c.second << " " << c.airport;
-        EXPECT_EQ(field, c.field) << c.first << "/" << c.second << " " << c.airport;
+        EXPECT_EQ(Check(runway, true), (Failure{c.id, c.field}))
+            << c.first << "/" << c.second << " " << c.airport;
     }
 }
 
@@ -131,7 +118,7 @@ TEST(RunwayRecord, AVersion600RowIsARunway) {
     TableSpec spec;
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
     spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
-    TableFile table("runway600.dbf", spec);
+    TableFile table("airport_records", "runway600.dbf", spec);
     ASSERT_EQ(table.read, 4);
     CTRunway runway(kUser, false);
     runway.type = 'N';
@@ -146,7 +133,7 @@ TEST(RunwayRecord, AVersion600RowThatCannotBeReadGivesNoRunway) {
     TableSpec spec;
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
     spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
-    TableFile table("runway600short.dbf", spec);
+    TableFile table("airport_records", "runway600short.dbf", spec);
     apx::platform::ScriptedMessageSink sink({IDNO});  // declines to try the read again
     apx::platform::setMessageSink(&sink);
     CTRunway runway(kUser, false);
@@ -218,22 +205,17 @@ TEST(RwyEndRecord, ValidateNamesTheFirstBadField) {
         CTRwyEnd end(kUser, true);
         end.AssignKey("27      ");
         end.*c.member = c.text;
-        int field = 0;
-        EXPECT_EQ(end.Validate(true, &field), c.id) << c.text;
-        EXPECT_EQ(field, c.field) << c.text;
+        EXPECT_EQ(Check(end, true), (Failure{c.id, c.field})) << c.text;
     }
     CTRwyEnd end(kUser, true);
-    int field = 0;
     end.endLetter = 'X';  // never tested
-    EXPECT_EQ(end.Validate(true, &field), 0);
+    EXPECT_EQ(Check(end, true).id, 0);
     end.displayLetter = 'X';
-    EXPECT_EQ(end.Validate(false, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 10);
+    EXPECT_EQ(Check(end, false), (Failure{IDS_VALUE_INVALID_TYPE, 10}));
     end.displayLetter = 'N';
     end.AssignKey("ovf     ");
-    EXPECT_EQ(end.Validate(false, &field), 0);  // the id is checked only with the key
-    EXPECT_EQ(end.Validate(true, &field), IDS_VALUE_INVALID);
-    EXPECT_EQ(field, 1);
+    EXPECT_EQ(Check(end, false).id, 0);  // the id is checked only with the key
+    EXPECT_EQ(Check(end, true), (Failure{IDS_VALUE_INVALID, 1}));
 }
 
 TableSpec RwyEndLayout(const char* second, const char* third, int width2, int width3, int decimals) {
@@ -249,7 +231,7 @@ TEST(RwyEndRecord, ReadsAndWritesItsRow) {
     TableSpec spec = RwyEndLayout("X", "Y", 9, 9, 4);
     spec.records = {std::string(" ") + "27      " + "   0.7406" + "   0.0000" + "1505.0" + "   0" + " 500" + "3.0" +
                     " 50.0" + "   0.0" + "Y"};
-    TableFile table("rwy_end.dbf", spec);
+    TableFile table("airport_records", "rwy_end.dbf", spec);
     CTRwyEnd end(kUser, false);
     ASSERT_TRUE(end.Read(&table.stream, -1));
     EXPECT_STREQ(end.Id(), "27      ");
@@ -258,16 +240,14 @@ TEST(RwyEndRecord, ReadsAndWritesItsRow) {
     EXPECT_STREQ(end.crossingHeight, " 50.0");
     EXPECT_EQ(end.displayLetter, 'Y');
     end.Write(&table.stream);
-    CString field;
-    table.stream.GetFieldString(2, field);
-    EXPECT_STREQ(field, "   0.7406");
-    table.stream.GetFieldString(6, field);
-    EXPECT_STREQ(field, " 500");
+    EXPECT_STREQ(table.Field(2), "   0.7406");
+    EXPECT_STREQ(table.Field(6), " 500");
 }
 
 TEST(RwyEndRecord, WritesLatitudeAndLongitudeToAnExportedTable) {
     apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
-    TableFile table("rwy_end_ll.dbf", RwyEndLayout("  LATITUDE", " LONGITUDE", 10, 11, 6));
+    TableFile table("airport_records", "rwy_end_ll.dbf",
+                    RwyEndLayout("  LATITUDE", " LONGITUDE", 10, 11, 6));
     CTRwyEnd end(kUser, true);
     end.AssignKey("27      ");
     end.x = "1.0";
@@ -277,18 +257,13 @@ TEST(RwyEndRecord, WritesLatitudeAndLongitudeToAnExportedTable) {
     const double lon = 10.0 + 1852.0 / 6378137.0 * 180.0 / 3.141592653589793;
     char expected[16];
     std::snprintf(expected, sizeof expected, "%11.6f", lon);
-    CString field;
-    table.stream.GetFieldString(2, field);
-    EXPECT_STREQ(field, "  0.000000");
-    table.stream.GetFieldString(3, field);
-    EXPECT_STREQ(field, expected);
-    table.stream.GetFieldString(4, field);
-    EXPECT_STREQ(field, "   0.0");
+    EXPECT_STREQ(table.Field(2), "  0.000000");
+    EXPECT_STREQ(table.Field(3), expected);
+    EXPECT_STREQ(table.Field(4), "   0.0");
 
     end.x = "1200.0";  // beyond the map: the origin
     end.Write(&table.stream);
-    table.stream.GetFieldString(3, field);
-    EXPECT_STREQ(field, "  10.000000");
+    EXPECT_STREQ(table.Field(3), "  10.000000");
     apx::core::StudyMap() = apx::core::ApxMap();
 }
 

@@ -9,15 +9,13 @@
 #include "apx/airport/layout_values.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/core/values/apx_map.h"
-#include "apx/airport/tests/records/table_file.h"
 #include "apx/res/ids.h"
 
 namespace {
 
-using airporttest::kMetric;
-using airporttest::kUser;
-using airporttest::TableFile;
+using namespace apx::core::testing::records;
 using apx::airport::CTrack;
 using apx::airport::CTrackSeg;
 using apx::airport::CTTrack;
@@ -29,16 +27,15 @@ const char kWild = apx::core::kKeyWildcard;
 // A track row as read from a file: runway, operation, id, sub-track, percent, type, delta.
 CTTrack Track(const char* runway, char op, const char* id, char sub = '0', const char* percent = "100.00",
               char type = 'V', const char* delta = "0.0") {
-    CTTrack track(kUser, false);
-    track.runway = runway;
-    track.operation = op;
-    track.SetTrackId(id);
-    track.subTrack = sub;
-    track.percent = percent;
-    track.trackType = type;
-    track.delta = delta;
-    track.Normalize(true);
-    return track;
+    return Made<CTTrack>(kUser, [&](CTTrack& track) {
+        track.runway = runway;
+        track.operation = op;
+        track.SetTrackId(id);
+        track.subTrack = sub;
+        track.percent = percent;
+        track.trackType = type;
+        track.delta = delta;
+    });
 }
 
 CTTrackSeg Segment(const char* number, char type, const char* first, const char* second, const char* runway = "27L",
@@ -58,25 +55,19 @@ CTTrackSeg Segment(const char* number, char type, const char* first, const char*
 
 TEST(TrackRecord, KeysJoinTheFourPartsOfTheTrack) {
     const CTTrack track = Track("27L", 'A', "STRAIGHT");
-    CString key, index;
-    track.GetKey(key);
-    track.GetIndexKey(index);
-    EXPECT_STREQ(key, "27L     ASTRAIGHT0");
-    EXPECT_EQ(key.GetLength(), 18);
-    EXPECT_STREQ(index, "27L     ASTRAIGHT0");
+    EXPECT_STREQ(KeyOf(track), "27L     ASTRAIGHT0");
+    EXPECT_EQ(KeyOf(track).GetLength(), 18);
+    EXPECT_STREQ(IndexKeyOf(track), "27L     ASTRAIGHT0");
 
     CTTrack open = track;
     open.SetTrackId("");
-    open.GetIndexKey(index);
-    EXPECT_EQ(index.str(), std::string("27L     A") + std::string(8, kWild) + "0");
+    EXPECT_EQ(IndexKeyOf(open).str(), std::string("27L     A") + std::string(8, kWild) + "0");
 
     CTrackSeg typed(kUser);
     CTTrackSeg seg = Segment(" 12", 'S', "1.0", "0.0");
-    seg.GetKey(key);
-    EXPECT_STREQ(key, "27L     ASTRAIGHT0 12");
-    EXPECT_EQ(key.GetLength(), 21);
-    seg.GetIndexKey(index);
-    EXPECT_STREQ(index, "27L     ASTRAIGHT0 12");
+    EXPECT_STREQ(KeyOf(seg), "27L     ASTRAIGHT0 12");
+    EXPECT_EQ(KeyOf(seg).GetLength(), 21);
+    EXPECT_STREQ(IndexKeyOf(seg), "27L     ASTRAIGHT0 12");
 
     // Helicopter taxi is an operation; 'R' is none.
     CTTrack split(kUser, false);
@@ -93,13 +84,7 @@ TEST(TrackRecord, KeysJoinTheFourPartsOfTheTrack) {
 
 TEST(TrackRecord, ChecksNameTheFirstBadField) {
     const CString ovf = apx::airport::OverflightRunwayId();
-    struct Case {
-        const char* what;
-        CTTrack track;
-        bool full;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTTrack>;
     Case cases[] = {
         {"a departure", Track("27L", 'D', "STRAIGHT"), true, 0, 0},
         {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
@@ -122,25 +107,14 @@ TEST(TrackRecord, ChecksNameTheFirstBadField) {
         {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true, IDS_VALUE_BELOW_MINIMUM, 7},
         {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false, IDS_VALUE_INVALID, 2},
     };
-    for (Case& c : cases) {
-        int field = 0;
-        EXPECT_EQ(c.track.Validate(c.full, &field), c.id) << c.what;
-        EXPECT_EQ(field, c.field) << c.what;
-    }
+    ExpectChecks(cases);
     CTTrack whole = Track("27L", 'A', "STRAIGHT", '0', "100");
-    int field = 0;
-    ASSERT_EQ(whole.Validate(true, &field), 0);
+    ASSERT_EQ(Check(whole, true).id, 0);
     EXPECT_STREQ(whole.percent, "100.00");
 }
 
 TEST(TrackRecord, SegmentChecksNameTheFirstBadField) {
-    struct Case {
-        const char* what;
-        CTTrackSeg seg;
-        bool full;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTTrackSeg>;
     Case cases[] = {
         {"a straight leg", Segment("1", 'S', "2.0", "0.0"), true, 0, 0},
         {"segment 0", Segment("0", 'S', "2.0", "0.0"), true, IDS_VALUE_BELOW_MINIMUM, 5},
@@ -162,14 +136,9 @@ TEST(TrackRecord, SegmentChecksNameTheFirstBadField) {
              return s;
          }(), true, IDS_VALUE_INVALID_TYPE, 4},
     };
-    for (Case& c : cases) {
-        int field = 0;
-        EXPECT_EQ(c.seg.Validate(c.full, &field), c.id) << c.what;
-        EXPECT_EQ(field, c.field) << c.what;
-    }
+    ExpectChecks(cases);
     CTTrackSeg trimmed = Segment("3", 'S', "12.34500000", "0.0");
-    int field = 0;
-    ASSERT_EQ(trimmed.Validate(true, &field), 0);
+    ASSERT_EQ(Check(trimmed, true).id, 0);
     EXPECT_STREQ(trimmed.param1, " 12.3450");
 }
 
@@ -229,49 +198,37 @@ TEST(TrackRecord, RowsAreReadAndWrittenByField) {
     spec.fields = {{"RWY", 'C', 8},        {"OP", 'C', 1},   {"TRACK", 'C', 8}, {"SUB", 'C', 1},
                    {"PERCENT", 'N', 6, 2}, {"TYPE", 'C', 1}, {"DELTA", 'N', 6, 1}};
     spec.records = {std::string(" ") + "27L     " + "A" + "straight" + "1" + " 60.00" + "V" + " 200.0"};
-    TableFile tracks("track.dbf", spec);
+    TableFile tracks("airport_records", "track.dbf", spec);
     CTTrack track(kUser, false);
     ASSERT_TRUE(track.Read(&tracks.stream, -1));
-    CString key;
-    track.GetKey(key);
-    EXPECT_STREQ(key, "27L     ASTRAIGHT1");
+    EXPECT_STREQ(KeyOf(track), "27L     ASTRAIGHT1");
     EXPECT_STREQ(track.percent, " 60.00");
     track.Write(&tracks.stream);
-    CString field;
-    tracks.stream.GetFieldString(7, field);
-    EXPECT_STREQ(field, " 200.0");
+    EXPECT_STREQ(tracks.Field(7), " 200.0");
 
     // A straight leg has no second parameter, whatever the record holds.
-    TableFile segments("trk_segs.dbf", SegmentLayout(9, 4, 9, 4));
+    TableFile segments("airport_records", "trk_segs.dbf", SegmentLayout(9, 4, 9, 4));
     CTTrackSeg straight = Segment("1", 'S', "2.5000", "5.0");
     straight.Write(&segments.stream);
-    segments.stream.GetFieldString(8, field);
-    EXPECT_STREQ(field, "   0.0000");
-    segments.stream.GetFieldString(7, field);
-    EXPECT_STREQ(field, "   2.5000");
-    segments.stream.GetFieldString(5, field);
-    EXPECT_STREQ(field, "  1");
+    EXPECT_STREQ(segments.Field(8), "   0.0000");
+    EXPECT_STREQ(segments.Field(7), "   2.5000");
+    EXPECT_STREQ(segments.Field(5), "  1");
     CTTrackSeg turn = Segment("2", 'L', "90.0", "1.5000");
     turn.Write(&segments.stream);
-    segments.stream.GetFieldString(8, field);
-    EXPECT_STREQ(field, "   1.5000");
+    EXPECT_STREQ(segments.Field(8), "   1.5000");
 }
 
 TEST(TrackRecord, PointsAreExportedAsLatitudeAndLongitude) {
     apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
-    TableFile segments("trk_segs_ll.dbf", SegmentLayout(10, 6, 11, 6));
+    TableFile segments("airport_records", "trk_segs_ll.dbf", SegmentLayout(10, 6, 11, 6));
     CTTrackSeg point = Segment("1", 'P', "0.0", "0.0");
     point.Write(&segments.stream);
-    CString field;
-    segments.stream.GetFieldString(7, field);
-    EXPECT_STREQ(field, "  0.000000");
-    segments.stream.GetFieldString(8, field);
-    EXPECT_STREQ(field, "  10.000000");
+    EXPECT_STREQ(segments.Field(7), "  0.000000");
+    EXPECT_STREQ(segments.Field(8), "  10.000000");
     // Legs keep their nautical miles, right-justified into the wider fields.
     CTTrackSeg straight = Segment("2", 'S', "   2.0000", "0.0");
     straight.Write(&segments.stream);
-    segments.stream.GetFieldString(7, field);
-    EXPECT_STREQ(field, "    2.0000");
+    EXPECT_STREQ(segments.Field(7), "    2.0000");
     apx::core::StudyMap() = apx::core::ApxMap();
 }
 

@@ -12,6 +12,7 @@
 #include "apx/app/study/study_settings.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
+#include "study_csv_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -23,37 +24,11 @@ void WriteAll(const fs::path& p, const std::string& text) {
 
 constexpr double kDegree = 3.141592653589793 / 180.0;
 
-// The file the Part's table gives for a header with its defaults, civil airplanes JETLG1 and
-// JETSM1 and military airplane F16A; every line ends in CR LF.
-const char* const kDefaultLines[] = {"CIVIL_AIRCRAFT, 2, JETLG1, JETSM1",
-                                     "SUBSTITUTIONS, 0",
-                                     "HELICOPTERS, 0",
-                                     "MILITARY_AIRCRAFT, 1, F16A",
-                                     "TERRAIN_INTERVAL, 100.0",
-                                     "TERRAIN_CORNER_X, -8.0",
-                                     "TERRAIN_CORNER_Y, -8.0",
-                                     "TERRAIN_SIZE_X, 16.0",
-                                     "TERRAIN_SIZE_Y, 16.0",
-                                     "TERRAIN_ROTATION, 0.0",
-                                     "ZONTRA_TENSION, 2.0",
-                                     "ZONTRA_DEGREES, 5.0",
-                                     "ZONTRA_METERS, 50.0",
-                                     "TERRAIN_DIR, ",
-                                     "POLYLINE_FILE, ",
-                                     "CENSUS_DIR, ",
-                                     "CENSUS_TIGER_DIR, ",
-                                     "DXF_FILE, ",
-                                     "AMBIENT_DIR, ",
-                                     "BOUNDARY_FILE, ",
-                                     "GROUND_FILE, ",
-                                     "OPERATIONS_FILTER, ",
-                                     "RADAR_INPUT, ",
-                                     "RADAR_OUTPUT, ",
-                                     "RADAR_UNITS, E",
-                                     "RADAR_STUDY_CENTER, N",
-                                     "RADAR_USE_LAT/LONGS, N",
-                                     "RADAR_LAT/LONG, 0.000000, 0.000000",
-                                     "ACFT_MENU_TYPE, CIVIL"};
+// study.csv for a header with its defaults, civil airplanes JETLG1 and JETSM1 and military
+// airplane F16A.
+const std::vector<std::string> kDefaultLines =
+    apptest::StudyCsvLines({"CIVIL_AIRCRAFT, 2, JETLG1, JETSM1", "SUBSTITUTIONS, 0",
+                            "HELICOPTERS, 0", "MILITARY_AIRCRAFT, 1, F16A"});
 
 class StudyFiles : public ::testing::Test {
 protected:
@@ -67,10 +42,8 @@ TEST_F(StudyFiles, SettingsAreWrittenInTheirOrderWithCrLf) {
     lists[0] = {"JETLG1      ", "jetsm1"};  // blank padded in the set; written trimmed, upper case
     lists[3] = {"F16A        "};
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), header, lists));
-    std::string expected;
-    for (const char* line : kDefaultLines) expected += std::string(line) + "\r\n";
-    EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), expected);
-    EXPECT_EQ(sizeof kDefaultLines / sizeof *kDefaultLines, 29u);
+    EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), apptest::CrLfText(kDefaultLines));
+    EXPECT_EQ(kDefaultLines.size(), 29u);
 }
 
 TEST_F(StudyFiles, KeysReadInAnyOrderAndCaseOtherKeysIgnored) {

@@ -1,11 +1,13 @@
 // The helicopter noise records: identifiers (classes, reference speeds and their units), NPD
 // curves (letters, levels and the falling-levels rule) and directivity rows, with the keys
 // that tie the rows to their identifiers.
+#include "apx/noise/helo_noise_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/noise/directivity_record.h"
-#include "apx/noise/helo_noise_record.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -17,28 +19,24 @@ using apx::noise::CTDirectiv;
 using apx::noise::CTDirectivGroup;
 using apx::noise::CTHNoise;
 using apx::noise::CTHNoiseGroup;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+using namespace apx::core::testing::records;
 
 CTHNoiseGroup Group(const char* id, const char* a, const char* d, const char* l, const char* sa, const char* sd,
                     const char* sl, std::uint8_t flags = kUser) {
-    CTHNoiseGroup group(flags, false);
-    group.SetId(id);
-    const char* values[] = {a, d, l, sa, sd, sl};
-    for (int field = 2; field <= 7; ++field) group.Value(field) = values[field - 2];
-    group.Normalize(true);
-    return group;
+    return Made<CTHNoiseGroup>(flags, [&](CTHNoiseGroup& group) {
+        group.SetId(id);
+        const char* values[] = {a, d, l, sa, sd, sl};
+        for (int field = 2; field <= 7; ++field) group.Value(field) = values[field - 2];
+    });
 }
 
 CTHNoise Curve(const char* id, const char* letters, std::initializer_list<const char*> levels) {
-    CTHNoise curve(kUser, false);
-    curve.SetId(id);
-    curve.letters = letters;
-    int i = 0;
-    for (const char* level : levels) curve.values[static_cast<std::size_t>(i++)] = level;
-    curve.Normalize(true);
-    return curve;
+    return Made<CTHNoise>(kUser, [&](CTHNoise& curve) {
+        curve.SetId(id);
+        curve.letters = letters;
+        int i = 0;
+        for (const char* level : levels) curve.values[static_cast<std::size_t>(i++)] = level;
+    });
 }
 
 TEST(HeloNoiseGroupRecord, DefaultsShowTenKnotsAndItsKilometresPerHour) {
@@ -75,15 +73,11 @@ TEST(HeloNoiseGroupRecord, ValidateNamesTheFailingField) {
     };
     for (const Case& c : cases) {
         CTHNoiseGroup group = c.group;
-        int field = 0;
-        EXPECT_EQ(group.Validate(false, &field), c.id) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
+        EXPECT_EQ(Check(group, false), (Failure{c.id, c.field})) << c.name;
     }
     CTHNoiseGroup unpadded = Group("h1", "0", "0", "0", "70", "70", "70");
     unpadded.SetId("h1");
-    int field = 0;
-    EXPECT_EQ(unpadded.Validate(false, &field), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(field, 1);
+    EXPECT_EQ(Check(unpadded, false), (Failure{IDS_LENGTH_INCORRECT, 1}));
 }
 
 TEST(HeloNoiseGroupRecord, TypedRecordConvertsSpeedsBetweenUnits) {
@@ -110,9 +104,7 @@ TEST(HeloNoiseGroupRecord, TypedRecordConvertsSpeedsBetweenUnits) {
 
 TEST(HeloNpdRecord, KeyJoinsIdentifierAndLetters) {
     const CTHNoise defaults(kUser, true);
-    CString key;
-    defaults.GetKey(key);
-    EXPECT_STREQ(key, "XX          SAS") << "SEL, Approach, Static";
+    EXPECT_STREQ(KeyOf(defaults), "XX          SAS") << "SEL, Approach, Static";
     EXPECT_STREQ(defaults.values[9], "  0.0");
 
     CTHNoise curve = Curve("hn1", "EDL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"});
@@ -130,19 +122,12 @@ TEST(HeloNpdRecord, KeyJoinsIdentifierAndLetters) {
     CString pattern = CTHNoise::IdentifierPattern("HN1         ", 3);
     EXPECT_EQ(pattern, CString("HN1         ") + CString(apx::core::kKeyWildcard, 3));
     CTHNoise empty(kUser, false);
-    empty.GetIndexKey(key);
-    EXPECT_EQ(key.Left(12), CString(apx::core::kKeyWildcard, 12));
+    EXPECT_EQ(IndexKeyOf(empty).Left(12), CString(apx::core::kKeyWildcard, 12));
 }
 
 TEST(HeloNpdRecord, ValidateChecksLettersOnlyForFileRowsAndLevelsThatRise) {
     const auto levels = {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"};
-    struct Case {
-        const char* name;
-        CTHNoise curve;
-        bool fromFile;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTHNoise>;
     const Case cases[] = {
         {"good", Curve("h1", "SAL", levels), true, 0, 0},
         {"ten equal levels", Curve("h1", "SAL", {"80", "80", "80", "80", "80", "80", "80", "80", "80", "80"}), false, 0, 0},
@@ -161,17 +146,11 @@ TEST(HeloNpdRecord, ValidateChecksLettersOnlyForFileRowsAndLevelsThatRise) {
         {"own check before the order", Curve("h1", "SAL", {"91.0", "", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}),
          false, IDS_VALUE_REQUIRED, 6},
     };
-    for (const Case& c : cases) {
-        CTHNoise curve = c.curve;
-        int field = 0;
-        EXPECT_EQ(curve.Validate(c.fromFile, &field), c.id) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    ExpectChecks(cases);
     CTHNoise unpadded = Curve("h1", "SAL", levels);
     unpadded.SetId("h1");
-    int field = 0;
-    EXPECT_EQ(unpadded.Validate(false, &field), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(unpadded.Validate(true, &field), 0) << "a file row is not checked for its key length";
+    EXPECT_EQ(Check(unpadded, false).id, IDS_LENGTH_INCORRECT);
+    EXPECT_EQ(Check(unpadded, true).id, 0) << "a file row is not checked for its key length";
     EXPECT_STREQ(Curve("h1", "SAL", levels).GetRangeText(5), "-50.0  and  999.9");
 }
 
@@ -183,40 +162,28 @@ TEST(HeloNpdRecord, DescriptionPadsTypeAndModeTexts) {
 }
 
 TEST(DirectivityRecord, ValidateChecksLettersAndEachValue) {
-    const auto row = [](const char* id, const char* letters, int at = -1, const char* value = nullptr) {
-        CTDirectiv r(kUser, false);
-        r.SetId(id);
-        r.letters = letters;
-        if (at >= 0) r.values[static_cast<std::size_t>(at)] = value;
-        r.Normalize(true);
-        return r;
+    const auto row = [](const char* id, const char* letters, int at = -1,
+                        const char* value = nullptr) {
+        return Made<CTDirectiv>(kUser, [&](CTDirectiv& r) {
+            r.SetId(id);
+            r.letters = letters;
+            if (at >= 0) r.values[static_cast<std::size_t>(at)] = value;
+        });
     };
-    struct Case {
-        const char* name;
-        CTDirectiv row;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTDirectiv>;
     const Case cases[] = {
-        {"defaults", row("d1", "SG"), 0, 0},
-        {"values not compared with each other", row("d1", "HJ", 12, "50.0"), 0, 0},
-        {"ground X", row("d1", "XG"), IDS_VALUE_INVALID_TYPE, 2},
-        {"NPD mode A is no directivity mode", row("d1", "SA"), IDS_VALUE_INVALID_TYPE, 3},
-        {"-100", row("d1", "SG", 0, "-100"), IDS_VALUE_BELOW_MINIMUM, 4},
-        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), IDS_VALUE_TOO_LONG, 28},
-        {"999.9", row("d1", "SG", 24, "999.9"), 0, 0},
-        {"empty", row("d1", "SG", 3, ""), IDS_VALUE_REQUIRED, 7},
+        {"defaults", row("d1", "SG"), true, 0, 0},
+        {"values not compared with each other", row("d1", "HJ", 12, "50.0"), true, 0, 0},
+        {"ground X", row("d1", "XG"), true, IDS_VALUE_INVALID_TYPE, 2},
+        {"NPD mode A is no directivity mode", row("d1", "SA"), true, IDS_VALUE_INVALID_TYPE, 3},
+        {"-100", row("d1", "SG", 0, "-100"), true, IDS_VALUE_BELOW_MINIMUM, 4},
+        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), true, IDS_VALUE_TOO_LONG, 28},
+        {"999.9", row("d1", "SG", 24, "999.9"), true, 0, 0},
+        {"empty", row("d1", "SG", 3, ""), true, IDS_VALUE_REQUIRED, 7},
     };
-    for (const Case& c : cases) {
-        CTDirectiv r = c.row;
-        int field = 0;
-        EXPECT_EQ(r.Validate(true, &field), c.id) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    ExpectChecks(cases);
     CTDirectiv defaults(kUser, false);
-    CString key;
-    defaults.GetKey(key);
-    EXPECT_STREQ(key, "XX          SG");
+    EXPECT_STREQ(KeyOf(defaults), "XX          SG");
     CDirectiv stored(kUser);
     CTDirectiv edited = row("d2", "HI", 15, "-3.5");
     stored.SetFromText(&edited);
@@ -250,15 +217,13 @@ TEST(KeyedRowRecords, EveryValueFieldGivesItsRange) {
 
 TEST(DirectivityGroupRecord, KeyMustBeTwelveAndNotThePlaceholder) {
     CTDirectivGroup group(kUser, true);
-    int field = 0;
-    EXPECT_EQ(group.Validate(false, &field), IDS_VALUE_INVALID);
+    EXPECT_EQ(Check(group, false).id, IDS_VALUE_INVALID);
     group.SetId("dirh9");
     group.Normalize(true);
-    EXPECT_EQ(group.Validate(false, &field), 0);
+    EXPECT_EQ(Check(group, false).id, 0);
     EXPECT_STREQ(group.Id(), "DIRH9       ");
     group.SetId("dirh9");
-    EXPECT_EQ(group.Validate(false, &field), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(field, 1);
+    EXPECT_EQ(Check(group, false), (Failure{IDS_LENGTH_INCORRECT, 1}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/noise/npd_codes.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace apx::noise;
+using namespace apx::core::testing::records;
 
 TEST(MilNpdCodes, FourteenThrustTypesWithLbsForNewIdentifiersAndOtherLast) {
     const struct {
@@ -59,14 +61,12 @@ TEST(MilNoiseGroupRecord, DefaultsAreLbsAndTheFileCheckUsesTheMilitaryList) {
     EXPECT_EQ(group.modelType, 'I');
     group.SetId("nmil1");
     group.Normalize(true);
-    int field = 0;
-    EXPECT_EQ(group.Validate(true, &field), 0);
+    EXPECT_EQ(Check(group, true).id, 0);
     group.thrustType = 'L';  // civil pounds: no military letter
-    EXPECT_EQ(group.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 2);
+    EXPECT_EQ(Check(group, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}));
     group.thrustType = 'O';
     group.approach = "300";  // any number 0 to 999, listed or not
-    EXPECT_EQ(group.Validate(true, &field), 0);
+    EXPECT_EQ(Check(group, true).id, 0);
 
     CMilNoiseGroup stored(apx::core::kRecordUserData);
     EXPECT_EQ(stored.thrustType, kMilThrustLbs);
@@ -84,12 +84,12 @@ TEST(MilNoiseCurveRecord, ThrustsWrittenDifferentlyGiveOneKeyWhateverTheType) {
     CString keys[3];
     const char* texts[] = {"85", "85.0", "85.000"};
     for (int i = 0; i < 3; ++i) {
-        CTMilNoiseCurve curve(apx::core::kRecordUserData, false);
+        CTMilNoiseCurve curve(kUser, false);
         curve.SetId("NMIL1");
         curve.thrust = texts[i];
         curve.thrustType = 'O';
         curve.opMode = 'X';
-        curve.GetKey(keys[i]);
+        keys[i] = KeyOf(curve);
     }
     EXPECT_STREQ(keys[0], "NMIL1       S    85.00X");
     EXPECT_STREQ(keys[1], keys[0]);
@@ -102,11 +102,9 @@ TEST(MilNoiseCurveRecord, ThrustsWrittenDifferentlyGiveOneKeyWhateverTheType) {
     edited.thrustType = 'B';
     edited.thrust = "1000.5";
     for (CString& level : edited.levels) level = " 90.0";
-    int field = 0;
-    EXPECT_EQ(edited.Validate(false, &field), 0);
+    EXPECT_EQ(Check(edited, false).id, 0);
     edited.thrust = "1000000";
-    EXPECT_EQ(edited.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
-    EXPECT_EQ(field, 4);
+    EXPECT_EQ(Check(edited, false), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 4}));
 }
 
 TEST(MilNoiseCurveRecord, TheTypedRecordCarriesTheMilitaryTypeIndex) {
@@ -122,9 +120,7 @@ TEST(MilNoiseCurveRecord, TheTypedRecordCarriesTheMilitaryTypeIndex) {
     CTMilNoiseCurve back(0, false);
     back.SetFromRecord(&stored);
     EXPECT_EQ(back.thrustType, 'R');
-    CString graph;
-    back.GetComboText(graph, kGraphCurveList);
-    EXPECT_STREQ(graph, "     1.00 - A");
+    EXPECT_STREQ(ComboTextOf(back, kGraphCurveList), "     1.00 - A");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The civil NPD curve records: the key texts, the checks of a file row and of an edited
 // curve (above all the falling levels), the list texts and the typed record.
+#include "apx/noise/noise_curve_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/noise/noise_curve_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/res/ids.h"
 
@@ -11,24 +13,24 @@ namespace {
 
 using apx::noise::CNoiseCurve;
 using apx::noise::CTNoiseCurve;
+using namespace apx::core::testing::records;
 
 CTNoiseCurve Curve(const char* id, char type, const char* thrust, char mode, char thrustType = 'X') {
-    CTNoiseCurve curve(apx::core::kRecordUserData, false);
-    curve.SetId(id);
-    curve.noiseType = type;
-    curve.thrust = thrust;
-    curve.opMode = mode;
-    curve.thrustType = thrustType;
-    const char* levels[] = {"95.0", "90.0", "87.0", "84.0", "80.0", "75.0", "71.0", "66.0", "60.0", "52.0"};
-    for (int i = 0; i < 10; ++i) curve.levels[i] = levels[i];
-    curve.Normalize(true);
-    return curve;
+    return Made<CTNoiseCurve>(kUser, [&](CTNoiseCurve& curve) {
+        curve.SetId(id);
+        curve.noiseType = type;
+        curve.thrust = thrust;
+        curve.opMode = mode;
+        curve.thrustType = thrustType;
+        const char* levels[] = {"95.0", "90.0", "87.0", "84.0", "80.0",
+                                "75.0", "71.0", "66.0", "60.0", "52.0"};
+        for (int i = 0; i < 10; ++i) curve.levels[i] = levels[i];
+    });
 }
 
 TEST(NoiseCurveRecord, TheKeyIsIdentifierTypeThrustAndModeIn23Characters) {
     const CTNoiseCurve curve = Curve("NJLG1", 'S', "1000", 'A');
-    CString key;
-    curve.GetKey(key);
+    const CString key = KeyOf(curve);
     EXPECT_EQ(std::string(key.GetString()), std::string("NJLG1") + std::string(7, ' ') + "S" + "  1000.00" + "A");
     EXPECT_EQ(key.GetLength(), 23);
 
@@ -51,19 +53,15 @@ TEST(NoiseCurveRecord, TheKeyIsIdentifierTypeThrustAndModeIn23Characters) {
 
 TEST(NoiseCurveRecord, IndexKeysFillEmptyPartsWithWildcards) {
     const CString w(apx::core::kKeyWildcard, 1);
-    CString index;
-    CTNoiseCurve::Pattern("NJLG1").GetIndexKey(index);
-    EXPECT_EQ(index, CString("NJLG1       ") + w + CString(apx::core::kKeyWildcard, 9) + w);
-    CTNoiseCurve::Pattern("NJLG1", 'M').GetIndexKey(index);
-    EXPECT_EQ(index.Mid(12, 1), CString("M"));
+    EXPECT_EQ(IndexKeyOf(CTNoiseCurve::Pattern("NJLG1")),
+              CString("NJLG1       ") + w + CString(apx::core::kKeyWildcard, 9) + w);
+    EXPECT_EQ(IndexKeyOf(CTNoiseCurve::Pattern("NJLG1", 'M')).Mid(12, 1), CString("M"));
     CTNoiseCurve empty = Curve("", 'E', "", 'D');
     empty.thrust = "";
-    empty.GetIndexKey(index);
-    EXPECT_EQ(index, CString(apx::core::kKeyWildcard, 12) + "E" + CString(apx::core::kKeyWildcard, 9) + "D");
+    EXPECT_EQ(IndexKeyOf(empty), CString(apx::core::kKeyWildcard, 12) + "E" +
+                                     CString(apx::core::kKeyWildcard, 9) + "D");
     // A thrust that is no number stays trimmed in the key.
-    CTNoiseCurve bad = Curve("B737", 'S', "12x", 'A');
-    bad.GetKey(index);
-    EXPECT_EQ(index, CString("B737        S12xA"));
+    EXPECT_EQ(KeyOf(Curve("B737", 'S', "12x", 'A')), CString("B737        S12xA"));
 }
 
 TEST(NoiseCurveRecord, LevelsMustFallFromNeighbourToNeighbourAfterRounding) {
@@ -89,47 +87,36 @@ TEST(NoiseCurveRecord, LevelsMustFallFromNeighbourToNeighbourAfterRounding) {
         curve.levels[1] = c.second;
         curve.levels[2] = c.third;
         for (int i = 3; i < 10; ++i) curve.levels[i] = "10.0";
-        int field = 0;
-        EXPECT_EQ(curve.Validate(false, &field), c.result) << c.first << " " << c.second << " " << c.third;
-        EXPECT_EQ(field, c.field) << c.first << " " << c.second << " " << c.third;
+        EXPECT_EQ(Check(curve, false), (Failure{c.result, c.field}))
+            << c.first << " " << c.second << " " << c.third;
     }
 }
 
 TEST(NoiseCurveRecord, FileRowsAndEditedCurvesAreCheckedDifferently) {
-    int field = 0;
     CTNoiseCurve row = Curve("NJLG1", 'Q', "1000", 'A');
-    EXPECT_EQ(row.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 2);
+    EXPECT_EQ(Check(row, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}));
     row = Curve("NJLG1", 'S', "1000", 'L');
-    EXPECT_EQ(row.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
-    EXPECT_EQ(field, 3);
+    EXPECT_EQ(Check(row, true), (Failure{IDS_VALUE_INVALID_TYPE, 3}));
     // A percent curve of 600 is a valid file row but not a valid edited curve.
     row = Curve("NJSM1", 'S', "600.0", 'D', 'P');
-    EXPECT_EQ(row.Validate(true, &field), 0);
-    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
-    EXPECT_EQ(field, 4);
+    EXPECT_EQ(Check(row, true).id, 0);
+    EXPECT_EQ(Check(row, false), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 4}));
     // Pounds must be whole; an edited curve is stored in the "other" format.
     row = Curve("NJLG1", 'S', "1000.5", 'D', 'L');
-    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_BAD_FORMAT);
+    EXPECT_EQ(Check(row, false).id, IDS_VALUE_BAD_FORMAT);
     row = Curve("NJLG1", 'S', "1000", 'D', 'L');
-    EXPECT_EQ(row.Validate(false, &field), 0);
+    EXPECT_EQ(Check(row, false).id, 0);
     EXPECT_STREQ(row.thrust, "  1000.00");
     // The identifier must have been padded.
     row.SetId("NJLG1");
-    EXPECT_EQ(row.Validate(false, &field), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(field, 1);
+    EXPECT_EQ(Check(row, false), (Failure{IDS_LENGTH_INCORRECT, 1}));
 }
 
 TEST(NoiseCurveRecord, ListTextsShowTheThrustOfTheIdentifiersType) {
-    CString text;
-    Curve("B737", 'S', "1000", 'A', 'X').GetComboText(text, 570);
-    EXPECT_STREQ(text, "  1000.00 - A");
-    Curve("B737", 'S', "1000", 'D', 'L').GetComboText(text, 570);
-    EXPECT_STREQ(text, "     1000 - D");
-    Curve("B737", 'S', "85", 'D', 'P').GetComboText(text, 570);
-    EXPECT_STREQ(text, "     85.0 - D");
-    Curve("B737", 'M', "1000", 'X', 'L').GetComboText(text, 400);
-    EXPECT_STREQ(text, "LAMAX \t-      1000 - X");
+    EXPECT_STREQ(ComboTextOf(Curve("B737", 'S', "1000", 'A', 'X'), 570), "  1000.00 - A");
+    EXPECT_STREQ(ComboTextOf(Curve("B737", 'S', "1000", 'D', 'L'), 570), "     1000 - D");
+    EXPECT_STREQ(ComboTextOf(Curve("B737", 'S', "85", 'D', 'P'), 570), "     85.0 - D");
+    EXPECT_STREQ(ComboTextOf(Curve("B737", 'M', "1000", 'X', 'L'), 400), "LAMAX \t-      1000 - X");
 
     CTNoiseCurve back = Curve("B737", 'S', "1", 'A');
     back.SetKeyFromComboText("EPNL \t-      1000 - D", 400);

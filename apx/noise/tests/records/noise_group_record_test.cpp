@@ -1,9 +1,11 @@
 // The civil noise identifier records: defaults, the checks of a file row and of an edited
 // record, the spectral class lists and the typed record's indices.
+#include "apx/noise/noise_group_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/noise/noise_group_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -11,17 +13,17 @@ namespace {
 using apx::noise::CNoiseGroup;
 using apx::noise::CTNoiseGroup;
 using apx::noise::SpectralKind;
+using namespace apx::core::testing::records;
 
 CTNoiseGroup Group(const char* id, char thrust, char model, const char* app, const char* dep, const char* afb) {
-    CTNoiseGroup group(apx::core::kRecordUserData, false);
-    group.SetId(id);
-    group.thrustType = thrust;
-    group.modelType = model;
-    group.approach = app;
-    group.departure = dep;
-    group.afterburner = afb;
-    group.Normalize(true);
-    return group;
+    return Made<CTNoiseGroup>(kUser, [&](CTNoiseGroup& group) {
+        group.SetId(id);
+        group.thrustType = thrust;
+        group.modelType = model;
+        group.approach = app;
+        group.departure = dep;
+        group.afterburner = afb;
+    });
 }
 
 TEST(NoiseGroupRecord, DefaultsArePoundsApxAndNoClasses) {
@@ -33,21 +35,12 @@ TEST(NoiseGroupRecord, DefaultsArePoundsApxAndNoClasses) {
     EXPECT_STREQ(plain.Id(), CString(' ', 12));
     const CTNoiseGroup defaulted(apx::core::kRecordUserData, true);
     EXPECT_STREQ(defaulted.Id(), "XX          ");
-    CString index;
-    plain.GetIndexKey(index);
-    EXPECT_EQ(index, CString(apx::core::kKeyWildcard, 12));
-    defaulted.GetIndexKey(index);
-    EXPECT_STREQ(index, "XX          ");
+    EXPECT_EQ(IndexKeyOf(plain), CString(apx::core::kKeyWildcard, 12));
+    EXPECT_STREQ(IndexKeyOf(defaulted), "XX          ");
 }
 
 TEST(NoiseGroupRecord, ValidateNamesTheFailingField) {
-    struct Case {
-        const char* name;
-        CTNoiseGroup group;
-        bool fromFile;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTNoiseGroup>;
     const Case cases[] = {
         {"good row", Group("njsm1", 'P', 'I', "202", "102", "0"), true, 0, 0},
         {"thrust type", Group("N1", 'Q', 'I', "0", "0", "0"), true, IDS_VALUE_INVALID_TYPE, 2},
@@ -61,17 +54,10 @@ TEST(NoiseGroupRecord, ValidateNamesTheFailingField) {
         {"typed placeholder", Group("xx", 'L', 'I', "0", "0", "0"), false, IDS_VALUE_INVALID, 1},
         {"edited record", Group("N1", 'Q', 'I', "", "0", "0"), false, 0, 0},
     };
-    for (const Case& c : cases) {
-        CTNoiseGroup group = c.group;
-        int field = 0;
-        EXPECT_EQ(group.Validate(c.fromFile, &field), c.id) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    ExpectChecks(cases);
     CTNoiseGroup shortKey = Group("N1", 'L', 'I', "0", "0", "0");
     shortKey.SetId("N1");
-    int field = 0;
-    EXPECT_EQ(shortKey.Validate(false, &field), IDS_LENGTH_INCORRECT);
-    EXPECT_EQ(field, 1);
+    EXPECT_EQ(Check(shortKey, false), (Failure{IDS_LENGTH_INCORRECT, 1}));
 }
 
 TEST(NoiseGroupRecord, TypedRecordHoldsIndicesAndPacksThem) {

@@ -1,8 +1,12 @@
 // The civil flight operation rows: key layout, normalisation, the checks of a row and the
 // texts it gives the pick lists.
+#include "apx/operations/flight_op_record.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/operations/flight_op_record.h"
+#include <utility>
+
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -11,18 +15,9 @@ using apx::operations::CTFlightOp;
 
 CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway, const char* track,
                const char* day = "1", const char* evening = "0", const char* night = "0") {
-    CTFlightOp row(apx::core::kRecordUserData, false);
-    row.SetAircraft(aircraft);
-    row.opCode = code;
-    row.profile = profile;
-    row.stage = '1';
-    row.runway = runway;
-    row.track = track;
-    row.day = day;
-    row.evening = evening;
-    row.night = night;
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTFlightOp>(
+        aircraft, code, runway, track, profile,
+        {.stage = '1', .day = day, .evening = evening, .night = night});
 }
 
 TEST(FlightOpRow, DefaultsAndKeyLayout) {
@@ -41,11 +36,7 @@ TEST(FlightOpRow, DefaultsAndKeyLayout) {
     // Splitting a key puts each part back, trimmed on request.
     CTFlightOp split(apx::core::kRecordUserData, false);
     EXPECT_TRUE(split.SetKey("JETSM1      DSTANDARD127      DW      ", true));
-    EXPECT_STREQ(split.Aircraft(), "JETSM1");
-    EXPECT_STREQ(split.profile, "STANDARD");
-    EXPECT_EQ(split.stage, '1');
-    EXPECT_STREQ(split.runway, "27");
-    EXPECT_STREQ(split.track, "DW");
+    opstest::ExpectParts(split, {"JETSM1", 'D', "STANDARD", '1', "27", "DW"});
     EXPECT_FALSE(split.SetKey("JETSM1      QSTANDARD127      DW      ", true)) << "unknown operation";
     EXPECT_FALSE(split.SetKey("JETSM1      DSTANDARD1                ", true)) << "no runway or track";
 }
@@ -71,11 +62,7 @@ TEST(FlightOpRow, PatternsMatchAnyPartLeftOpen) {
 
 TEST(FlightOpRow, NormalizeUpperCasesPadsAndJustifiesCounts) {
     const CTFlightOp row = Row(" jetsm1 ", 'd', "std", "27", "dw", "1.5 ");
-    EXPECT_STREQ(row.Aircraft(), "JETSM1      ");
-    EXPECT_EQ(row.opCode, 'D');
-    EXPECT_STREQ(row.profile, "STD     ");
-    EXPECT_STREQ(row.runway, "27      ");
-    EXPECT_STREQ(row.track, "DW      ");
+    opstest::ExpectParts(row, {"JETSM1      ", 'D', "STD     ", '1', "27      ", "DW      "});
     EXPECT_STREQ(row.day, "        1.5");
 }
 
@@ -119,18 +106,16 @@ TEST(FlightOpRow, ValidateChecksTheKeyAndTheCounts) {
 TEST(FlightOpRow, PickListTexts) {
     CTFlightOp row = Row("JETSM1", 'D', "STANDARD", "27", "DW");
     CString text;
-    row.GetComboText(text, 400);
-    EXPECT_STREQ(text, "DEP-STANDARD1-DW      ");
-    row.GetComboText(text, 651);
-    EXPECT_STREQ(text, "JETSM1      (s)");
-    row.GetComboText(text, 484);
-    EXPECT_STREQ(text, "JETSM1      ");
-    row.GetComboText(text, 673);
-    EXPECT_STREQ(text, "STANDARD1");
-    row.GetComboText(text, 677);
-    EXPECT_STREQ(text, "27      ");
-    row.GetComboText(text, 679);
-    EXPECT_STREQ(text, "DW      ");
+    const std::pair<unsigned, const char*> texts[] = {{400, "DEP-STANDARD1-DW      "},
+                                                      {651, "JETSM1      (s)"},
+                                                      {484, "JETSM1      "},
+                                                      {673, "STANDARD1"},
+                                                      {677, "27      "},
+                                                      {679, "DW      "}};
+    for (const auto& [control, expected] : texts) {
+        row.GetComboText(text, control);
+        EXPECT_STREQ(text, expected) << control;
+    }
 
     row.opCode = 'X';
     row.GetComboText(text, 485);

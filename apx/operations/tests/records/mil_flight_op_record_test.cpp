@@ -10,6 +10,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/tests/ops_test_rows.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -18,28 +19,14 @@ namespace {
 using apx::operations::CTMilFlightOp;
 
 CTMilFlightOp Row(char code, const char* runway, const char* profile = "NOISEMAP", char stage = '1') {
-    CTMilFlightOp row(apx::core::kRecordUserData, false);
-    row.SetAircraft("MILJET1");
-    row.opCode = code;
-    row.profile = profile;
-    row.stage = stage;
-    row.runway = runway;
-    row.track = "DW";
-    row.day = "1";
-    row.evening = "0";
-    row.night = "0";
-    row.Normalize(true);
-    return row;
+    return opstest::MakeRow<CTMilFlightOp>(
+        "MILJET1", code, runway, "DW", profile,
+        {.stage = stage, .day = "1", .evening = "0", .night = "0"});
 }
 
 TEST(MilFlightOpRow, ANewRowHasTheMilitaryDefaults) {
     CTMilFlightOp row(apx::core::kRecordUserData, true);
-    EXPECT_STREQ(row.Aircraft(), "XX          ");
-    EXPECT_EQ(row.opCode, 'D');
-    EXPECT_STREQ(row.profile, "NOISEMAP");
-    EXPECT_EQ(row.stage, '1');
-    EXPECT_STREQ(row.runway, "00X     ");
-    EXPECT_STREQ(row.track, "XXXXXXXX");
+    opstest::ExpectParts(row, {"XX          ", 'D', "NOISEMAP", '1', "00X     ", "XXXXXXXX"});
     for (const CString* count : {&row.day, &row.evening, &row.night}) EXPECT_STREQ(*count, "   0.000000");
     CString key;
     row.GetKey(key);
@@ -49,19 +36,11 @@ TEST(MilFlightOpRow, ANewRowHasTheMilitaryDefaults) {
 TEST(MilFlightOpRow, OnlyTheCivilOperationsAreKnown) {
     CTMilFlightOp split(apx::core::kRecordUserData, false);
     EXPECT_TRUE(split.SetKey("MILJET1     DNOISEMAP127      DW      ", true));
-    EXPECT_STREQ(split.Aircraft(), "MILJET1");
-    EXPECT_STREQ(split.runway, "27");
-    EXPECT_STREQ(split.track, "DW");
+    opstest::ExpectParts(split, {"MILJET1", 'D', "NOISEMAP", '1', "27", "DW"});
     // Taxi is a helicopter operation: no military row splits with it.
     EXPECT_FALSE(split.SetKey("MILJET1     XNOISEMAP127      DW      ", true));
 
-    struct Case {
-        const char* name;
-        CTMilFlightOp row;
-        int result;
-        int field;
-    };
-    const Case cases[] = {
+    const opstest::CheckCase<CTMilFlightOp> cases[] = {
         {"departure", Row('D', "27"), 0, 0},
         {"helicopter taxi", Row('X', "27"), IDS_VALUE_INVALID_TYPE, 2},
         {"overflight on a runway end", Row('V', "27"), IDS_VALUE_INVALID, 2},
@@ -69,12 +48,7 @@ TEST(MilFlightOpRow, OnlyTheCivilOperationsAreKnown) {
         {"overflight on the overflight runway", Row('V', "OVF"), 0, 0},
         {"unprintable stage", Row('D', "27", "NOISEMAP", '\x01'), IDS_VALUE_INVALID, 4},
     };
-    for (const Case& c : cases) {
-        CTMilFlightOp row = c.row;
-        int field = 0;
-        EXPECT_EQ(row.Validate(true, &field), c.result) << c.name;
-        EXPECT_EQ(field, c.field) << c.name;
-    }
+    opstest::ExpectChecks(cases);
     CTMilFlightOp tooMany = Row('D', "27");
     tooMany.night = "10000";
     int field = 0;

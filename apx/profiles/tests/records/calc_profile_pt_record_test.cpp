@@ -1,10 +1,12 @@
 // The rows of the calculated profile points: which check a row read from the file fails
 // (the key checks report the last failing field), the partial keys that select one
 // profile's points, and the typed row's operational mode.
+#include "apx/profiles/calc_profile_pt_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/profiles/calc_profile_pt_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -21,11 +23,7 @@ CTCalcProfilePt Row() {
     row.profileId = "STANDARD";
     row.stage = '1';
     row.pointNumber = "4";
-    row.distance = "1200.0";
-    row.altitude = "350.0";
-    row.speed = "160.0";
-    row.thrust = "18000.00";
-    row.opMode = 'D';
+    profiletest::SetPointTexts(row, "1200.0", "350.0", "160.0", "18000.00", 'D');
     row.Normalize(true);
     return row;
 }

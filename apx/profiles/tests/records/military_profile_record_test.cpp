@@ -5,6 +5,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 
 namespace {
 
@@ -29,12 +30,8 @@ CTMilProfilePt Point(const char* id, const char* thrust, char thrustType) {
     point.opCode = 'D';
     point.profileId = id;
     point.pointNumber = "1";
-    point.distance = "0.0";
-    point.altitude = "0.0";
-    point.speed = "10.0";
-    point.thrust = thrust;
+    profiletest::SetPointTexts(point, "0.0", "0.0", "10.0", thrust, 'D');
     point.thrustType = thrustType;
-    point.opMode = 'D';
     point.Normalize(true);
     return point;
 }

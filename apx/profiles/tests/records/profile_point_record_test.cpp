@@ -1,11 +1,13 @@
 // The fixed-point rows: the order of the checks with the field they name, the distance sign
 // rules of each operation, the thrust checked in the airplane's unit from the form only,
 // the reserved identifiers, the units and the identifiers of the previous layout.
+#include "apx/profiles/profile_point_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -35,12 +37,8 @@ CTProfilePt Point(const PointSpec& s, std::uint8_t flags = kUser) {
     point.profileId = s.profile;
     point.stage = '1';
     point.pointNumber = s.number;
-    point.distance = s.distance;
-    point.altitude = s.altitude;
-    point.speed = s.speed;
-    point.thrust = s.thrust;
+    profiletest::SetPointTexts(point, s.distance, s.altitude, s.speed, s.thrust, s.mode);
     point.thrustType = s.thrustType;
-    point.opMode = s.mode;
     point.Normalize(true);
     return point;
 }

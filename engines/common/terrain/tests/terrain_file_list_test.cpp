@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engines/common/terrain/tile_3cd.h"
+#include "engines/common/tests/record_bytes.h"
 #include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
 
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 using namespace apx::terrain;
 using apx::terrain::testing::write3cd;
 using apx::terrain::testing::write3tx;
+using recordbytes::expectAt;
+using recordbytes::i16;
+using recordbytes::i32;
 
 namespace {
 
@@ -26,18 +30,6 @@ int16_t tileRamp(int c, int r) { return static_cast<int16_t>((c * 7 + r * 3) % 1
 std::string tileFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int32_t int32At(const std::string& bytes, std::size_t offset) {
-    int32_t v = 0;
-    std::memcpy(&v, bytes.data() + offset, 4);
-    return v;
-}
-
-int16_t int16At(const std::string& bytes, std::size_t offset) {
-    int16_t v = 0;
-    std::memcpy(&v, bytes.data() + offset, 2);
-    return v;
 }
 
 // Lists the one 3TX file of the folder and converts it.
@@ -94,14 +86,9 @@ TEST(TileName, WrittenNamesAndCellNumbers) {
 
     const auto trailer = tileTrailer(-12, 345, {40, -75});
     const std::string bytes(reinterpret_cast<const char*>(trailer.data()), trailer.size());
-    EXPECT_EQ(int16At(bytes, 0), -12);
-    EXPECT_EQ(int16At(bytes, 2), 345);
-    EXPECT_EQ(int16At(bytes, 4), 114);
-    EXPECT_EQ(int16At(bytes, 6), 109);
-    EXPECT_EQ(int16At(bytes, 8), 100);
-    EXPECT_EQ(int16At(bytes, 10), 1);
-    EXPECT_EQ(int32At(bytes, 12), 40074);
-    EXPECT_EQ(int16At(bytes, 16), 1);
+    expectAt<int16_t>(bytes, {{0, -12}, {2, 345}, {4, 114}, {6, 109}, {8, 100}, {10, 1}});
+    EXPECT_EQ(i32(bytes, 12), 40074);
+    EXPECT_EQ(i16(bytes, 16), 1);
 }
 
 TEST(TerrainFileList, ConvertsA3txIntoTheTileOfItsCell) {
@@ -124,10 +111,10 @@ TEST(TerrainFileList, ConvertsA3txIntoTheTileOfItsCell) {
 
         const std::string bytes = tileFileBytes(dir / c.tile);
         ASSERT_EQ(bytes.size(), 2884820u);
-        EXPECT_EQ(int32At(bytes, 2884814), c.cellNumber);
-        EXPECT_EQ(int16At(bytes, 2884802), -150);  // lowest of the tileRamp
-        EXPECT_EQ(int16At(bytes, 2884804), 849);   // highest
-        EXPECT_EQ(int16At(bytes, 2884806), 114);
+        EXPECT_EQ(i32(bytes, 2884814), c.cellNumber);
+        expectAt<int16_t>(bytes, {{2884802, -150},  // lowest of the tileRamp
+                                  {2884804, 849},   // highest
+                                  {2884806, 114}});
 
         TilePosition position;
         position.set(c.latitude * 3600.0, c.longitude * 3600.0);
@@ -168,7 +155,7 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
             EXPECT_EQ(bytes.size(), 2884820u);
         } else {
             EXPECT_EQ(bytes.size(), 2884802u);
-            EXPECT_EQ(int16At(bytes, 0), 7);
+            EXPECT_EQ(i16(bytes, 0), 7);
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     }

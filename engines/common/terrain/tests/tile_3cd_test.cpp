@@ -28,6 +28,15 @@ TilePosition at(double latitudeDeg, double longitudeDeg) {
 int16_t ramp(int c, int r) { return static_cast<int16_t>(10 * c + r); }
 double rampFeet(int c, int r) { return static_cast<int>(ramp(c, r) * 3.28084); }
 
+// Loads the tile at the position, which must come from the named file (told by its first
+// sample).
+void expectLoadedFrom(Tile3cd& tile, const fs::path& dir, const TilePosition& p, int sample,
+                      const std::string& name) {
+    ASSERT_EQ(tile.load(dir, p), TileStatus::Loaded);
+    EXPECT_EQ(tile.sample(0, 0), sample);
+    EXPECT_EQ(tile.fileName(), name);
+}
+
 }  // namespace
 
 TEST(DegMinSec, SplitsIntoPartsAndHemispheres) {
@@ -75,23 +84,17 @@ TEST(Tile3cd, NumberedNameIsTriedBeforeLetteredName) {
     const fs::path dir = freshFolder();
     write3cd(dir / "N38W077.3CD", [](int, int) { return int16_t{100}; });
     Tile3cd tile;
-    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
-    EXPECT_EQ(tile.sample(0, 0), 100);
-    EXPECT_EQ(tile.fileName(), "N38W077.3CD");
+    expectLoadedFrom(tile, dir, at(38.5, -76.5), 100, "N38W077.3CD");
 
     write3cd(dir / "38076.3cd", [](int, int) { return int16_t{200}; });
-    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
-    EXPECT_EQ(tile.sample(0, 0), 200);
-    EXPECT_EQ(tile.fileName(), "38076.3cd");
+    expectLoadedFrom(tile, dir, at(38.5, -76.5), 200, "38076.3cd");
 }
 
 TEST(Tile3cd, ALongitudeOfTwoDigitsMayBeNamedWithoutItsLeadingZero) {
     const fs::path dir = freshFolder();
     write3cd(dir / "N39W98.3CD", [](int, int) { return int16_t{300}; });
     Tile3cd tile;
-    ASSERT_EQ(tile.load(dir, at(39.5, -97.5)), TileStatus::Loaded);
-    EXPECT_EQ(tile.sample(0, 0), 300);
-    EXPECT_EQ(tile.fileName(), "N39W98.3CD");
+    expectLoadedFrom(tile, dir, at(39.5, -97.5), 300, "N39W98.3CD");
 }
 
 TEST(Tile3cd, NamesMatchIgnoringCaseAndMissingOrShortTilesAreReported) {

@@ -1,4 +1,4 @@
-#include "apx/operations/group_pct_record.h"
+#include "apx/operations/group_pct_records.h"
 
 #include "apx/core/values/format_table.h"
 #include "apx/operations/group_pct_row_impl.h"
@@ -8,6 +8,10 @@ namespace apx::operations {
 const core::RealFieldFormat& PercentFormat() { return core::RealFormat2; }
 
 template class TGroupPctRow<CTRwyOps, CivilGroupPctRows>;
+template class TGroupPctRow<CTRwyOps, HeloGroupPctRows>;
+template class TGroupPctRow<CTRwyMilOps, MilGroupPctRows>;
 template class TFlightOpRecord<CTGroupPct, PercentFormat>;
+template class TFlightOpRecord<CTHGroupPct, PercentFormat>;
+template class TFlightOpRecord<CTMilGroupPct, PercentFormat>;
 
 }  // namespace apx::operations
