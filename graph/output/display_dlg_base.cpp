@@ -126,3 +126,20 @@ void CDisplayControlDlg::FillNumberCombo(int comboId, int count) {
     auto& box = GetDlgItemAs<CComboBox>(comboId);
     for (int n = 1; n <= count; ++n) box.AddString(std::to_string(n).c_str());
 }
+
+void CDisplayControlDlg::FillNameList(int listId, const CString* names, int count) {
+    auto& list = GetDlgItemAs<CListBox>(listId);
+    for (int i = 0; i < count; ++i) list.AddString(names[i]);
+    list.SetCurSel(0);
+}
+
+int CDisplayControlDlg::SelectedRow(int listId) const { return std::max(0, GetDlgItemAs<CListBox>(listId).GetCurSel()); }
+
+void CDisplayControlDlg::ShowNumber(int comboId, std::uint8_t number) {
+    GetDlgItemAs<CComboBox>(comboId).SetCurSel(number - 1);
+}
+
+void CDisplayControlDlg::StoreNumber(int comboId, std::uint8_t& number) const {
+    const int entry = GetDlgItemAs<CComboBox>(comboId).GetCurSel();
+    if (entry >= 0) number = static_cast<std::uint8_t>(entry + 1);
+}

@@ -79,6 +79,14 @@ protected:
     void SetAllFlags(int listId, std::int32_t* enable, bool on, int count = -1);
     // Fills a combo box with "1" to "count".
     void FillNumberCombo(int comboId, int count);
+    // A plain list of `names`, the first row selected.
+    void FillNameList(int listId, const CString* names, int count);
+    // The selected row of a list box; 0 when none is.
+    int SelectedRow(int listId) const;
+    // A number 1.. shown as the entry before it in a combo box, and taken back from the
+    // chosen entry (kept when none is chosen).
+    void ShowNumber(int comboId, std::uint8_t number);
+    void StoreNumber(int comboId, std::uint8_t& number) const;
     int Checked(int id) const { return IsDlgButtonChecked(id) != 0 ? 1 : 0; }
 
     CGraphView* m_pView;

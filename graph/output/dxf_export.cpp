@@ -28,6 +28,14 @@ int DxfItemColour(const DxfExportParams& p, int item) {
     return DxfLayerColour(p.options->itemColor[static_cast<std::size_t>(item)]);
 }
 
+// A layer kind of shapes in the colour of `colourItem` with its labels, when `switchItem` is on.
+void ShapeAndLabelLayers(DxfLayerEntries& out, const DxfExportParams& p, int switchItem, int colourItem,
+                         const char* shapes, const char* labels) {
+    if (!DxfEnabled(p, switchItem)) return;
+    out.push_back({shapes, DxfItemColour(p, colourItem)});
+    out.push_back({labels, kLabelColour});
+}
+
 std::vector<DxfVertex> Vertices(const std::vector<ContourFilePoint>& points) {
     std::vector<DxfVertex> vertices;
     vertices.reserve(points.size());
@@ -139,9 +147,7 @@ void WriteOverlayEntities(DxfWriter& out, const DxfExportParams& p, float factor
 }
 
 void WriteTerrainLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    if (!DxfEnabled(p, OITEM_TERRAIN_SWITCH)) return;
-    out.push_back({"TERRAIN_CONTOURS", DxfItemColour(p, OITEM_FIRST_TERRAIN)});
-    out.push_back({"TERRAIN_LABELS", kLabelColour});
+    ShapeAndLabelLayers(out, p, OITEM_TERRAIN_SWITCH, OITEM_FIRST_TERRAIN, "TERRAIN_CONTOURS", "TERRAIN_LABELS");
 }
 
 void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
@@ -199,9 +205,7 @@ void WritePopulationEntities(DxfWriter& out, const DxfExportParams& p, float fac
 }
 
 void WriteLocationLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    if (!DxfEnabled(p, LITEM_LOCATION_SWITCH)) return;
-    out.push_back({"LOCATION_POINTS", DxfItemColour(p, LITEM_FIRST_LOCATION)});
-    out.push_back({"LOCATION_LABELS", kLabelColour});
+    ShapeAndLabelLayers(out, p, LITEM_LOCATION_SWITCH, LITEM_FIRST_LOCATION, "LOCATION_POINTS", "LOCATION_LABELS");
 }
 
 void WriteLocationEntities(DxfWriter& out, const DxfExportParams& p, float factor) {

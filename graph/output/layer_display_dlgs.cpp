@@ -185,9 +185,7 @@ BOOL CCensusDisplayDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
     FillFlagList(IDC_CS_STREETS, m_t.names + kFirstStreet, m_t.enable + kFirstStreet, kStreetClasses);
     FillFlagList(IDC_CS_POPULATION, m_t.names + kFirstPopulation, m_t.enable + kFirstPopulation, kPopulationClasses);
-    auto& classes = GetDlgItemAs<CListBox>(IDC_CS_WIDTH_CLASSES);
-    for (int i = 0; i < kStreetClasses; ++i) classes.AddString(m_t.names[kFirstStreet + i]);
-    classes.SetCurSel(0);
+    FillNameList(IDC_CS_WIDTH_CLASSES, m_t.names + kFirstStreet, kStreetClasses);
     FillNumberCombo(IDC_CS_WIDTH, 5);
     ShowWidth();
     CheckDlgButton(IDC_CS_STREETS_ENABLE, m_t.enable[kStreetSwitch] != 0);
@@ -202,18 +200,13 @@ void CCensusDisplayDlg::OnStreetsNone() { SetAllFlags(IDC_CS_STREETS, m_t.enable
 void CCensusDisplayDlg::OnPopulationAll() { SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, true); }
 void CCensusDisplayDlg::OnPopulationNone() { SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, false); }
 
-void CCensusDisplayDlg::ShowWidth() {
-    GetDlgItemAs<CComboBox>(IDC_CS_WIDTH).SetCurSel(m_t.widths[kFirstStreet + m_nWidthClass] - 1);
-}
+void CCensusDisplayDlg::ShowWidth() { ShowNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]); }
 
-void CCensusDisplayDlg::StoreWidth() {
-    const int width = GetDlgItemAs<CComboBox>(IDC_CS_WIDTH).GetCurSel();
-    if (width >= 0) m_t.widths[kFirstStreet + m_nWidthClass] = static_cast<std::uint8_t>(width + 1);
-}
+void CCensusDisplayDlg::StoreWidth() { StoreNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]); }
 
 void CCensusDisplayDlg::OnSelectWidthClass() {
     StoreWidth();
-    m_nWidthClass = std::max(0, GetDlgItemAs<CListBox>(IDC_CS_WIDTH_CLASSES).GetCurSel());
+    m_nWidthClass = SelectedRow(IDC_CS_WIDTH_CLASSES);
     ShowWidth();
 }
 
@@ -267,9 +260,7 @@ BOOL CTerrainDisplayDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
     while (m_nLevels < kTerrainLevels && !m_t.names[kFirstTerrain + m_nLevels].IsEmpty()) ++m_nLevels;
     FillFlagList(IDC_TR_LEVELS, m_t.names + kFirstTerrain, m_t.enable + kFirstTerrain, m_nLevels);
-    auto& levels = GetDlgItemAs<CListBox>(IDC_TR_STYLE_LEVELS);
-    for (int i = 0; i < m_nLevels; ++i) levels.AddString(m_t.names[kFirstTerrain + i]);
-    levels.SetCurSel(0);
+    FillNameList(IDC_TR_STYLE_LEVELS, m_t.names + kFirstTerrain, m_nLevels);
     FillNumberCombo(IDC_TR_WIDTH, 3);
     m_cbStyle.SubclassDlgItem(IDC_TR_STYLE, this);
     graph::AddPictureBitmaps(m_cbStyle, m_StyleBitmaps, graph::kLineStyleBitmaps);
@@ -286,21 +277,20 @@ void CTerrainDisplayDlg::OnNone() { SetAllFlags(IDC_TR_LEVELS, m_t.enable + kFir
 
 void CTerrainDisplayDlg::ShowStyle() {
     if (m_nLevels == 0) return;
-    GetDlgItemAs<CComboBox>(IDC_TR_WIDTH).SetCurSel(m_t.widths[kFirstTerrain + m_nStyleLevel] - 1);
+    ShowNumber(IDC_TR_WIDTH, m_t.widths[kFirstTerrain + m_nStyleLevel]);
     m_cbStyle.SetCurSel(m_t.styles[kFirstTerrain + m_nStyleLevel] - 1);
 }
 
 void CTerrainDisplayDlg::StoreStyle() {
     if (m_nLevels == 0) return;
-    const int width = GetDlgItemAs<CComboBox>(IDC_TR_WIDTH).GetCurSel();
+    StoreNumber(IDC_TR_WIDTH, m_t.widths[kFirstTerrain + m_nStyleLevel]);
     const int style = m_cbStyle.GetCurSel();
-    if (width >= 0) m_t.widths[kFirstTerrain + m_nStyleLevel] = static_cast<std::uint8_t>(width + 1);
     if (style >= 0) m_t.styles[kFirstTerrain + m_nStyleLevel] = static_cast<std::uint8_t>(style + 1);
 }
 
 void CTerrainDisplayDlg::OnSelectStyleLevel() {
     StoreStyle();
-    m_nStyleLevel = std::max(0, GetDlgItemAs<CListBox>(IDC_TR_STYLE_LEVELS).GetCurSel());
+    m_nStyleLevel = SelectedRow(IDC_TR_STYLE_LEVELS);
     ShowStyle();
 }
 
@@ -337,9 +327,7 @@ CLocationPointDlg::CLocationPointDlg(const graph::ItemTables& tables, CGraphView
 BOOL CLocationPointDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
     FillFlagList(IDC_LP_KINDS, m_t.names + kFirstLocation, m_t.enable + kFirstLocation, kLocationKinds);
-    auto& kinds = GetDlgItemAs<CListBox>(IDC_LP_SIZE_KINDS);
-    for (int i = 0; i < kLocationKinds; ++i) kinds.AddString(m_t.names[kFirstLocation + i]);
-    kinds.SetCurSel(0);
+    FillNameList(IDC_LP_SIZE_KINDS, m_t.names + kFirstLocation, kLocationKinds);
     FillNumberCombo(IDC_LP_SIZE, 2);
     ShowSize();
     CheckDlgButton(IDC_LP_ENABLE, m_t.enable[kLocationSwitch] != 0);
@@ -352,14 +340,11 @@ void CLocationPointDlg::OnAll() { SetAllFlags(IDC_LP_KINDS, m_t.enable + kFirstL
 void CLocationPointDlg::OnNone() { SetAllFlags(IDC_LP_KINDS, m_t.enable + kFirstLocation, false); }
 
 void CLocationPointDlg::ShowSize() {
-    GetDlgItemAs<CComboBox>(IDC_LP_SIZE).SetCurSel(m_t.widths[kFirstLocation + m_nSizeKind] - 1);
+    ShowNumber(IDC_LP_SIZE, m_t.widths[kFirstLocation + m_nSizeKind]);
     ShowPreview();
 }
 
-void CLocationPointDlg::StoreSize() {
-    const int size = GetDlgItemAs<CComboBox>(IDC_LP_SIZE).GetCurSel();
-    if (size >= 0) m_t.widths[kFirstLocation + m_nSizeKind] = static_cast<std::uint8_t>(size + 1);
-}
+void CLocationPointDlg::StoreSize() { StoreNumber(IDC_LP_SIZE, m_t.widths[kFirstLocation + m_nSizeKind]); }
 
 // The selected kind's picture at size 1 in the middle of a white field.
 void CLocationPointDlg::ShowPreview() {
@@ -376,7 +361,7 @@ void CLocationPointDlg::ShowPreview() {
 
 void CLocationPointDlg::OnSelectSizeKind() {
     StoreSize();
-    m_nSizeKind = std::max(0, GetDlgItemAs<CListBox>(IDC_LP_SIZE_KINDS).GetCurSel());
+    m_nSizeKind = SelectedRow(IDC_LP_SIZE_KINDS);
     ShowSize();
 }
 

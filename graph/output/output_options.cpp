@@ -35,18 +35,6 @@ constexpr std::array<ItemDefault, 8> kTigerClassItems = {{
     {"Water", 3, 1, 1},     {"Counties", 0, 2, 0}, {"Places", 6, 2, 0},     {"Census Blocks", 5, 1, 0},
 }};
 
-void PutOrGetTables(CArchive& ar, OutputOptions& o, OptVersion version) {
-    if (version == OptVersion::Current) {
-        PutOrGetTable(ar, o.itemColor);
-        PutOrGetTable(ar, o.itemWidth);
-        PutOrGetTable(ar, o.itemStyle);
-        PutOrGetTable(ar, o.itemEnable);
-        return;
-    }
-    // Read only: no styles, 189 entries placed on the items they stand for.
-    LoadOldItemTables(ar, o.itemColor, o.itemWidth, o.itemEnable);
-}
-
 void PutOrGetGridNames(CArchive& ar, std::vector<std::string>& names) {
     if (ar.IsStoring()) {
         const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(names.size(), 0xFFFF));
@@ -71,7 +59,7 @@ void PutOrGetAll(CArchive& ar, OutputOptions& o, OptVersion version) {
     PutOrGet(ar, o.ringCount);
     PutOrGet(ar, o.ringsShown);
     PutOrGet(ar, o.wholeGrid);
-    PutOrGetTables(ar, o, version);
+    PutOrGetItemTables(ar, version == OptVersion::Current, o.itemColor, o.itemWidth, o.itemStyle, o.itemEnable);
     PutOrGetTable(ar, o.cadLayerColor);
     PutOrGet(ar, o.cadShown);
     PutOrGet(ar, o.cursorUnit);
@@ -149,12 +137,7 @@ OptionsRead ReadOutputOptions(const fs::path& outputDir, OutputOptions& options)
         case OptLoad::Current: return OptionsRead::Current;
         case OptLoad::BadVersion: break;
     }
-    // Perhaps a newer program's settings: kept aside, never deleted.
-    std::error_code ec;
-    fs::path bad = *path;
-    bad += ".bad";
-    fs::rename(*path, bad, ec);
-    return ec ? OptionsRead::RenameFailed : OptionsRead::Renamed;
+    return MoveAsideAsBad(*path) ? OptionsRead::Renamed : OptionsRead::RenameFailed;
 }
 
 bool WriteOutputOptions(const fs::path& outputDir, const OutputOptions& options) {

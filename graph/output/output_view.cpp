@@ -32,7 +32,7 @@
 #include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNCREATE(COutDoc, CDocument)
-IMPLEMENT_DYNCREATE(COutChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(COutChildWnd, CGraphChildWnd)
 IMPLEMENT_DYNCREATE(COutputVw, CGraphView)
 
 using namespace graph;
@@ -77,30 +77,18 @@ BOOL COutDoc::OnSaveDocument(const char*) { return TRUE; }
 
 // ---- COutChildWnd
 
-BEGIN_MESSAGE_MAP(COutChildWnd, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(COutChildWnd, CGraphChildWnd)
 ON_WM_MDIACTIVATE()
-ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-BOOL COutChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
-    return CMDIChildWnd::LoadFrame(idResource, style, parent, context) && OnCreate();
-}
-
-BOOL COutChildWnd::OnCreate() {
-    m_toolBar = MakeChildToolBar(*this, kOutputButtons, static_cast<int>(std::size(kOutputButtons)),
-                                 kOutputToolBarBitmapId);
-    return m_toolBar != nullptr;
-}
+COutChildWnd::COutChildWnd()
+    : CGraphChildWnd(kOutputButtons, static_cast<int>(std::size(kOutputButtons)), kOutputToolBarBitmapId) {}
 
 void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     // The link holds one grid: the window that asks next loads its own.
     if (activated != this) ReleaseNoiseGrid();
-    RestoreBeforeForm(*this, activate, activated);
-    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    CGraphChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
-
-// Without the close checks: the window holds nothing unsaved.
-void COutChildWnd::OnClose() { DestroyWindow(); }
 
 // ---- COutputVw
 
@@ -220,36 +208,22 @@ void COutputVw::WriteOptions() {
         WriteOutputOptions(std::filesystem::path(OutputDir().str()), m_opts);
 }
 
+CGraphView::SavedViewFields COutputVw::SavedFields() {
+    return {m_opts.window,      m_opts.dotSubdiv, m_opts.gridSpacing, m_opts.ringSpacing,
+            m_opts.ringCount, m_opts.ringsShown, m_opts.wholeGrid};
+}
+
 void COutputVw::StoreSavedSettings() {
-    m_opts.window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    StoreViewFields(SavedFields());
     m_opts.printWindow = m_printWindow;
     m_opts.scrollX = m_ptSavedScroll.x;
     m_opts.scrollY = m_ptSavedScroll.y;
-    m_opts.dotSubdiv = m_nDotSubdiv;
-    m_opts.gridSpacing = m_fDotInterval;
-    m_opts.ringSpacing = m_fRingInterval;
-    m_opts.ringCount = m_nRingCount;
-    m_opts.ringsShown = m_bRings;
-    m_opts.wholeGrid = m_bFullGrid;
 }
 
 void COutputVw::ApplySavedSettings() {
-    const WorldWindow& w = m_opts.window;
-    // A window without extent keeps the one the view has.
-    if (w.xMax > w.xMin && w.yMax > w.yMin) {
-        m_fYMin = w.yMin;
-        m_fYMax = w.yMax;
-        m_fXMin = w.xMin;
-        m_fXMax = w.xMax;
-    }
+    ApplyViewFields(SavedFields());
     m_printWindow = m_opts.printWindow;
     m_ptSavedScroll = CPoint(m_opts.scrollX, m_opts.scrollY);
-    m_nDotSubdiv = m_opts.dotSubdiv;
-    m_fDotInterval = m_opts.gridSpacing;
-    m_fRingInterval = m_opts.ringSpacing;
-    m_nRingCount = m_opts.ringCount;
-    m_bRings = m_opts.ringsShown;
-    m_bFullGrid = m_opts.wholeGrid;
 }
 
 void COutputVw::OnDestroy() {
@@ -412,16 +386,6 @@ void COutputVw::OnScaledPrinting() {
 
 // ---- Commands
 
-void COutputVw::OnZoomIn() { StartZoomIn(); }
-
-void COutputVw::OnZoomOut() { StartZoomOut(); }
-
-void COutputVw::OnPreviousZoom() { ZoomPrevious(); }
-
-void COutputVw::OnZoomHome() { ZoomHome(); }
-
-void COutputVw::OnCenter() { PanHome(); }
-
 void COutputVw::OnViewCursortracking(UINT id) { m_opts.cursorUnit = CursorUnitOfCommand(id); }
 
 void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
@@ -429,9 +393,6 @@ void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
     ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.cursorUnit);
 }
 
-void COutputVw::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
-
-void COutputVw::OnPaperSizeMessage() { graph::ShowPaperSizeMessage(); }
 
 void COutputVw::OnViewLabelFont() {
     CFontDialog dialog(&m_opts.labelFont, CF_SCREENFONTS | CF_EFFECTS, this);

@@ -16,6 +16,7 @@
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/page_print.h"
+#include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_model.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/docview.h"
@@ -49,16 +50,13 @@ public:
     BOOL IsModified() override { return FALSE; }
 };
 
-class COutChildWnd : public CMDIChildWnd {
+class COutChildWnd : public CGraphChildWnd {
     DECLARE_DYNCREATE(COutChildWnd)
 public:
-    BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
+    COutChildWnd();
 
 protected:
-    // The tool bar; FALSE when it cannot be made.
-    BOOL OnCreate();
     void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
-    void OnClose();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -118,11 +116,6 @@ public:
 
 protected:
     void OnDestroy();
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnPreviousZoom();
-    void OnZoomHome();
-    void OnCenter();
     void OnViewCursortracking(UINT id);
     void OnUpdateViewCursortracking(CCmdUI* ui);
     void OnViewGridsetup();
@@ -138,9 +131,7 @@ protected:
     void OnScaledPrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
-    void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
-    void OnUpdateSaveStudy(CCmdUI* ui);
     void OnExportDXF();
     void OnExportShapeFile();
     void OnExportMIF_MID();
@@ -163,6 +154,7 @@ private:
     graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix, int units);
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
+    SavedViewFields SavedFields();
     void StoreSavedSettings();
     // Decides whether the output is probed and, when it is, loads its grid once.
     void SetUpProbe();

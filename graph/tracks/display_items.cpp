@@ -60,15 +60,7 @@ void CTrackOptions::SetItemDefaults() {
 }
 
 void CTrackOptions::SerializeTables(CArchive& ar, FileFormat format) {
-    if (format == FileFormat::Current) {
-        PutOrGetTable(ar, m_ItemColor);
-        PutOrGetTable(ar, m_ItemWidth);
-        PutOrGetTable(ar, m_ItemStyle);
-        PutOrGetTable(ar, m_ItemEnable);
-        return;
-    }
-    // Older format (read only): no style table, 189 entries mapped onto items.
-    LoadOldItemTables(ar, m_ItemColor, m_ItemWidth, m_ItemEnable);
+    PutOrGetItemTables(ar, format == FileFormat::Current, m_ItemColor, m_ItemWidth, m_ItemStyle, m_ItemEnable);
 }
 
 void CTrackOptions::SerializeSettings(CArchive& ar, FileFormat format) {
@@ -116,12 +108,7 @@ CTrackOptions::LoadResult CTrackOptions::Load(const fs::path& path) {
 void CTrackOptions::ReadOptions(const fs::path& studyDir) {
     const std::optional<fs::path> path = apx::platform::findNamedFile(studyDir, kTrackOptName);
     if (!path || Load(*path) != LoadResult::BadMark) return;
-    // Perhaps a newer program's settings: kept aside, not deleted.
-    std::error_code ec;
-    fs::path bad = *path;
-    bad += ".bad";
-    fs::rename(*path, bad, ec);
-    if (ec) AfxMessageBox(("Incorrect format, please delete file: " + path->string()).c_str(), MB_OK);
+    if (!MoveAsideAsBad(*path)) AfxMessageBox(("Incorrect format, please delete file: " + path->string()).c_str(), MB_OK);
 }
 
 bool CTrackOptions::SameSavedValues(const CTrackOptions& o) const {

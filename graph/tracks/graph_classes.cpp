@@ -27,7 +27,7 @@ void RegisterGraphClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
                         RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
                         RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CColorPatternDlg), RUNTIME_CLASS(CTrackView),
-                        RUNTIME_CLASS(CTrackChildWnd), RUNTIME_CLASS(CAddTrackDlg), RUNTIME_CLASS(CInputTrackPointDlg),
+                        RUNTIME_CLASS(CGraphChildWnd), RUNTIME_CLASS(CTrackChildWnd), RUNTIME_CLASS(CAddTrackDlg), RUNTIME_CLASS(CInputTrackPointDlg),
                         RUNTIME_CLASS(CDisperseTrackDlg), RUNTIME_CLASS(CPickTrackDlg), RUNTIME_CLASS(CRadarWindowDlg),
                         RUNTIME_CLASS(CAddRadarTrackDlg)});
     output::RegisterOutputClasses();

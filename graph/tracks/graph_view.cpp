@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "graph/tracks/option_fields.h"
+#include "graph/tracks/page_print.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/mouse.h"
 
@@ -17,6 +19,18 @@ constexpr float kMinWindowWidth = 0.01F;
 
 // Toward zero; points beyond any canvas stay far out instead of overflowing.
 int Truncate(double v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
+// Moves the edges `lo`..`hi` (`span` apart) back inside -limit/2..limit/2, the low edge first.
+void SlideInside(float& lo, float& hi, float span, float limit) {
+    if (lo < -limit / 2) {
+        lo = -limit / 2;
+        hi = lo + span;
+    }
+    if (hi > limit / 2) {
+        hi = limit / 2;
+        lo = hi - span;
+    }
+}
 
 }  // namespace
 
@@ -135,6 +149,43 @@ void CGraphView::EndDrag() {
 
 // ---- Window changes.
 
+void CGraphView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CGraphView::OnPaperSizeMessage() { graph::ShowPaperSizeMessage(); }
+
+void CGraphView::StoreViewFields(const SavedViewFields& saved) const {
+    saved.window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    saved.dotSubdiv = m_nDotSubdiv;
+    saved.dotInterval = m_fDotInterval;
+    saved.ringInterval = m_fRingInterval;
+    saved.ringCount = m_nRingCount;
+    saved.rings = m_bRings;
+    saved.fullGrid = m_bFullGrid;
+}
+
+void CGraphView::ApplyViewFields(const SavedViewFields& saved) {
+    const graph::WorldWindow& w = saved.window;
+    if (w.xMax > w.xMin && w.yMax > w.yMin) {
+        m_fYMin = w.yMin;
+        m_fYMax = w.yMax;
+        m_fXMin = w.xMin;
+        m_fXMax = w.xMax;
+    }
+    m_nDotSubdiv = saved.dotSubdiv;
+    m_fDotInterval = saved.dotInterval;
+    m_fRingInterval = saved.ringInterval;
+    m_nRingCount = saved.ringCount;
+    m_bRings = saved.rings;
+    m_bFullGrid = saved.fullGrid;
+}
+
+void CGraphView::SetWindowAround(FPOINT centre, float halfWidth, float halfHeight) {
+    m_fXMin = centre.x - halfWidth;
+    m_fXMax = centre.x + halfWidth;
+    m_fYMin = centre.y - halfHeight;
+    m_fYMax = centre.y + halfHeight;
+}
+
 void CGraphView::SavePrevious() {
     m_fPrevYMin = m_fYMin;
     m_fPrevYMax = m_fYMax;
@@ -168,22 +219,8 @@ void CGraphView::ApplyZoomOutLimits() {
         m_fYMax = m_fLimitHeight / 2;
         return;
     }
-    if (m_fXMin < -m_fLimitWidth / 2) {
-        m_fXMin = -m_fLimitWidth / 2;
-        m_fXMax = m_fXMin + width;
-    }
-    if (m_fXMax > m_fLimitWidth / 2) {
-        m_fXMax = m_fLimitWidth / 2;
-        m_fXMin = m_fXMax - width;
-    }
-    if (m_fYMin < -m_fLimitHeight / 2) {
-        m_fYMin = -m_fLimitHeight / 2;
-        m_fYMax = m_fYMin + height;
-    }
-    if (m_fYMax > m_fLimitHeight / 2) {
-        m_fYMax = m_fLimitHeight / 2;
-        m_fYMin = m_fYMax - height;
-    }
+    SlideInside(m_fXMin, m_fXMax, width, m_fLimitWidth);
+    SlideInside(m_fYMin, m_fYMax, height, m_fLimitHeight);
 }
 
 void CGraphView::ZoomAt(FPOINT centre, bool zoomIn, bool fromCursor) {
@@ -195,11 +232,7 @@ void CGraphView::ZoomAt(FPOINT centre, bool zoomIn, bool fromCursor) {
     const bool captured = fromCursor && IsCaptured();
     if (captured) CalledBeforePan();
     SavePrevious();
-    const float halfHeight = half * m_fLimitHeight / m_fLimitWidth;
-    m_fXMin = centre.x - half;
-    m_fXMax = centre.x + half;
-    m_fYMin = centre.y - halfHeight;
-    m_fYMax = centre.y + halfHeight;
+    SetWindowAround(centre, half, half * m_fLimitHeight / m_fLimitWidth);
     if (!zoomIn) ApplyZoomOutLimits();
     ReCenter();
     FreshBackground(nullptr);
@@ -225,11 +258,7 @@ void CGraphView::DoZoomOutFromCenter() {
 void CGraphView::ZoomHome() {
     if (IsCaptured()) return;
     SavePrevious();
-    const float halfHeight = 60.0F * m_nBkHeight / m_nBkWidth;
-    m_fXMin = -60;
-    m_fXMax = 60;
-    m_fYMin = -halfHeight;
-    m_fYMax = halfHeight;
+    SetWindowAround({0, 0}, 60, 60.0F * m_nBkHeight / m_nBkWidth);
     ReCenter();
     FreshBackground(nullptr);
 }
@@ -237,12 +266,7 @@ void CGraphView::ZoomHome() {
 void CGraphView::PanHome() {
     if (IsCaptured()) return;
     SavePrevious();
-    const float halfWidth = (m_fXMax - m_fXMin) / 2;
-    const float halfHeight = (m_fYMax - m_fYMin) / 2;
-    m_fXMin = -halfWidth;
-    m_fXMax = halfWidth;
-    m_fYMin = -halfHeight;
-    m_fYMax = halfHeight;
+    SetWindowAround({0, 0}, (m_fXMax - m_fXMin) / 2, (m_fYMax - m_fYMin) / 2);
     ReCenter();
     FreshBackground(nullptr);
 }
@@ -312,11 +336,7 @@ void CGraphView::FinishZoomBox() {
     // A box without width gives no window: the box mode just ends.
     if (!(half > 0) || !std::isfinite(half) || clientWidth <= 0) return InvalidateClient();
     SavePrevious();
-    const float halfHeight = half * m_nBkHeight / m_nBkWidth;
-    m_fXMin = m_ptAnchor.x - half;
-    m_fXMax = m_ptAnchor.x + half;
-    m_fYMin = m_ptAnchor.y - halfHeight;
-    m_fYMax = m_ptAnchor.y + halfHeight;
+    SetWindowAround(m_ptAnchor, half, half * m_nBkHeight / m_nBkWidth);
     ReCenter();
     FreshBackground(nullptr);
 }
@@ -373,26 +393,9 @@ void CGraphView::OnRButtonUp(UINT, CPoint point) {
     const float height = m_fYMax - m_fYMin;
     const float cx = m_ptBand1.x - width * (point.x - client.cx / 2) / m_nBkWidth;
     const float cy = m_ptBand1.y - height * (point.y - client.cy / 2) / m_nBkHeight;
-    m_fXMin = cx - width / 2;
-    m_fXMax = cx + width / 2;
-    m_fYMin = cy - height / 2;
-    m_fYMax = cy + height / 2;
-    if (-m_fLimitWidth / 2 > m_fXMin) {
-        m_fXMin = -m_fLimitWidth / 2;
-        m_fXMax = m_fXMin + width;
-    }
-    if (m_fYMin < -m_fLimitHeight / 2) {
-        m_fYMin = -m_fLimitHeight / 2;
-        m_fYMax = m_fYMin + height;
-    }
-    if (m_fLimitWidth / 2 < m_fXMax) {
-        m_fXMax = m_fLimitWidth / 2;
-        m_fXMin = m_fXMax - width;
-    }
-    if (m_fLimitHeight / 2 < m_fYMax) {
-        m_fYMax = m_fLimitHeight / 2;
-        m_fYMin = m_fYMax - height;
-    }
+    SetWindowAround({cx, cy}, width / 2, height / 2);
+    SlideInside(m_fXMin, m_fXMax, width, m_fLimitWidth);
+    SlideInside(m_fYMin, m_fYMax, height, m_fLimitHeight);
     ReCenter();
     FreshBackground(nullptr);
 }

@@ -9,6 +9,8 @@
 //
 // The zoom box and the pan line are state, painted over the copied canvas on every screen
 // paint (OnDrawOverlay); CalledBeforePan and CalledAfterPan ask for that repaint.
+#include <cstdint>
+
 #include "graph/tracks/fpoint.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/scrollview.h"
@@ -108,6 +110,29 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
 
 protected:
+    // The zoom and paper commands both graphics windows map; saving a study is never offered.
+    void OnZoomIn() { StartZoomIn(); }
+    void OnZoomOut() { StartZoomOut(); }
+    void OnPreviousZoom() { ZoomPrevious(); }
+    void OnZoomHome() { ZoomHome(); }
+    void OnCenter() { PanHome(); }
+    void OnUpdateSaveStudy(CCmdUI* ui);
+    void OnPaperSizeMessage();
+
+    // The grid and window settings a view's option file keeps, as that file's fields.
+    struct SavedViewFields {
+        graph::WorldWindow& window;
+        std::uint8_t& dotSubdiv;
+        float& dotInterval;
+        float& ringInterval;
+        std::uint8_t& ringCount;
+        std::int32_t& rings;
+        std::int32_t& fullGrid;
+    };
+    void StoreViewFields(const SavedViewFields& saved) const;
+    // A window without extent (a damaged file) keeps the one the view has.
+    void ApplyViewFields(const SavedViewFields& saved);
+
     // The layers of the background; the base draws the grid.
     virtual void DrawBackground(CDC* pDC);
     virtual void UpdateSelected(CDC* /*pDC*/, int /*a*/, UINT /*b*/, LONG /*c*/) {}
@@ -165,6 +190,8 @@ private:
     void ZoomAt(FPOINT centre, bool zoomIn, bool fromCursor);
     bool AtFullLimits() const;
     void ApplyZoomOutLimits();
+    // The world window `halfWidth` and `halfHeight` either side of `centre`.
+    void SetWindowAround(FPOINT centre, float halfWidth, float halfHeight);
     void SavePrevious();
     void ReCenter();
     void FinishZoomBox();

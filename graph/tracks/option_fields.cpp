@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace graph {
 
@@ -84,6 +85,14 @@ void ForEachItemDefault(const std::array<ItemDefault, 25>& firstItems, const std
     for (const char* name : kLocationKindNames) set(item++, {name, 0, 1, 1});
     set(262, {"Label", 0, 0, 0});
     set(263, lastItem);
+}
+
+bool MoveAsideAsBad(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path bad = path;
+    bad += ".bad";
+    std::filesystem::rename(path, bad, ec);
+    return !ec;
 }
 
 }  // namespace graph

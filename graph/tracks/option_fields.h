@@ -3,6 +3,7 @@
 // loaded through one call each, so a file's layout reads as one list of fields. Qt-free.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -67,6 +68,22 @@ void LoadOldItemTables(CArchive& ar, std::array<Color, N>& color, std::array<std
         }
     }
 }
+
+// The item tables of an option file: colours, widths, styles and enable flags in the current
+// layout; the older layout (read only) has no styles and holds the old entries.
+template <class Color, std::size_t N>
+void PutOrGetItemTables(CArchive& ar, bool current, std::array<Color, N>& color, std::array<std::uint8_t, N>& width,
+                        std::array<std::uint8_t, N>& style, std::array<std::int32_t, N>& enable) {
+    if (!current) return LoadOldItemTables(ar, color, width, enable);
+    PutOrGetTable(ar, color);
+    PutOrGetTable(ar, width);
+    PutOrGetTable(ar, style);
+    PutOrGetTable(ar, enable);
+}
+
+// Moves an option file of an unknown version aside as "<name>.bad", never deleting it
+// (perhaps a newer program's settings); false when it cannot be moved.
+bool MoveAsideAsBad(const std::filesystem::path& path);
 
 // One display item's default; the views number their items alike.
 struct ItemDefault {

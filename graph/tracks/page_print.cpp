@@ -176,10 +176,7 @@ void CGraphView::BeginPage(graph::PageJob& job) {
 }
 
 graph::WorldWindow CGraphView::SetPageWindow(const graph::PageJob& job, FSIZE size, int w, int h) {
-    m_fXMin = job.centre.x - size.cx / 2;
-    m_fXMax = job.centre.x + size.cx / 2;
-    m_fYMin = job.centre.y - size.cy / 2;
-    m_fYMax = job.centre.y + size.cy / 2;
+    SetWindowAround(job.centre, size.cx / 2, size.cy / 2);
     m_nBkWidth = w;
     m_nBkHeight = h;
     return {m_fYMin, m_fYMax, m_fXMin, m_fXMax};

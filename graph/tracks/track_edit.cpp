@@ -223,17 +223,17 @@ void CTrackView::DeleteTrackClick() {
     InvalidateClient();
 }
 
-void CTrackView::AddPointClick() {
+void CTrackView::DragPointClick(PointPairFinder find, const std::function<void()>& drop) {
     if (m_bDragging) {
-        InsertPickedPoint(m_ptCursor, kClickedHalfWidth);
+        drop();
         EndGesture();
         return;
     }
     if (m_pPickedTrack) {
         m_ptEdit1 = m_ptCursor;
-        const int before = GetNearest2Points(m_ptCursor, *m_pPickedTrack, m_ptEdit2, m_ptEdit3);
-        if (before >= 0) {
-            m_posPicked = before;
+        const int at = (this->*find)(m_ptCursor, *m_pPickedTrack, m_ptEdit2, m_ptEdit3);
+        if (at >= 0) {
+            m_posPicked = at;
             AfxSetCapture(this);
             m_bDragging = true;
             InvalidateClient();
@@ -241,6 +241,10 @@ void CTrackView::AddPointClick() {
         }
     }
     PickTrackUnderCursor();
+}
+
+void CTrackView::AddPointClick() {
+    DragPointClick(&CTrackView::GetNearest2Points, [this] { InsertPickedPoint(m_ptCursor, kClickedHalfWidth); });
 }
 
 void CTrackView::DeletePointClick() {
@@ -262,23 +266,7 @@ void CTrackView::DeletePointClick() {
 }
 
 void CTrackView::MovePointClick() {
-    if (m_bDragging) {
-        MovePickedPoint(m_ptCursor);
-        EndGesture();
-        return;
-    }
-    if (m_pPickedTrack) {
-        m_ptEdit1 = m_ptCursor;
-        const int at = Get2PointsForMoving(m_ptCursor, *m_pPickedTrack, m_ptEdit2, m_ptEdit3);
-        if (at >= 0) {
-            m_posPicked = at;
-            AfxSetCapture(this);
-            m_bDragging = true;
-            InvalidateClient();
-            return;
-        }
-    }
-    PickTrackUnderCursor();
+    DragPointClick(&CTrackView::Get2PointsForMoving, [this] { MovePickedPoint(m_ptCursor); });
 }
 
 // A write that shows the track's sub-tracks once it is dispersed.

@@ -10,7 +10,8 @@
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
 
-IMPLEMENT_DYNCREATE(CTrackChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNAMIC(CGraphChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CTrackChildWnd, CGraphChildWnd)
 
 namespace {
 
@@ -25,12 +26,37 @@ constexpr UINT kTrackButtons[] = {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CTrackChildWnd, CMDIChildWnd)
+// ---- CGraphChildWnd
+
+BEGIN_MESSAGE_MAP(CGraphChildWnd, CMDIChildWnd)
 ON_WM_MDIACTIVATE()
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CTrackChildWnd::CTrackChildWnd() = default;
+CGraphChildWnd::CGraphChildWnd(const UINT* buttons, int buttonCount, unsigned bitmapId)
+    : m_buttons(buttons), m_buttonCount(buttonCount), m_bitmapId(bitmapId) {}
+
+BOOL CGraphChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+    return CMDIChildWnd::LoadFrame(idResource, style, parent, context) && OnCreate();
+}
+
+BOOL CGraphChildWnd::OnCreate() {
+    m_toolBar = MakeChildToolBar(*this, m_buttons, m_buttonCount, m_bitmapId);
+    return m_toolBar != nullptr;
+}
+
+void CGraphChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    RestoreBeforeForm(*this, activate, activated);
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+}
+
+// Without the close checks: the window holds nothing unsaved.
+void CGraphChildWnd::OnClose() { DestroyWindow(); }
+
+// ---- CTrackChildWnd
+
+CTrackChildWnd::CTrackChildWnd()
+    : CGraphChildWnd(kTrackButtons, static_cast<int>(std::size(kTrackButtons)), kTrackToolBarBitmapId) {}
 
 CTrackChildWnd::~CTrackChildWnd() = default;
 
@@ -45,16 +71,6 @@ BOOL CTrackChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCrea
     const std::string title = apx::platform::loadString(idResource);
     SetWindowText(title.substr(0, title.find('\n')).c_str());
     return OnCreate();
-}
-
-BOOL CTrackChildWnd::OnCreate() {
-    m_toolBar = MakeChildToolBar(*this, kTrackButtons, static_cast<int>(std::size(kTrackButtons)), kTrackToolBarBitmapId);
-    return m_toolBar != nullptr;
-}
-
-void CTrackChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    RestoreBeforeForm(*this, activate, activated);
-    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
 
 std::unique_ptr<CToolBar> graph::MakeChildToolBar(CMDIChildWnd& frame, const UINT* buttons, int count, unsigned bitmapId) {
@@ -76,6 +92,3 @@ void graph::RestoreBeforeForm(CMDIChildWnd& frame, BOOL activate, CWnd* activate
         dynamic_cast<CFormView*>(other->GetActiveView()) != nullptr)
         frame.MDIRestore();
 }
-
-// Without the close checks: the window holds nothing unsaved.
-void CTrackChildWnd::OnClose() { DestroyWindow(); }

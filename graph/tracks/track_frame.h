@@ -21,7 +21,28 @@ void RestoreBeforeForm(CMDIChildWnd& frame, BOOL activate, CWnd* activated);
 
 }  // namespace graph
 
-class CTrackChildWnd : public CMDIChildWnd {
+// The frame of a graphics window: a tool bar of its own above the view, out of the maximised
+// state when a record form becomes active, and closed at once (the view saves as it goes).
+class CGraphChildWnd : public CMDIChildWnd {
+    DECLARE_DYNAMIC(CGraphChildWnd)
+public:
+    BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
+
+protected:
+    CGraphChildWnd(const UINT* buttons, int buttonCount, unsigned bitmapId);
+    // The tool bar; FALSE when it cannot be made.
+    BOOL OnCreate();
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+    void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    const UINT* m_buttons;
+    int m_buttonCount;
+    unsigned m_bitmapId;
+};
+
+class CTrackChildWnd : public CGraphChildWnd {
     DECLARE_DYNCREATE(CTrackChildWnd)
 public:
     CTrackChildWnd();
@@ -29,11 +50,4 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
-
-protected:
-    // The tool bar; FALSE when it cannot be made.
-    BOOL OnCreate();
-    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
-    void OnClose();
-    DECLARE_MESSAGE_MAP()
 };

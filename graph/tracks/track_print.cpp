@@ -21,8 +21,6 @@ void CTrackView::OnFilePrint() { PrintViewPage(this); }
 
 void CTrackView::OnFilePrintPreview() { AfxPrintPreview(this); }
 
-void CTrackView::OnPaperSizeMessage() { ShowPaperSizeMessage(); }
-
 // The view announces no page count: the framework prints its first page only.
 BOOL CTrackView::OnPreparePrinting(CPrintInfo* info) {
     m_print.job.begun = false;

@@ -140,33 +140,20 @@ void CTrackView::OnInitialUpdate() {
     PostMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
 }
 
-void CTrackView::StoreSavedSettings() {
-    m_opts.m_Window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
-    m_opts.m_ptSavedScroll = m_ptSavedScroll;
-    m_opts.m_nDotSubdiv = m_nDotSubdiv;
-    m_opts.m_fDotInterval = m_fDotInterval;
-    m_opts.m_fRingInterval = m_fRingInterval;
-    m_opts.m_nRingCount = m_nRingCount;
-    m_opts.m_bRings = m_bRings;
-    m_opts.m_bFullGrid = m_bFullGrid;
+CGraphView::SavedViewFields CTrackView::SavedFields() {
+    return {m_opts.m_Window,      m_opts.m_nDotSubdiv, m_opts.m_fDotInterval, m_opts.m_fRingInterval,
+            m_opts.m_nRingCount, m_opts.m_bRings,     m_opts.m_bFullGrid};
 }
 
+void CTrackView::StoreSavedSettings() {
+    StoreViewFields(SavedFields());
+    m_opts.m_ptSavedScroll = m_ptSavedScroll;
+}
+
+// A window without extent (a damaged file) keeps the home window.
 void CTrackView::ApplySavedSettings() {
-    const WorldWindow& w = m_opts.m_Window;
-    // A window without extent (a damaged file) keeps the home window.
-    if (w.xMax > w.xMin && w.yMax > w.yMin) {
-        m_fYMin = w.yMin;
-        m_fYMax = w.yMax;
-        m_fXMin = w.xMin;
-        m_fXMax = w.xMax;
-    }
+    ApplyViewFields(SavedFields());
     m_ptSavedScroll = m_opts.m_ptSavedScroll;
-    m_nDotSubdiv = m_opts.m_nDotSubdiv;
-    m_fDotInterval = m_opts.m_fDotInterval;
-    m_fRingInterval = m_opts.m_fRingInterval;
-    m_nRingCount = m_opts.m_nRingCount;
-    m_bRings = m_opts.m_bRings;
-    m_bFullGrid = m_opts.m_bFullGrid;
 }
 
 namespace {
@@ -271,24 +258,12 @@ LRESULT CTrackView::OnTooManyPoints(WPARAM, LPARAM) {
 
 // ---- Commands
 
-void CTrackView::OnZoomIn() { StartZoomIn(); }
-
-void CTrackView::OnZoomOut() { StartZoomOut(); }
-
-void CTrackView::OnPreviousZoom() { ZoomPrevious(); }
-
-void CTrackView::OnZoomHome() { ZoomHome(); }
-
-void CTrackView::OnCenter() { PanHome(); }
-
 void CTrackView::OnUnits(UINT id) { m_opts.m_nCursorUnit = CursorUnitOfCommand(id); }
 
 void CTrackView::OnUpdateUnits(CCmdUI* ui) {
     ui->Enable(TRUE);
     ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.m_nCursorUnit);
 }
-
-void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
 
 // The settings are kept with the view's display options when the window closes.
 void CTrackView::OnScaledPrinting() {

@@ -193,21 +193,14 @@ protected:
     void OnFillLists();
     LRESULT OnTooManyPoints(WPARAM, LPARAM);
     LRESULT OnNoLocations(WPARAM, LPARAM);
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnPreviousZoom();
-    void OnZoomHome();
-    void OnCenter();
     void OnUnits(UINT id);
     void OnUpdateUnits(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
-    void OnUpdateSaveStudy(CCmdUI* ui);
     void OnEditMode(UINT id);
     void OnUpdateEditMode(CCmdUI* ui);
     void OnScaledPrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
-    void OnPaperSizeMessage();
     void OnViewTracks();
     void OnViewCensus();
     void OnViewLocations();
@@ -221,6 +214,7 @@ protected:
 
 private:
     // The saved settings of the base view to and from the options.
+    SavedViewFields SavedFields();
     void ApplySavedSettings();
     void StoreSavedSettings();
     CString StudyDir() const { return m_Paths.GetStudyPath(); }
@@ -243,6 +237,11 @@ private:
     void AddPointClick();
     void DeletePointClick();
     void MovePointClick();
+    // The finder of the points a dragged point lies between (or moves between).
+    using PointPairFinder = int (CTrackView::*)(FPOINT, const CInTrack&, FPOINT&, FPOINT&) const;
+    // A click of the add and move point modes: ends a drag with `drop`, else starts one on the
+    // picked track where `find` places the point, else picks the track under the cursor.
+    void DragPointClick(PointPairFinder find, const std::function<void()>& drop);
     void DisperseClick();
     void RadarTrackClick();
     void FinishRadarTrack();

@@ -10,6 +10,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "graph/output/output_view.h"
 #include "graph/output/tests/output_host.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -41,10 +42,8 @@ protected:
     void Open() {
         CDocument* doc = app.OpenDocument(m_templateId);
         ASSERT_NE(doc, nullptr);
-        POSITION pos = doc->GetFirstViewPosition();
-        view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
+        view = graphtest::FirstViewSized<COutputVw>(doc, 800, 640);
         ASSERT_NE(view, nullptr);
-        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
         QCoreApplication::sendPostedEvents();
     }
     OutputOptions& Opts() { return view->GetOptions(); }

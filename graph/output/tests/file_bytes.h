@@ -45,6 +45,13 @@ inline std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Keeps the first `size` bytes of a file, as a write cut short leaves it.
+inline void CutFile(const std::filesystem::path& path, std::size_t size) {
+    std::vector<unsigned char> bytes = FileBytes(path);
+    bytes.resize(size);
+    Bytes{bytes}.Save(path);
+}
+
 // A fresh folder per test and process.
 inline std::filesystem::path TestFolder(const char* group) {
     return apx::testing::freshTestDir(group, "");

@@ -153,9 +153,8 @@ TEST_F(OutputOptFile, AMissingOrShortFileKeepsTheDefaults) {
     OutputOptions changed;
     changed.itemColor[0] = 3;
     ASSERT_TRUE(WriteOutputOptions(dir, changed));
-    std::vector<unsigned char> bytes = FileBytes(Opt());
-    bytes.resize(2000);
-    Bytes{bytes}.Save(Opt());
+    testing::CutFile(Opt(), 2000);
+    const std::vector<unsigned char> bytes = FileBytes(Opt());
     EXPECT_EQ(ReadOutputOptions(dir, o), OptionsRead::Missing);
     EXPECT_TRUE(o.SameSavedValues(defaults));
     EXPECT_EQ(FileBytes(Opt()), bytes);

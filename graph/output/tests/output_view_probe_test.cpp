@@ -15,6 +15,7 @@
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/output_host.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
@@ -113,12 +114,8 @@ protected:
     }
     COutputVw* Open(const fs::path& dir) {
         host.outputDir = dir.string() + "/";
-        CDocument* doc = app.OpenDocument(kNoiseProbeTemplate);
-        if (doc == nullptr) return nullptr;
-        POSITION pos = doc->GetFirstViewPosition();
-        auto* view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
+        auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kNoiseProbeTemplate), 800, 640);
         if (view == nullptr) return nullptr;
-        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
         QCoreApplication::sendPostedEvents();
         // The origin in the middle of the client area.
         view->ScrollToPosition(CPoint(400, 300));

@@ -27,6 +27,7 @@
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/testing/page_probe.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/fontconv.h"
@@ -75,11 +76,7 @@ protected:
         AfxSetCanvasSizeOverride(std::nullopt);
     }
     COutputVw* Open() {
-        CDocument* doc = app.OpenDocument(kProbeTemplate);
-        if (doc == nullptr) return nullptr;
-        POSITION pos = doc->GetFirstViewPosition();
-        auto* view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
-        if (view != nullptr) view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
+        auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
         QCoreApplication::sendPostedEvents();
         return view;
     }
@@ -179,9 +176,7 @@ TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaults) {
     OutputOptions changed;
     changed.itemColor[0] = 3;
     ASSERT_TRUE(WriteOutputOptions(out, changed));
-    std::vector<unsigned char> cut = FileBytes(Opt());
-    cut.resize(2000);
-    Bytes{cut}.Save(Opt());
+    graph::output::testing::CutFile(Opt(), 2000);
     COutputVw* view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetOptions().itemColor, OutputOptions().itemColor);

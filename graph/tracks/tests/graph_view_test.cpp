@@ -15,6 +15,7 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/mouse.h"
@@ -93,11 +94,7 @@ protected:
         AfxSetCanvasSizeOverride(std::nullopt);
     }
     CTestGraphView* OpenView() {
-        CDocument* doc = app.OpenDocument(kTestTemplate);
-        if (doc == nullptr) return nullptr;
-        POSITION pos = doc->GetFirstViewPosition();
-        auto* opened = dynamic_cast<CTestGraphView*>(doc->GetNextView(pos));
-        if (opened != nullptr) opened->GetParentFrame()->MoveWindow(0, 0, 640, 480);
+        auto* opened = graphtest::FirstViewSized<CTestGraphView>(app.OpenDocument(kTestTemplate), 640, 480);
         fwtest::RunIdle();
         return opened;
     }

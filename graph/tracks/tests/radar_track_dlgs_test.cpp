@@ -12,7 +12,9 @@
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
+#include "graph/tracks/testing/dialog_fixture.h"
 #include "graph/tracks/testing/radar_fixture.h"
+#include "graph/tracks/testing/runway_fixture.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -21,24 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace graph;
 
-CString DlgText(CDialog& dlg, int id) {
-    CString text;
-    dlg.GetDlgItemText(id, text);
-    return text;
-}
+using graphtest::DlgItemText;
 
-class RadarDialogs : public ::testing::Test {
+class RadarDialogs : public graphtest::GraphDialogTest {
 protected:
     void SetUp() override {
-        RegisterGraphClasses();
+        GraphDialogTest::SetUp();
         dir = apx::testing::freshTestDir("radar_dlg", "");
         enable.fill(1);
-        auto runway = std::make_unique<CInRunway>();
-        runway->m_strEnd1 = "09";
-        runway->m_strEnd2 = "27";
-        runway->m_x1 = -2;
-        runway->m_x2 = 2;
-        runways.push_back(std::move(runway));
+        runways.push_back(graphtest::MakeRunway("09", "27", -2, 0, 2, 0));
         gate.y1 = -100;
         gate.y2 = 100;
         gate.enable = enable.data();
@@ -58,7 +51,6 @@ protected:
         }
         return track;
     }
-    fwtest::Script script;
     fs::path dir;
     std::array<std::int32_t, kItemCount> enable{};
     RunwayList runways;
@@ -77,13 +69,13 @@ TEST_F(RadarDialogs, AnInvalidAltitudeWindowAveragesOverAllAltitudes) {
     std::string shownX, minAfter;
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 313U);
-        EXPECT_EQ(DlgText(dlg, 2082), CString(" 0.87"));
+        EXPECT_EQ(DlgItemText(dlg, 2082), CString(" 0.87"));
         fwtest::Type(&dlg, 2075, "1000");
         fwtest::Type(&dlg, 2076, "500");
         fwtest::Click(&dlg, 2072);
         EXPECT_TRUE(dlg.IsModalRunning());
-        minAfter = DlgText(dlg, 2076).str();
-        EXPECT_EQ(std::stoi(DlgText(dlg, 2085).str()), 3);
+        minAfter = DlgItemText(dlg, 2076).str();
+        EXPECT_EQ(std::stoi(DlgItemText(dlg, 2085).str()), 3);
         fwtest::Click(&dlg, 2083);
     });
     EXPECT_EQ(RunRadarWindow(gate, &point, &spread, 2, nullptr), 1);
@@ -114,7 +106,7 @@ TEST_F(RadarDialogs, TheSpreadComesBackAsComputedNotAsItsText) {
         float spread = 0;
         script.OnDialog([&](CDialog& dlg) {
             fwtest::Click(&dlg, 2072);
-            EXPECT_EQ(DlgText(dlg, 2082), CString(c.shown));
+            EXPECT_EQ(DlgItemText(dlg, 2082), CString(c.shown));
             fwtest::Click(&dlg, IDOK);
         });
         EXPECT_EQ(RunRadarWindow(gate, &point, &spread, c.unit, nullptr), 0);
@@ -144,7 +136,7 @@ TEST_F(RadarDialogs, DisperseTrackSeesTheSpreadsAndTheChoiceSetsWidthsAndPercent
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 309U);
         fwtest::Select(&dlg, 2059, "4");  // the last point
-        widthShown = DlgText(dlg, 2051).str();
+        widthShown = DlgItemText(dlg, 2051).str();
         fwtest::Type(&dlg, 2051, "0.8");
         const char* percents[] = {"50", "20", "20", "5", "5"};
         const int ids[] = {2052, 2053, 2062, 2054, 2063};
@@ -167,7 +159,7 @@ TEST_F(RadarDialogs, FiveSubTracksTurnASpreadOfHalfAMileIntoAMile) {
         EXPECT_EQ(dlg.GetTemplateId(), 314U);
         fwtest::Type(&dlg, 2041, "RD1");
         fwtest::Select(&dlg, 2037, "5");
-        EXPECT_EQ(std::stof(DlgText(dlg, 2040).str()), 1.0F);
+        EXPECT_EQ(std::stof(DlgItemText(dlg, 2040).str()), 1.0F);
         fwtest::Click(&dlg, IDOK);
     });
     script.OnDialog([](CDialog& dlg) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graph/tracks/graph_classes.h"
+#include "graph/tracks/testing/dialog_fixture.h"
 #include "graph/tracks/setup_axis_dlg.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -30,27 +31,19 @@ struct Axis {
     }
 };
 
-CString Text(CDialog& dlg, int id) {
-    CString text;
-    dlg.GetDlgItemText(id, text);
-    return text;
-}
+using graphtest::DlgItemText;
 
-class SetupAxis : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterGraphClasses(); }
-    fwtest::Script script;
-};
+using SetupAxis = graphtest::GraphDialogTest;
 
 TEST_F(SetupAxis, KilometresAreShownAndNauticalMilesReturned) {
     Axis axis;
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Text(dlg, 2024).str().substr(0, 5), "3.704");
-        EXPECT_EQ(Text(dlg, 2026).str().substr(0, 4), "9.26");
-        EXPECT_EQ(Text(dlg, 2025), "km");
-        EXPECT_EQ(Text(dlg, 2027), "km");
+        EXPECT_EQ(DlgItemText(dlg, 2024).str().substr(0, 5), "3.704");
+        EXPECT_EQ(DlgItemText(dlg, 2026).str().substr(0, 4), "9.26");
+        EXPECT_EQ(DlgItemText(dlg, 2025), "km");
+        EXPECT_EQ(DlgItemText(dlg, 2027), "km");
         EXPECT_EQ(dlg.IsDlgButtonChecked(2030), 0u);  // "Scaled Display" opens unchecked
-        EXPECT_EQ(Text(dlg, 2304), "24000");
+        EXPECT_EQ(DlgItemText(dlg, 2304), "24000");
         auto& rings = dlg.GetDlgItemAs<CComboBox>(2021);
         EXPECT_EQ(rings.GetCount(), 15);
         EXPECT_EQ(rings.GetCurSel(), 10);
@@ -71,7 +64,7 @@ TEST_F(SetupAxis, KilometresAreShownAndNauticalMilesReturned) {
 TEST_F(SetupAxis, OkStoresEveryFieldInNauticalMiles) {
     Axis axis;
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Text(dlg, 2025), "nmi");
+        EXPECT_EQ(DlgItemText(dlg, 2025), "nmi");
         fwtest::Type(&dlg, 2024, "0.5");
         fwtest::Type(&dlg, 2026, "3");
         fwtest::Select(&dlg, 2020, "2");

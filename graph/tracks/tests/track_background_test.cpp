@@ -22,6 +22,8 @@
 #include "graph/tracks/page_print.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/testing/page_probe.h"
+#include "graph/tracks/testing/runway_fixture.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_frame.h"
@@ -50,11 +52,7 @@ constexpr int kLayerCanvasWidth = 1600, kLayerCanvasHeight = 1200;
 class LayerHost : public graph::TrackDataHost {
 public:
     void FillLists(CView*, RunwayList& runways, TrackList& tracks) override {
-        auto runway = std::make_unique<CInRunway>();
-        runway->m_strEnd1 = "09";
-        runway->m_strEnd2 = "27";
-        runway->m_x1 = -1;
-        runway->m_x2 = 1;
+        auto runway = graphtest::MakeRunway("09", "27", -1, 0, 1, 0);
         runway->m_fWidth = runwayWidth;
         runway->m_bEnd1Shown = 0;
         runways.push_back(std::move(runway));
@@ -99,10 +97,8 @@ protected:
         opts.WriteOptions(study);
         CDocument* doc = app.OpenDocument(kLayerTemplate);
         ASSERT_NE(doc, nullptr);
-        POSITION pos = doc->GetFirstViewPosition();
-        view = dynamic_cast<CTrackView*>(doc->GetNextView(pos));
+        view = graphtest::FirstViewSized<CTrackView>(doc, 800, 640);
         ASSERT_NE(view, nullptr);
-        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
         QCoreApplication::sendPostedEvents();
         CRect client;
         view->GetClientRect(&client);

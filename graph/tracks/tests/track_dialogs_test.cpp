@@ -9,6 +9,7 @@
 #include "graph/tracks/add_track_dlg.h"
 #include "graph/tracks/disperse_track_dlg.h"
 #include "graph/tracks/graph_classes.h"
+#include "graph/tracks/testing/dialog_fixture.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -37,17 +38,9 @@ std::vector<float> HalfWidths(const CInTrack& track) {
     return widths;
 }
 
-CString Text(CDialog& dlg, int id) {
-    CString text;
-    dlg.GetDlgItemText(id, text);
-    return text;
-}
+using graphtest::DlgItemText;
 
-class TrackDialogs : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterGraphClasses(); }
-    fwtest::Script script;
-};
+using TrackDialogs = graphtest::GraphDialogTest;
 
 constexpr int kTrackIdField = 2004;
 constexpr int kCountCombo = 2050;
@@ -61,7 +54,7 @@ TEST_F(TrackDialogs, AddTrackPadsTheIdentifierAndRefusesEmptyAndUsedOnes) {
     std::vector<std::string> shown;
     script.OnDialog([&shown](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 308U);
-        shown = {Text(dlg, 2007).str(), Text(dlg, 2003).str(), Text(dlg, kTrackIdField).str()};
+        shown = {DlgItemText(dlg, 2007).str(), DlgItemText(dlg, 2003).str(), DlgItemText(dlg, kTrackIdField).str()};
         dlg.SetDlgItemText(kTrackIdField, "");
         fwtest::Click(&dlg, IDOK);
         EXPECT_TRUE(dlg.IsModalRunning());
@@ -98,9 +91,9 @@ TEST_F(TrackDialogs, InputTrackPointShowsAndTakesKilometresNorthUp) {
     FPOINT p{1, -2};  // 2 nmi north
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 311U);
-        EXPECT_EQ(Text(dlg, 2009), CString("   1.8520"));
-        EXPECT_EQ(Text(dlg, 2010), CString("   3.7040"));
-        EXPECT_EQ(Text(dlg, 2013), CString("km"));
+        EXPECT_EQ(DlgItemText(dlg, 2009), CString("   1.8520"));
+        EXPECT_EQ(DlgItemText(dlg, 2010), CString("   3.7040"));
+        EXPECT_EQ(DlgItemText(dlg, 2013), CString("km"));
         fwtest::Type(&dlg, 2009, "3.704");
         fwtest::Type(&dlg, 2010, "-1.852");
         fwtest::Click(&dlg, IDOK);
@@ -125,7 +118,7 @@ TEST_F(TrackDialogs, DispersePercentsMustTotalAHundred) {
         script.OnDialog([&c](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), 309U);
             fwtest::Select(&dlg, kCountCombo, "3");
-            EXPECT_EQ(Text(dlg, kPercentFields[0]).str().substr(0, 5), "68.26");
+            EXPECT_EQ(DlgItemText(dlg, kPercentFields[0]).str().substr(0, 5), "68.26");
             fwtest::Type(&dlg, kPercentFields[2], c.third);
             fwtest::Click(&dlg, IDOK);
             if (c.passes) return;
@@ -164,7 +157,7 @@ TEST_F(TrackDialogs, AFirstDispersalGivesHalfAMileButAtTheRunwayEnds) {
         auto track = Track(c.item, "09", "T", c.points);
         std::string firstShown;
         script.OnDialog([&firstShown](CDialog& dlg) {
-            firstShown = Text(dlg, 2051).str();
+            firstShown = DlgItemText(dlg, 2051).str();
             fwtest::Select(&dlg, kCountCombo, "5");
             fwtest::Click(&dlg, IDOK);
         });
@@ -182,7 +175,7 @@ TEST_F(TrackDialogs, CancelAfterSettingAllPointsRestoresTheHalfWidths) {
     script.OnDialog([](CDialog& dlg) {
         fwtest::Type(&dlg, kSetAllField, "1.0");
         fwtest::PressTab(&dlg);
-        EXPECT_EQ(std::stof(Text(dlg, 2051).str()), 1.0F);
+        EXPECT_EQ(std::stof(DlgItemText(dlg, 2051).str()), 1.0F);
         fwtest::Click(&dlg, IDCANCEL);
     });
     EXPECT_EQ(DisperseTrack(track.get(), -1), 0);

@@ -1,4 +1,5 @@
 // Track Display Control driven through its runner over a view's tables and a runway list.
+#include "graph/tracks/testing/runway_fixture.h"
 #include "graph/tracks/track_display_dlg.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,7 @@ BEGIN_MESSAGE_MAP(CUpdateCountingView, CGraphView)
 ON_COMMAND(ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
 END_MESSAGE_MAP()
 
-std::unique_ptr<CInRunway> Runway(const char* end1, const char* end2, float x1, float y1, float x2,
-                                  float y2) {
-    auto r = std::make_unique<CInRunway>();
-    r->m_strEnd1 = end1;
-    r->m_strEnd2 = end2;
-    r->m_x1 = x1, r->m_y1 = y1, r->m_x2 = x2, r->m_y2 = y2;
-    return r;
-}
+constexpr auto Runway = graphtest::MakeRunway;
 
 int Selection(CDialog& dlg, int id) { return dlg.GetDlgItemAs<CComboBox>(id).GetCurSel(); }
 

@@ -19,6 +19,8 @@
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/testing/radar_fixture.h"
+#include "graph/tracks/testing/runway_fixture.h"
+#include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
@@ -86,19 +88,10 @@ class FakeHost : public graph::TrackDataHost {
 public:
     void FillLists(CView*, RunwayList& runways, TrackList& tracks) override {
         ++fills;
-        auto runway = std::make_unique<CInRunway>();
-        runway->m_strEnd1 = "09";
-        runway->m_strEnd2 = "27";
-        runway->m_x1 = -2;
-        runway->m_x2 = 2;
+        auto runway = graphtest::MakeRunway("09", "27", -2, 0, 2, 0);
         runway->m_fWidth = 2000;
         runways.push_back(std::move(runway));
-        auto helipad = std::make_unique<CInRunway>();
-        helipad->m_strEnd1 = "H1";
-        helipad->m_strEnd2 = "H1     $";
-        helipad->m_x1 = helipad->m_x2 = -4;
-        helipad->m_y1 = helipad->m_y2 = -3;
-        runways.push_back(std::move(helipad));
+        runways.push_back(graphtest::MakeRunway("H1", "H1     $", -4, -3, -4, -3));
         for (auto& extra : moreRunways) runways.push_back(std::move(extra));
         moreRunways.clear();
         tracks.push_back(PointsTrack(kItemDepPointsTrack, "09", "D1", {{-2, 0}, {5, -5}}));
@@ -152,12 +145,7 @@ protected:
     }
     // Opened without running the posted messages.
     CProbeTrackView* Open() {
-        CDocument* doc = app.OpenDocument(kProbeTemplate);
-        if (doc == nullptr) return nullptr;
-        POSITION pos = doc->GetFirstViewPosition();
-        auto* opened = dynamic_cast<CProbeTrackView*>(doc->GetNextView(pos));
-        if (opened != nullptr) opened->GetParentFrame()->MoveWindow(0, 0, 800, 640);
-        return opened;
+        return graphtest::FirstViewSized<CProbeTrackView>(app.OpenDocument(kProbeTemplate), 800, 640);
     }
     static void RunPosted() { QCoreApplication::sendPostedEvents(); }
     // The client pixel of a world point (stored orientation).
@@ -332,12 +320,7 @@ TEST_F(TrackViewTest, TheFrameHasItsToolBarAndKeepsItsCaption) {
 // ---- Picking and the classification of drawn tracks.
 
 std::unique_ptr<CInRunway> Helipad(const char* name, float x, float y) {
-    auto pad = std::make_unique<CInRunway>();
-    pad->m_strEnd1 = name;
-    pad->m_strEnd2 = CString(name) + CString("     $");
-    pad->m_x1 = pad->m_x2 = x;
-    pad->m_y1 = pad->m_y2 = y;
-    return pad;
+    return graphtest::MakeRunway(name, CString(name) + CString("     $"), x, y, x, y);
 }
 
 TEST_F(TrackViewTest, ADrawnTrackIsClassifiedByTheRunwayEndsItTouches) {

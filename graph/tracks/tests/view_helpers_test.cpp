@@ -1,5 +1,6 @@
 // The helpers the graphics views share: radar gate crossings over fixture radar files, track
 // keys, vector-track starts, latitude/longitude texts, file tests and the label hit test.
+#include "graph/tracks/testing/runway_fixture.h"
 #include "graph/tracks/view_helpers.h"
 
 #include <gtest/gtest.h>
@@ -158,10 +159,7 @@ class VectorStart : public ::testing::Test {
 protected:
     void SetUp() override {
         // End 1 at the origin, end 2 two nmi north (y stored negated).
-        auto runway = std::make_unique<CInRunway>();
-        runway->m_strEnd1 = "18";
-        runway->m_strEnd2 = "36";
-        runway->m_y2 = -2;
+        auto runway = graphtest::MakeRunway("18", "36", 0, 0, 0, -2);
         runway->m_nApproach1 = 1000;
         runway->m_nTakeoff1 = 2000;
         runway->m_nApproach2 = 6076;

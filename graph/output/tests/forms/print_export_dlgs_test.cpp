@@ -12,6 +12,7 @@
 #include "graph/output/export_dlgs.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/graph_classes.h"
+#include "graph/tracks/testing/dialog_fixture.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/filedlg.h"
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CString Text(CDialog& dlg, int id) {
-    CString text;
-    dlg.GetDlgItemText(id, text);
-    return text;
-}
+using graphtest::DlgItemText;
 
 std::vector<std::string> ComboTexts(CDialog& dlg, int id) {
     auto& box = dlg.GetDlgItemAs<CComboBox>(id);
@@ -53,11 +50,7 @@ struct PrintScale {
     bool operator==(const PrintScale&) const = default;
 };
 
-class OutputDialogs : public ::testing::Test {
-protected:
-    void SetUp() override { graph::RegisterGraphClasses(); }
-    fwtest::Script script;
-};
+using OutputDialogs = graphtest::GraphDialogTest;
 
 TEST_F(OutputDialogs, PrintScaleShowsTheSettingsAndOkHandsThemBack) {
     PrintScale scale;
@@ -67,11 +60,11 @@ TEST_F(OutputDialogs, PrintScaleShowsTheSettingsAndOkHandsThemBack) {
         EXPECT_EQ(caption, "Print Scale");
         EXPECT_EQ(dlg.IsDlgButtonChecked(2216), 0U);
         EXPECT_EQ(dlg.IsDlgButtonChecked(2217), 1U);
-        EXPECT_EQ(Text(dlg, 2218), "2.5");
+        EXPECT_EQ(DlgItemText(dlg, 2218), "2.5");
         EXPECT_EQ(dlg.IsDlgButtonChecked(2221), 1U);  // feet
         EXPECT_EQ(dlg.IsDlgButtonChecked(2224), 1U);
-        EXPECT_EQ(Text(dlg, 2305), "7.5");
-        EXPECT_EQ(Text(dlg, 2306), "10");
+        EXPECT_EQ(DlgItemText(dlg, 2305), "7.5");
+        EXPECT_EQ(DlgItemText(dlg, 2306), "10");
         fwtest::SavePng(dlg, "print_scale_dialog");
 
         fwtest::Click(&dlg, 2216);
@@ -116,7 +109,7 @@ TEST_F(OutputDialogs, ShapeFileRefusesANineCharacterPrefix) {
     script.OnDialog([](CDialog& d) {
         EXPECT_EQ(ComboTexts(d, 2306), (std::vector<std::string>{"degrees", "feet", "meters"}));
         EXPECT_EQ(d.GetDlgItemAs<CComboBox>(2306).GetCurSel(), 2);
-        EXPECT_EQ(Text(d, 2225), "/data/out/");
+        EXPECT_EQ(DlgItemText(d, 2225), "/data/out/");
         fwtest::SavePng(d, "export_shapefile_dialog");
         fwtest::Type(&d, 2315, "ABCDEFGHI");
         fwtest::Click(&d, IDOK);
@@ -163,9 +156,9 @@ TEST_F(OutputDialogs, DxfBrowseTakesTheChosenFileAndACancelledOneKeepsIt) {
               EXPECT_EQ(d.GetDlgItemAs<CComboBox>(2306).GetCurSel(), 5);
               fwtest::SavePng(d, "export_dxf_dialog");
               fwtest::Click(&d, 2307);
-              EXPECT_EQ(Text(d, 2225), chosen.c_str());
+              EXPECT_EQ(DlgItemText(d, 2225), chosen.c_str());
               fwtest::Click(&d, 2307);
-              EXPECT_EQ(Text(d, 2225), chosen.c_str()) << "a cancelled Browse keeps the text";
+              EXPECT_EQ(DlgItemText(d, 2225), chosen.c_str()) << "a cancelled Browse keeps the text";
               fwtest::Select(&d, 2306, "meters");
               fwtest::Click(&d, IDOK);
           })
@@ -192,7 +185,7 @@ TEST_F(OutputDialogs, ImportContoursStartsAsContourAndTakesAnExistingFile) {
               EXPECT_EQ(d.IsDlgButtonChecked(2322), 0U);
               fwtest::SavePng(d, "import_contours_dialog");
               fwtest::Click(&d, 2307);
-              EXPECT_EQ(Text(d, 2320), shp.c_str());
+              EXPECT_EQ(DlgItemText(d, 2320), shp.c_str());
               fwtest::Click(&d, 2322);
               fwtest::Click(&d, IDOK);
           })
@@ -217,9 +210,9 @@ TEST_F(OutputDialogs, ShapeFileBrowseTakesTheChosenFolderWithItsSeparator) {
     dlg.m_strFolder = (start.string() + "/").c_str();
     script.OnDialog([&](CDialog& d) {
               fwtest::Click(&d, 2307);
-              EXPECT_EQ(Text(d, 2225).str(), chosen.string() + "/");
+              EXPECT_EQ(DlgItemText(d, 2225).str(), chosen.string() + "/");
               fwtest::Click(&d, 2307);
-              EXPECT_EQ(Text(d, 2225).str(), chosen.string() + "/") << "a cancelled Browse keeps the text";
+              EXPECT_EQ(DlgItemText(d, 2225).str(), chosen.string() + "/") << "a cancelled Browse keeps the text";
               fwtest::Click(&d, IDOK);
           })
         .OnDialog([&](CDialog& folders) {
