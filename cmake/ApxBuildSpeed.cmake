@@ -4,8 +4,10 @@
 find_program(APX_CCACHE ccache)
 if(APX_CCACHE)
   # One cache for every checkout of the project: paths below the source folder are hashed
-  # relative to it, and the precompiled headers are accepted by their content.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+  # relative to it, and the precompiled headers are accepted by their content. Depend mode
+  # takes a source's headers from the compiler's own dependency list, so a miss (every compile
+  # of a cold cache) does not run the preprocessor a second time.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${APX_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
