@@ -8,6 +8,7 @@
 
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/calendar_time.h"
+#include "platform/base/testing/message_boxes.h"
 #include "sonlink/compute_errors.h"
 #include "sonlink/link_file.h"
 #include "sonlink/status_log.h"
@@ -23,13 +24,7 @@ public:
     RecordedBoxes() { apx::platform::setMessageSink(&m_sink); }
     ~RecordedBoxes() { apx::platform::setMessageSink(nullptr); }
     std::vector<std::string> texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : m_sink.messages()) {
-            EXPECT_EQ(m.caption, "Compute Noise");
-            EXPECT_EQ(m.type, MB_OK | MB_ICONWARNING);
-            texts.push_back(m.text);
-        }
-        return texts;
+        return apx::testing::boxTexts(m_sink, "Compute Noise", MB_OK | MB_ICONWARNING);
     }
 
 private:
