@@ -67,12 +67,7 @@ protected:
     }
     // A user jet airplane of the study.
     bool AddUserJet(const char* id, const char* noiseId = "NJLG1", const char* staticThrust = "9000") {
-        CTAcft jet(kNewUser, false);
-        jet.SetId(id);
-        jet.description = "Test jet";
-        jet.noiseId = noiseId;
-        jet.staticThrust = staticThrust;
-        jet.Normalize(true);
+        CTAcft jet = NewAirplane(id, "Test jet", noiseId, staticThrust);
         CAcftDoc* airplanes = Airplanes();
         return airplanes != nullptr && airplanes->AddRecord(nullptr, &jet, TRUE, FALSE) == 0;
     }
@@ -495,13 +490,9 @@ namespace {
 TEST_F(Coefficients, FlightReadsTheSavedRowsWithTheValuesTyped) {
     StartStudy();
     ASSERT_TRUE(AddUserJet("JETX")) << Messages();
-    CTAcft prop(kNewUser, false);
-    prop.SetId("PROPX");
-    prop.description = "Test turboprop";
+    CTAcft prop = NewAirplane("PROPX", "Test turboprop", "NJLG1", "5000");
     prop.engineType = 'T';
-    prop.noiseId = "NJLG1";
     prop.coefficientType = 'P';
-    prop.staticThrust = "5000";
     prop.Normalize(true);
     ASSERT_EQ(Airplanes()->AddRecord(nullptr, &prop, TRUE, FALSE), 0u) << Messages();
     auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");

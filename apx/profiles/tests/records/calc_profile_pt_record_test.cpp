@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CCalcProfilePt;
 using apx::profiles::CTCalcProfilePt;
 
@@ -61,22 +63,19 @@ TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {
 }
 
 TEST(CalcProfilePtRow, TheProfilePatternSelectsEveryPointOfOneProfile) {
-    CString full;
-    Row().GetIndexKey(full);
+    const CString full = IndexKeyOf(Row());
     ASSERT_EQ(full.GetLength(), apx::profiles::kCalcKeyWidth);
     EXPECT_EQ(full.Right(3), "  4");
 
-    CString pattern;
-    CTCalcProfilePt::ProfilePattern("CASE1", "JETLG1", 'D', "27", "STANDARD", '1').GetIndexKey(pattern);
+    const CString pattern =
+        IndexKeyOf(CTCalcProfilePt::ProfilePattern("CASE1", "JETLG1", 'D', "27", "STANDARD", '1'));
     ASSERT_EQ(pattern.GetLength(), apx::profiles::kCalcKeyWidth);
     EXPECT_EQ(pattern.Left(70), full.Left(70));
     EXPECT_EQ(pattern.Right(3), CString(apx::core::kKeyWildcard, 3));
 
     // A key read back splits into the same parts.
     CTCalcProfilePt copy(0, false);
-    CString key;
-    Row().GetKey(key);
-    EXPECT_TRUE(copy.SetKey(key, false));
+    EXPECT_TRUE(copy.SetKey(KeyOf(Row()), false));
     EXPECT_EQ(copy.runway, "27      ");
     EXPECT_EQ(copy.pointNumber, "  4");
 }

@@ -1,17 +1,20 @@
 // The civil profile identifier rows: keys and combo texts, the reserved identifiers of the
 // standard data, the standard pairs and the weight in both unit systems.
+#include "apx/profiles/profile_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/profiles/profile_record.h"
+#include "apx/core/tests/record_test_support.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CProfile;
 using apx::profiles::CTProfile;
 
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
 constexpr std::uint8_t kNew = apx::core::kRecordNew;
 
 CTProfile Row(const char* acft, char op, const char* id, char stage, const char* weight, std::uint8_t flags = kUser) {
@@ -27,18 +30,16 @@ CTProfile Row(const char* acft, char op, const char* id, char stage, const char*
 
 TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
     const CTProfile row = Row("jetsm1", 'a', "user", '1', "66000");
-    CString key, index;
-    row.GetKey(key);
+    const CString key = KeyOf(row);
     EXPECT_EQ(key, "JETSM1      AUSER    1");
-    row.GetIndexKey(index);
-    EXPECT_EQ(index, key);
+    EXPECT_EQ(IndexKeyOf(row), key);
     // An empty identifier and a stage that is no letter or digit match anything.
     CTProfile pattern = CTProfile::AirplanePattern("JETSM1");
     pattern.opCode = 'A';
     pattern.profileId = "";
     pattern.stage = ' ';
-    pattern.GetIndexKey(index);
-    EXPECT_EQ(index, CString("JETSM1      A") + CString('\x1f', 8) + CString('\x1f', 1));
+    EXPECT_EQ(IndexKeyOf(pattern),
+              CString("JETSM1      A") + CString('\x1f', 8) + CString('\x1f', 1));
 
     CTProfile split(kUser, false);
     EXPECT_TRUE(split.SetKey(key, true));
@@ -49,21 +50,15 @@ TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
 
 TEST(ProfileRecord, ComboTextsGiveTheirKeyPartsBack) {
     const CTProfile row = Row("PISTN1", 'A', "NOISEMAP", '1', "2600");
-    CString text;
-    row.GetComboText(text, apx::profiles::kProfileCombo);
-    EXPECT_EQ(text, "APP-NOISEMAP1");
+    EXPECT_EQ(ComboTextOf(row, apx::profiles::kProfileCombo), "APP-NOISEMAP1");
     CTProfile back(kUser, false);
     back.SetKeyFromComboText("DEP-STANDARD1", apx::profiles::kProfileCombo);
-    EXPECT_EQ(back.opCode, 'D');
-    EXPECT_EQ(back.profileId, "STANDARD");
-    EXPECT_EQ(back.stage, '1');
+    profiletest::ExpectProfileKeyParts(back, 'D', "STANDARD", '1');
 
-    row.GetComboText(text, apx::profiles::kFullKeyCombo);
+    const CString text = ComboTextOf(row, apx::profiles::kFullKeyCombo);
     EXPECT_EQ(text, "PISTN1      -A-NOISEMAP-1");
     back.SetKeyFromComboText(text, apx::profiles::kFullKeyCombo);
-    CString key;
-    back.GetKey(key);
-    EXPECT_EQ(key, "PISTN1      ANOISEMAP1");
+    EXPECT_EQ(KeyOf(back), "PISTN1      ANOISEMAP1");
 }
 
 TEST(ProfileRecord, AUserOrNewRowGivenAReservedIdentifierIsRenamedAndPasses) {
