@@ -104,31 +104,23 @@ TEST(ProfileRecord, AStandardPairIsRefusedOnlyForUserRowsAndOnlyForThatAircraft)
 }
 
 TEST(ProfileRecord, ChecksRunInOrderAndNameTheirField) {
-    struct Case {
-        const char* acft;
-        char op;
-        const char* id;
-        char stage;
-        const char* weight;
-        bool fromFile;
-        int message, field;
+    // An operation in no list, kept past the normalising.
+    CTProfile unknown = Row("PISTN1", 'X', "USER", '1', "2600");
+    unknown.opCode = 'X';
+    const auto weighing = [](const char* weight) {
+        return Row("PISTN1", 'A', "USER", '1', weight);
     };
-    const Case cases[] = {
-        {"PISTN1", 'X', "USER", '1', "2600", true, IDS_VALUE_INVALID_TYPE, 2},
-        {"PISTN1", 'X', "USER", '1', "2600", false, 0, 0},  // the form does not check the code here
-        {"PISTN1", 'A', "USER", '-', "2600", false, IDS_VALUE_INVALID, 4},
-        {"PISTN1", 'A', "USER", '1', "", false, IDS_VALUE_REQUIRED, 5},
-        {"PISTN1", 'A', "USER", '1', "26OO", false, IDS_VALUE_BAD_FORMAT, 5},
-        {"PISTN1", 'A', "USER", '1', "12345678", true, IDS_VALUE_TOO_LONG, 5},
-        {"PISTN1", 'A', "USER", '1', "-1", false, IDS_VALUE_BELOW_MINIMUM, 5},
+    const CheckCase<CTProfile> cases[] = {
+        {"an unknown operation read", unknown, true, IDS_VALUE_INVALID_TYPE, 2},
+        {"an unknown operation typed: the form does not check it here", unknown, false, 0, 0},
+        {"a stage of no letter or digit", Row("PISTN1", 'A', "USER", '-', "2600"), false,
+         IDS_VALUE_INVALID, 4},
+        {"no weight", weighing(""), false, IDS_VALUE_REQUIRED, 5},
+        {"a weight of letters", weighing("26OO"), false, IDS_VALUE_BAD_FORMAT, 5},
+        {"a weight too long", weighing("12345678"), true, IDS_VALUE_TOO_LONG, 5},
+        {"a weight below zero", weighing("-1"), false, IDS_VALUE_BELOW_MINIMUM, 5},
     };
-    for (const Case& c : cases) {
-        CTProfile row = Row(c.acft, c.op, c.id, c.stage, c.weight);
-        if (c.op == 'X') row.opCode = 'X';
-        int field = 0;
-        EXPECT_EQ(row.Validate(c.fromFile, &field), c.message) << c.weight << c.stage << c.op;
-        EXPECT_EQ(field, c.field) << c.weight << c.stage << c.op;
-    }
+    ExpectChecks(cases);
 }
 
 TEST(ProfileRecord, TheWeightConvertsBetweenPoundsAndKilogramsRoundedToWholeUnits) {
