@@ -21,26 +21,24 @@ using apx::profiles::CTHProfile;
 using apx::profiles::HeloStepParam;
 
 CTHProfile Profile(const char* helo, char op, const char* id, std::uint8_t flags = kUser) {
-    CTHProfile row(flags, false);
-    row.SetKey(CString(helo) + CString(op, 1) + CString(id) + "1", false);
-    row.weight = "5000";
-    row.useDirectivity = 'Y';
-    row.useTrack = 'N';
-    row.Normalize(true);
-    return row;
+    return Made<CTHProfile>(flags, [&](CTHProfile& row) {
+        row.SetKey(CString(helo) + CString(op, 1) + CString(id) + "1", false);
+        row.weight = "5000";
+        row.useDirectivity = 'Y';
+        row.useTrack = 'N';
+    });
 }
 
 CTHProcStep Step(char op, char type, const char* number, std::uint8_t flags = kUser) {
-    CTHProcStep row(flags, false);
-    row.SetProfileKey(CString("HELO01      ") + CString(op, 1) + "USER    1");
-    row.stepType = type;
-    row.stepNumber = number;
-    row.duration = "20.0";
-    row.distance = "1000.0";
-    row.altitude = "100.0";
-    row.speed = "60.0";
-    row.Normalize(true);
-    return row;
+    return Made<CTHProcStep>(flags, [&](CTHProcStep& row) {
+        row.SetProfileKey(CString("HELO01      ") + CString(op, 1) + "USER    1");
+        row.stepType = type;
+        row.stepNumber = number;
+        row.duration = "20.0";
+        row.distance = "1000.0";
+        row.altitude = "100.0";
+        row.speed = "60.0";
+    });
 }
 
 TEST(HeloProfileRecord, ComboTextsGiveBackEveryKeyPart) {
