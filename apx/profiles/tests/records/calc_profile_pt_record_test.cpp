@@ -17,17 +17,13 @@ using apx::profiles::CCalcProfilePt;
 using apx::profiles::CTCalcProfilePt;
 
 CTCalcProfilePt Row() {
-    CTCalcProfilePt row(0, false);
-    row.caseName = "CASE1";
-    row.SetAircraft("JETLG1");
-    row.opCode = 'D';
-    row.runway = "27";
-    row.profileId = "STANDARD";
-    row.stage = '1';
-    row.pointNumber = "4";
-    profiletest::SetPointTexts(row, "1200.0", "350.0", "160.0", "18000.00", 'D');
-    row.Normalize(true);
-    return row;
+    return Made<CTCalcProfilePt>(0, [](CTCalcProfilePt& row) {
+        row.caseName = "CASE1";
+        profiletest::SetProfileKeyParts(row, "JETLG1", 'D', "STANDARD", '1');
+        row.runway = "27";
+        row.pointNumber = "4";
+        profiletest::SetPointTexts(row, "1200.0", "350.0", "160.0", "18000.00", 'D');
+    });
 }
 
 TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the profile row tests share: a point's values set as a user types them, and the
-// parts of a profile key a row holds.
+// What the profile row tests share: the parts of a profile key and a point's values set as a
+// user types them, and the parts of a profile key a row holds.
 #include <gtest/gtest.h>
 
 #include "apx/profiles/profile_point_record.h"
@@ -14,6 +14,15 @@ inline void SetPointTexts(apx::profiles::PointTexts& point, const char* distance
     point.speed = speed;
     point.thrust = thrust;
     point.opMode = mode;
+}
+
+// The parts of a profile key set on a row (or a profile) as a user types them.
+template <class Row>
+void SetProfileKeyParts(Row& row, const char* aircraft, char op, const char* id, char stage) {
+    row.SetAircraft(aircraft);
+    row.opCode = op;
+    row.profileId = id;
+    row.stage = stage;
 }
 
 // The operation, identifier and stage of the profile key a row holds.

@@ -143,19 +143,15 @@ TEST(StepThrustText, OnlyPoweredStepsChooseAThrustAndOnlyIdleAndDecelerationsFly
 // A user step of PISTN1's DEP profile USERDEP.
 CTProcStep StepRow(char op, char step, char thrust, const char* p1, const char* p2, const char* p3, char npd = 'X',
                    std::uint8_t flags = kUser) {
-    CTProcStep row(flags, false);
-    row.SetAircraft("PISTN1");
-    row.opCode = op;
-    row.profileId = "USERDEP";
-    row.stage = '1';
-    row.stepNumber = "3";
-    row.stepType = step;
-    row.thrustType = thrust;
-    row.flapId = "T-05";
-    row.params = {p1, p2, p3};
-    row.npdThrustType = npd;
-    row.Normalize(true);
-    return row;
+    return Made<CTProcStep>(flags, [&](CTProcStep& row) {
+        profiletest::SetProfileKeyParts(row, "PISTN1", op, "USERDEP", '1');
+        row.stepNumber = "3";
+        row.stepType = step;
+        row.thrustType = thrust;
+        row.flapId = "T-05";
+        row.params = {p1, p2, p3};
+        row.npdThrustType = npd;
+    });
 }
 
 TEST(StepRows, ParametersWithoutCaptionTakeTheirPositionsDefaultAndThrustsTheirUnitsRange) {

@@ -30,16 +30,12 @@ struct PointSpec {
 };
 
 CTProfilePt Point(const PointSpec& s, std::uint8_t flags = kUser) {
-    CTProfilePt point(flags, false);
-    point.SetAircraft("PISTN1");
-    point.opCode = s.op;
-    point.profileId = s.profile;
-    point.stage = '1';
-    point.pointNumber = s.number;
-    profiletest::SetPointTexts(point, s.distance, s.altitude, s.speed, s.thrust, s.mode);
-    point.thrustType = s.thrustType;
-    point.Normalize(true);
-    return point;
+    return Made<CTProfilePt>(flags, [&](CTProfilePt& point) {
+        profiletest::SetProfileKeyParts(point, "PISTN1", s.op, s.profile, '1');
+        point.pointNumber = s.number;
+        profiletest::SetPointTexts(point, s.distance, s.altitude, s.speed, s.thrust, s.mode);
+        point.thrustType = s.thrustType;
+    });
 }
 
 TEST(ProfilePointRecord, TheKeyAddsTheRightJustifiedPointNumberToTheProfileKey) {

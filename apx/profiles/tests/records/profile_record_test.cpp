@@ -18,14 +18,10 @@ using apx::profiles::CTProfile;
 constexpr std::uint8_t kNew = apx::core::kRecordNew;
 
 CTProfile Row(const char* acft, char op, const char* id, char stage, const char* weight, std::uint8_t flags = kUser) {
-    CTProfile row(flags, false);
-    row.SetAircraft(acft);
-    row.opCode = op;
-    row.profileId = id;
-    row.stage = stage;
-    row.weight = weight;
-    row.Normalize(true);
-    return row;
+    return Made<CTProfile>(flags, [&](CTProfile& row) {
+        profiletest::SetProfileKeyParts(row, acft, op, id, stage);
+        row.weight = weight;
+    });
 }
 
 TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
