@@ -1,7 +1,6 @@
 #include "apx/operations/airport_ops_record.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_messages.h"
@@ -13,8 +12,6 @@
 namespace apx::operations {
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 bool IsTaxi(char code) { return code == HeloOperationList().CodeAt(2); }
 
 // The name of an operation code: the helicopter list's for taxiing, else the civil list's.
@@ -24,45 +21,30 @@ CString OperationName(char code) {
 
 }  // namespace
 
-CTAprtOp::CTAprtOp(std::uint8_t flags, bool bDefaults) : CTDbfOps(flags, bDefaults) {
-    stage = '1';
-    day = evening = night = CountText(OpsCountFormat().GetDefault());
-    Normalize(false);
-}
+CTAprtOp::CTAprtOp(std::uint8_t flags, bool bDefaults) : TOpsFieldRow(flags, bDefaults) { Normalize(false); }
 
-CTAprtOp::CTAprtOp(char fill) : CTDbfOps(fill) {
-    m_key = CString(fill, kAircraftWidth);
-    opCode = fill;
-    stage = fill;
+CTAprtOp::CTAprtOp(char fill) : TOpsFieldRow(fill) { stage = fill; }
+
+const CTAprtOp::Specs& CTAprtOp::Fields() {
+    static const Specs fields = WithPeriods({Table::Key(kAircraftWidth, core::LengthCheck::None),
+                                             ComparedByKey(Table::Char(2, &CTAprtOp::opCode, true)),
+                                             ComparedByKey(Table::Char(3, &CTAprtOp::stage, true))},
+                                            kAprtDayField);
+    return fields;
 }
 
 void CTAprtOp::SetFromRecord(const core::CDbfObj* record) {
-    SetKey(record->GetKey(), false);
-    m_flags = record->GetFlags();
-    m_source = record;
-    const auto* op = static_cast<const CAprtOp*>(record);
-    day = CountText(op->day);
-    evening = CountText(op->evening);
-    night = CountText(op->night);
-    kind = op->kind;
+    TOpsFieldRow::SetFromRecord(record);
+    kind = static_cast<const CAprtOp*>(record)->kind;
 }
 
 void CTAprtOp::Copy(const core::CTDbfObj& other) {
-    if (&other == this) return;
-    CopyOpsBase(other);
-    const auto* op = dynamic_cast<const CTAprtOp*>(&other);
-    if (op == nullptr) return;
-    stage = op->stage;
-    day = op->day;
-    evening = op->evening;
-    night = op->night;
-    kind = op->kind;
+    TOpsFieldRow::Copy(other);
+    if (const auto* op = dynamic_cast<const CTAprtOp*>(&other)) kind = op->kind;
 }
 
 bool CTAprtOp::IsEqual(const core::CTDbfObj* other) const {
-    const auto* op = dynamic_cast<const CTAprtOp*>(other);
-    return op != nullptr && CTDbfOps::IsEqual(other) && op->day == day && op->evening == evening &&
-           op->night == night && op->kind == kind;
+    return TOpsFieldRow::IsEqual(other) && static_cast<const CTAprtOp*>(other)->kind == kind;
 }
 
 void CTAprtOp::GetKey(CString& out) const { out = m_key + CString(opCode, 1) + CString(stage, 1); }
@@ -79,50 +61,12 @@ void CTAprtOp::GetIndexKey(CString& out) const {
     out = IndexKeyPart(m_key, kAircraftWidth) + CString(opCode, 1) + CString(stage, 1);
 }
 
-int CTAprtOp::Validate(bool bKey, int* pField) {
-    if (bKey) {
-        if (CivilOperationList().IndexOfCode(opCode) < 0 && HeloOperationList().IndexOfCode(opCode) < 0)
-            return FailOnField(pField, 2, IDS_VALUE_INVALID_TYPE);
-        if (std::isprint(static_cast<unsigned char>(stage)) == 0)
-            return FailOnField(pField, 3, IDS_VALUE_INVALID);
-    }
-    CString* counts[] = {&day, &evening, &night};
-    for (int i = 0; i < 3; ++i)
-        if (const int id = OpsCountFormat().Parse(*counts[i], false); id != 0)
-            return FailOnField(pField, kAprtDayField + i, static_cast<unsigned>(id));
+int CTAprtOp::ValidateRule(bool bKey, int* pField) {
+    if (!bKey) return 0;
+    if (CivilOperationList().IndexOfCode(opCode) < 0 && HeloOperationList().IndexOfCode(opCode) < 0)
+        return FailOnField(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (std::isprint(static_cast<unsigned char>(stage)) == 0) return FailOnField(pField, 3, IDS_VALUE_INVALID);
     return 0;
-}
-
-void CTAprtOp::Normalize(bool bNumbers) {
-    m_key = NormalizedId(m_key, kAircraftWidth);
-    opCode = Upper(opCode);
-    stage = Upper(stage);
-    if (!bNumbers) return;
-    day = RightJustifiedNumber(day, OpsCountFormat().GetWidth());
-    evening = RightJustifiedNumber(evening, OpsCountFormat().GetWidth());
-    night = RightJustifiedNumber(night, OpsCountFormat().GetWidth());
-}
-
-bool CTAprtOp::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldChar(3, &stage);
-    stream->GetFieldString(4, day);
-    stream->GetFieldString(5, evening);
-    stream->GetFieldString(6, night);
-    Normalize(true);
-    return true;
-}
-
-void CTAprtOp::Write(core::DbfStream* stream) {
-    CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldChar(3, stage);
-    stream->SetFieldString(4, day);
-    stream->SetFieldString(5, evening);
-    stream->SetFieldString(6, night);
 }
 
 void CTAprtOp::GetComboText(CString& out, unsigned controlId) const {
@@ -149,11 +93,6 @@ void CTAprtOp::SetKeyFromComboText(const CString& text, unsigned controlId) {
     }
 }
 
-CString CTAprtOp::GetRangeText(int field) const {
-    if (field < kAprtDayField || field > kAprtDayField + 2) return CString();
-    return core::RangeText(OpsCountFormat(), false);
-}
-
 void CTAprtOp::SetFromProfile(const core::CTDbfObj& row) {
     const auto& prof = static_cast<const profiles::CTProfile&>(row);
     opCode = prof.opCode;
@@ -162,26 +101,16 @@ void CTAprtOp::SetFromProfile(const core::CTDbfObj& row) {
 
 // ---- CAprtOp
 
-CAprtOp::CAprtOp(std::uint8_t flags) : CDbfObj(flags) {
-    day = evening = night = static_cast<float>(OpsCountFormat().GetDefault());
-}
+CAprtOp::CAprtOp(std::uint8_t flags) : TFieldValues(flags) { SetDefaults(true); }
 
 void CAprtOp::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* op = static_cast<const CTAprtOp*>(text);
-    day = static_cast<float>(std::atof(op->day));
-    evening = static_cast<float>(std::atof(op->evening));
-    night = static_cast<float>(std::atof(op->night));
-    kind = op->kind;
+    TFieldValues::SetFromText(text);
+    kind = static_cast<const CTAprtOp*>(text)->kind;
 }
 
 void CAprtOp::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& op = static_cast<const CAprtOp&>(other);
-    day = op.day;
-    evening = op.evening;
-    night = op.night;
-    kind = op.kind;
+    TFieldValues::Copy(other);
+    kind = static_cast<const CAprtOp&>(other).kind;
 }
 
 }  // namespace apx::operations

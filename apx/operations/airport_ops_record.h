@@ -5,6 +5,7 @@
 // them over runways, tracks and profiles with the percents of the aircraft's group.
 #include <cstdint>
 
+#include "apx/operations/ops_field_row.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/res/ids.h"
 
@@ -13,44 +14,45 @@ namespace apx::operations {
 inline constexpr int kAprtDayField = 4;
 inline constexpr unsigned kStageCombo = IDC_STAGE_COMBO;
 
-class CTAprtOp : public CTDbfOps {
+class CTAprtOp : public TOpsFieldRow<CTAprtOp, CTDbfOps> {
 public:
     CTAprtOp(std::uint8_t flags, bool bDefaults);
     // A key pattern: aircraft, operation and stage all `fill`, the counts empty.
     explicit CTAprtOp(char fill);
 
+    // Aircraft, operation, stage, then the day, evening and night counts.
+    static const Specs& Fields();
+
+    // The kind goes with the counts.
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
+    // Aircraft, operation and stage.
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bKey, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
+    // The record list shows the operation's name and the stage, the stage lists the stage.
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
     void SetFromProfile(const core::CTDbfObj& profile) override;
 
     char stage = '1';
-    CString day, evening, night;
     // 0 civil, 1 military, 2 helicopter, as chosen in the form; not stored in the table.
     int kind = 0;
+
+protected:
+    // Read from the table: an operation of the civil or helicopter list and a printable stage.
+    int ValidateRule(bool bKey, int* pField) override;
 };
 
-class CAprtOp : public core::CDbfObj {
+class CAprtOp : public core::TFieldValues<CAprtOp, CTAprtOp, COpsCounts> {
 public:
     explicit CAprtOp(std::uint8_t flags);
 
+    // The kind goes with the counts.
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int) override {}
 
-    float day = 0.0f;
-    float evening = 0.0f;
-    float night = 0.0f;
     int kind = 0;
 };
 

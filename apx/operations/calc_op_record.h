@@ -5,6 +5,7 @@
 // and night counts. CTCalcOp is the text row, CCalcOp the stored record.
 #include <cstdint>
 
+#include "apx/operations/ops_field_row.h"
 #include "apx/operations/ops_rows.h"
 
 namespace apx::operations {
@@ -12,30 +13,31 @@ namespace apx::operations {
 inline constexpr int kCalcKeyWidth = 39;
 inline constexpr int kCalcFieldCount = 11;
 inline constexpr int kGroupIdWidth = 12;
-// The filtered view's title takes this control's combo text.
 
-class CTCalcOp : public CTRwyOps {
+class CTCalcOp : public TOpsFieldRow<CTCalcOp, CTRwyOps> {
 public:
     CTCalcOp(std::uint8_t flags, bool bDefaults);
     // A key pattern: every key part `fill` at its width, a blank group, empty counts.
     explicit CTCalcOp(char fill);
-    CTCalcOp(const CTCalcOp& other) : CTRwyOps(other) { Copy(other); }
+    CTCalcOp(const CTCalcOp& other) : TOpsFieldRow(other) { Copy(other); }
     CTCalcOp& operator=(const CTCalcOp& other) {
         Copy(other);
         return *this;
     }
 
+    // The key parts, the group, then the day, evening and night counts.
+    static const Specs& Fields();
+
+    // A blank group is shown empty.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    // Aircraft, operation, profile, stage, runway, track and sub-track.
     void GetKey(CString& out) const override;
     // Fails for an empty aircraft, runway or track or a code outside "DATVF".
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bKey, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
+    // Normalised first, unlike the rows a form edits.
     void Write(core::DbfStream* stream) override;
+    // IDR_CALC_FILTER_TEXT, the filtered view's title: the key's parts joined by '-'.
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetFromProfile(const core::CTDbfObj& profile) override;
     void SetFromTrack(const core::CTDbfObj& track) override;
@@ -45,16 +47,15 @@ public:
     CString track;
     char subTrack = '0';
     CString group;
-    CString day, evening, night;
+
+protected:
+    // The key parts' lengths (typed rows) and codes.
+    int ValidateRule(bool bKey, int* pField) override;
 };
 
-class CCalcOp : public core::CDbfObj {
+class CCalcOp : public core::TFieldValues<CCalcOp, CTCalcOp, COpsCounts> {
 public:
-    explicit CCalcOp(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int) override {}
+    using TFieldValues::TFieldValues;
 
     // The counts into a row's count texts.
     void FormatCounts(CTCalcOp& out) const;
@@ -63,9 +64,6 @@ public:
     void GetTrackMatchKey(CString& out, unsigned controlId) const;
 
     CString group;
-    float day = 0.0f;
-    float evening = 0.0f;
-    float night = 0.0f;
 };
 
 }  // namespace apx::operations

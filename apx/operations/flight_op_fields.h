@@ -1,14 +1,11 @@
 #pragma once
 // The fields every flight operations row shares, whichever aircraft family it names:
 // aircraft, operation, profile and stage, runway, track and the day, evening and night
-// counts. The rows of each family keep these members under the same names; the key,
-// index key, normalisation, reading and writing of them live here once.
-#include <cctype>
-#include <cstdlib>
+// counts. The rows of each family keep these members under the same names; the key, index
+// key and pick-list texts of them live here once.
 #include <vector>
 
 #include "apx/core/tables/dbf_stream.h"
-#include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/res/ids.h"
@@ -22,15 +19,7 @@ inline constexpr int kFlightFieldCount = 9;
 inline constexpr int kDayField = 7;
 
 // The nine fields of a flight operations table: six key texts and three counts.
-inline std::vector<core::DbfFieldCheck> FlightTableLayout() {
-    using core::DbfFieldCheck;
-    const auto& count = OpsCountFormat();
-    return {DbfFieldCheck::Plain('C', kAircraftWidth), DbfFieldCheck::Plain('C', 1),
-            DbfFieldCheck::Plain('C', kProfileIdWidth), DbfFieldCheck::Plain('C', 1),
-            DbfFieldCheck::Plain('C', kRunwayWidth),    DbfFieldCheck::Plain('C', kTrackIdWidth),
-            DbfFieldCheck::Real(count),                 DbfFieldCheck::Real(count),
-            DbfFieldCheck::Real(count)};
-}
+std::vector<core::DbfFieldCheck> FlightTableLayout();
 
 // Aircraft (12) + operation + profile (8) + stage + runway (8) + track (8).
 template <class Row>
@@ -70,78 +59,6 @@ void GetFlightIndexKey(const Row& row, CString& out) {
     core::PadRight(out, kFlightKeyWidth, IsBlankText(row.track) ? core::kKeyWildcard : ' ');
 }
 
-// The profile's length and the stage (with bKey), then the counts.
-template <class Row>
-int ValidateFlightFields(Row& row, bool bKey, int* pField) {
-    if (bKey) {
-        if (row.profile.GetLength() != kProfileIdWidth)
-            return FailOnField(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
-        if (std::isprint(static_cast<unsigned char>(row.stage)) == 0)
-            return FailOnField(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
-    }
-    CString* const counts[] = {&row.day, &row.evening, &row.night};
-    return ValidatePeriodTexts(counts, kDayField, pField, OpsCountFormat());
-}
-
-template <class Row>
-void NormalizeFlight(Row& row, bool bNumbers) {
-    row.SetAircraft(NormalizedId(row.Aircraft(), kAircraftWidth));
-    row.profile = NormalizedId(row.profile, kProfileIdWidth);
-    row.runway = NormalizedId(row.runway, kRunwayWidth);
-    row.track = NormalizedId(row.track, kTrackIdWidth);
-    row.opCode = static_cast<char>(std::toupper(static_cast<unsigned char>(row.opCode)));
-    row.stage = static_cast<char>(std::toupper(static_cast<unsigned char>(row.stage)));
-    if (!bNumbers) return;
-    row.day = RightJustified(row.day, OpsCountFormat());
-    row.evening = RightJustified(row.evening, OpsCountFormat());
-    row.night = RightJustified(row.night, OpsCountFormat());
-}
-
-// The nine fields by ordinal, the aircraft as stored.
-template <class Row>
-void ReadFlightFields(Row& row, core::DbfStream& stream) {
-    CString aircraft;
-    stream.GetFieldString(1, aircraft);
-    row.SetAircraft(aircraft);
-    stream.GetFieldChar(2, &row.opCode);
-    stream.GetFieldString(3, row.profile);
-    stream.GetFieldChar(4, &row.stage);
-    stream.GetFieldString(5, row.runway);
-    stream.GetFieldString(6, row.track);
-    stream.GetFieldString(7, row.day);
-    stream.GetFieldString(8, row.evening);
-    stream.GetFieldString(9, row.night);
-}
-
-template <class Row>
-void WriteFlightFields(const Row& row, core::DbfStream& stream) {
-    stream.SetFieldString(1, row.Aircraft());
-    stream.SetFieldChar(2, row.opCode);
-    stream.SetFieldString(3, row.profile);
-    stream.SetFieldChar(4, row.stage);
-    stream.SetFieldString(5, row.runway);
-    stream.SetFieldString(6, row.track);
-    stream.SetFieldString(7, row.day);
-    stream.SetFieldString(8, row.evening);
-    stream.SetFieldString(9, row.night);
-}
-
-// Profile, stage, track and counts (the base fields are copied by the row's base).
-template <class Row>
-void CopyFlightFields(Row& to, const Row& from) {
-    to.profile = from.profile;
-    to.stage = from.stage;
-    to.track = from.track;
-    to.day = from.day;
-    to.evening = from.evening;
-    to.night = from.night;
-}
-
-template <class Row>
-bool FlightCountsEqual(const Row& a, const Row& b) {
-    return a.day == b.day && a.evening == b.evening && a.night == b.night;
-}
-
 // The texts of the profile (673) and track (678, 679) lists, and of the record list (400)
 // given the operation's display name; false for other controls.
 template <class Row>
@@ -168,20 +85,6 @@ bool SetFlightFromComboText(Row& row, const CString& text, unsigned controlId) {
         return true;
     }
     return false;
-}
-
-template <class Row, class Record>
-void FlightCountsFromRecord(Row& row, const Record& record) {
-    row.day = FormattedValue(record.day, OpsCountFormat());
-    row.evening = FormattedValue(record.evening, OpsCountFormat());
-    row.night = FormattedValue(record.night, OpsCountFormat());
-}
-
-template <class Record, class Row>
-void FlightCountsFromText(Record& record, const Row& row) {
-    record.day = static_cast<float>(std::atof(row.day));
-    record.evening = static_cast<float>(std::atof(row.evening));
-    record.night = static_cast<float>(std::atof(row.night));
 }
 
 template <class Row, class Profile>

@@ -11,6 +11,8 @@ CString OverflightRunway() {
     return out;
 }
 
+std::vector<core::DbfFieldCheck> FlightTableLayout() { return core::TableLayout(CTFlightOp::Fields()); }
+
 bool CivilFlightRows::KnownOperation(char code) {
     return CivilOperationList().IndexOfCode(code) >= 0 || HeloOperationList().IndexOfCode(code) >= 0;
 }

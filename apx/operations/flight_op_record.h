@@ -12,11 +12,9 @@ namespace apx::operations {
 // "OVF" padded to 8: the pseudo runway end of overflights.
 CString OverflightRunway();
 
-class CFlightOp;
-
 // Civil rows split codes of the civil and helicopter lists, rename aircraft of the older
 // 6-character layout and default to the STANDARD profile.
-struct CivilFlightRows : FlightRowTraits<CFlightOp> {
+struct CivilFlightRows : FlightRowTraits {
     static const char* DefaultProfile() { return "STANDARD"; }
     static bool KnownOperation(char code);
     static CString StoredAircraft(const CString& text) { return RenamedOldAircraft(text); }

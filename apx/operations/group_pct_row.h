@@ -23,34 +23,34 @@ inline constexpr unsigned kGroupProfileCombo = IDC_GROUP_PROFILE_COMBO;
 const core::RealFieldFormat& PercentFormat();
 
 template <class Base, class Family>
-class TGroupPctRow : public Base {
-public:
-    TGroupPctRow(std::uint8_t flags, bool bDefaults);
-    // A key pattern: every key part `fill` at its width, the percents empty.
-    explicit TGroupPctRow(char fill);
+class TGroupPctRow : public TRouteRow<TGroupPctRow<Base, Family>, Base, Family, PercentFormat> {
+    using Route = TRouteRow<TGroupPctRow<Base, Family>, Base, Family, PercentFormat>;
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+public:
+    using typename Route::Specs;
+
+    TGroupPctRow(std::uint8_t flags, bool bDefaults) : Route(flags, bDefaults) { this->Normalize(false); }
+    // A key pattern: every key part `fill` at its width, the percents empty.
+    explicit TGroupPctRow(char fill) : Route(fill) {}
+
+    // The five key parts, then the day, evening and night percents.
+    static const Specs& Fields();
+
     // Group (12), runway (8), operation, track (8), profile (8).
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bKey, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
+    // The record list shows the operation's name, the profile and the track.
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
     void SetFromProfile(const core::CTDbfObj& profile) override;
-    void SetFromTrack(const core::CTDbfObj& track) override;
 
     const CString& Group() const { return this->m_key; }
 
-    CString profile;
-    CString track;
-    CString day, evening, night;
+protected:
+    // Read from the table: a code of the family, the overflight runway exactly for an
+    // overflight and the profile's length.
+    int ValidateRule(bool bKey, int* pField) override;
 };
 
 // The typed record of a group percents row: the three percents.

@@ -14,7 +14,7 @@ CString HeloOperationText(char code);
 
 // Helicopter rows split only helicopter codes and have no default profile; they are stored
 // as the common flight records.
-struct HeloFlightRows : FlightRowTraits<CFlightOp> {
+struct HeloFlightRows : FlightRowTraits {
     static const char* DefaultProfile() { return ""; }
     static bool KnownOperation(char code) { return HeloOperationList().IndexOfCode(code) >= 0; }
     static CString OperationName(char code) { return HeloOperationText(code); }

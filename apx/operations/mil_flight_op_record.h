@@ -10,10 +10,8 @@
 
 namespace apx::operations {
 
-class CMilFlightOp;
-
 // Military rows default to the NOISEMAP profile.
-struct MilFlightRows : FlightRowTraits<CMilFlightOp> {
+struct MilFlightRows : FlightRowTraits {
     static const char* DefaultProfile() { return "NOISEMAP"; }
 };
 extern template class TFlightOpRow<CTRwyMilOps, MilFlightRows>;

@@ -42,13 +42,6 @@ CString NormalizedId(const CString& text, int width) {
     return out;
 }
 
-CString RightJustified(const CString& text, const core::RealFieldFormat& format) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, format.GetWidth(), ' ');
-    return out;
-}
-
 bool IsBlankText(const CString& text) {
     CString trimmed = text;
     core::TrimBlanks(trimmed);
@@ -61,25 +54,12 @@ CString KeyPart(const CString& text, int width) {
     return out;
 }
 
-CString RightJustifiedNumber(const CString& text, int width) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
-
 CString IndexKeyPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
 
 CString FormattedValue(double value, const core::RealFieldFormat& format, bool bMetric) {
     CString out;
     format.Format(out, value, bMetric);
     return out;
-}
-
-int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format) {
-    for (int i = 0; i < 3; ++i)
-        if (const int id = format.Parse(*texts[i], false); id != 0) return FailOnField(pField, firstField + i, id);
-    return 0;
 }
 
 CString OperationText(const core::CodeList& list, char code) {
@@ -90,13 +70,6 @@ CString OperationText(const core::CodeList& list, char code) {
 CString CountText(double value) {
     CString out;
     OpsCountFormat().Format(out, value, false);
-    return out;
-}
-
-CString JustifiedCount(const CString& text) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, OpsCountFormat().GetWidth(), ' ');
     return out;
 }
 

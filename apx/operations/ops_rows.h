@@ -41,9 +41,8 @@ inline CString RunwayId(const CString& text) { return PaddedText(text, kRunwayWi
 // An aircraft combo text reduced to its identifier: a text longer than 12 keeps its first
 // 12, one of exactly 12 is kept, any other becomes empty.
 CString StripToIdentifier(const CString& text);
-// A count in the operations-count format (English), and a count text right-justified to it.
+// A count in the operations-count format (English).
 CString CountText(double value);
-CString JustifiedCount(const CString& text);
 // The identifier of an aircraft of an older table layout whose field was 6 characters wide
 // (the field text with its blanks); any other text as it is.
 CString RenamedOldAircraft(const CString& text);
@@ -51,8 +50,6 @@ CString RenamedOldAircraft(const CString& text);
 // ---- Text helpers of every operations row
 // Trimmed, upper-cased and blank-padded on the right to `width`.
 CString NormalizedId(const CString& text, int width);
-// Trimmed and right-justified in the width of `format`.
-CString RightJustified(const CString& text, const core::RealFieldFormat& format);
 bool IsBlankText(const CString& text);
 // A key part of a stored row: blank-padded to width; only the missing characters become
 // wildcards when blank, so a part that is stored as blanks keeps its blanks in the key.
@@ -67,13 +64,9 @@ inline int FailOnField(int* pField, int field, int id) {
     return id;
 }
 inline int FailOnField(int* pField, int field, unsigned id) { return FailOnField(pField, field, static_cast<int>(id)); }
-// Trimmed and right-justified to `width`.
-CString RightJustifiedNumber(const CString& text, int width);
 // A key part of a pattern: padded with blanks to `width`, or all key wildcards when blank
 // (the core rule).
 CString IndexKeyPart(const CString& text, int width);
-// The three day, evening and night texts, fields first..first+2: 0 or the format's message.
-int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
 // The display text of a code of an operation-type list; "" for another code.
 CString OperationText(const core::CodeList& list, char code);
 inline CString CivilOperationText(char code) { return OperationText(CivilOperationList(), code); }

@@ -7,7 +7,6 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
-#include "apx/core/values/units.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
@@ -23,17 +22,11 @@ const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
 const core::RealFieldFormat& HeadingFormat() { return core::RealFormat39; }
 const core::RealFieldFormat& DurationFormat() { return core::RealFormat40; }
 
-// The fields after the identifiers, in table order.
-struct ValueField {
-    CString CTRunUpOp::*text;
-    const core::RealFieldFormat* format;
-};
-
 }  // namespace
 
 // ---- CTRunUpOp
 
-CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (bDefaults) {
         aircraft = PlaceholderAircraft();
         m_key = platform::loadString(IDS_XX).c_str();
@@ -50,11 +43,38 @@ CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefa
     Normalize(false);
 }
 
-CTRunUpOp::CTRunUpOp(char fill) : CTDbfObj(fill) {
+CTRunUpOp::CTRunUpOp(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
     aircraft = CString(fill, kAircraftWidth);
     m_key = CString(fill, kRunupIdWidth);
     thrustCode = '\0';
+}
+
+const CTRunUpOp::Specs& CTRunUpOp::Fields() {
+    using core::LengthCheck;
+    static const Specs fields = [] {
+        Spec aircraftId = Table::Id(1, &CTRunUpOp::aircraft, nullptr, kAircraftWidth, LengthCheck::None);
+        aircraftId.compared = false;  // compared through the key, ignoring case
+        // Shaped and checked by the thrust rules; the typed record keeps the number.
+        Spec storedThrust = Table::Plain(kRunupThrustField, &CTRunUpOp::thrust, noise::NpdOtherThrustFormat());
+        storedThrust.real = [](CRunUpOp& op) -> float& { return op.thrust; };
+        Spec thrustType = Table::Char(kRunupFieldCount + 1, &CTRunUpOp::thrustCode, false);
+        thrustType.stored = false;
+        return Specs{aircraftId,
+                     Table::Key(kRunupIdWidth, LengthCheck::None, 2),
+                     Table::Real(kXField, &CTRunUpOp::x, &CRunUpOp::x, CoordinateFormat(), true),
+                     Table::Real(kXField + 1, &CTRunUpOp::y, &CRunUpOp::y, CoordinateFormat(), true),
+                     Table::Real(kXField + 2, &CTRunUpOp::heading, &CRunUpOp::heading, HeadingFormat(), false),
+                     storedThrust,
+                     Table::Real(kRunupThrustField + 1, &CTRunUpOp::duration, &CRunUpOp::duration, DurationFormat(),
+                                 false),
+                     Table::Real(kRunupThrustField + 2, &CTRunUpOp::day, &CRunUpOp::day, OpsCountFormat(), false),
+                     Table::Real(kRunupThrustField + 3, &CTRunUpOp::evening, &CRunUpOp::evening, OpsCountFormat(),
+                                 false),
+                     Table::Real(kRunupThrustField + 4, &CTRunUpOp::night, &CRunUpOp::night, OpsCountFormat(), false),
+                     thrustType};
+    }();
+    return fields;
 }
 
 int CTRunUpOp::ThrustTypeIndex() const { return noise::ThrustTypeIndex(Family(), thrustCode); }
@@ -89,30 +109,6 @@ void CTRunUpOp::SetFromRecord(const core::CDbfObj* record) {
     evening = CountText(op->evening);
     night = CountText(op->night);
     thrustCode = noise::ThrustTypeCode(Family(), op->thrustType);
-}
-
-void CTRunUpOp::Copy(const core::CTDbfObj& other) {
-    if (&other == this) return;
-    CTDbfObj::Copy(other);
-    const auto* op = dynamic_cast<const CTRunUpOp*>(&other);
-    if (op == nullptr) return;
-    aircraft = op->aircraft;
-    x = op->x;
-    y = op->y;
-    heading = op->heading;
-    thrust = op->thrust;
-    duration = op->duration;
-    day = op->day;
-    evening = op->evening;
-    night = op->night;
-    thrustCode = op->thrustCode;
-}
-
-bool CTRunUpOp::IsEqual(const core::CTDbfObj* other) const {
-    const auto* op = dynamic_cast<const CTRunUpOp*>(other);
-    return op != nullptr && CTDbfObj::IsEqual(other) && op->x == x && op->y == y && op->heading == heading &&
-           op->thrust == thrust && op->duration == duration && op->day == day && op->evening == evening &&
-           op->night == night && op->thrustCode == thrustCode;
 }
 
 void CTRunUpOp::GetKey(CString& out) const { out = aircraft + m_key; }
@@ -151,84 +147,41 @@ int CTRunUpOp::Validate(bool bKey, int* pField) {
     if (m_key == platform::loadString(IDS_XX).c_str())
         return FailOnField(pField, 2, static_cast<int>(IDS_VALUE_INVALID));
     if (kept != 0) return FailOnField(pField, keptField, kept);
-    const bool metric = (m_flags & kRecordMetric) != 0;
-    const ValueField before[] = {{&CTRunUpOp::x, &CoordinateFormat()},
-                                 {&CTRunUpOp::y, &CoordinateFormat()},
-                                 {&CTRunUpOp::heading, &HeadingFormat()}};
-    int field = kXField;
-    for (const ValueField& f : before) {
-        if (const int id = f.format->Parse(this->*f.text, metric && f.format == &CoordinateFormat()); id != 0)
-            return FailOnField(pField, field, id);
-        ++field;
-    }
-    if (const int id = CheckThrust(bKey); id != 0)
-        return FailOnField(pField, kRunupThrustField, id);
-    const ValueField after[] = {{&CTRunUpOp::duration, &DurationFormat()},
-                                {&CTRunUpOp::day, &OpsCountFormat()},
-                                {&CTRunUpOp::evening, &OpsCountFormat()},
-                                {&CTRunUpOp::night, &OpsCountFormat()}};
-    field = kRunupThrustField + 1;
-    for (const ValueField& f : after) {
-        if (const int id = f.format->Parse(this->*f.text, false); id != 0)
-            return FailOnField(pField, field, id);
-        ++field;
+    // The numbers in field order, the thrust by its own rule.
+    for (const Spec& f : GetFields()) {
+        int id = 0;
+        if (f.ordinal == kRunupThrustField)
+            id = CheckThrust(bKey);
+        else if (f.kind == FieldKind::Real)
+            id = f.realFormat->Parse(f.text(*this), IsMetric() && f.converts);
+        if (id != 0) return FailOnField(pField, f.ordinal, id);
     }
     return 0;
 }
 
 void CTRunUpOp::Normalize(bool bAll) {
-    m_key = NormalizedId(m_key, kRunupIdWidth);
-    aircraft = NormalizedId(aircraft, kAircraftWidth);
-    if (!bAll) return;
-    x = RightJustifiedNumber(x, CoordinateFormat().GetWidth());
-    y = RightJustifiedNumber(y, CoordinateFormat().GetWidth());
-    heading = RightJustifiedNumber(heading, HeadingFormat().GetWidth());
-    duration = RightJustifiedNumber(duration, DurationFormat().GetWidth());
-    for (CString* count : {&day, &evening, &night}) *count = JustifiedCount(*count);
-    NormalizeStoredThrust(thrust);
+    TFieldRecord::Normalize(bAll);
+    if (bAll) NormalizeStoredThrust(thrust);
 }
 
 bool CTRunUpOp::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, aircraft);
-    stream->GetFieldString(2, m_key);
-    CString* values[] = {&x, &y, &heading, &thrust, &duration, &day, &evening, &night};
-    int field = kXField;
-    for (CString* value : values) stream->GetFieldString(field++, *value);
+    if (!TFieldRecord::Read(stream, n)) return false;
     thrustCode = noise::ThrustTypeCode(Family(), noise::OtherThrustType(Family()));
-    Normalize(true);
     return true;
 }
 
 bool CTRunUpOp::ReadVersion(core::DbfStream* stream, int version) {
-    if (version >= kStudyVersion700) return Read(stream, -1);
-    if (!CTDbfObj::Read(stream, -1)) return false;
-    stream->GetFieldString(1, aircraft);
-    aircraft = RenamedOldAircraft(aircraft);
-    stream->GetFieldString(2, m_key);
-    CString* values[] = {&x, &y, &heading, &thrust, &duration, &day, &evening, &night};
-    int field = kXField;
-    for (CString* value : values) stream->GetFieldString(field++, *value);
-    Normalize(true);
-    return true;
+    return ReadPrevious(stream, version, kStudyVersion700, [this] { aircraft = RenamedOldAircraft(aircraft); });
 }
 
 void CTRunUpOp::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, aircraft);
-    stream->SetFieldString(2, m_key);
-    if (core::HasLatLongFields(*stream, kXField)) {
-        CString lat, lon;
-        core::StudyLatLongTexts(std::atof(x), std::atof(y), lat, lon);
-        stream->SetFieldString(kXField, lat);
-        stream->SetFieldString(kXField + 1, lon);
-    } else {
-        stream->SetFieldString(kXField, x);
-        stream->SetFieldString(kXField + 1, y);
-    }
-    const CString* values[] = {&heading, &thrust, &duration, &day, &evening, &night};
-    int field = kXField + 2;
-    for (const CString* value : values) stream->SetFieldString(field++, *value);
+    WriteFields(stream);
+    if (!core::HasLatLongFields(*stream, kXField)) return;
+    CString lat, lon;
+    core::StudyLatLongTexts(std::atof(x), std::atof(y), lat, lon);
+    stream->SetFieldString(kXField, lat);
+    stream->SetFieldString(kXField + 1, lon);
 }
 
 void CTRunUpOp::GetComboText(CString& out, unsigned controlId) const {
@@ -243,23 +196,10 @@ void CTRunUpOp::SetKeyFromComboText(const CString& text, unsigned controlId) {
 }
 
 CString CTRunUpOp::GetRangeText(int field) const {
-    const bool metric = (m_flags & core::kRecordMetric) != 0;
-    switch (field) {
-    case kXField:
-    case kXField + 1: return core::RangeText(CoordinateFormat(), metric);
-    case kXField + 2: return core::RangeText(HeadingFormat(), false);
-    case kRunupThrustField: {
-        const auto& pounds = static_cast<const core::IntFieldFormat&>(noise::GetNpdThrustFormat(noise::kThrustPounds));
-        const auto& percent =
-            static_cast<const core::RealFieldFormat&>(noise::GetNpdThrustFormat(noise::kThrustPercent));
-        return core::RangeText(pounds, false) + " for Pounds \nand " + core::RangeText(percent, false) + " for Percent";
-    }
-    case kRunupThrustField + 1: return core::RangeText(DurationFormat(), false);
-    case kRunupThrustField + 2:
-    case kRunupThrustField + 3:
-    case kRunupThrustField + 4: return core::RangeText(OpsCountFormat(), false);
-    default: return CString();
-    }
+    if (field != kRunupThrustField) return TFieldRecord::GetRangeText(field);
+    const auto& pounds = static_cast<const core::IntFieldFormat&>(noise::GetNpdThrustFormat(noise::kThrustPounds));
+    const auto& percent = static_cast<const core::RealFieldFormat&>(noise::GetNpdThrustFormat(noise::kThrustPercent));
+    return core::RangeText(pounds, false) + " for Pounds \nand " + core::RangeText(percent, false) + " for Percent";
 }
 
 // ---- CTMilRunUpOp
@@ -278,7 +218,7 @@ CString CTMilRunUpOp::GetRangeText(int field) const {
 
 // ---- CRunUpOp
 
-CRunUpOp::CRunUpOp(std::uint8_t flags) : CDbfObj(flags) {
+CRunUpOp::CRunUpOp(std::uint8_t flags) : TFieldValues(flags) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     x = y = static_cast<float>(CoordinateFormat().ConvertValue(CoordinateFormat().GetDefault(), false, metric));
 }
@@ -286,43 +226,13 @@ CRunUpOp::CRunUpOp(std::uint8_t flags) : CDbfObj(flags) {
 CString CRunUpOp::Aircraft() const { return m_key.Left(kAircraftWidth); }
 
 void CRunUpOp::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* op = static_cast<const CTRunUpOp*>(text);
-    x = static_cast<float>(std::atof(op->x));
-    y = static_cast<float>(std::atof(op->y));
-    heading = static_cast<float>(std::atof(op->heading));
-    thrust = static_cast<float>(std::atof(op->thrust));
-    duration = static_cast<float>(std::atof(op->duration));
-    day = static_cast<float>(std::atof(op->day));
-    evening = static_cast<float>(std::atof(op->evening));
-    night = static_cast<float>(std::atof(op->night));
-    thrustType = noise::ThrustTypeIndex(Family(), op->thrustCode);
+    TFieldValues::SetFromText(text);
+    thrustType = noise::ThrustTypeIndex(Family(), static_cast<const CTRunUpOp*>(text)->thrustCode);
 }
 
 void CRunUpOp::Copy(const core::CDbfObj& other) {
-    if (&other == this) return;
-    CDbfObj::Copy(other);
-    const auto& op = static_cast<const CRunUpOp&>(other);
-    x = op.x;
-    y = op.y;
-    heading = op.heading;
-    thrust = op.thrust;
-    duration = op.duration;
-    day = op.day;
-    evening = op.evening;
-    night = op.night;
-    thrustType = op.thrustType;
-}
-
-void CRunUpOp::SetUnits(int bMetric) {
-    if (bMetric != 0 && bMetric != 1) return;
-    const bool to = bMetric == 1;
-    if (to != IsMetric()) {
-        const bool from = IsMetric();
-        x = core::ConvertUnitsFloat(x, CoordinateFormat().GetUnit(from), CoordinateFormat().GetUnit(to));
-        y = core::ConvertUnitsFloat(y, CoordinateFormat().GetUnit(from), CoordinateFormat().GetUnit(to));
-    }
-    CDbfObj::SetUnits(bMetric);
+    TFieldValues::Copy(other);
+    thrustType = static_cast<const CRunUpOp&>(other).thrustType;
 }
 
 }  // namespace apx::operations

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/noise/npd_codes.h"
 
 namespace apx::operations {
@@ -15,29 +16,40 @@ inline constexpr int kRunupIdWidth = 8;
 inline constexpr int kRunupFieldCount = 10;
 inline constexpr int kRunupThrustField = 6;
 
-class CTRunUpOp : public core::CTDbfObj {
+class CRunUpOp;
+
+class CTRunUpOp : public core::TFieldRecord<CTRunUpOp, CRunUpOp> {
 public:
     CTRunUpOp(std::uint8_t flags, bool bDefaults);
     // A key pattern: aircraft and run-up identifier all `fill`, no thrust type.
     explicit CTRunUpOp(char fill);
 
+    // Aircraft, run-up identifier, position, heading, thrust, duration, the day, evening and
+    // night counts, and the thrust type (not stored).
+    static const Specs& Fields();
+
     virtual noise::NpdFamily Family() const { return noise::NpdFamily::Civil; }
 
+    // The values in their formats, the thrust in its stored form, and its type's code; not
+    // normalised.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
     // The aircraft followed by the run-up identifier.
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
     // bKey: a row read from the table (its thrust only brought to the stored form).
     int Validate(bool bKey, int* pField) override;
+    // The thrust brought to its stored form too.
     void Normalize(bool bAll) override;
+    // A stored thrust is of the "other" type.
     bool Read(core::DbfStream* stream, int n) override;
+    // Before study version 700 the aircraft of the 6-character layout are renamed.
     bool ReadVersion(core::DbfStream* stream, int version) override;
+    // As it stands; a table of latitude/longitude columns takes the position as those.
     void Write(core::DbfStream* stream) override;
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    // The thrust's ranges in pounds and percent.
     CString GetRangeText(int field) const override;
 
     const CString& RunupId() const { return m_key; }
@@ -72,15 +84,15 @@ protected:
     int CheckThrust(bool bLoading) override;
 };
 
-class CRunUpOp : public core::CDbfObj {
+class CRunUpOp : public core::TFieldValues<CRunUpOp, CTRunUpOp> {
 public:
     explicit CRunUpOp(std::uint8_t flags);
 
     virtual noise::NpdFamily Family() const { return noise::NpdFamily::Civil; }
 
+    // The thrust type's index goes with the values.
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int bMetric) override;
 
     CString Aircraft() const;
 
