@@ -25,15 +25,9 @@ using apx::operations::CTAprtOp;
 namespace {
 
 constexpr const char* kStandardMark = "(s)";
-constexpr int kMaxEditText = 255;
 constexpr int kCountEdits[] = {CAprtOpsForm::kDayEdit, CAprtOpsForm::kEveningEdit, CAprtOpsForm::kNightEdit};
 constexpr int kMilitary = 1;
 constexpr int kHelicopter = 2;
-
-CString Trimmed(CString text) {
-    apx::core::TrimBlanks(text);
-    return text;
-}
 
 const apx::core::CodeList& OperationsOf(int kind) {
     return kind == kHelicopter ? apx::operations::HeloOperationList() : apx::operations::CivilOperationList();
@@ -200,11 +194,8 @@ void CAprtOpsForm::FillList(const CString* keyFilter) {
 void CAprtOpsForm::ShowRecord(CTDbfObj* record) {
     auto* row = dynamic_cast<CTAprtOp*>(record != nullptr ? record : GetCurrentRecord());
     if (row == nullptr) {
-        for (int id : {kAircraftCombo, kOperationCombo, kStageCombo}) {
-            auto& combo = GetDlgItemAs<CComboBox>(id);
-            if (combo.GetCurSel() < 0 && combo.GetCount() > 0) combo.SetCurSel(0);
-        }
-        for (int id : kCountEdits) SetDlgItemText(id, "");
+        apx::operations::ShowNoPeriodRow(this, {kAircraftCombo, kOperationCombo, kStageCombo},
+                                         kCountEdits);
         CAPXFormView::ShowRecord(record);
         return;
     }
@@ -220,9 +211,7 @@ void CAprtOpsForm::ShowRecord(CTDbfObj* record) {
     CAPXFormView::ShowRecord(record);
     FillStageList();
     SelectOrFirst(kStageCombo, CString(row->stage, 1));
-    SetDlgItemText(kDayEdit, Trimmed(row->day));
-    SetDlgItemText(kEveningEdit, Trimmed(row->evening));
-    SetDlgItemText(kNightEdit, Trimmed(row->night));
+    apx::operations::ShowPeriodTexts(this, kCountEdits, row->day, row->evening, row->night);
 }
 
 int CAprtOpsForm::ValidateRecord(CTDbfObj* record) {
@@ -236,12 +225,9 @@ int CAprtOpsForm::ValidateRecord(CTDbfObj* record) {
     row->opCode = code;
     if (!SelectedText(kStageCombo, text) || text.IsEmpty()) return 3;
     row->stage = text.GetAt(0);
-    CString* counts[] = {&row->day, &row->evening, &row->night};
-    for (int i = 0; i < 3; ++i) {
-        GetDlgItemText(kCountEdits[i], text);
-        if (Trimmed(text).IsEmpty()) return apx::operations::kAprtDayField + i;
-        *counts[i] = text.Left(kMaxEditText);
-    }
+    if (const int field = apx::operations::ReadPeriodTexts(
+            this, kCountEdits, row->day, row->evening, row->night, apx::operations::kAprtDayField))
+        return field;
     row->Normalize(true);
     return 0;
 }
@@ -254,9 +240,8 @@ CStaticDoc::CTDbfObj* CAprtOpsForm::NewRecordObject() {
     }
     auto* row = dynamic_cast<CTAprtOp*>(CAPXFormView::NewRecordObject());
     if (row == nullptr) return nullptr;
-    CString text;
-    aircraft.GetLBText(aircraft.GetCurSel() >= 0 ? aircraft.GetCurSel() : 0, text);
-    row->SetAircraft(apx::operations::StripToIdentifier(text));
+    row->SetAircraft(
+        apx::operations::StripToIdentifier(apx::operations::SelectedOrFirstEntry(aircraft)));
     if (const char code = GetOpCode(); code != 0) row->opCode = code;
     row->kind = GetKind();
     row->day.Empty();

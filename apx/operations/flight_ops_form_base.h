@@ -14,6 +14,7 @@ public:
     static constexpr int kDayEdit = IDC_DAY_OPS;
     static constexpr int kEveningEdit = IDC_EVENING_OPS;
     static constexpr int kNightEdit = IDC_NIGHT_OPS;
+    static constexpr int kCountEdits[] = {kDayEdit, kEveningEdit, kNightEdit};
 
     // `noAirplaneId`: the message of a new row with no aircraft to name.
     TFlightOpsForm(UINT idTemplate, unsigned noAirplaneId) : Base(idTemplate), m_noAirplaneId(noAirplaneId) {}

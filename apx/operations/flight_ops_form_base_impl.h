@@ -1,25 +1,17 @@
 #pragma once
 // The members of the flight operations form template; included where a family instantiates it.
-#include "apx/core/text/general_helpers.h"
-#include "apx/operations/flight_ops_form_base.h"
 #include "apx/operations/flight_op_fields.h"
+#include "apx/operations/flight_ops_form_base.h"
+#include "apx/operations/ops_form_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 
 namespace apx::operations {
 
-namespace flight_form {
-inline constexpr int kMaxEditText = 255;
-inline CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-}  // namespace flight_form
-
 template <class Base, class Row>
 void TFlightOpsForm<Base, Row>::OnInitialUpdate() {
-    for (int id : {kDayEdit, kEveningEdit, kNightEdit})
+    for (int id : kCountEdits)
         this->template GetDlgItemAs<CEdit>(id).LimitText(OpsCountFormat().GetWidth());
     Base::OnInitialUpdate();
     if (this->GetCurrentRecord() == nullptr) this->ApplyOverflight();
@@ -29,11 +21,10 @@ template <class Base, class Row>
 void TFlightOpsForm<Base, Row>::ShowRecord(CTDbfObj* record) {
     auto* row = dynamic_cast<Row*>(record != nullptr ? record : this->GetCurrentRecord());
     if (row == nullptr) {
-        for (int id : {static_cast<int>(Base::kAircraftCombo), this->ProfileComboId(), static_cast<int>(Base::kTrackCombo)}) {
-            auto& combo = this->template GetDlgItemAs<CComboBox>(id);
-            if (combo.GetCurSel() < 0 && combo.GetCount() > 0) combo.SetCurSel(0);
-        }
-        for (int id : {kDayEdit, kEveningEdit, kNightEdit}) this->SetDlgItemText(id, "");
+        ShowNoPeriodRow(this,
+                        {static_cast<int>(Base::kAircraftCombo), this->ProfileComboId(),
+                         static_cast<int>(Base::kTrackCombo)},
+                        kCountEdits);
         CAPXFormView::ShowRecord(record);
         this->EnableProfileControls();
         return;
@@ -61,9 +52,7 @@ void TFlightOpsForm<Base, Row>::ShowRecord(CTDbfObj* record) {
     this->SelectOrFirst(this->ProfileComboId(), text);
     this->SelectOrFirst(Base::kTrackCombo, row->track);
     this->EnableProfileControls();
-    this->SetDlgItemText(kDayEdit, flight_form::Trimmed(row->day));
-    this->SetDlgItemText(kEveningEdit, flight_form::Trimmed(row->evening));
-    this->SetDlgItemText(kNightEdit, flight_form::Trimmed(row->night));
+    ShowPeriodTexts(this, kCountEdits, row->day, row->evening, row->night);
 }
 
 template <class Base, class Row>
@@ -81,13 +70,9 @@ int TFlightOpsForm<Base, Row>::ValidateRecord(CTDbfObj* record) {
     row->runway = text;
     if (!this->SelectedText(Base::kTrackCombo, text)) return 6;
     row->track = text;
-    CString* counts[] = {&row->day, &row->evening, &row->night};
-    const int edits[] = {kDayEdit, kEveningEdit, kNightEdit};
-    for (int i = 0; i < 3; ++i) {
-        this->GetDlgItemText(edits[i], text);
-        if (flight_form::Trimmed(text).IsEmpty()) return kDayField + i;
-        *counts[i] = text.Left(flight_form::kMaxEditText);
-    }
+    if (const int field =
+            ReadPeriodTexts(this, kCountEdits, row->day, row->evening, row->night, kDayField))
+        return field;
     row->Normalize(true);
     return 0;
 }
@@ -105,11 +90,8 @@ core::CTDbfObj* TFlightOpsForm<Base, Row>::NewRecordObject() {
     }
     auto* row = dynamic_cast<Row*>(CAPXFormView::NewRecordObject());
     if (row == nullptr) return nullptr;
-    CString text;
-    aircraft.GetLBText(aircraft.GetCurSel() >= 0 ? aircraft.GetCurSel() : 0, text);
-    row->SetAircraft(Base::Traits::AircraftOfText(text));
-    runways.GetLBText(runways.GetCurSel() >= 0 ? runways.GetCurSel() : 0, text);
-    row->runway = text;
+    row->SetAircraft(Base::Traits::AircraftOfText(SelectedOrFirstEntry(aircraft)));
+    row->runway = SelectedOrFirstEntry(runways);
     if (const char code = this->GetOpCode(); code != 0) row->opCode = code;
     row->day.Empty();
     return row;

@@ -8,6 +8,11 @@
 //   static constexpr int kAircraftCombo;  // the bases' aircraft list, read as the group
 //                                         // (GroupPctFormTraits gives the civil one)
 //   static constexpr unsigned kNoGroup;   // the message of a new row without a group
+//   static constexpr UINT kDialog;        // the form's dialog
+//   using GroupDoc;                       // the group percents document, where the
+//                                         // bases do not reach the group's aircraft
+#include <vector>
+
 #include "apx/app/views/apx_form_view.h"
 #include "apx/res/ids.h"
 
@@ -35,8 +40,13 @@ public:
     static constexpr int kNightEdit = IDC_NIGHT_PERCENT;
     static constexpr int kPercentEdits[] = {kDayEdit, kEveningEdit, kNightEdit};
 
-    explicit TGroupPctForm(UINT idTemplate) : Base(idTemplate) {}
+    TGroupPctForm() : Base(Family::kDialog) {}
 
+    // The selected group, which always stands for several aircraft.
+    BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const override {
+        if (pIsSub != nullptr) *pIsSub = TRUE;
+        return this->SelectedText(kGroupCombo, out) ? TRUE : FALSE;
+    }
     int ProfileComboId() const override { return kGroupProfileCombo; }
     // Whichever profile list is asked for, the group's.
     void FillProfileList(int) override { Base::FillProfileList(kGroupProfileCombo); }
@@ -59,6 +69,9 @@ protected:
     typename Family::Doc* GroupPctDoc() const {
         return dynamic_cast<typename Family::Doc*>(this->GetDocument());
     }
+    // The aircraft of the selected group, from the family's group document; the civil bases
+    // reach them through the substitution operations the civil group document answers.
+    std::vector<CString> CurrentAircraftIds() const override;
     void OnGroupChange();
     DECLARE_MESSAGE_MAP()
 };

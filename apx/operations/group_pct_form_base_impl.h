@@ -6,6 +6,7 @@
 #include "apx/operations/flight_op_fields.h"
 #include "apx/operations/group_pct_form_base.h"
 #include "apx/operations/group_pct_row.h"
+#include "apx/operations/ops_form_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -13,17 +14,26 @@
 namespace apx::operations {
 
 namespace group_pct_form {
-inline constexpr int kMaxEditText = 255;
 inline constexpr const char* kFullShare = "100";
-inline CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
 }  // namespace group_pct_form
 
 BEGIN_TEMPLATE_MESSAGE_MAP((class Base, class Family), (TGroupPctForm<Base, Family>), (Base))
 ON_CBN_SELCHANGE(kGroupCombo, OnGroupChange)
 END_MESSAGE_MAP()
+
+template <class Base, class Family>
+std::vector<CString> TGroupPctForm<Base, Family>::CurrentAircraftIds() const {
+    if constexpr (requires { typename Family::GroupDoc; }) {
+        CString group;
+        std::vector<CString> aircraft;
+        const auto* doc = dynamic_cast<const typename Family::GroupDoc*>(this->GetDocument());
+        if (doc != nullptr && this->GetCurrentAircraft(group, nullptr))
+            doc->GetGroupAircraft(aircraft, group);
+        return aircraft;
+    } else {
+        return Base::CurrentAircraftIds();
+    }
+}
 
 template <class Base, class Family>
 void TGroupPctForm<Base, Family>::OnInitialUpdate() {
@@ -38,14 +48,11 @@ void TGroupPctForm<Base, Family>::OnInitialUpdate() {
 
 template <class Base, class Family>
 void TGroupPctForm<Base, Family>::ShowRecord(CTDbfObj* record) {
-    using group_pct_form::Trimmed;
     auto* row = dynamic_cast<Row*>(record != nullptr ? record : this->GetCurrentRecord());
     if (row == nullptr) {
-        for (int id : {kGroupCombo, kGroupProfileCombo, static_cast<int>(Base::kTrackCombo)}) {
-            auto& combo = this->template GetDlgItemAs<CComboBox>(id);
-            if (combo.GetCurSel() < 0 && combo.GetCount() > 0) combo.SetCurSel(0);
-        }
-        for (int id : kPercentEdits) this->SetDlgItemText(id, "");
+        ShowNoPeriodRow(this,
+                        {kGroupCombo, kGroupProfileCombo, static_cast<int>(Base::kTrackCombo)},
+                        kPercentEdits);
         CAPXFormView::ShowRecord(record);
         this->EnableProfileControls();
         return;
@@ -64,9 +71,7 @@ void TGroupPctForm<Base, Family>::ShowRecord(CTDbfObj* record) {
     this->SelectOrFirst(kGroupProfileCombo, row->profile);
     this->SelectOrFirst(Base::kTrackCombo, row->track);
     this->EnableProfileControls();
-    this->SetDlgItemText(kDayEdit, Trimmed(row->day));
-    this->SetDlgItemText(kEveningEdit, Trimmed(row->evening));
-    this->SetDlgItemText(kNightEdit, Trimmed(row->night));
+    ShowPeriodTexts(this, kPercentEdits, row->day, row->evening, row->night);
 }
 
 template <class Base, class Family>
@@ -84,12 +89,9 @@ int TGroupPctForm<Base, Family>::ValidateRecord(CTDbfObj* record) {
     row->track = text;
     if (!this->SelectedText(kGroupProfileCombo, text)) return 5;
     row->profile = text;
-    CString* percents[] = {&row->day, &row->evening, &row->night};
-    for (int i = 0; i < 3; ++i) {
-        this->GetDlgItemText(kPercentEdits[i], text);
-        if (group_pct_form::Trimmed(text).IsEmpty()) return kGroupPctDayField + i;
-        *percents[i] = text.Left(group_pct_form::kMaxEditText);
-    }
+    if (const int field = ReadPeriodTexts(this, kPercentEdits, row->day, row->evening, row->night,
+                                          kGroupPctDayField))
+        return field;
     row->Normalize(true);
     return 0;
 }
@@ -107,11 +109,8 @@ core::CTDbfObj* TGroupPctForm<Base, Family>::NewRecordObject() {
     }
     auto* row = dynamic_cast<Row*>(CAPXFormView::NewRecordObject());
     if (row == nullptr) return nullptr;
-    CString text;
-    groups.GetLBText(groups.GetCurSel() >= 0 ? groups.GetCurSel() : 0, text);
-    row->SetAircraft(text);
-    sites.GetLBText(sites.GetCurSel() >= 0 ? sites.GetCurSel() : 0, text);
-    row->runway = text;
+    row->SetAircraft(SelectedOrFirstEntry(groups));
+    row->runway = SelectedOrFirstEntry(sites);
     if (const char code = this->GetOpCode(); code != 0) row->opCode = code;
     row->track = CString(' ', kTrackIdWidth);
     row->day = row->evening = row->night = group_pct_form::kFullShare;

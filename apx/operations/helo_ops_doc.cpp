@@ -5,17 +5,11 @@
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/res/ids.h"
-#include "platform/qt/combobox.h"
 
 namespace apx::operations {
 
 const CHeloDoc* HeloOpsDocFamily::AircraftTable() { return CHeloDoc::GetHeloDoc(1); }
 const CProfDoc* HeloOpsDocFamily::Profiles() { return CHProfDoc::GetHProfDoc(1); }
-
-int HeloOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo,
-                                        const char* prefix, unsigned) {
-    return FillAircraftIds(reporter, combo, AircraftTable(), "helicopter.dbf", prefix);
-}
 
 template class TOpsFamilyDoc<HeloOpsDocFamily>;
 template class TOpsRwyDocBase<CHOpsDoc, CTRwyOps>;
@@ -24,8 +18,3 @@ template class TOpsRwyDocBase<CHOpsDoc, CTRwyOps>;
 
 IMPLEMENT_DYNAMIC(CHOpsDoc, CAPXDoc)
 IMPLEMENT_DYNAMIC(COpsHelipadDoc, CHOpsDoc)
-
-int CHOpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
-    out.clear();
-    return 0;
-}

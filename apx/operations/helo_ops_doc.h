@@ -32,13 +32,12 @@ struct HeloOpsDocFamily : OpsDocFamilyOf<HeloOpsDocFamily, CHeloDoc, CHProfDoc> 
     static constexpr unsigned kRunwayCombo = kHelipadCombo;
     static constexpr unsigned kNoAircraft = IDS_NO_HELICOPTER;
     static constexpr const char* kProfileTable = "prof_helo.dbf";
+    static constexpr const char* kAircraftTable = "helicopter.dbf";
     static constexpr bool kPassesOtherSenders = true;
     static constexpr bool kHintsRenamedProfile = true;
     static char TrackCode(char code) { return code; }
     static const CHeloDoc* AircraftTable();
     static const CProfDoc* Profiles();
-    static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
-                                 unsigned controlId);
 };
 extern template class TOpsFamilyDoc<HeloOpsDocFamily>;
 }  // namespace apx::operations
@@ -47,10 +46,6 @@ class CHOpsDoc : public apx::operations::TOpsFamilyDoc<apx::operations::HeloOpsD
     DECLARE_DYNAMIC(CHOpsDoc)
 public:
     using CTDbfOps = apx::operations::CTDbfOps;
-
-    // No row reaches a profile through another helicopter: always none.
-    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile,
-                              BOOL firstOnly) override;
 };
 
 namespace apx::operations {

@@ -16,22 +16,3 @@ template class TOpsRwyForm<HeloOpsFormFamily, CHOpsForm>;
 
 IMPLEMENT_DYNAMIC(CHOpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(COpsHelipadForm, CHOpsForm)
-
-// ---- Selection
-
-BOOL CHOpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
-    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub)
-                                                              : FALSE;
-}
-
-BOOL CHOpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
-    if (pIsSub != nullptr) *pIsSub = FALSE;
-    return SelectedText(kHelicopterCombo, out) ? TRUE : FALSE;
-}
-
-bool CHOpsForm::CurrentAircraftId(CString& out) const {
-    CString text;
-    if (!GetCurrentAircraft(text, nullptr)) return false;
-    out = StripToIdentifier(text);
-    return true;
-}

@@ -25,12 +25,16 @@ struct MilOpsDocFamily : OpsDocFamilyOf<MilOpsDocFamily, CMilAcftDoc, CMilProfDo
     static constexpr unsigned kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoAircraft = IDS_NO_MIL_AIRPLANE;
     static constexpr const char* kProfileTable = "milprofile.dbf";
+    static constexpr const char* kAircraftTable = "milacft.dbf";
+    // The airplane list is emptied first, even when the table is not open, and lists every
+    // airplane whatever the prefix.
+    static constexpr bool kListsEveryAircraft = true;
+    // Asked for rows losing a profile (never any), a closed military profile table is told.
+    static constexpr bool kReportsClosedProfileTable = true;
     static constexpr bool kFollowsTracks = false;
     static constexpr bool kChecksTracksOnProfileRetype = false;
     static const CMilAcftDoc* AircraftTable();
     static const CProfDoc* Profiles();
-    static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
-                                 unsigned controlId);
 };
 extern template class TOpsFamilyDoc<MilOpsDocFamily>;
 }  // namespace apx::operations
@@ -39,11 +43,6 @@ class CMilOpsDoc : public apx::operations::TOpsFamilyDoc<apx::operations::MilOps
     DECLARE_DYNAMIC(CMilOpsDoc)
 public:
     using CTDbfMilOps = apx::operations::CTDbfMilOps;
-
-    // No military row reaches a profile through another aircraft: always none (with the
-    // message of a closed military profile table).
-    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile,
-                              BOOL firstOnly) override;
 };
 
 namespace apx::operations {

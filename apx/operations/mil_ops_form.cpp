@@ -25,27 +25,6 @@ template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
 IMPLEMENT_DYNAMIC(CMilOpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(CMilOpsRwyForm, CMilOpsForm)
 
-CMilOpsDoc* CMilOpsForm::MilOpsDoc() const { return FamilyDoc(); }
-
-BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
-    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out) : FALSE;
-}
-
-BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const {
-    return SelectedText(AircraftComboId(), out);
-}
-
-CString CMilOpsForm::StripToIdentifier(const CString& text) const {
-    return apx::operations::MilAircraftFromComboText(text, IDC_OPS_ACFT_COMBO);
-}
-
-bool CMilOpsForm::CurrentAircraftId(CString& out) const {
-    CString text;
-    if (!GetCurrentAircraft(text)) return false;
-    out = StripToIdentifier(text);
-    return true;
-}
-
 BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
     using namespace apx::operations;
     const auto control = static_cast<unsigned>(id);

@@ -6,19 +6,20 @@
 // (always last in its list) as the one runway of overflights.
 #include <vector>
 
+#include "apx/operations/mil_ops_doc.h"
 #include "apx/operations/ops_form_base.h"
 
 class CComboBox;
-class CMilOpsDoc;
 namespace apx::operations {
-class CTDbfMilOps;
-class CTRwyMilOps;
 
 // The military documents and rows of the operation forms.
 struct MilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = CMilOpsDoc;
-    using Row = CTDbfMilOps;
     using RwyRow = CTRwyMilOps;
+    // The list holds bare identifiers.
+    static CString AircraftOfText(const CString& text) {
+        return MilAircraftFromComboText(text, IDC_OPS_ACFT_COMBO);
+    }
     // The open track document's tracks of the runway for the operation.
     static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway,
                            char code, unsigned controlId);
@@ -30,16 +31,6 @@ class CMilOpsForm : public apx::operations::TOpsForm<apx::operations::MilOpsForm
     DECLARE_DYNAMIC(CMilOpsForm)
 public:
     explicit CMilOpsForm(UINT idTemplate) : TOpsForm(idTemplate) {}
-
-    // The current aircraft when the form's operation is `code`.
-    virtual BOOL GetAircraftForOpType(CString& out, char code) const;
-    // The aircraft combo's selected text, a bare identifier.
-    virtual BOOL GetCurrentAircraft(CString& out) const;
-    virtual CString StripToIdentifier(const CString& text) const;
-
-protected:
-    CMilOpsDoc* MilOpsDoc() const;
-    bool CurrentAircraftId(CString& out) const override;
 };
 
 namespace apx::operations {

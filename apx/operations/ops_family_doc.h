@@ -7,9 +7,10 @@
 //   static bool IsAircraftDoc(const CAPXDoc*), IsProfileDoc(const CAPXDoc*);
 //   static const CProfDoc* Profiles();
 //   static bool HasAircraft(const CString& rowAircraft);
-// (the three from OpsDocFamilyOf where the documents are known by class)
 //   static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox*, const char* prefix,
 //   unsigned controlId);
+// (the four from OpsDocFamilyOf where the documents are known by class; its aircraft list
+// wants static constexpr const char* kAircraftTable, the table's name)
 // and takes the rest from OpsDocFamilyDefaults unless it differs there. TOpsFamilyDoc keeps
 // the rows consistent with the family's aircraft and profile documents, TOpsRwyDocBase also
 // with the runway ends (or helipads) and tracks.
@@ -35,6 +36,10 @@ struct OpsDocFamilyDefaults {
     static constexpr bool kChecksTracksOnProfileRetype = true;
     // After rows follow a renamed profile, the forms showing its aircraft hear of it.
     static constexpr bool kHintsRenamedProfile = false;
+    // The aircraft list holds the identifiers beginning with the prefix asked for.
+    static constexpr bool kListsEveryAircraft = false;
+    // Asked for the rows losing a profile, a closed profile table is reported.
+    static constexpr bool kReportsClosedProfileTable = false;
     // The operation code of a row's track: circuits fly touch-and-go tracks.
     static char TrackCode(char code) { return TrackOperation(code); }
 };
@@ -53,6 +58,9 @@ struct OpsDocFamilyOf : OpsDocFamilyDefaults {
         const AircraftDocT* aircraft = Family::AircraftTable();
         return aircraft != nullptr && aircraft->HasKey(AircraftId(rowAircraft));
     }
+    // The identifiers of the family's aircraft table.
+    static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
+                                 unsigned controlId);
 };
 
 // The identifier an aircraft (or substitution, helicopter) record names.
@@ -80,6 +88,10 @@ public:
     // only while the aircraft it shows for the profile's operation stands for the profile's.
     // Blank texts count as none; with neither the answer is TRUE.
     BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText) override;
+    // None: a row reaches a profile only through its own aircraft (the civil substitutions
+    // differ).
+    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile,
+                              BOOL firstOnly) override;
 
 protected:
     const CProfDoc* ProfileTable() const override { return Family::Profiles(); }

@@ -11,8 +11,23 @@
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
 
 namespace apx::operations {
+
+template <class Family, class AircraftDocT, class ProfileDocT>
+int OpsDocFamilyOf<Family, AircraftDocT, ProfileDocT>::FillAircraftCombo(const CStaticDoc& reporter,
+                                                                         CComboBox* combo,
+                                                                         const char* prefix,
+                                                                         unsigned) {
+    // A family listing every aircraft empties its list even when the table is not open.
+    if constexpr (Family::kListsEveryAircraft) {
+        combo->ResetContent();
+        prefix = nullptr;
+    }
+    return FillAircraftIds(reporter, combo, Family::AircraftTable(), Family::kAircraftTable,
+                           prefix);
+}
 
 // ---- TOpsFamilyDoc: lists and checks
 
@@ -30,6 +45,16 @@ int TOpsFamilyDoc<Family>::FillKeyCombo(CComboBox* combo, const char* prefix,
         return profiles->FillKeyCombo(combo, prefix, controlId);
     }
     return CAPXDoc::FillKeyCombo(combo, prefix);
+}
+
+template <class Family>
+int TOpsFamilyDoc<Family>::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
+    out.clear();
+    if constexpr (Family::kReportsClosedProfileTable) {
+        if (Family::Profiles() == nullptr)
+            this->ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, Family::kProfileTable);
+    }
+    return 0;
 }
 
 template <class Family>

@@ -30,11 +30,6 @@ COpsDoc* COpsForm::OpsDoc() const { return FamilyDoc(); }
 
 // ---- Selection
 
-BOOL COpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
-    return apx::operations::ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub)
-                                                              : FALSE;
-}
-
 BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
     if (!SelectedText(kAircraftCombo, out)) return FALSE;
     const CString rest = out.GetLength() > apx::operations::kAircraftWidth
@@ -42,13 +37,6 @@ BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
                              : CString();
     if (pIsSub != nullptr) *pIsSub = !rest.IsEmpty() && rest != kAircraftMark;
     return TRUE;
-}
-
-bool COpsForm::CurrentAircraftId(CString& out) const {
-    CString text;
-    if (!GetCurrentAircraft(text, nullptr)) return false;
-    out = apx::operations::StripToIdentifier(text);
-    return true;
 }
 
 std::vector<CString> COpsForm::CurrentAircraftIds() const {

@@ -6,18 +6,15 @@
 // overflight runway (always last in its list) as the one runway of overflights.
 #include <vector>
 
+#include "apx/operations/ops_doc.h"
 #include "apx/operations/ops_form_base.h"
 
 class CComboBox;
-class COpsDoc;
 namespace apx::operations {
-class CTDbfOps;
-class CTRwyOps;
 
 // The civil documents and rows of the operation forms.
 struct CivilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = COpsDoc;
-    using Row = CTDbfOps;
     using RwyRow = CTRwyOps;
 };
 extern template class TOpsForm<CivilOpsFormFamily>;
@@ -28,10 +25,8 @@ class COpsForm : public apx::operations::TOpsForm<apx::operations::CivilOpsFormF
 public:
     explicit COpsForm(UINT idTemplate) : TOpsForm(idTemplate) {}
 
-    // The current aircraft when the form's operation is `code`.
-    virtual BOOL GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const;
     // The aircraft combo's selected text; pIsSub when it names a substitution.
-    virtual BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const;
+    BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const override;
     virtual void FillSubstitutionProfileList(int control);
 
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
@@ -41,7 +36,6 @@ public:
 
 protected:
     COpsDoc* OpsDoc() const;
-    bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the record forms of the operation tables of every aircraft family do alike. A family
-// names its document and rows (using Doc, Row, RwyRow); the profile and aircraft documents
-// are those of the document's family; the rest comes from OpsFormFamilyDefaults unless the
-// family differs there.
+// names its document and runway rows (using Doc, RwyRow); the rows, the aircraft and runway
+// lists, the track code of an operation and the profile and aircraft documents are those of
+// the document's family; the rest comes from OpsFormFamilyDefaults unless the family differs
+// there.
 // TOpsForm works one aircraft at a time and offers only the profiles the aircraft it stands
 // for have for the chosen operation; TOpsRwyForm also works one runway end at a time,
 // offers only the tracks of that runway and operation, and treats the overflight runway
@@ -18,13 +19,9 @@ class CComboBox;
 
 namespace apx::operations {
 
-// The aircraft combo 651 and runway combo 677, the civil operation list whose circuits fly
-// touch-and-go tracks, and aircraft combo texts cut to their first 12 characters.
+// The civil operation list and aircraft combo texts cut to their first 12 characters.
 struct OpsFormFamilyDefaults {
-    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
-    static constexpr int kRunwayCombo = IDC_RUNWAY_COMBO;
     static const core::CodeList& Operations() { return CivilOperationList(); }
-    static char TrackCode(char code) { return TrackOperation(code); }
     static CString AircraftOfText(const CString& text) { return StripToIdentifier(text); }
     // A track list holds the tracks of the selected runway for the form's operation.
     static constexpr bool kTracksOfOperation = true;
@@ -39,15 +36,24 @@ class TOpsForm : public CAPXFormView, public OpsProfileListView {
 public:
     using Traits = Family;
     using Doc = typename Family::Doc;
-    using Row = typename Family::Row;
+    using DocFamily = typename Doc::Family;
+    using Row = typename Doc::Row;
 
-    static constexpr int kAircraftCombo = Family::kAircraftCombo;
+    static constexpr int kAircraftCombo = DocFamily::kAircraftCombo;
     static constexpr int kOperationCombo = IDC_OP_COMBO;
 
     explicit TOpsForm(UINT idTemplate) : CAPXFormView(idTemplate) {}
 
+    // The current aircraft when the form's operation is `code`.
+    virtual BOOL GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const;
+    // The aircraft combo's selected text; false without a selection. pIsSub is false: only
+    // the civil substitution entries (and groups) stand for other aircraft.
+    virtual BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const;
     // The code of the selected operation; 0 without one.
     virtual char GetOpCode() const;
+    // An aircraft combo text reduced to the identifier it names, as the family reads its
+    // texts.
+    static CString StripToIdentifier(const CString& text) { return Family::AircraftOfText(text); }
     virtual int AircraftComboId() const { return kAircraftCombo; }
     virtual int ProfileComboId() const { return 673; }
     virtual void FillProfileList(int control);
@@ -80,8 +86,9 @@ protected:
     static bool IsProfileSender(const CDocument* sender);
     static bool IsAircraftSender(const CDocument* sender);
     Doc* FamilyDoc() const;
-    // The identifier of the selected aircraft entry; false without a selection.
-    virtual bool CurrentAircraftId(CString& out) const = 0;
+    // The identifier of the selected aircraft entry, read as the family reads its texts;
+    // false without a selection.
+    virtual bool CurrentAircraftId(CString& out) const;
     // The aircraft the selected entry stands for: the entry's own, unless the family's
     // entries stand for others.
     virtual std::vector<CString> CurrentAircraftIds() const;
@@ -111,12 +118,12 @@ protected:
 template <class Family, class Base>
 class TOpsRwyForm : public Base {
 public:
-    using Row = typename Family::Row;
+    using Row = typename Base::Row;
     using RwyRow = typename Family::RwyRow;
     using CTDbfObj = core::CTDbfObj;
     using ChangeHint = app::ChangeHint;
 
-    static constexpr int kRunwayCombo = Family::kRunwayCombo;
+    static constexpr int kRunwayCombo = Base::DocFamily::kRunwayCombo;
     static constexpr int kTrackCombo = IDC_TRACK_COMBO;
 
     explicit TOpsRwyForm(UINT idTemplate);

@@ -64,6 +64,25 @@ void TOpsForm<Family>::GetRecordText(CString& out, const CTDbfObj* record, int c
 }
 
 template <class Family>
+BOOL TOpsForm<Family>::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const {
+    return ShowsOperation(GetOpCode(), code) ? GetCurrentAircraft(out, pIsSub) : FALSE;
+}
+
+template <class Family>
+BOOL TOpsForm<Family>::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
+    if (pIsSub != nullptr) *pIsSub = FALSE;
+    return SelectedText(AircraftComboId(), out) ? TRUE : FALSE;
+}
+
+template <class Family>
+bool TOpsForm<Family>::CurrentAircraftId(CString& out) const {
+    CString text;
+    if (!GetCurrentAircraft(text, nullptr)) return false;
+    out = StripToIdentifier(text);
+    return true;
+}
+
+template <class Family>
 std::vector<CString> TOpsForm<Family>::CurrentAircraftIds() const {
     CString id;
     if (!CurrentAircraftId(id)) return {};
@@ -497,8 +516,8 @@ BOOL TOpsRwyForm<Family, Base>::PrepareRecordForPaste(CTDbfObj* record) {
     if (row == nullptr || !this->SelectedText(kRunwayCombo, runway)) return FALSE;
     if ((row->runway == m_overflightRunway) != (runway == m_overflightRunway)) return FALSE;
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    const CString prefix =
-        runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
+    const CString prefix = runway + CString(Base::DocFamily::TrackCode(row->opCode), 1) +
+                           CString(core::kKeyWildcard, 9);
     if (tracks == nullptr || !tracks->CountRecordsWithKey(prefix, nullptr)) return FALSE;
     if (!Base::PrepareRecordForPaste(record)) return FALSE;
     if (row->runway != runway) {

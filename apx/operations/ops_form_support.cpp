@@ -2,6 +2,7 @@
 
 #include "apx/airport/track_docs.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_rows.h"
 #include "platform/qt/combobox.h"
 
@@ -24,6 +25,48 @@ void SelectTextOrFirst(CWnd* form, int id, const CString& text) {
     if (combo == nullptr) return;
     const int at = text.IsEmpty() ? -1 : combo->FindStringExact(-1, text);
     combo->SetCurSel(at >= 0 ? at : (combo->GetCount() > 0 ? 0 : -1));
+}
+
+CString SelectedOrFirstEntry(const CComboBox& combo) {
+    CString text;
+    if (combo.GetCount() > 0) combo.GetLBText(combo.GetCurSel() >= 0 ? combo.GetCurSel() : 0, text);
+    return text;
+}
+
+namespace {
+constexpr int kMaxEditText = 255;
+
+CString Trimmed(CString text) {
+    core::TrimBlanks(text);
+    return text;
+}
+}  // namespace
+
+void ShowNoPeriodRow(CWnd* form, std::initializer_list<int> combos, const int (&edits)[3]) {
+    for (int id : combos) {
+        CComboBox* combo = FormCombo(form, id);
+        if (combo != nullptr && combo->GetCurSel() < 0 && combo->GetCount() > 0)
+            combo->SetCurSel(0);
+    }
+    for (int id : edits) form->SetDlgItemText(id, "");
+}
+
+void ShowPeriodTexts(CWnd* form, const int (&edits)[3], const CString& day, const CString& evening,
+                     const CString& night) {
+    const CString* texts[] = {&day, &evening, &night};
+    for (int i = 0; i < 3; ++i) form->SetDlgItemText(edits[i], Trimmed(*texts[i]));
+}
+
+int ReadPeriodTexts(CWnd* form, const int (&edits)[3], CString& day, CString& evening,
+                    CString& night, int firstField) {
+    CString* texts[] = {&day, &evening, &night};
+    CString text;
+    for (int i = 0; i < 3; ++i) {
+        form->GetDlgItemText(edits[i], text);
+        if (Trimmed(text).IsEmpty()) return firstField + i;
+        *texts[i] = text.Left(kMaxEditText);
+    }
+    return 0;
 }
 
 bool IsKeyPattern(const core::CTDbfObj* record) {

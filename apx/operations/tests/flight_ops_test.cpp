@@ -184,6 +184,12 @@ class FlightOpsForm : public FlightOps {
 protected:
     static CString Selected(CWnd* form, int id) { return AircraftStudy::Selected(form, id); }
     static std::vector<CString> Entries(CWnd* form, int id) { return opstest::Entries(form, id); }
+    // The aircraft, runway end and operation picked as a user picks them.
+    static void Show(CWnd* form, const char* aircraft, const char* runway, const char* operation) {
+        fwtest::Select(form, 651, aircraft);
+        fwtest::Select(form, 677, runway);
+        fwtest::Select(form, 485, operation);
+    }
     static bool Has(const std::vector<CString>& entries, const char* text) {
         for (const CString& e : entries)
             if (e == text) return true;
@@ -218,9 +224,7 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
     StartStudy();
     CFlightOpsForm* form = OpenForm();
     ASSERT_NE(form, nullptr) << Messages();
-    fwtest::Select(form, 651, "JETSM1      (s)");
-    fwtest::Select(form, 677, "27      ");
-    fwtest::Select(form, 485, "DEP");
+    Show(form, "JETSM1      (s)", "27      ", "DEP");
     ASSERT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD, form));
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     EXPECT_EQ(Selected(form, 651), CString("JETSM1      (s)"));
@@ -301,16 +305,11 @@ TEST_F(FlightOpsForm, ASubstitutionIsListedWithItsFirstAircraftAndFlownAsItsMix)
     EXPECT_TRUE(Has(aircraft, "JETLG1      (s)")) << "civil airplanes carry their mark";
     EXPECT_TRUE(Has(aircraft, "SUBJT1       (JETLG1)"))
         << "a substitution shows its first aircraft";
-    fwtest::Select(form, 651, "SUBJT1       (JETLG1)");
-    fwtest::Select(form, 677, "27      ");
-    fwtest::Select(form, 485, "DEP");
+    Show(form, "SUBJT1       (JETLG1)", "27      ", "DEP");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, 673, "STANDARD1");
     fwtest::Select(form, 679, "DN      ");
-    fwtest::Type(form, CFlightOpsForm::kDayEdit, "10");
-    fwtest::Type(form, CFlightOpsForm::kEveningEdit, "5");
-    fwtest::Type(form, CFlightOpsForm::kNightEdit, "1");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    opstest::CommitPeriods(form, "10", "5", "1");
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
     EXPECT_TRUE(doc->HasKey("SUBJT1      DSTANDARD127      DN      ")) << Messages();
     EXPECT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)"))
@@ -344,9 +343,7 @@ TEST_F(FlightOpsForm, ARowWithoutADayCountStaysInTheForm) {
     StartStudy();
     CFlightOpsForm* form = OpenForm();
     ASSERT_NE(form, nullptr) << Messages();
-    fwtest::Select(form, 651, "TPROP1      (s)");
-    fwtest::Select(form, 677, "04      ");
-    fwtest::Select(form, 485, "DEP");
+    Show(form, "TPROP1      (s)", "04      ", "DEP");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     EXPECT_TRUE(SawMessage("A valid value is required in field DAY")) << Messages();
@@ -362,9 +359,7 @@ TEST_F(FlightOpsForm, TheProfileListTakesOnlyProfilesOfTheShownAircraftAndOperat
     StartStudy();
     CFlightOpsForm* form = OpenForm();
     ASSERT_NE(form, nullptr) << Messages();
-    fwtest::Select(form, 651, "JETLG1      (s)");
-    fwtest::Select(form, 677, "27      ");
-    fwtest::Select(form, 485, "DEP");
+    Show(form, "JETLG1      (s)", "27      ", "DEP");
     ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
 
@@ -447,9 +442,7 @@ TEST_F(FlightOpsForm, ASubstitutionsProfileListTakesProfilesOfEachOfItsAirplanes
     StartStudy();
     CFlightOpsForm* form = OpenForm();
     ASSERT_NE(form, nullptr) << Messages();
-    fwtest::Select(form, 651, "SUBJT1       (JETLG1)");
-    fwtest::Select(form, 677, "27      ");
-    fwtest::Select(form, 485, "DEP");
+    Show(form, "SUBJT1       (JETLG1)", "27      ", "DEP");
     ASSERT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)")) << Messages();
     ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());

@@ -139,10 +139,7 @@ TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
         const int at = RowOf(form, row);
         ASSERT_GE(at, 0) << row;
         fwtest::ClickRow(form, 400, at);
-        fwtest::Type(form, CGroupPctForm::kDayEdit, day);
-        fwtest::Type(form, CGroupPctForm::kEveningEdit, evening);
-        fwtest::Type(form, CGroupPctForm::kNightEdit, night);
-        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+        opstest::CommitPeriods(form, day, evening, night);
     };
     change("27      ", "DEP-STANDARD-DW      ", "60", "70", "50");
     change("09      ", "DEP-STANDARD-DE      ", "40", "30", "50");

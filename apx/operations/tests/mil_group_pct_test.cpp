@@ -213,10 +213,7 @@ TEST_F(MilGroupPct, RowsEnteredInTheFormSplitTheAirplanesAirportOperations) {
         ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
         fwtest::Select(form, CMilGroupPctForm::kGroupProfileCombo, "NOISEMAP");
         fwtest::Select(form, 679, track);
-        fwtest::Type(form, CMilGroupPctForm::kDayEdit, day);
-        fwtest::Type(form, CMilGroupPctForm::kEveningEdit, evening);
-        fwtest::Type(form, CMilGroupPctForm::kNightEdit, night);
-        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+        opstest::CommitPeriods(form, day, evening, night);
     };
     add("27      ", "DW      ", "60", "100", "100");
     add("09      ", "DE      ", "40", "0", "0");

@@ -115,8 +115,6 @@ Row FamilyFlightRow(const char* aircraft, char code, const char* profile, const 
 struct CivilFlights {
     using Doc = COpsFltDoc;
     using Form = CFlightOpsForm;
-    static const CRuntimeClass* DocClass() { return RUNTIME_CLASS(COpsFltDoc); }
-    static const CRuntimeClass* FormClass() { return RUNTIME_CLASS(CFlightOpsForm); }
     using Row = apx::operations::CTFlightOp;
     using Aircraft = apx::aircraft::CTAcft;
     using Profile = apx::profiles::CTProfile;
@@ -159,8 +157,6 @@ struct CivilFlights {
 struct HeloFlights {
     using Doc = CHOpsFltDoc;
     using Form = CHeloOpsForm;
-    static const CRuntimeClass* DocClass() { return RUNTIME_CLASS(CHOpsFltDoc); }
-    static const CRuntimeClass* FormClass() { return RUNTIME_CLASS(CHeloOpsForm); }
     using Row = apx::operations::CTFlightOp;
     using Aircraft = apx::aircraft::CTHelo;
     using Profile = apx::profiles::CTHProfile;
@@ -197,8 +193,6 @@ struct HeloFlights {
 struct MilitaryFlights {
     using Doc = CMilOpsFltDoc;
     using Form = CMilFlightOpsForm;
-    static const CRuntimeClass* DocClass() { return RUNTIME_CLASS(CMilOpsFltDoc); }
-    static const CRuntimeClass* FormClass() { return RUNTIME_CLASS(CMilFlightOpsForm); }
     using Row = apx::operations::CTMilFlightOp;
     using Aircraft = apx::aircraft::CTMilAcft;
     using Profile = apx::profiles::CTMilProfile;
@@ -297,8 +291,7 @@ protected:
     fs::path Table() const { return CaseTable(F::kTable); }
     Doc* OpenDoc() { return this->template OpenCaseDoc<Doc>(F::kTable); }
     typename F::Form* OpenFamilyForm() {
-        return dynamic_cast<typename F::Form*>(
-            this->OpenByCommand(F::kCommand, F::DocClass(), F::FormClass()));
+        return this->template OpenCaseForm<Doc, typename F::Form>(F::kCommand);
     }
     static CString RowKey(const char* aircraft) {
         return CString(opstest::Left(aircraft, 12).c_str()) + F::kRowKeyRest;

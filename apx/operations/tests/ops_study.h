@@ -7,6 +7,7 @@
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/operations/tests/ops_test_support.h"
+#include "apx/res/ids.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -53,6 +54,16 @@ protected:
             OpenByCommand(command, Doc::GetThisClass(), Form::GetThisClass()));
     }
 };
+
+// Types the day, evening and night texts into the form's period edits and commits the row,
+// as a user ends an entry.
+template <class Form>
+void CommitPeriods(Form* form, const char* day, const char* evening, const char* night) {
+    fwtest::Type(form, Form::kDayEdit, day);
+    fwtest::Type(form, Form::kEveningEdit, evening);
+    fwtest::Type(form, Form::kNightEdit, night);
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+}
 
 // The study of one case table: its file, its document and the form its menu command opens.
 template <class Doc, class Form, const char* kTable, UINT kCommand>
