@@ -31,7 +31,8 @@ protected:
         graph::RegisterTrackDataHost(&host);
     }
     // Registers the template `id` of these document, frame and view classes.
-    void AddTemplate(UINT id, CRuntimeClass* doc, CRuntimeClass* frame, CRuntimeClass* view) {
+    void AddTemplate(UINT id, const CRuntimeClass* doc, const CRuntimeClass* frame,
+                     const CRuntimeClass* view) {
         app.App().AddDocTemplate(new CMultiDocTemplate(id, doc, frame, view));
     }
 
