@@ -319,8 +319,8 @@ void WriteViewport(DxfWriter& out) {
 // The layer kinds in the drawing's order.
 const DxfLayerKind kLayerKinds[] = {{WriteContourLayers, WriteContourEntities},
                                     {WriteOverlayLayers, WriteOverlayEntities},
-                                    kDxfRunways,
-                                    kDxfTracks,
+                                    DxfRunways(),
+                                    DxfTracks(),
                                     {WriteRadarLayers, WriteRadarEntities},
                                     {WritePopulationLayer, WritePopulationEntities},
                                     {WriteLocationLayers, WriteLocationEntities},

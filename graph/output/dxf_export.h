@@ -61,8 +61,8 @@ struct DxfLayerKind {
 };
 
 // The runway and flight track kinds (dxf_tracks.cpp).
-extern const DxfLayerKind kDxfRunways;
-extern const DxfLayerKind kDxfTracks;
+DxfLayerKind DxfRunways();
+DxfLayerKind DxfTracks();
 
 // The LAYER table count: layer "0" and the entries written.
 int CountLayers(const DxfLayerEntries& entries);

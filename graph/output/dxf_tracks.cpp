@@ -282,7 +282,7 @@ void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) 
 
 }  // namespace
 
-const DxfLayerKind kDxfRunways{WriteRunwayLayers, WriteRunwayEntities};
-const DxfLayerKind kDxfTracks{WriteTrackLayers, WriteTrackEntities};
+DxfLayerKind DxfRunways() { return {WriteRunwayLayers, WriteRunwayEntities}; }
+DxfLayerKind DxfTracks() { return {WriteTrackLayers, WriteTrackEntities}; }
 
 }  // namespace graph::output
