@@ -4,6 +4,7 @@
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_records.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -124,20 +125,8 @@ unsigned CAirplaneCoefficientDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* 
 unsigned CAirplaneCoefficientDoc::CopyRowsOf(const CString& from, const CString& to, BOOL notify) {
     CString pattern;
     NewSearchRecord(from)->GetIndexKey(pattern);
-    std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
-    std::vector<std::unique_ptr<CTDbfObj>> copies;
-    Records records;
-    for (const auto& original : originals) {
-        std::unique_ptr<CTDbfObj> copy(NewRecord(0, FALSE));
-        copy->Copy(*original);
-        SetAirplaneOf(copy.get(), to);
-        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData |
-                                                 apx::core::kRecordModified));
-        records.push_back(copy.get());
-        copies.push_back(std::move(copy));
-    }
-    return InsertRecords(nullptr, records, notify, nullptr);
+    return InsertCopiesOf(
+        *this, pattern, [&](CTDbfObj& copy) { SetAirplaneOf(&copy, to); }, notify, false);
 }
 
 BOOL CAirplaneCoefficientDoc::AcceptsCascade(const char* docClass, int changeType,

@@ -50,15 +50,19 @@ void SelectCode(CWnd& form, int id, const apx::core::CodeList& list, char code) 
         if (static_cast<int>(combo.GetItemData(i)) == index) combo.SetCurSel(i);
 }
 
-// The first of T, C and N that no row uses; `fallback` when all three are used.
+// The airplane and the code the form's combo boxes choose, set on the row, which is then
+// normalised: 0, or the field without a choice (1 the airplane, 2 the code).
 template <class Row>
-char FirstUnusedSetting(const std::vector<apx::core::CTDbfObj*>& rows, char fallback) {
-    for (char code : {'T', 'C', 'N'}) {
-        bool used = false;
-        for (const apx::core::CTDbfObj* row : rows) used = used || static_cast<const Row*>(row)->setting == code;
-        if (!used) return code;
-    }
-    return fallback;
+int TakeChoices(const CAirplaneRowsForm& form, Row& row, char& code, int comboId,
+                const apx::core::CodeList& list) {
+    const CString airplane = form.SelectedAirplane();
+    if (airplane.IsEmpty()) return 1;
+    row.Airplane() = airplane;
+    const char chosen = SelectedCode(form, comboId, list);
+    if (chosen == '\0') return 2;
+    code = chosen;
+    row.Normalize(true);
+    return 0;
 }
 
 bool IsUserOrNew(const apx::core::CTDbfObj* record) {
@@ -123,6 +127,11 @@ void CAirplaneRowsForm::FillList(const CString* keyFilter) {
 void CAirplaneRowsForm::ShowRecord(CTDbfObj* record) {
     CAPXFormView::ShowRecord(record);
     if (record != nullptr || GetCurrentRecord() != nullptr) EnableControls(TRUE);
+}
+
+void CAirplaneRowsForm::ShowFirstChoices(int codeCombo) {
+    Combo(*this, codeCombo).SetCurSel(0);
+    if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
 }
 
 void CAirplaneRowsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
@@ -229,8 +238,7 @@ void CJetThrustForm::ShowRecord(CTDbfObj* record) {
     auto* jet = static_cast<CTJetThrust*>(record != nullptr ? record : GetCurrentRecord());
     if (jet == nullptr) {
         for (int field = 3; field <= LastValueField(); ++field) SetDlgItemText(kJetEdits[field - 3], "");
-        Combo(*this, IDC_THRUST_SETTING).SetCurSel(0);
-        if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
+        ShowFirstChoices(IDC_THRUST_SETTING);
     } else {
         for (int field = 3; field <= LastValueField(); ++field) {
             CString text = *jet->Value(field);
@@ -245,22 +253,13 @@ void CJetThrustForm::ShowRecord(CTDbfObj* record) {
 int CJetThrustForm::ValidateRecord(CTDbfObj* record) {
     auto* jet = static_cast<CTJetThrust*>(record);
     for (int field = 3; field <= 7; ++field) *jet->Value(field) = Text(*this, kJetEdits[field - 3]).Left(255);
-    const CString airplane = SelectedAirplane();
-    if (airplane.IsEmpty()) return 1;
-    jet->SetId(airplane);
-    const char code = SelectedCode(*this, IDC_THRUST_SETTING, SettingList());
-    if (code == '\0') return 2;
-    jet->setting = code;
-    jet->Normalize(true);
-    return 0;
+    return TakeChoices(*this, *jet, jet->setting, IDC_THRUST_SETTING, SettingList());
 }
 
 CStaticDoc::CTDbfObj* CJetThrustForm::NewRecordObject() {
     auto* jet = static_cast<CTJetThrust*>(CAirplaneRowsForm::NewRecordObject());
     if (jet == nullptr) return nullptr;
-    std::vector<CTDbfObj*> rows;
-    GetListRecords(rows);
-    jet->setting = FirstUnusedSetting<CTJetThrust>(rows, jet->setting);
+    jet->setting = FirstUnusedSetting<CTJetThrust>(jet->setting);
     for (int field = 3; field <= 7; ++field) jet->Value(field)->Empty();
     return jet;
 }
@@ -315,8 +314,7 @@ void CPropThrustForm::ShowRecord(CTDbfObj* record) {
     auto* prop = static_cast<CTPropThrust*>(record != nullptr ? record : GetCurrentRecord());
     if (prop == nullptr) {
         for (int id : kPropEdits) SetDlgItemText(id, "");
-        Combo(*this, IDC_THRUST_SETTING).SetCurSel(0);
-        if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
+        ShowFirstChoices(IDC_THRUST_SETTING);
     } else {
         SetDlgItemText(kPropEdits[0], prop->efficiency);
         SetDlgItemText(kPropEdits[1], prop->power);
@@ -329,22 +327,14 @@ int CPropThrustForm::ValidateRecord(CTDbfObj* record) {
     auto* prop = static_cast<CTPropThrust*>(record);
     prop->efficiency = Text(*this, kPropEdits[0]).Left(255);
     prop->power = Text(*this, kPropEdits[1]).Left(255);
-    const CString airplane = SelectedAirplane();
-    if (airplane.IsEmpty()) return 1;
-    prop->SetId(airplane);
-    const char code = SelectedCode(*this, IDC_THRUST_SETTING, apx::aircraft::ThrustTypeList());
-    if (code == '\0') return 2;
-    prop->setting = code;
-    prop->Normalize(true);
-    return 0;
+    return TakeChoices(*this, *prop, prop->setting, IDC_THRUST_SETTING,
+                       apx::aircraft::ThrustTypeList());
 }
 
 CStaticDoc::CTDbfObj* CPropThrustForm::NewRecordObject() {
     auto* prop = static_cast<CTPropThrust*>(CAirplaneRowsForm::NewRecordObject());
     if (prop == nullptr) return nullptr;
-    std::vector<CTDbfObj*> rows;
-    GetListRecords(rows);
-    prop->setting = FirstUnusedSetting<CTPropThrust>(rows, prop->setting);
+    prop->setting = FirstUnusedSetting<CTPropThrust>(prop->setting);
     prop->efficiency.Empty();
     prop->power.Empty();
     return prop;
@@ -373,8 +363,7 @@ void CFlapForm::ShowRecord(CTDbfObj* record) {
     if (flap == nullptr) {
         SetDlgItemText(IDC_FLAP_ID, "");
         for (int id : kFlapEdits) SetDlgItemText(id, "");
-        Combo(*this, kFlapOperation).SetCurSel(0);
-        if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
+        ShowFirstChoices(kFlapOperation);
     } else {
         SetDlgItemText(IDC_FLAP_ID, Trimmed(flap->FlapId()));
         for (int i = 0; i < 3; ++i) SetDlgItemText(kFlapEdits[i], flap->Coefficient(4 + i));
@@ -394,14 +383,8 @@ int CFlapForm::ValidateRecord(CTDbfObj* record) {
     }
     flap->SetFlapId(id);
     for (int i = 0; i < 3; ++i) flap->Coefficient(4 + i) = Text(*this, kFlapEdits[i]).Left(255);
-    const CString airplane = SelectedAirplane();
-    if (airplane.IsEmpty()) return 1;
-    flap->airplane = airplane;
-    const char code = SelectedCode(*this, kFlapOperation, apx::aircraft::FlapOperationList());
-    if (code == '\0') return 2;
-    flap->operation = code;
-    flap->Normalize(true);
-    return 0;
+    return TakeChoices(*this, *flap, flap->operation, kFlapOperation,
+                       apx::aircraft::FlapOperationList());
 }
 
 CStaticDoc::CTDbfObj* CFlapForm::NewRecordObject() {

@@ -38,6 +38,21 @@ protected:
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
     void OnAirplaneChange();
     void OnUpdateAddRecord(CCmdUI* ui);
+    // Without a record: the code combo at its first entry, and an airplane chosen.
+    void ShowFirstChoices(int codeCombo);
+    // The first of T, C and N that no listed row uses; `fallback` when all three are used.
+    template <class Row>
+    char FirstUnusedSetting(char fallback) {
+        std::vector<CTDbfObj*> rows;
+        GetListRecords(rows);
+        for (char code : {'T', 'C', 'N'}) {
+            bool used = false;
+            for (const CTDbfObj* row : rows)
+                used = used || static_cast<const Row*>(row)->setting == code;
+            if (!used) return code;
+        }
+        return fallback;
+    }
     DECLARE_MESSAGE_MAP()
 
     int m_airplaneCombo;

@@ -17,12 +17,13 @@
 namespace apx::airport {
 
 void RegisterAirportClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CLayoutDoc), RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc),
-                        RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc), RUNTIME_CLASS(CRwyForm),
-                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CStartForm), RUNTIME_CLASS(CTrackForm),
-                        RUNTIME_CLASS(CTrackSegForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
-                        RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
-                        RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
+    AfxRegisterClasses(
+        {RUNTIME_CLASS(CLayoutDoc), RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc),
+         RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc), RUNTIME_CLASS(CLayoutForm),
+         RUNTIME_CLASS(CRwyForm), RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CStartForm),
+         RUNTIME_CLASS(CTrackForm), RUNTIME_CLASS(CTrackSegForm), RUNTIME_CLASS(CLocPtDoc),
+         RUNTIME_CLASS(CPopPtDoc), RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm),
+         RUNTIME_CLASS(CAprtDoc), RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
     InstallAirportSelection();
     // The track editor fills its lists and writes its tracks through this.
     static AirportTrackHost trackHost;

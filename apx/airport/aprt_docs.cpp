@@ -18,7 +18,6 @@
 #include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
 
-using apx::airport::CAprt;
 using apx::airport::CAprtRwy;
 using apx::airport::CTAprt;
 using apx::airport::CTAprtRwy;
@@ -117,7 +116,7 @@ BOOL CAprtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 
 CStaticDoc::CTDbfObj* CAprtDoc::NewRecord(std::uint8_t flags, BOOL) { return new CTAprt(flags); }
 
-CStaticDoc::CDbfObj* CAprtDoc::NewStoredRecord() { return new CAprt(kSystemRow); }
+CStaticDoc::CDbfObj* CAprtDoc::NewStoredRecord() { return new apx::airport::CAprt(kSystemRow); }
 
 BOOL CAprtDoc::FillAirportList(CListBox& list) {
     CWaitCursor wait;

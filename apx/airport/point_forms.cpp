@@ -133,10 +133,40 @@ private:
     bool m_metric;
 };
 
-// The identifier typed (at most 255 characters): empty when blank.
-CString TypedId(const CWnd& form) {
-    CString id = ControlText(form, IDC_PT_ID);
-    return id.GetLength() > 255 ? id.Left(255) : id;
+// The identifier typed (at most 255 characters) into the point; false when it is blank.
+template <class Point>
+bool ReadId(const CWnd& form, Point* point) {
+    const CString id = ControlText(form, IDC_PT_ID);
+    if (id.IsEmpty()) return false;
+    point->SetId(id.GetLength() > 255 ? id.Left(255) : id);
+    return true;
+}
+
+// A point record's id and position in their boxes; the boxes emptied without one.
+template <class Point>
+void ShowIdAndPosition(CAPXFormView& form, const Point* point) {
+    Coordinates coordinates(form, form.IsMetricUnits() != FALSE);
+    if (point == nullptr) {
+        form.SetDlgItemText(IDC_PT_ID, "");
+        coordinates.Clear();
+        return;
+    }
+    form.SetDlgItemText(IDC_PT_ID, apx::airport::TrimmedRight(point->Id()));
+    coordinates.Show(point->latitude, point->longitude,
+                     point->coordLetter != apx::airport::YesNoLetter(1));
+}
+
+// The typed position into the point's texts and coordinate letter: 0, or the field to report.
+template <class Point>
+int ReadPosition(CAPXFormView& form, Point* point, int latField) {
+    CString lat, lon;
+    char letter = point->coordLetter;
+    const Coordinates coordinates(form, form.IsMetricUnits() != FALSE);
+    if (const int field = coordinates.Read(lat, lon, letter, latField); field != 0) return field;
+    point->latitude = lat;
+    point->longitude = lon;
+    point->coordLetter = letter;
+    return 0;
 }
 
 void LimitPositionTexts(CWnd& form) {
@@ -153,6 +183,14 @@ ON_BN_CLICKED(IDC_PT_SHOW_XY, OnXYClicked)
 ON_BN_CLICKED(IDC_PT_SHOW_LATLONG, OnLatLongClicked)
 END_MESSAGE_MAP()
 
+void CPointForm::OnInitialUpdate() {
+    apx::airport::LimitText(*this, IDC_PT_ID, m_idWidth);
+    LimitPositionTexts(*this);
+    CheckRadioButton(IDC_PT_SHOW_XY, IDC_PT_SHOW_LATLONG, IDC_PT_SHOW_LATLONG);
+    CAPXFormView::OnInitialUpdate();
+    ShowRecord(nullptr);
+}
+
 void CPointForm::OnXYClicked() { Coordinates(*this, IsMetricUnits()).OnXYClicked(); }
 
 void CPointForm::OnLatLongClicked() { Coordinates(*this, IsMetricUnits()).OnLatLongClicked(); }
@@ -161,37 +199,28 @@ void CPointForm::OnLatLongClicked() { Coordinates(*this, IsMetricUnits()).OnLatL
 
 IMPLEMENT_DYNCREATE(CLocPtForm, CAPXFormView)
 
-CLocPtForm::CLocPtForm() : CPointForm(IDD_LOC_PT_FORM) {}
+CLocPtForm::CLocPtForm() : CPointForm(IDD_LOC_PT_FORM, apx::airport::kLocPtIdWidth) {}
 
 void CLocPtForm::OnInitialUpdate() {
-    apx::airport::LimitText(*this, IDC_PT_ID, apx::airport::kLocPtIdWidth);
-    LimitPositionTexts(*this);
     apx::airport::LimitText(*this, IDC_LOC_HEIGHT, apx::core::LongFormat7.GetWidth());
     SetFieldUnitsLabel(IDC_LOC_HEIGHT_LABEL, IsMetricUnits(), apx::core::LongFormat7);
     auto& categories = GetDlgItemAs<CComboBox>(IDC_LOC_CATEGORY);
     categories.ResetContent();
     const apx::core::CodeList& types = apx::airport::LocationTypeList();
     for (int i = 0; i < types.GetCount(); ++i) categories.AddString(types.GetTextAt(i));
-    CheckRadioButton(IDC_PT_SHOW_XY, IDC_PT_SHOW_LATLONG, IDC_PT_SHOW_LATLONG);
-    CAPXFormView::OnInitialUpdate();
-    ShowRecord(nullptr);
+    CPointForm::OnInitialUpdate();
 }
 
 void CLocPtForm::ShowRecord(CTDbfObj* record) {
     auto* point = static_cast<CTLocPt*>(record != nullptr ? record : GetCurrentRecord());
-    Coordinates coordinates(*this, IsMetricUnits());
+    ShowIdAndPosition(*this, point);
     auto& categories = GetDlgItemAs<CComboBox>(IDC_LOC_CATEGORY);
     if (point == nullptr) {
-        SetDlgItemText(IDC_PT_ID, "");
         SetDlgItemText(IDC_LOC_HEIGHT, "");
-        coordinates.Clear();
         categories.SetCurSel(0);
         CAPXFormView::ShowRecord(record);
         return;
     }
-    SetDlgItemText(IDC_PT_ID, apx::airport::TrimmedRight(point->Id()));
-    coordinates.Show(point->latitude, point->longitude,
-                     point->coordLetter != apx::airport::YesNoLetter(1));
     SetDlgItemText(IDC_LOC_HEIGHT, point->height);
     categories.SetCurSel(apx::airport::LocationTypeList().IndexOfCode(point->category));
     CAPXFormView::ShowRecord(record);
@@ -199,23 +228,15 @@ void CLocPtForm::ShowRecord(CTDbfObj* record) {
 
 int CLocPtForm::ValidateRecord(CTDbfObj* record) {
     auto* point = static_cast<CTLocPt*>(record);
-    const CString id = TypedId(*this);
-    if (id.IsEmpty()) return 1;
-    point->SetId(id);
+    if (!ReadId(*this, point)) return 1;
     const int category = GetComboCurSel(this, IDC_LOC_CATEGORY);
     if (category < 0) return 2;
     point->category = apx::airport::LocationTypeList().CodeAt(category);
-    const Coordinates coordinates(*this, IsMetricUnits());
-    if (const int field = coordinates.Required(3); field != 0) return field;
+    if (const int field = Coordinates(*this, IsMetricUnits()).Required(3); field != 0) return field;
     const CString height = ControlText(*this, IDC_LOC_HEIGHT);
     if (height.IsEmpty()) return 5;
-    CString lat, lon;
-    char letter = point->coordLetter;
-    if (const int field = coordinates.Read(lat, lon, letter, 3); field != 0) return field;
-    point->latitude = lat;
-    point->longitude = lon;
+    if (const int field = ReadPosition(*this, point, 3); field != 0) return field;
     point->height = height;
-    point->coordLetter = letter;
     point->Normalize(true);
     return 0;
 }
@@ -224,32 +245,23 @@ int CLocPtForm::ValidateRecord(CTDbfObj* record) {
 
 IMPLEMENT_DYNCREATE(CPopPtForm, CAPXFormView)
 
-CPopPtForm::CPopPtForm() : CPointForm(IDD_POP_PT_FORM) {}
+CPopPtForm::CPopPtForm() : CPointForm(IDD_POP_PT_FORM, apx::airport::kPopPtIdWidth) {}
 
 void CPopPtForm::OnInitialUpdate() {
-    apx::airport::LimitText(*this, IDC_PT_ID, apx::airport::kPopPtIdWidth);
-    LimitPositionTexts(*this);
     apx::airport::LimitText(*this, IDC_POP_POPULATION, apx::core::LongFormat10.GetWidth());
     apx::airport::LimitText(*this, IDC_POP_AREA, apx::core::RealFormat60.GetWidth());
     apx::airport::LimitText(*this, IDC_POP_LAND_USE, apx::airport::kLandUseWidth);
-    CheckRadioButton(IDC_PT_SHOW_XY, IDC_PT_SHOW_LATLONG, IDC_PT_SHOW_LATLONG);
-    CAPXFormView::OnInitialUpdate();
-    ShowRecord(nullptr);
+    CPointForm::OnInitialUpdate();
 }
 
 void CPopPtForm::ShowRecord(CTDbfObj* record) {
     auto* point = static_cast<CTPopPt*>(record != nullptr ? record : GetCurrentRecord());
-    Coordinates coordinates(*this, IsMetricUnits());
+    ShowIdAndPosition(*this, point);
     if (point == nullptr) {
-        for (int id : {IDC_PT_ID, IDC_POP_POPULATION, IDC_POP_AREA, IDC_POP_LAND_USE})
-            SetDlgItemText(id, "");
-        coordinates.Clear();
+        for (int id : {IDC_POP_POPULATION, IDC_POP_AREA, IDC_POP_LAND_USE}) SetDlgItemText(id, "");
         CAPXFormView::ShowRecord(record);
         return;
     }
-    SetDlgItemText(IDC_PT_ID, apx::airport::TrimmedRight(point->Id()));
-    coordinates.Show(point->latitude, point->longitude,
-                     point->coordLetter != apx::airport::YesNoLetter(1));
     SetDlgItemText(IDC_POP_POPULATION, point->population);
     SetDlgItemText(IDC_POP_AREA, point->area);
     SetDlgItemText(IDC_POP_LAND_USE, point->landUse);
@@ -258,11 +270,8 @@ void CPopPtForm::ShowRecord(CTDbfObj* record) {
 
 int CPopPtForm::ValidateRecord(CTDbfObj* record) {
     auto* point = static_cast<CTPopPt*>(record);
-    const CString id = TypedId(*this);
-    if (id.IsEmpty()) return 1;
-    point->SetId(id);
-    const Coordinates coordinates(*this, IsMetricUnits());
-    if (const int field = coordinates.Required(2); field != 0) return field;
+    if (!ReadId(*this, point)) return 1;
+    if (const int field = Coordinates(*this, IsMetricUnits()).Required(2); field != 0) return field;
     struct Box {
         int id;
         CString CTPopPt::*text;
@@ -276,12 +285,7 @@ int CPopPtForm::ValidateRecord(CTDbfObj* record) {
         if (text.IsEmpty()) return box.field;
         point->*box.text = text;
     }
-    CString lat, lon;
-    char letter = point->coordLetter;
-    if (const int field = coordinates.Read(lat, lon, letter, 2); field != 0) return field;
-    point->latitude = lat;
-    point->longitude = lon;
-    point->coordLetter = letter;
+    if (const int field = ReadPosition(*this, point, 2); field != 0) return field;
     point->Normalize(true);
     return 0;
 }

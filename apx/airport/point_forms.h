@@ -4,14 +4,21 @@
 // radio buttons switch the display, and the record takes the choice when it is committed.
 #include "apx/app/views/apx_form_view.h"
 
-// What both point forms share: the radio buttons that switch the position's display.
+// What both point forms share: the id and position boxes, and the radio buttons that switch
+// the position's display.
 class CPointForm : public CAPXFormView {
 protected:
-    explicit CPointForm(UINT idd) : CAPXFormView(idd) {}
+    CPointForm(UINT idd, int idWidth) : CAPXFormView(idd), m_idWidth(idWidth) {}
 
+    // The id and position limits, latitude/longitude shown, then the base's update and no
+    // record; a form sets its own boxes first.
+    void OnInitialUpdate() override;
     void OnXYClicked();
     void OnLatLongClicked();
     DECLARE_MESSAGE_MAP()
+
+private:
+    int m_idWidth;
 };
 
 class CLocPtForm : public CPointForm {

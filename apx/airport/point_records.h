@@ -21,79 +21,95 @@ const core::CodeList& LocationTypeList();
 class CLocPt;
 class CPopPt;
 
-class CTLocPt : public core::TFieldRecord<CTLocPt, CLocPt> {
+// What both point families share: the key is the point's id, the position is kept as
+// latitude and longitude texts (the typed record's point), and a letter says how the form
+// shows it.
+template <class Derived, class Typed>
+class TPointRecord : public core::TFieldRecord<Derived, Typed> {
+public:
+    using Spec = typename core::TFieldRecord<Derived, Typed>::Spec;
+    using core::TFieldRecord<Derived, Typed>::TFieldRecord;
+
+    // The position as latitude and longitude texts.
+    void SetFromRecord(const core::CDbfObj* record) override;
+    // With everything, the latitude and longitude justified.
+    void Normalize(bool bAll) override;
+
+    const CString& Id() const { return this->m_key; }
+    void SetId(const CString& id) { this->m_key = id; }
+
+    CString latitude, longitude;
+    char coordLetter = 'Y';  // 'Y' latitude/longitude, 'N' X/Y
+
+protected:
+    // The coordinate letter's field: only how the form shows the point, so not compared; an
+    // index outside the yes/no list shows as 'Y'.
+    static Spec CoordinateField(int ordinal);
+    // The position (its latitude at `latField`), the numbers, then the coordinate letter (at
+    // `letterField`): 0, or the message with its field.
+    int ValidatePosition(int latField, int letterField, int* pField);
+};
+
+// The typed point: the position from the record's texts.
+template <class Derived, class Text>
+class TPointValues : public core::TFieldValues<Derived, Text> {
+public:
+    using core::TFieldValues<Derived, Text>::TFieldValues;
+
+    void SetFromText(const core::CTDbfObj* text) override;
+    void Copy(const core::CDbfObj& other) override {
+        static_cast<Derived&>(*this) = static_cast<const Derived&>(other);
+    }
+
+    core::LatLongPoint position;
+    std::int32_t coordIndex = 1;  // in the yes/no list
+};
+
+class CTLocPt : public TPointRecord<CTLocPt, CLocPt> {
 public:
     // Category S, shown as latitude/longitude; with `bFill` the key "-NONE-", the study
     // origin and height 0 in the record's units.
     CTLocPt(std::uint8_t flags, bool bFill);
 
     static const Specs& Fields();
-    // The position as latitude and longitude texts.
-    void SetFromRecord(const core::CDbfObj* record) override;
     // Read from a file the category is in its list; typed, the id has its length.
     int Validate(bool bFull, int* pField) override;
-    void Normalize(bool bAll) override;
-
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
 
     char category = 'S';
-    CString latitude, longitude;
     CString height;
-    char coordLetter = 'Y';  // 'Y' latitude/longitude, 'N' X/Y
 };
 
-class CLocPt : public core::TFieldValues<CLocPt, CTLocPt> {
+class CLocPt : public TPointValues<CLocPt, CTLocPt> {
 public:
-    using TFieldValues::TFieldValues;
-
-    // The position from its texts; the height in feet or metres, rounded to whole units.
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    CLocPt& operator=(const CLocPt& other) = default;
+    using TPointValues::TPointValues;
 
     std::int32_t category = 0;  // index in the location-type list, -1 outside it
-    core::LatLongPoint position;
-    std::int32_t height = 0;
-    std::int32_t coordIndex = 1;  // in the yes/no list
+    std::int32_t height = 0;    // feet or metres, rounded to whole units
 };
 
-class CTPopPt : public core::TFieldRecord<CTPopPt, CPopPt> {
+class CTPopPt : public TPointRecord<CTPopPt, CPopPt> {
 public:
     // The study origin always; with `bFill` the key "-NONE-" and land use "XXX".
     CTPopPt(std::uint8_t flags, bool bFill);
 
     static const Specs& Fields();
-    // The position as latitude and longitude texts.
-    void SetFromRecord(const core::CDbfObj* record) override;
     // The land use and the id have their lengths (the land use reported first).
     int Validate(bool bKey, int* pField) override;
+    // With everything, the land use padded and upper-cased too.
     void Normalize(bool bAll) override;
 
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
-
-    CString latitude, longitude;
     CString population;
     CString area;
     CString landUse;
-    char coordLetter = 'Y';
 };
 
-class CPopPt : public core::TFieldValues<CPopPt, CTPopPt> {
+class CPopPt : public TPointValues<CPopPt, CTPopPt> {
 public:
-    using TFieldValues::TFieldValues;
+    using TPointValues::TPointValues;
 
-    // The position from its texts.
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    CPopPt& operator=(const CPopPt& other) = default;
-
-    core::LatLongPoint position;
     std::int32_t population = 0;
     float area = 0.0f;
     CString landUse;
-    std::int32_t coordIndex = 1;
 };
 
 }  // namespace apx::airport

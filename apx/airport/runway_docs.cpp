@@ -18,8 +18,6 @@
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
 
-using apx::airport::CRunway;
-using apx::airport::CRwyEnd;
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
 using apx::core::DbfFieldCheck;

@@ -24,21 +24,17 @@ using apx::airport::TypedNmi;
 
 // ---- CRwyForm
 
-IMPLEMENT_DYNCREATE(CRwyForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CRwyForm, CLayoutForm)
 
-BEGIN_MESSAGE_MAP(CRwyForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CRwyForm, CLayoutForm)
 ON_BN_CLICKED(IDC_RWY_IS_RUNWAY, OnRunwayType)
 ON_BN_CLICKED(IDC_RWY_IS_HELIPAD, OnRunwayType)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditRecords)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditRecords)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePasteRecords)
 END_MESSAGE_MAP()
 
-CRwyForm::CRwyForm() : CAPXFormView(IDD_RUNWAY_FORM) {}
+CRwyForm::CRwyForm() : CLayoutForm(IDD_RUNWAY_FORM) {}
 
 void CRwyForm::OnInitialUpdate() {
-    CAPXFormView::OnInitialUpdate();
+    CLayoutForm::OnInitialUpdate();
     apx::airport::LimitText(*this, IDC_RWY_AIRPORT, apx::airport::kAirportIdWidth);
     apx::airport::LimitText(*this, IDC_RWY_END1, apx::airport::kEndIdWidth);
     apx::airport::LimitText(*this, IDC_RWY_END2, apx::airport::kEndIdWidth);
@@ -74,7 +70,7 @@ void CRwyForm::ShowRecord(CTDbfObj* record) {
     const auto* runway = static_cast<const CTRunway*>(record != nullptr ? record : GetCurrentRecord());
     if (runway == nullptr) {
         for (int id : {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_AIRPORT, IDC_RWY_WIDTH}) SetDlgItemText(id, "");
-        CAPXFormView::ShowRecord(record);
+        CLayoutForm::ShowRecord(record);
         return;
     }
     SetDlgItemText(IDC_RWY_END1, TrimmedRight(runway->FirstEnd()));
@@ -83,7 +79,7 @@ void CRwyForm::ShowRecord(CTDbfObj* record) {
     SetDlgItemText(IDC_RWY_WIDTH, runway->width);
     CheckRadioButton(IDC_RWY_IS_RUNWAY, IDC_RWY_IS_HELIPAD, runway->IsHelipad() ? IDC_RWY_IS_HELIPAD : IDC_RWY_IS_RUNWAY);
     OnRunwayType();
-    CAPXFormView::ShowRecord(record);
+    CLayoutForm::ShowRecord(record);
     // A stored runway cannot become a helipad, nor the reverse.
     const bool isNew = (runway->GetFlags() & apx::core::kRecordNew) != 0;
     apx::airport::EnableControl(*this, IDC_RWY_IS_RUNWAY, isNew);
@@ -99,7 +95,7 @@ void CRwyForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId
 }
 
 CStaticDoc::CTDbfObj* CRwyForm::NewRecordObject() {
-    auto* runway = static_cast<CTRunway*>(CAPXFormView::NewRecordObject());
+    auto* runway = static_cast<CTRunway*>(CLayoutForm::NewRecordObject());
     if (runway == nullptr) return nullptr;
     runway->SetFirstEnd("");
     runway->secondEnd.Empty();
@@ -115,22 +111,6 @@ BOOL CRwyForm::IsControlEnabled(CWnd* child, BOOL enable) {
     return TRUE;
 }
 
-void CRwyForm::AddRecord() {
-    if (!m_bReadOnly) CAPXFormView::AddRecord();
-}
-
-void CRwyForm::DeleteRecords() {
-    if (!m_bReadOnly) CAPXFormView::DeleteRecords();
-}
-
-void CRwyForm::CutRecords() {
-    if (!m_bReadOnly) CAPXFormView::CutRecords();
-}
-
-void CRwyForm::PasteRecords() {
-    if (!m_bReadOnly) CAPXFormView::PasteRecords();
-}
-
 void CRwyForm::SetReadOnly(BOOL on) {
     const BOOL was = m_bReadOnly;
     m_bReadOnly = on;
@@ -142,22 +122,6 @@ void CRwyForm::OnRunwayType() {
     const bool runway = IsDlgButtonChecked(IDC_RWY_IS_RUNWAY) != 0;
     for (int id : {IDC_RWY_END2, IDC_RWY_WIDTH, IDC_RWY_END2_LABEL, IDC_RWY_WIDTH_LABEL}) apx::airport::ShowControl(*this, id, runway);
     SetDlgItemText(IDC_RWY_END1_LABEL, runway ? "Runway End #1" : "Helipad Name");
-}
-
-void CRwyForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(!m_bReadOnly); }
-
-void CRwyForm::OnUpdateEditRecords(CCmdUI* ui) {
-    if (m_bReadOnly)
-        ui->Enable(FALSE);
-    else
-        OnUpdateRecordCommand(ui);
-}
-
-void CRwyForm::OnUpdatePasteRecords(CCmdUI* ui) {
-    if (m_bReadOnly)
-        ui->Enable(FALSE);
-    else
-        OnUpdatePaste(ui);
 }
 
 // ---- CRwyEndForm

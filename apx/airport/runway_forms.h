@@ -4,9 +4,9 @@
 // width follow from its name. Runway ends are only edited: they come and go with their
 // runways, and their position is shown and typed as X/Y or as latitude/longitude. While the
 // track editor is open both forms are read-only in what it draws.
-#include "apx/app/views/apx_form_view.h"
+#include "apx/airport/layout_form.h"
 
-class CRwyForm : public CAPXFormView {
+class CRwyForm : public CLayoutForm {
     DECLARE_DYNCREATE(CRwyForm)
 public:
     CRwyForm();
@@ -18,25 +18,13 @@ public:
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     CTDbfObj* NewRecordObject() override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
-    // Add, Delete, Cut and Paste do nothing while read-only.
-    void AddRecord() override;
-    void DeleteRecords() override;
-    void CutRecords() override;
-    void PasteRecords() override;
 
     // On: the ids and the width cannot be edited and uncommitted edits are dropped.
-    void SetReadOnly(BOOL on);
-    BOOL IsReadOnly() const { return m_bReadOnly; }
+    void SetReadOnly(BOOL on) override;
 
 protected:
     void OnRunwayType();
-    void OnUpdateAddRecord(CCmdUI* ui);
-    void OnUpdateEditRecords(CCmdUI* ui);
-    void OnUpdatePasteRecords(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
-
-private:
-    BOOL m_bReadOnly = FALSE;
 };
 
 class CRwyEndForm : public CAPXFormView {

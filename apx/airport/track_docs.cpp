@@ -19,9 +19,6 @@
 #include "platform/qt/combobox.h"
 
 using apx::airport::CTrack;
-using apx::airport::CTrackSeg;
-using apx::airport::CTRunway;
-using apx::airport::CTRwyEnd;
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
 
@@ -366,7 +363,7 @@ int CTrackDoc::GetRunwayEnds(CView* view, TextRecords& out, const CTDbfObj& runw
     CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
     if (ends == nullptr) return 0;
     CView* asked = IsTrackEditorView(view) ? nullptr : view;
-    const auto& pair = static_cast<const CTRunway&>(runway);
+    const auto& pair = static_cast<const apx::airport::CTRunway&>(runway);
     std::vector<CString> ids{pair.FirstEnd()};
     if (!pair.IsHelipad()) ids.push_back(pair.secondEnd);
     for (const CString& id : ids) {

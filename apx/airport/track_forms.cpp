@@ -59,16 +59,18 @@ CString WithUnit(const char* label, const apx::core::FieldFormat& format, bool m
 
 // ---- CStartForm
 
-IMPLEMENT_DYNAMIC(CStartForm, CAPXFormView)
+IMPLEMENT_DYNAMIC(CStartForm, CLayoutForm)
 
-BEGIN_MESSAGE_MAP(CStartForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CStartForm, CLayoutForm)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateCommitRevert)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateCommitRevert)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditRecords)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditRecords)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePasteRecords)
 END_MESSAGE_MAP()
+
+void CStartForm::FinishInitialUpdate(const CTrackDoc* tracks) {
+    CLayoutForm::OnInitialUpdate();
+    if (tracks != nullptr && tracks->HasTrackEditorView()) SetReadOnly(TRUE);
+    if (!m_bReadOnly) ShowRecord(nullptr);
+}
 
 void CStartForm::FillStartCombo() {
     CComboBox& combo = Combo(*this, IDC_RUNWAY_COMBO);
@@ -86,7 +88,7 @@ CString CStartForm::SelectedStart() const {
 bool CStartForm::IsPseudoRunwaySelected() const { return SelectedStart() == apx::airport::OverflightRunwayId(); }
 
 BOOL CStartForm::ReplaceComboString(int id, const char* oldText, const char* newText) {
-    if (!CAPXFormView::ReplaceComboString(id, oldText, newText)) return FALSE;
+    if (!CLayoutForm::ReplaceComboString(id, oldText, newText)) return FALSE;
     if (id != static_cast<int>(IDC_RUNWAY_COMBO)) return TRUE;
     CComboBox& combo = Combo(*this, id);
     const int pseudo = combo.FindStringExact(-1, apx::airport::OverflightRunwayId());
@@ -98,21 +100,14 @@ BOOL CStartForm::ReplaceComboString(int id, const char* oldText, const char* new
     return TRUE;
 }
 
-void CStartForm::DeleteRecords() {
-    if (EditingAllowed()) CAPXFormView::DeleteRecords();
-}
-
-void CStartForm::CutRecords() {
-    if (EditingAllowed()) CAPXFormView::CutRecords();
-}
-
-void CStartForm::PasteRecords() {
-    if (EditingAllowed()) CAPXFormView::PasteRecords();
+void CStartForm::EnableControls(BOOL enable) {
+    CLayoutForm::EnableControls(enable);
+    GetDlgItem(kRecordList)->EnableWindow(GetCurrentRecord() != nullptr);
 }
 
 void CStartForm::SetReadOnly(BOOL on) {
-    if (on == m_bInputGraphics) return;
-    m_bInputGraphics = on;
+    if (on == m_bReadOnly) return;
+    m_bReadOnly = on;
     if (on) {
         RevertRecord();
         ShowEmpty();
@@ -122,27 +117,20 @@ void CStartForm::SetReadOnly(BOOL on) {
     }
 }
 
+CStaticDoc::CTDbfObj* CStartForm::RecordToShow(CTDbfObj* record) {
+    CTDbfObj* shown = record != nullptr ? record : GetCurrentRecord();
+    if (shown != nullptr && !m_bReadOnly) return shown;
+    ShowEmpty();
+    CLayoutForm::ShowRecord(nullptr);
+    EnableControls(FALSE);
+    return nullptr;
+}
+
 void CStartForm::OnUpdateCommitRevert(CCmdUI* ui) {
-    if (m_bInputGraphics)
+    if (m_bReadOnly)
         ui->Enable(FALSE);
     else
         OnUpdateRecordCommand(ui);
-}
-
-void CStartForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(EditingAllowed()); }
-
-void CStartForm::OnUpdateEditRecords(CCmdUI* ui) {
-    if (EditingAllowed())
-        OnUpdateRecordCommand(ui);
-    else
-        ui->Enable(FALSE);
-}
-
-void CStartForm::OnUpdatePasteRecords(CCmdUI* ui) {
-    if (EditingAllowed())
-        OnUpdatePaste(ui);
-    else
-        ui->Enable(FALSE);
 }
 
 // ---- CTrackForm
@@ -166,10 +154,7 @@ void CTrackForm::OnInitialUpdate() {
     m_deltaUnit = apx::core::UnitAbbreviation(apx::core::RealFormat13.GetUnit(IsMetricUnits() != FALSE)).c_str();
     SetFieldUnitsLabel(IDC_TRK_DELTA_LABEL, IsMetricUnits(), apx::core::RealFormat13);
     GetDlgItem(IDC_TRK_TYPE)->EnableWindow(FALSE);
-    CStartForm::OnInitialUpdate();
-    if (const auto* doc = dynamic_cast<const CTrackDoc*>(GetDocument()); doc != nullptr && doc->HasTrackEditorView())
-        SetReadOnly(TRUE);
-    if (!m_bInputGraphics) ShowRecord(nullptr);
+    FinishInitialUpdate(dynamic_cast<const CTrackDoc*>(GetDocument()));
 }
 
 const apx::core::CodeList& CTrackForm::OperationsFor(const CString& runwayId) const {
@@ -265,13 +250,8 @@ void CTrackForm::ShowEmpty() {
 }
 
 void CTrackForm::ShowRecord(CTDbfObj* record) {
-    auto* track = static_cast<CTTrack*>(record != nullptr ? record : GetCurrentRecord());
-    if (track == nullptr || m_bInputGraphics) {
-        ShowEmpty();
-        CStartForm::ShowRecord(nullptr);
-        EnableControls(FALSE);
-        return;
-    }
+    auto* track = static_cast<CTTrack*>(RecordToShow(record));
+    if (track == nullptr) return;
     FillOperationCombo(track->runway);
     Combo(*this, IDC_TRK_START).SetCurSel(Combo(*this, IDC_TRK_START).FindStringExact(-1, track->runway));
     Combo(*this, IDC_TRK_OP).SelectString(-1, TextOf(OperationsFor(track->runway), track->operation));
@@ -353,15 +333,10 @@ BOOL CTrackForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
     return CStartForm::AskCommitIfChanged(record, ask);
 }
 
-void CTrackForm::EnableControls(BOOL enable) {
-    CStartForm::EnableControls(enable);
-    GetDlgItem(kRecordList)->EnableWindow(GetCurrentRecord() != nullptr);
-}
-
 BOOL CTrackForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child->GetDlgCtrlID();
     const auto* track = static_cast<const CTTrack*>(GetCurrentRecord());
-    const bool active = enable && track != nullptr && !m_bInputGraphics;
+    const bool active = enable && track != nullptr && !m_bReadOnly;
     switch (id) {
     case IDC_TRK_ID:
     case IDC_TRK_SUB: return active && !track->IsPointsTrack();
@@ -378,14 +353,8 @@ BOOL CTrackForm::IsControlEnabled(CWnd* child, BOOL enable) {
 }
 
 bool CTrackForm::EditingAllowed() const {
-    return !m_bInputGraphics && !SelectedStart().IsEmpty() && !IsPseudoRunwaySelected();
+    return !m_bReadOnly && !SelectedStart().IsEmpty() && !IsPseudoRunwaySelected();
 }
-
-void CTrackForm::AddRecord() {
-    if (EditingAllowed()) CStartForm::AddRecord();
-}
-
-void CTrackForm::SetReadOnly(BOOL on) { CStartForm::SetReadOnly(on); }
 
 void CTrackForm::OnStartChange() {
     if (!OnLookupComboChange(IDC_TRK_START, TRUE)) return;
@@ -423,10 +392,7 @@ void CTrackSegForm::OnInitialUpdate() {
     LimitText(*this, IDC_SEG_NUMBER, apx::airport::kSegmentNumberWidth);
     LimitText(*this, IDC_SEG_PARAM1, apx::airport::CoordinateFormat().GetWidth());
     LimitText(*this, IDC_SEG_PARAM2, apx::airport::CoordinateFormat().GetWidth());
-    CStartForm::OnInitialUpdate();
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    if (tracks != nullptr && tracks->HasTrackEditorView()) SetReadOnly(TRUE);
-    if (!m_bInputGraphics) ShowRecord(nullptr);
+    FinishInitialUpdate(CTrackDoc::GetOpen());
 }
 
 void CTrackSegForm::FillTrackCombo() {
@@ -563,13 +529,8 @@ void CTrackSegForm::ShowEmpty() {
 }
 
 void CTrackSegForm::ShowRecord(CTDbfObj* record) {
-    auto* segment = static_cast<CTTrackSeg*>(record != nullptr ? record : GetCurrentRecord());
-    if (segment == nullptr || m_bInputGraphics) {
-        ShowEmpty();
-        CStartForm::ShowRecord(nullptr);
-        EnableControls(FALSE);
-        return;
-    }
+    auto* segment = static_cast<CTTrackSeg*>(RecordToShow(record));
+    if (segment == nullptr) return;
     if (segment->runway != SelectedStart()) {
         // Only records of the selection are shown: the selection's records instead.
         if (m_bShowing) return;
@@ -731,13 +692,12 @@ void CTrackSegForm::SetStartLabel() {
 
 void CTrackSegForm::EnableControls(BOOL enable) {
     CStartForm::EnableControls(enable);
-    GetDlgItem(kRecordList)->EnableWindow(GetCurrentRecord() != nullptr);
     SetStartLabel();
 }
 
 BOOL CTrackSegForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child->GetDlgCtrlID();
-    const bool active = enable && GetCurrentRecord() != nullptr && !m_bInputGraphics;
+    const bool active = enable && GetCurrentRecord() != nullptr && !m_bReadOnly;
     if (id == kRecordList) return GetCurrentRecord() != nullptr;
     if (apx::airport::IsOneOf(id, {IDC_SEG_TYPE_LABEL, IDC_SEG_NUMBER_LABEL, IDC_SEG_PARAM1_LABEL, IDC_SEG_PARAM2_LABEL}))
         return active;
@@ -747,12 +707,10 @@ BOOL CTrackSegForm::IsControlEnabled(CWnd* child, BOOL enable) {
 }
 
 bool CTrackSegForm::EditingAllowed() const {
-    return Combo(*this, IDC_SEG_TRACK).GetCount() > 0 && !m_bInputGraphics && !IsPointsTrackSelected();
+    return Combo(*this, IDC_SEG_TRACK).GetCount() > 0 && !m_bReadOnly && !IsPointsTrackSelected();
 }
 
-void CTrackSegForm::AddRecord() {
-    if (!m_bInputGraphics && !IsPointsTrackSelected()) CStartForm::AddRecord();
-}
+bool CTrackSegForm::AddingAllowed() const { return !m_bReadOnly && !IsPointsTrackSelected(); }
 
 void CTrackSegForm::OnStartChange() {
     if (!OnLookupComboChange(IDC_SEG_START, TRUE)) return;

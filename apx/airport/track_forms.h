@@ -3,47 +3,45 @@
 // a start (runway end, helipad or the overflight pseudo-runway) at the top; the segment
 // form then picks one of its tracks. Points tracks and their points are edited in the track
 // editor only, and while the editor is open both forms are read-only.
-#include "apx/app/views/apx_form_view.h"
+#include "apx/airport/layout_form.h"
+
+class CTrackDoc;
 
 namespace apx::core {
 class CodeList;
 }
 
 // The start combo and the text of its entries, shared by both forms.
-class CStartForm : public CAPXFormView {
+class CStartForm : public CLayoutForm {
     DECLARE_DYNAMIC(CStartForm)
 public:
-    explicit CStartForm(UINT idTemplate) : CAPXFormView(idTemplate) {}
+    explicit CStartForm(UINT idTemplate) : CLayoutForm(idTemplate) {}
 
     // For the start combo the pseudo-runway goes back to the end of the list.
     BOOL ReplaceComboString(int id, const char* oldText, const char* newText) override;
-    // Add, Delete, Cut and Paste do nothing while read-only.
-    void DeleteRecords() override;
-    void CutRecords() override;
-    void PasteRecords() override;
-
+    // The record list is enabled while there is a record.
+    void EnableControls(BOOL enable) override;
     // The input graphics opened (on) or closed.
-    virtual void SetReadOnly(BOOL on);
-    BOOL IsReadOnly() const { return m_bInputGraphics; }
+    void SetReadOnly(BOOL on) override;
 
 protected:
+    // The base's update, then read-only while the track editor shows `tracks`.
+    void FinishInitialUpdate(const CTrackDoc* tracks);
     // The runway ends and helipads, then the pseudo-runway; the first selected.
     void FillStartCombo();
     // The selected start, blank-padded to 8; empty without one.
     CString SelectedStart() const;
     bool IsPseudoRunwaySelected() const;
+    // `record`, else the current record; null, with the controls emptied and disabled, when
+    // there is none or the form is read-only.
+    CTDbfObj* RecordToShow(CTDbfObj* record);
     // Commit and Revert: the base rule while the input graphics are closed.
     void OnUpdateCommitRevert(CCmdUI* ui);
     // Whether Add, Delete, Cut and Paste may be offered beyond the base rules.
-    virtual bool EditingAllowed() const = 0;
-    void OnUpdateAddRecord(CCmdUI* ui);
-    void OnUpdateEditRecords(CCmdUI* ui);
-    void OnUpdatePasteRecords(CCmdUI* ui);
+    bool EditingAllowed() const override = 0;
     // The controls for no record.
     virtual void ShowEmpty() = 0;
     DECLARE_MESSAGE_MAP()
-
-    BOOL m_bInputGraphics = FALSE;
 };
 
 class CTrackForm : public CStartForm {
@@ -64,10 +62,7 @@ public:
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL AskCommitIfChanged(const CTDbfObj* record, BOOL ask) override;
-    void EnableControls(BOOL enable) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
-    void AddRecord() override;
-    void SetReadOnly(BOOL on) override;
 
 protected:
     void OnStartChange();
@@ -103,7 +98,6 @@ public:
     BOOL AskCommitIfChanged(const CTDbfObj* record, BOOL ask) override;
     void EnableControls(BOOL enable) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
-    void AddRecord() override;
 
     // The parameter labels and edits for a segment type (0 straight .. 3 point).
     void SetParamControls(int type);
@@ -113,6 +107,8 @@ protected:
     void OnTrackChange();
     void OnTypeChange();
     bool EditingAllowed() const override;
+    // Add is tried without a track too: the new record then says that one is missing.
+    bool AddingAllowed() const override;
     void ShowEmpty() override;
     DECLARE_MESSAGE_MAP()
 

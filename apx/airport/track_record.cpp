@@ -32,11 +32,6 @@ char CharAt(const CString& text, int at) {
     return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0';
 }
 
-int Fail(int* pField, int field, unsigned id) {
-    *pField = field;
-    return static_cast<int>(id);
-}
-
 }  // namespace
 
 char OverflightLetter() { return OperationTypeList().CodeAt(3); }
@@ -47,6 +42,17 @@ bool IsOperationLetter(char letter) { return InCodes(OperationTypeList(), letter
 bool IsHeloOperationLetter(char letter) { return InCodes(HeloOperationList(), letter); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 CString PlaceholderTrackId() { return platform::loadString(IDS_PLACEHOLDER_TRACK).c_str(); }
+
+int ValidateOperation(char operation, bool pseudo, int* pField) {
+    if (IsOperationLetter(operation)) {
+        const bool fits =
+            operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
+        if (!fits) return FailAtField(pField, 2, IDS_VALUE_INVALID);
+    } else if (!IsHeloOperationLetter(operation)) {
+        return FailAtField(pField, 2, IDS_VALUE_INVALID_TYPE);
+    }
+    return 0;
+}
 
 void SetNewTrackParts(const TrackParts& parts) {
     parts.runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
@@ -125,23 +131,17 @@ int CTTrack::Validate(bool bFull, int* pField) {
     Normalize(true);
     const bool pseudo = IsOnPseudoRunway();
     if (bFull) {
-        if (IsOperationLetter(operation)) {
-            const bool fits =
-                operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
-            if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
-        } else if (!IsHeloOperationLetter(operation)) {
-            return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
-        }
-        if (!IsDigit(subTrack)) return Fail(pField, 4, IDS_VALUE_INVALID_TYPE);
+        if (const int id = ValidateOperation(operation, pseudo, pField); id != 0) return id;
+        if (!IsDigit(subTrack)) return FailAtField(pField, 4, IDS_VALUE_INVALID_TYPE);
         if (trackType != VectorsLetter() && trackType != PointsLetter())
-            return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
+            return FailAtField(pField, 6, IDS_VALUE_INVALID_TYPE);
         // Overflights are points tracks.
-        if (trackType == VectorsLetter() && pseudo) return Fail(pField, 6, IDS_VALUE_INVALID);
+        if (trackType == VectorsLetter() && pseudo) return FailAtField(pField, 6, IDS_VALUE_INVALID);
     } else {
-        if ((operation == OverflightLetter()) != pseudo) return Fail(pField, 2, IDS_VALUE_INVALID);
-        if (m_key.GetLength() != kTrackIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
+        if ((operation == OverflightLetter()) != pseudo) return FailAtField(pField, 2, IDS_VALUE_INVALID);
+        if (m_key.GetLength() != kTrackIdWidth) return FailAtField(pField, 3, IDS_LENGTH_INCORRECT);
     }
-    if (m_key.CompareNoCase(PlaceholderTrackId()) == 0) return Fail(pField, 3, IDS_VALUE_INVALID);
+    if (m_key.CompareNoCase(PlaceholderTrackId()) == 0) return FailAtField(pField, 3, IDS_VALUE_INVALID);
     return ValidateValues(pField);
 }
 

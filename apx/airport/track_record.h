@@ -29,6 +29,10 @@ bool IsHeloOperationLetter(char letter);  // in "ADXV"
 bool IsDigit(char c);
 // The placeholder track id a record must not keep ("XXXXXXXX").
 CString PlaceholderTrackId();
+// The operation (field 2) of a track or segment against its start: 0, or the message. An
+// airplane overflight starts only at the pseudo-runway, the other airplane operations (never
+// a circuit) anywhere else; a helicopter-only operation anywhere.
+int ValidateOperation(char operation, bool pseudo, int* pField);
 
 // The parts of a track's key that its segments repeat: the runway, the operation, the
 // track id and the sub-track.

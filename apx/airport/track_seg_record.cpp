@@ -28,11 +28,6 @@ char CharAt(const CString& text, int at) {
     return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0';
 }
 
-int Fail(int* pField, int field, unsigned id) {
-    *pField = field;
-    return static_cast<int>(id);
-}
-
 // A parameter text with its trailing zeros dropped to the format's decimals, parsed.
 int ParseParam(CString& text, const core::RealFieldFormat& format, bool metric, bool dropZeros) {
     if (dropZeros) {
@@ -183,31 +178,25 @@ void CTTrackSeg::GetIndexKey(CString& out) const {
 int CTTrackSeg::Validate(bool bFull, int* pField) {
     if (bFull) {
         const bool pseudo = runway == OverflightRunwayId();
-        if (IsOperationLetter(operation)) {
-            const bool fits =
-                operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
-            if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
-        } else if (!IsHeloOperationLetter(operation)) {
-            return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
-        }
-        if (!IsSegmentLetter(segType)) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
-        if (!IsDigit(subTrack)) return Fail(pField, 4, IDS_VALUE_INVALID_TYPE);
+        if (const int id = ValidateOperation(operation, pseudo, pField); id != 0) return id;
+        if (!IsSegmentLetter(segType)) return FailAtField(pField, 6, IDS_VALUE_INVALID_TYPE);
+        if (!IsDigit(subTrack)) return FailAtField(pField, 4, IDS_VALUE_INVALID_TYPE);
     } else if (m_key.GetLength() != kSegmentNumberWidth) {
-        return Fail(pField, 5, IDS_LENGTH_INCORRECT);
+        return FailAtField(pField, 5, IDS_LENGTH_INCORRECT);
     }
     if (const int id = NumberFormat().Validate(m_key, false); id != 0)
-        return Fail(pField, 5, static_cast<unsigned>(id));
+        return FailAtField(pField, 5, id);
     const int type = TypeIndex();
-    if (type < 0) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
+    if (type < 0) return FailAtField(pField, 6, IDS_VALUE_INVALID_TYPE);
     const bool metric = IsMetric();
     // Angles have no units.
     const int first =
         ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
-    if (first != 0) return Fail(pField, 7, static_cast<unsigned>(first));
+    if (first != 0) return FailAtField(pField, 7, first);
     const int second = type == kStraight
                            ? ParseParam(param2, CoordinateFormat(), false, false)
                            : ParseParam(param2, SecondParamFormat(type), metric, true);
-    if (second != 0) return Fail(pField, 8, static_cast<unsigned>(second));
+    if (second != 0) return FailAtField(pField, 8, second);
     return 0;
 }
 

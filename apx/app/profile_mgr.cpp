@@ -68,6 +68,22 @@ BOOL CProfileMgr::GetAppKeyInt(const char* section, const char* key, int& out) c
     return TRUE;
 }
 
+std::vector<std::vector<CString>> CProfileMgr::GetNumberedList(
+    const char* section, const char* countKey, std::initializer_list<const char*> names) const {
+    std::vector<std::vector<CString>> entries;
+    int count = 0;
+    if (!GetAppKeyInt(section, countKey, count)) return entries;
+    for (int n = 0; n < count; ++n) {
+        std::vector<CString>& entry = entries.emplace_back();
+        for (const char* name : names) {
+            CString text;
+            GetAppKeyString(section, (name + std::to_string(n)).c_str(), text);
+            entry.push_back(text);
+        }
+    }
+    return entries;
+}
+
 BOOL CProfileMgr::WriteAppKeyString(const char* section, const char* key, const char* value) {
     m_ini.Set(section, key, value != nullptr ? value : "");
     return m_ini.Save();

@@ -2,14 +2,15 @@
 // The profile file over our own ini reader (platform/base/ini_file.h). Getters answer FALSE
 // and leave their value unchanged when the item is missing; an empty value is a present
 // value.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
-#include "platform/qt/afxdefs.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/wintypes.h"
+#include "platform/qt/afxdefs.h"
 
 // $XDG_CONFIG_HOME/apx/apx.ini, or ~/.config/apx/apx.ini.
 CString AfxProfilePath();
@@ -28,6 +29,11 @@ public:
     BOOL GetAppKeyInt(const char* section, const char* key, int& out) const;
     BOOL WriteAppKeyString(const char* section, const char* key, const char* value);
     BOOL WriteAppKeyInt(const char* section, const char* key, int value);
+    // A list numbered from 0: `countKey` holds how many entries there are, and entry n has
+    // the keys `names`, each followed by n (an empty text where one is missing). Empty
+    // without the count.
+    std::vector<std::vector<CString>> GetNumberedList(
+        const char* section, const char* countKey, std::initializer_list<const char*> names) const;
     // The key named by string `id` in the options section.
     BOOL GetAppOptionKeyString(UINT id, CString& out) const;
     BOOL GetAppOptionKeyInt(UINT id, int& out) const;

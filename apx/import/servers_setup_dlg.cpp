@@ -71,14 +71,10 @@ BOOL CServersSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CenterDialog(*this);
     auto* list = static_cast<CListBox*>(GetDlgItem(IDC_SERVERS_LIST));
-    CProfileMgr* profile = ServersProfile();
-    int count = 0;
-    if (profile != nullptr) profile->GetAppKeyInt(kServersSection, "NumberOfServers", count);
-    for (int n = 0; n < count; ++n) {
-        CString address;
-        profile->GetAppKeyString(kServersSection, ServerKey("Server", n).c_str(), address);
-        if (!address.IsEmpty()) list->AddString(ListedName(address));
-    }
+    if (CProfileMgr* profile = ServersProfile())
+        for (const auto& server :
+             profile->GetNumberedList(kServersSection, "NumberOfServers", {"Server"}))
+            if (!server[0].IsEmpty()) list->AddString(ListedName(server[0]));
     return TRUE;
 }
 

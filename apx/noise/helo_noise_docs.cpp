@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/format_table.h"
 #include "apx/noise/directivity_record.h"
@@ -126,22 +127,12 @@ unsigned CHeloRowsDoc::CopyRowsOf(const CTDbfObj* added, const CTDbfObj* source)
     CString from, to;
     source->GetKey(from);
     added->GetKey(to);
-    std::vector<std::unique_ptr<CTDbfObj>> found;
-    const CString pattern = CTKeyedRow::IdentifierPattern(from, RowLayout().LetterCount());
-    if (!GetRecords(nullptr, found, pattern) || found.empty()) return 0;
-    Records copies, sources;
-    for (auto& row : found) {
-        CTDbfObj* copy = NewRecord(0, FALSE);
-        copy->Copy(*row);
-        static_cast<CTKeyedRow*>(copy)->SetId(to);
-        copy->Normalize(true);
-        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
-        copies.push_back(copy);
-        sources.push_back(row.get());
-    }
-    const unsigned id = InsertRecords(nullptr, copies, TRUE, &sources);
-    for (CTDbfObj* copy : copies) delete copy;
-    return id;
+    const auto moveTo = [&](CTDbfObj& copy) {
+        static_cast<CTKeyedRow&>(copy).SetId(to);
+        copy.Normalize(true);
+    };
+    return InsertCopiesOf(*this, CTKeyedRow::IdentifierPattern(from, RowLayout().LetterCount()),
+                          moveTo, TRUE, true);
 }
 
 // ---- CHNoiseGroupDoc

@@ -5,6 +5,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_group_doc.h"
@@ -203,20 +204,12 @@ unsigned CNoiseCurveDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, c
         return told;
     CString pattern;
     CTNoiseCurve::Pattern(from->Id()).GetIndexKey(pattern);
-    std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
-    std::vector<std::unique_ptr<CTNoiseCurve>> copies;
-    Records records, sources;
-    for (auto& original : originals) {
-        auto copy = NewCurve(0);
-        copy->Copy(*original);
-        copy->SetId(added->Id());
-        copy->SetFlags(apx::core::kRecordUserData | apx::core::kRecordModified);
-        records.push_back(copy.get());
-        sources.push_back(original.get());
-        copies.push_back(std::move(copy));
-    }
-    return InsertRecords(nullptr, records, notify, &sources);
+    // A copied curve keeps none of its original's flags.
+    const auto moveTo = [&](CTDbfObj& copy) {
+        static_cast<CTNoiseCurve&>(copy).SetId(added->Id());
+        copy.SetFlags(0);
+    };
+    return InsertCopiesOf(*this, pattern, moveTo, notify, true);
 }
 
 BOOL CNoiseCurveDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,

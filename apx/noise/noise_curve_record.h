@@ -81,15 +81,7 @@ private:
 
 // milnpd_curv.dbf, the military NPD curves: the civil layout, every thrust in the "other"
 // format whatever the identifier's military thrust type.
-class CTMilNoiseCurve : public CTNoiseCurve {
-public:
-    CTMilNoiseCurve(std::uint8_t flags, bool bDefaults)
-        : CTNoiseCurve(flags, bDefaults, NpdFamily::Military) {}
-};
-
-class CMilNoiseCurve : public CNoiseCurve {
-public:
-    explicit CMilNoiseCurve(std::uint8_t flags) : CNoiseCurve(flags, NpdFamily::Military) {}
-};
+using CTMilNoiseCurve = TMilitaryText<CTNoiseCurve>;
+using CMilNoiseCurve = TMilitaryTyped<CNoiseCurve>;
 
 }  // namespace apx::noise

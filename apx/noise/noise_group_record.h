@@ -98,16 +98,8 @@ private:
 
 // milnois_grp.dbf, the military noise identifiers: the civil layout with the military
 // thrust setting types.
-class CTMilNoiseGroup : public CTNoiseGroup {
-public:
-    CTMilNoiseGroup(std::uint8_t flags, bool bDefaults)
-        : CTNoiseGroup(flags, bDefaults, NpdFamily::Military) {}
-};
-
-class CMilNoiseGroup : public CNoiseGroup {
-public:
-    explicit CMilNoiseGroup(std::uint8_t flags) : CNoiseGroup(flags, NpdFamily::Military) {}
-};
+using CTMilNoiseGroup = TMilitaryText<CTNoiseGroup>;
+using CMilNoiseGroup = TMilitaryTyped<CNoiseGroup>;
 
 // The class text of a class number: right-justified to the class field's width.
 CString FormatSpectralClass(int number);

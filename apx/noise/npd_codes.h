@@ -3,6 +3,8 @@
 // tables, the profile points and steps and the operations: the noise types ("SMEP"), the
 // operation modes ("ADX"), the thrust setting types ("LPX": pounds, percent, other) and
 // the thrust formats they choose. Free of any window code.
+#include <cstdint>
+
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
@@ -51,6 +53,21 @@ int NormalizeMilNpdThrustText(CString& text);
 // The two families of noise identifiers and NPD curves. They share their tables' layout
 // and differ in the list of thrust setting types and the formats those choose.
 enum class NpdFamily { Civil, Military };
+
+// The military records of a table whose layout is the civil one: the civil text and typed
+// records made for the military family.
+template <class Text>
+class TMilitaryText : public Text {
+public:
+    TMilitaryText(std::uint8_t flags, bool bDefaults)
+        : Text(flags, bDefaults, NpdFamily::Military) {}
+};
+
+template <class Typed>
+class TMilitaryTyped : public Typed {
+public:
+    explicit TMilitaryTyped(std::uint8_t flags) : Typed(flags, NpdFamily::Military) {}
+};
 const core::CodeList& ThrustTypeList(NpdFamily family);
 int ThrustTypeIndex(NpdFamily family, char code);
 char ThrustTypeCode(NpdFamily family, int index);

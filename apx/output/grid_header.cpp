@@ -1,7 +1,5 @@
 #include "apx/output/grid_header.h"
 
-#include <ctime>
-
 #include "apx/output/zrbgf/zrbgf_writer.h"
 
 namespace apx::output {
@@ -39,12 +37,7 @@ void WriteGridHeader(ZrbgfFile* w, const GridHeader& h) {
     ZrbgfWriteSORC(w, h.source.c_str());
     ZrbgfMarkNoChunk(w);
     ZrbgfWritePROG(w, "OVA Aerophon", "APX.EXE", 7.0f);
-    // One clock reading for the date and the time.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    ZrbgfWriteDATE(w, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    ZrbgfWriteTIME(w, local.tm_hour, local.tm_min, local.tm_sec);
+    ZrbgfWriteNow(w);
     WriteLines(w, h.scenarioHeading, h.scenarioLines);
     if (!h.outputHeading.empty()) {
         // Beginning the output heading ends the scenario heading.

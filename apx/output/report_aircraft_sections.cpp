@@ -1,6 +1,7 @@
 // The report's aircraft sections: group assignments, airplanes, helicopters, substitutions,
 // metrics and the four coefficient tables, each listing its user-defined rows.
 #include <memory>
+#include <vector>
 
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/acft_sub_record.h"
@@ -52,6 +53,24 @@ bool IsStandardData(CStaticDoc& study, const CStaticDoc* standard, const CDbfObj
     mine->SetFromRecord(&record);
     theirs->SetFromRecord(original);
     return mine->IsEqual(theirs.get());
+}
+
+// A study table's rows: those that are standard data, and the user's own rows that are a T.
+template <class T>
+struct StudyRows {
+    std::vector<const CDbfObj*> standard;
+    std::vector<const T*> own;
+};
+template <class T>
+StudyRows<T> SplitStudyRows(CStaticDoc& study, const CStaticDoc* standard) {
+    StudyRows<T> rows;
+    for (const CDbfObj* record : AllRecords(study)) {
+        if (IsStandardData(study, standard, *record))
+            rows.standard.push_back(record);
+        else if (const auto* own = dynamic_cast<const T*>(record))
+            rows.own.push_back(own);
+    }
+    return rows;
 }
 
 }  // namespace
@@ -134,12 +153,9 @@ BOOL CStdReportDoc::WriteAircraftSections() {
 void CStdReportDoc::WriteGroupAssignments(const CStaticDoc& groups) {
     OpenSection();
     WriteLine("AIRCRAFT GROUP ASSIGNMENTS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(groups)) {
-        const auto* group = dynamic_cast<const CGroups*>(record);
-        if (group == nullptr) continue;
-        if (first) WriteLine("   AcftId            GroupId         AcftType");
-        first = false;
+    const auto rows = RecordsAs<CGroups>(AllRecords(groups), false);
+    if (!rows.empty()) WriteLine("   AcftId            GroupId         AcftType");
+    for (const CGroups* group : rows) {
         WriteLine("   %-12s      %12s    %s", Trim(group->GetKey()).c_str(),
                   Trim(group->m_group).c_str(),
                   ChoiceText(CodeListId::AircraftFamilies, group->GetKindIndex()).c_str());
@@ -150,15 +166,12 @@ void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* stan
                                    const char* title) {
     OpenSection(69);
     WriteLine("%s", title);
-    const std::vector<CDbfObj*> all = AllRecords(airplanes);
-    for (const CDbfObj* record : all)
-        if (IsStandardData(airplanes, standard, *record))
-            WriteLine("   %12s  Standard data", record->GetKey().GetString());
+    const auto rows = SplitStudyRows<apx::aircraft::CAcft>(airplanes, standard);
+    for (const CDbfObj* record : rows.standard)
+        WriteLine("   %12s  Standard data", record->GetKey().GetString());
     const int weight = m_metric ? kUnitKg : kUnitLb;
     const int distance = m_metric ? kUnitM : kUnitFt;
-    for (const CDbfObj* record : all) {
-        const auto* a = dynamic_cast<const apx::aircraft::CAcft*>(record);
-        if (a == nullptr || IsStandardData(airplanes, standard, *a)) continue;
+    for (const apx::aircraft::CAcft* a : rows.own) {
         WriteLine("   %12s  User-defined", a->GetKey().GetString());
         WriteLine("      Descrip   : %s", Trim(a->description).c_str());
         WriteLine("      WgtCat    : %s",
@@ -190,13 +203,10 @@ void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* stan
 void CStdReportDoc::WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* standard) {
     OpenSection(69);
     WriteLine("STUDY HELICOPTERS");
-    const std::vector<CDbfObj*> all = AllRecords(helicopters);
-    for (const CDbfObj* record : all)
-        if (IsStandardData(helicopters, standard, *record))
-            WriteLine("   %12s  Standard data", record->GetKey().GetString());
-    for (const CDbfObj* record : all) {
-        const auto* h = dynamic_cast<const apx::aircraft::CHelo*>(record);
-        if (h == nullptr || IsStandardData(helicopters, standard, *h)) continue;
+    const auto rows = SplitStudyRows<apx::aircraft::CHelo>(helicopters, standard);
+    for (const CDbfObj* record : rows.standard)
+        WriteLine("   %12s  Standard data", record->GetKey().GetString());
+    for (const apx::aircraft::CHelo* h : rows.own) {
         WriteLine("   %12s  User-defined", h->GetKey().GetString());
         WriteLine("      Descrip   : %s", Trim(h->description).c_str());
     }
@@ -205,19 +215,14 @@ void CStdReportDoc::WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* 
 void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticDoc* standard) {
     OpenSection();
     WriteLine("STUDY SUBSTITUTION AIRPLANES");
-    const std::vector<CDbfObj*> all = AllRecords(substitutions);
-    for (const CDbfObj* record : all)
-        if (IsStandardData(substitutions, standard, *record))
-            WriteLine("   %10s  Standard data", record->GetKey().GetString());
-    bool first = true;
-    for (const CDbfObj* record : all) {
-        const auto* s = dynamic_cast<const apx::aircraft::CAcftSub*>(record);
-        if (s == nullptr || IsStandardData(substitutions, standard, *s)) continue;
-        if (first) {
-            WriteLine("   User Defined:");
-            WriteLine("      Acft         Percent");
-        }
-        first = false;
+    const auto rows = SplitStudyRows<apx::aircraft::CAcftSub>(substitutions, standard);
+    for (const CDbfObj* record : rows.standard)
+        WriteLine("   %10s  Standard data", record->GetKey().GetString());
+    if (!rows.own.empty()) {
+        WriteLine("   User Defined:");
+        WriteLine("      Acft         Percent");
+    }
+    for (const apx::aircraft::CAcftSub* s : rows.own) {
         WriteLine("   %12s  %s", s->GetKey().GetString(), Trim(s->description).c_str());
         for (const auto& entry : s->equivalents) {
             const std::string id = Trim(entry.id);
@@ -229,92 +234,70 @@ void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticD
 }
 
 void CStdReportDoc::WriteMetrics(const CStaticDoc& metrics) {
-    OpenSection();
-    WriteLine("USER-DEFINED METRICS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(metrics)) {
-        const auto* m = dynamic_cast<const apx::cases::CStudyMetric*>(record);
-        if (m == nullptr || !IsUserDefined(*m)) continue;
-        if (first) WriteLine("   Name    Type        Family         Day     Eve   Night  10Log(T)");
-        first = false;
-        WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", m->GetKey().GetString(),
-                  ChoiceText(CodeListId::MetricFamilies, m->type).c_str(),
-                  ChoiceText(CodeListId::NoiseWeightings, m->family).c_str(),
-                  static_cast<double>(m->dayMultiplier), static_cast<double>(m->eveningMultiplier),
-                  static_cast<double>(m->nightMultiplier), static_cast<double>(m->timeConstant));
-    }
+    WriteUserRows<apx::cases::CStudyMetric>(
+        "USER-DEFINED METRICS", metrics,
+        "   Name    Type        Family         Day     Eve   Night  10Log(T)",
+        [this](const apx::cases::CStudyMetric& m) {
+            WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", m.GetKey().GetString(),
+                      ChoiceText(CodeListId::MetricFamilies, m.type).c_str(),
+                      ChoiceText(CodeListId::NoiseWeightings, m.family).c_str(),
+                      static_cast<double>(m.dayMultiplier),
+                      static_cast<double>(m.eveningMultiplier),
+                      static_cast<double>(m.nightMultiplier), static_cast<double>(m.timeConstant));
+        });
 }
 
 void CStdReportDoc::WriteFlapCoefficients(const CStaticDoc& flaps) {
-    OpenSection();
-    WriteLine("USER-DEFINED FLAP COEFFICIENTS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(flaps)) {
-        const auto* f = dynamic_cast<const apx::aircraft::CFlap*>(record);
-        if (f == nullptr || !IsUserDefined(*f)) continue;
-        if (first) WriteLine("   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B");
-        first = false;
-        WriteLine("   %12s  %6s  %3s  %8.6f   %8.6f  %8.6f", AircraftOf(*f).c_str(),
-                  f->GetKey().Mid(kAcftWidth).GetString(),
-                  ChoiceText(CodeListId::OperationTypes, f->operation).c_str(),
-                  static_cast<double>(f->r), static_cast<double>(f->cd), static_cast<double>(f->b));
-    }
+    WriteUserRows<apx::aircraft::CFlap>(
+        "USER-DEFINED FLAP COEFFICIENTS", flaps,
+        "   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B",
+        [this](const apx::aircraft::CFlap& f) {
+            WriteLine("   %12s  %6s  %3s  %8.6f   %8.6f  %8.6f", AircraftOf(f).c_str(),
+                      f.GetKey().Mid(kAcftWidth).GetString(),
+                      ChoiceText(CodeListId::OperationTypes, f.operation).c_str(),
+                      static_cast<double>(f.r), static_cast<double>(f.cd),
+                      static_cast<double>(f.b));
+        });
 }
 
 void CStdReportDoc::WriteJetThrust(const CStaticDoc& jet) {
-    OpenSection();
-    WriteLine("USER-DEFINED JET THRUST COEFFICIENTS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(jet)) {
-        const auto* t = dynamic_cast<const apx::aircraft::CJetThrust*>(record);
-        if (t == nullptr || !IsUserDefined(*t)) continue;
-        if (first)
-            WriteLine(
-                "   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga     "
-                "         "
-                "Coeff-Gb     Coeff-H");
-        first = false;
-        WriteLine("   %12s  %-19s %8.1f %9.5f %21s %21s %11s", AircraftOf(*t).c_str(),
-                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
-                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
-                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str());
-    }
+    WriteUserRows<apx::aircraft::CJetThrust>(
+        "USER-DEFINED JET THRUST COEFFICIENTS", jet,
+        "   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga     "
+        "         "
+        "Coeff-Gb     Coeff-H",
+        [this](const apx::aircraft::CJetThrust& t) {
+            WriteLine("   %12s  %-19s %8.1f %9.5f %21s %21s %11s", AircraftOf(t).c_str(),
+                      NameOfKeyCode(t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                      static_cast<double>(t.e), static_cast<double>(t.f), Coefficient(t.ga).c_str(),
+                      Coefficient(t.gb).c_str(), Coefficient(t.h).c_str());
+        });
 }
 
 void CStdReportDoc::WritePropThrust(const CStaticDoc& prop) {
-    OpenSection();
-    WriteLine("USER-DEFINED PROP THRUST COEFFICIENTS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(prop)) {
-        const auto* t = dynamic_cast<const apx::aircraft::CPropThrust*>(record);
-        if (t == nullptr || !IsUserDefined(*t)) continue;
-        if (first) WriteLine("   Name          ThrType   Efficiency   Power");
-        first = false;
-        WriteLine("   %10s%12s        %4.2f  %6.1f", AircraftOf(*t).c_str(),
-                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
-                  static_cast<double>(t->efficiency), static_cast<double>(t->power));
-    }
+    WriteUserRows<apx::aircraft::CPropThrust>(
+        "USER-DEFINED PROP THRUST COEFFICIENTS", prop,
+        "   Name          ThrType   Efficiency   Power",
+        [this](const apx::aircraft::CPropThrust& t) {
+            WriteLine("   %10s%12s        %4.2f  %6.1f", AircraftOf(t).c_str(),
+                      NameOfKeyCode(t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                      static_cast<double>(t.efficiency), static_cast<double>(t.power));
+        });
 }
 
 void CStdReportDoc::WriteGeneralThrust(const CStaticDoc& general) {
-    OpenSection();
-    WriteLine("USER-DEFINED GENERAL THRUST COEFFICIENTS");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(general)) {
-        const auto* t = dynamic_cast<const apx::aircraft::CJetThrustGeneral*>(record);
-        if (t == nullptr || !IsUserDefined(*t)) continue;
-        if (first)
-            WriteLine(
-                "   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              "
-                "Coeff-Gb       "
-                "Coeff-H      Coeff-K1     Coeff-K2");
-        first = false;
-        CString k1, k2;
-        if (!t->GetEprCoeffs(k1, k2)) t->GetN1Coeffs(k1, k2);
-        WriteLine("   %12s  %-2s  %8.1f %9.5f %21s %21s %13s %13s %11s", AircraftOf(*t).c_str(),
-                  ChoiceTextOfCode(CodeListId::ThrustSettings, t->Type()).c_str(),
-                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
-                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str(), Coefficient(k1).c_str(),
-                  Coefficient(k2).c_str());
-    }
+    WriteUserRows<apx::aircraft::CJetThrustGeneral>(
+        "USER-DEFINED GENERAL THRUST COEFFICIENTS", general,
+        "   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              "
+        "Coeff-Gb       "
+        "Coeff-H      Coeff-K1     Coeff-K2",
+        [this](const apx::aircraft::CJetThrustGeneral& t) {
+            CString k1, k2;
+            if (!t.GetEprCoeffs(k1, k2)) t.GetN1Coeffs(k1, k2);
+            WriteLine("   %12s  %-2s  %8.1f %9.5f %21s %21s %13s %13s %11s", AircraftOf(t).c_str(),
+                      ChoiceTextOfCode(CodeListId::ThrustSettings, t.Type()).c_str(),
+                      static_cast<double>(t.e), static_cast<double>(t.f), Coefficient(t.ga).c_str(),
+                      Coefficient(t.gb).c_str(), Coefficient(t.h).c_str(), Coefficient(k1).c_str(),
+                      Coefficient(k2).c_str());
+        });
 }

@@ -85,16 +85,13 @@ CStaticDoc* CStdReportDoc::ReadCaseOperations(bool recomputed) {
 void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
     OpenSection(69);
     WriteLine("CASE FLIGHT OPERATIONS - [%s]", m_caseName.GetString());
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(operations)) {
-        const auto* op = dynamic_cast<const apx::operations::CCalcOp*>(record);
-        if (op == nullptr) continue;
-        if (first)
-            WriteLine(
-                "   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                "
-                "Day    Evening"
-                "      Night");
-        first = false;
+    const auto rows = RecordsAs<apx::operations::CCalcOp>(AllRecords(operations), false);
+    if (!rows.empty())
+        WriteLine(
+            "   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                "
+            "Day    Evening"
+            "      Night");
+    for (const apx::operations::CCalcOp* op : rows) {
         const CString& key = op->GetKey();
         WriteLine(
             "   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f",
@@ -111,29 +108,26 @@ void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
 void CStdReportDoc::WriteCaseRunups(const CStaticDoc& civil, const CStaticDoc* military) {
     OpenSection();
     WriteLine("CASE RUNUP OPERATIONS - [%s]", m_caseName.GetString());
-    bool first = true;
-    const auto rows = [&](const CStaticDoc& runups) {
-        for (const CDbfObj* record : AllRecords(runups)) {
-            const auto* r = dynamic_cast<const apx::operations::CRunUpOp*>(record);
-            if (r == nullptr) continue;
-            if (first)
-                WriteLine(
-                    "   Acft          RunupId      X(%s)    Y(%s)   Head   Thrust      Dur(sec)    "
-                    "    Day    "
-                    "Evening      Night",
-                    UnitText(kUnitNmi), UnitText(kUnitNmi));
-            first = false;
-            const CString& key = r->GetKey();
-            const bool mil = r->Family() == apx::noise::NpdFamily::Military;
-            WriteLine("   %12s  %8s  %9.4f %9.4f  %5.1f %8.1f %-3s   %7.1f  %9.4f  %9.4f  %9.4f",
-                      key.Left(kKeyAircraftWidth).GetString(),
-                      key.Right(apx::operations::kRunupIdWidth).GetString(),
-                      Shown(r->x, kUnitNmi), Shown(r->y, kUnitNmi), static_cast<double>(r->heading),
-                      static_cast<double>(r->thrust), ThrustUnitText(r->thrustType, mil).c_str(),
-                      static_cast<double>(r->duration), static_cast<double>(r->day),
-                      static_cast<double>(r->evening), static_cast<double>(r->night));
-        }
-    };
-    rows(civil);
-    if (military != nullptr) rows(*military);
+    auto rows = RecordsAs<apx::operations::CRunUpOp>(AllRecords(civil), false);
+    if (military != nullptr) {
+        const auto more = RecordsAs<apx::operations::CRunUpOp>(AllRecords(*military), false);
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    if (!rows.empty())
+        WriteLine(
+            "   Acft          RunupId      X(%s)    Y(%s)   Head   Thrust      Dur(sec)    "
+            "    Day    "
+            "Evening      Night",
+            UnitText(kUnitNmi), UnitText(kUnitNmi));
+    for (const apx::operations::CRunUpOp* r : rows) {
+        const CString& key = r->GetKey();
+        const bool mil = r->Family() == apx::noise::NpdFamily::Military;
+        WriteLine("   %12s  %8s  %9.4f %9.4f  %5.1f %8.1f %-3s   %7.1f  %9.4f  %9.4f  %9.4f",
+                  key.Left(kKeyAircraftWidth).GetString(),
+                  key.Right(apx::operations::kRunupIdWidth).GetString(), Shown(r->x, kUnitNmi),
+                  Shown(r->y, kUnitNmi), static_cast<double>(r->heading),
+                  static_cast<double>(r->thrust), ThrustUnitText(r->thrustType, mil).c_str(),
+                  static_cast<double>(r->duration), static_cast<double>(r->day),
+                  static_cast<double>(r->evening), static_cast<double>(r->night));
+    }
 }

@@ -1,6 +1,7 @@
 // The report's airport layout: runway ends with their runway and the runway wind of each case
 // run, helipads, tracks and their segments.
 #include <cmath>
+#include <vector>
 
 #include "apx/airport/layout_values.h"
 #include "apx/airport/runway_record.h"
@@ -53,6 +54,16 @@ std::string TrackHeading(const CString& key, bool segment) {
     const std::string heading = Trim(key.Left(kEndWidth)) + "-" + OperationName(key[kEndWidth]) + "-";
     if (!segment) return heading + track.str();
     return heading + Trim(track) + "-" + key[apx::airport::kTrackKeyWidth - 1];
+}
+
+// The rows of the track or segment table whose key holds a whole track key.
+std::vector<const CTrackShape*> TrackRows(const CStaticDoc& table) {
+    std::vector<const CTrackShape*> rows =
+        apx::output::RecordsAs<CTrackShape>(AllRecords(table), false);
+    std::erase_if(rows, [](const CTrackShape* row) {
+        return row->GetKey().GetLength() < apx::airport::kTrackKeyWidth;
+    });
+    return rows;
 }
 
 }  // namespace
@@ -133,20 +144,15 @@ void CStdReportDoc::WriteRunwayLength(const CRwyEnd* first, const CRwyEnd* secon
 BOOL CStdReportDoc::WriteStudyTracks() {
     OpenSection(68);
     WriteLine("STUDY TRACKS");
+    const std::vector<const CTrackShape*> rows = TrackRows(*m_tables.tracks);
+    if (!rows.empty()) {
+        WriteLine("   RwyId-OpType-TrkId");
+        WriteLine("     Sub  PctSub   TrkType   Delta(%s)", UnitText(kUnitFt));
+    }
     std::string previous;
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(*m_tables.tracks)) {
-        const auto* track = dynamic_cast<const CTrackShape*>(record);
-        const CString& key = record->GetKey();
-        if (track == nullptr || key.GetLength() < apx::airport::kTrackKeyWidth) continue;
-        if (first) {
-            WriteLine("   RwyId-OpType-TrkId");
-            WriteLine("     Sub  PctSub   TrkType   Delta(%s)", UnitText(kUnitFt));
-        }
-        first = false;
-        const std::string heading = TrackHeading(key, false);
-        if (heading != previous) WriteLine("   %s", heading.c_str());
-        previous = heading;
+    for (const CTrackShape* track : rows) {
+        const CString& key = track->GetKey();
+        WriteGroupLine(TrackHeading(key, false), previous);
         // A helipad's delta is a direction in degrees.
         const bool degrees = !apx::airport::IsNotHelipadId(key.Left(kEndWidth));
         WriteLine("      %c   %6.2f   %7s     %7.1f", key[apx::airport::kTrackKeyWidth - 1],
@@ -161,20 +167,15 @@ BOOL CStdReportDoc::WriteTrackDetail() {
     OpenSection();
     WriteLine("STUDY TRACK DETAIL");
     enum SegmentKind { kStraight = 0, kLeftTurn = 1, kRightTurn = 2, kPoints = 3 };
+    const std::vector<const CTrackShape*> rows = TrackRows(*m_tables.segments);
+    if (!rows.empty()) {
+        WriteLine("   RwyId-OpType-TrkId-SubTrk");
+        WriteLine("       #  SegType       Dist/Angle      Radius(%s)", UnitText(kUnitNmi));
+    }
     std::string previous;
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(*m_tables.segments)) {
-        const auto* segment = dynamic_cast<const CTrackShape*>(record);
-        const CString& key = record->GetKey();
-        if (segment == nullptr || key.GetLength() < apx::airport::kTrackKeyWidth) continue;
-        if (first) {
-            WriteLine("   RwyId-OpType-TrkId-SubTrk");
-            WriteLine("       #  SegType       Dist/Angle      Radius(%s)", UnitText(kUnitNmi));
-        }
-        first = false;
-        const std::string heading = TrackHeading(key, true);
-        if (heading != previous) WriteLine("   %s", heading.c_str());
-        previous = heading;
+    for (const CTrackShape* segment : rows) {
+        const CString& key = segment->GetKey();
+        WriteGroupLine(TrackHeading(key, true), previous);
         const std::string number = key.Mid(apx::airport::kTrackKeyWidth).str();
         const std::string type = apx::output::ChoiceText(CodeListId::TrackSegmentTypes, segment->type);
         if (segment->type == kLeftTurn || segment->type == kRightTurn)

@@ -35,6 +35,28 @@ std::vector<core::CDbfObj*> RecordsOf(const CStaticDoc& doc, const CString& pref
 inline bool IsUserDefined(const core::CDbfObj& record) {
     return record.HasFlag(core::kRecordUserData);
 }
+// The records that are a T, in the order given; with userOnly only the user-defined ones.
+template <class T>
+std::vector<const T*> RecordsAs(const std::vector<core::CDbfObj*>& records, bool userOnly) {
+    std::vector<const T*> found;
+    for (const core::CDbfObj* record : records) {
+        const auto* row = dynamic_cast<const T*>(record);
+        if (row != nullptr && (!userOnly || IsUserDefined(*row))) found.push_back(row);
+    }
+    return found;
+}
+// The user-defined T rows of a table aircraft by aircraft: those whose key begins with an
+// aircraft's identifier, in the aircraft table's order.
+template <class T>
+std::vector<const T*> UserRowsByAircraft(const CStaticDoc& aircraft, const CStaticDoc& rows) {
+    std::vector<const T*> found;
+    for (const core::CDbfObj* plane : AllRecords(aircraft)) {
+        const std::vector<const T*> own =
+            RecordsAs<T>(RecordsOf(rows, plane->GetKey().Left(kKeyAircraftWidth)), true);
+        found.insert(found.end(), own.begin(), own.end());
+    }
+    return found;
+}
 // Each level as " %5.1f", joined.
 std::string LevelsText(const float* levels, int count);
 // The unit of a thrust of `type`: "lb" for pounds and "%" for percent of a civil list; the

@@ -1,5 +1,7 @@
 // The report's noise sections: the user-defined civil, military and helicopter NPD curves and
 // the helicopter directivity.
+#include <vector>
+
 #include "apx/app/documents/static_doc.h"
 #include "apx/noise/keyed_rows.h"
 #include "apx/noise/noise_curve_record.h"
@@ -34,14 +36,11 @@ void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc*
     OpenSection();
     WriteLine("%s", title);
     const auto family = military ? apx::noise::NpdFamily::Military : apx::noise::NpdFamily::Civil;
-    bool first = true;
+    const auto rows = RecordsAs<apx::noise::CNoiseCurve>(AllRecords(curves), true);
+    if (!rows.empty()) WriteLine("      Type    Thrust  Op   %s", LevelsHeader());
     CString previous;
-    for (const CDbfObj* record : AllRecords(curves)) {
-        const auto* curve = dynamic_cast<const apx::noise::CNoiseCurve*>(record);
-        if (curve == nullptr || !IsUserDefined(*curve)) continue;
+    for (const apx::noise::CNoiseCurve* curve : rows) {
         const CString& key = curve->GetKey();
-        if (first) WriteLine("      Type    Thrust  Op   %s", LevelsHeader());
-        first = false;
         const CString id = key.Left(kIdWidth);
         if (id != previous) {
             const auto* group = identifiers != nullptr
@@ -69,42 +68,38 @@ void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc*
 }
 
 void CStdReportDoc::WriteHeloNoiseCurves(const CStaticDoc& curves) {
-    OpenSection();
-    WriteLine("USER-DEFINED HELICOPTER NOISE CURVES");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(curves)) {
-        const auto* curve = dynamic_cast<const apx::noise::CKeyedRow*>(record);
-        if (curve == nullptr || !IsUserDefined(*curve)) continue;
-        const CString& key = curve->GetKey();
-        if (first) WriteLine("      Type  Op       Side        %s", LevelsHeader());
-        first = false;
-        WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
-        WriteLine(
-            "      %-6s%-8s %-8s %s",
-            ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCharAt(key, kIdWidth)).c_str(),
-            ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCharAt(key, kIdWidth + 1)).c_str(),
-            ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCharAt(key, kIdWidth + 2))
-                .c_str(),
-            LevelsText(curve->values.data(), static_cast<int>(curve->values.size())).c_str());
-    }
+    const std::string heading = std::string("      Type  Op       Side        ") + LevelsHeader();
+    WriteUserRows<apx::noise::CKeyedRow>(
+        "USER-DEFINED HELICOPTER NOISE CURVES", curves, heading.c_str(),
+        [this](const apx::noise::CKeyedRow& curve) {
+            const CString& key = curve.GetKey();
+            WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
+            WriteLine(
+                "      %-6s%-8s %-8s %s",
+                ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCharAt(key, kIdWidth)).c_str(),
+                ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCharAt(key, kIdWidth + 1))
+                    .c_str(),
+                ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCharAt(key, kIdWidth + 2))
+                    .c_str(),
+                LevelsText(curve.values.data(), static_cast<int>(curve.values.size())).c_str());
+        });
 }
 
 void CStdReportDoc::WriteDirectivity(const CStaticDoc& directivity) {
     OpenSection();
     WriteLine("USER-DEFINED HELICOPTER DIRECTIVITY");
-    bool first = true;
-    for (const CDbfObj* record : AllRecords(directivity)) {
-        const auto* row = dynamic_cast<const apx::noise::CKeyedRow*>(record);
-        if (row == nullptr || !IsUserDefined(*row) || row->values.size() < kLeftAndCentre + kRight)
-            continue;
-        if (first) {
-            WriteLine(
-                " Type    L180  L165  L150  L135  L120  L105  L090  L075  L060  L045  L030  L015  "
-                "C000");
-            WriteLine(
-                "         R015  R030  R045  R060  R075  R090  R105  R120  R135  R150  R165  R180");
-        }
-        first = false;
+    auto rows = RecordsAs<apx::noise::CKeyedRow>(AllRecords(directivity), true);
+    std::erase_if(rows, [](const apx::noise::CKeyedRow* row) {
+        return row->values.size() < kLeftAndCentre + kRight;
+    });
+    if (!rows.empty()) {
+        WriteLine(
+            " Type    L180  L165  L150  L135  L120  L105  L090  L075  L060  L045  L030  L015  "
+            "C000");
+        WriteLine(
+            "         R015  R030  R045  R060  R075  R090  R105  R120  R135  R150  R165  R180");
+    }
+    for (const apx::noise::CKeyedRow* row : rows) {
         const CString& key = row->GetKey();
         WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
         WriteLine(" %-5s %s",

@@ -95,17 +95,16 @@ void CStdReportDoc::WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc
     const int weight = m_metric ? kUnitKg : kUnitLb;
     bool first = true;
     for (const CDbfObj* plane : AllRecords(aircraft)) {
-        bool named = false;
-        for (const CDbfObj* record : RecordsOf(profiles, plane->GetKey().Left(kAcftWidth))) {
-            const auto* p = dynamic_cast<const apx::profiles::CProfile*>(record);
-            if (p == nullptr || !IsUserDefined(*p)) continue;
-            if (first)
-                WriteLine(civil ? "      Op   Profile  Stg  Weight(%s)"
-                                : "      Op   Profile Stg  Weight(%s)",
-                          UnitText(kUnitLb));
-            first = false;
-            if (!named) WriteLine("   %s", Trim(plane->GetKey()).c_str());
-            named = true;
+        const auto rows = RecordsAs<apx::profiles::CProfile>(
+            RecordsOf(profiles, plane->GetKey().Left(kAcftWidth)), true);
+        if (rows.empty()) continue;
+        if (first)
+            WriteLine(civil ? "      Op   Profile  Stg  Weight(%s)"
+                            : "      Op   Profile Stg  Weight(%s)",
+                      UnitText(kUnitLb));
+        first = false;
+        WriteLine("   %s", Trim(plane->GetKey()).c_str());
+        for (const apx::profiles::CProfile* p : rows) {
             const CString& key = p->GetKey();
             WriteLine(civil ? "      %3s  %8s   %c     %7ld" : "      %3s  %8s  %c     %7ld",
                       ChoiceTextOfCode(OperationList(fleet == Fleet::Helicopter),
@@ -147,33 +146,25 @@ void CStdReportDoc::WriteProceduralProfiles(const CStaticDoc& aircraft, const CS
                 return "";
         }
     };
-    bool first = true;
+    const auto rows = UserRowsByAircraft<apx::profiles::CProcStep>(aircraft, steps);
+    if (!rows.empty())
+        WriteLine(
+            "      #  StepType        Flap     ThrType             Alt/Clm/Pct    "
+            "Speed(%s)   Ang/Thr/Dis",
+            UnitText(kUnitKt));
     std::string previous;
-    for (const CDbfObj* plane : AllRecords(aircraft)) {
-        for (const CDbfObj* record : RecordsOf(steps, plane->GetKey().Left(kAcftWidth))) {
-            const auto* step = dynamic_cast<const apx::profiles::CProcStep*>(record);
-            if (step == nullptr || !IsUserDefined(*step)) continue;
-            if (first)
-                WriteLine(
-                    "      #  StepType        Flap     ThrType             Alt/Clm/Pct    "
-                    "Speed(%s)   Ang/Thr/Dis",
-                    UnitText(kUnitKt));
-            first = false;
-            const CString& key = step->GetKey();
-            const std::string heading = ProfileLine(key, false);
-            if (heading != previous) WriteLine("   %s", heading.c_str());
-            previous = heading;
-            const StepParams params = ParamsOf(step->stepType);
-            const std::string thrust = step->thrustType < 0
-                                           ? std::string(" ")
-                                           : ChoiceText(CodeListId::ThrustTypes, step->thrustType);
-            WriteLine(
-                "     %2s  %-13s   %6s   %-19s     %7.1f %-3s    %5.1f       %7.1f %s",
-                RowNumber(key).c_str(), ChoiceText(CodeListId::StepTypes, step->stepType).c_str(),
-                Trim(step->flapId).c_str(), thrust.c_str(), value(params.first, step->params[0]),
-                unit(params.first), Shown(step->params[1], kUnitKt),
-                value(params.third, step->params[2]), unit(params.third));
-        }
+    for (const apx::profiles::CProcStep* step : rows) {
+        const CString& key = step->GetKey();
+        WriteGroupLine(ProfileLine(key, false), previous);
+        const StepParams params = ParamsOf(step->stepType);
+        const std::string thrust = step->thrustType < 0
+                                       ? std::string(" ")
+                                       : ChoiceText(CodeListId::ThrustTypes, step->thrustType);
+        WriteLine("     %2s  %-13s   %6s   %-19s     %7.1f %-3s    %5.1f       %7.1f %s",
+                  RowNumber(key).c_str(), ChoiceText(CodeListId::StepTypes, step->stepType).c_str(),
+                  Trim(step->flapId).c_str(), thrust.c_str(), value(params.first, step->params[0]),
+                  unit(params.first), Shown(step->params[1], kUnitKt),
+                  value(params.third, step->params[2]), unit(params.third));
     }
 }
 
@@ -181,27 +172,20 @@ void CStdReportDoc::WriteHeloProceduralProfiles(const CStaticDoc& helicopters,
                                                 const CStaticDoc& steps) {
     OpenSection();
     WriteLine("USER-DEFINED HELICOPTER PROCEDURAL PROFILES");
-    bool first = true;
+    const auto rows = UserRowsByAircraft<apx::profiles::CHProcStep>(helicopters, steps);
+    if (!rows.empty())
+        WriteLine(
+            "      #  StepType         Duration(sec)    Distance(ft)    Altitude(ft)     "
+            "Speed(kt)");
     std::string previous;
-    for (const CDbfObj* helicopter : AllRecords(helicopters)) {
-        for (const CDbfObj* record : RecordsOf(steps, helicopter->GetKey().Left(kAcftWidth))) {
-            const auto* step = dynamic_cast<const apx::profiles::CHProcStep*>(record);
-            if (step == nullptr || !IsUserDefined(*step)) continue;
-            if (first)
-                WriteLine(
-                    "      #  StepType         Duration(sec)    Distance(ft)    Altitude(ft)     "
-                    "Speed(kt)");
-            first = false;
-            const CString& key = step->GetKey();
-            const std::string heading = ProfileLine(key, true);
-            if (heading != previous) WriteLine("   %s", heading.c_str());
-            previous = heading;
-            WriteLine("     %2s  %-15s        %7.1f         %7.1f         %7.1f         %5.1f",
-                      RowNumber(key).c_str(),
-                      ChoiceText(CodeListId::HeloStepTypes, step->stepType).c_str(),
-                      static_cast<double>(step->duration), static_cast<double>(step->distance),
-                      static_cast<double>(step->altitude), static_cast<double>(step->speed));
-        }
+    for (const apx::profiles::CHProcStep* step : rows) {
+        const CString& key = step->GetKey();
+        WriteGroupLine(ProfileLine(key, true), previous);
+        WriteLine("     %2s  %-15s        %7.1f         %7.1f         %7.1f         %5.1f",
+                  RowNumber(key).c_str(),
+                  ChoiceText(CodeListId::HeloStepTypes, step->stepType).c_str(),
+                  static_cast<double>(step->duration), static_cast<double>(step->distance),
+                  static_cast<double>(step->altitude), static_cast<double>(step->speed));
     }
 }
 
@@ -210,35 +194,25 @@ void CStdReportDoc::WriteFixedPointProfiles(const CStaticDoc& aircraft, const CS
     OpenSection();
     WriteLine(military ? "USER-DEFINED MILITARY FIXED-POINT PROFILES"
                        : "USER-DEFINED FIXED-POINT PROFILES");
-    bool first = true;
+    const auto rows = UserRowsByAircraft<apx::profiles::CProfilePt>(aircraft, points);
+    if (!rows.empty())
+        WriteLine(military ? "      #    Dist(%2s)  Alt(%2s) Spd(%2s)  Thrust    OpMode FlapId"
+                           : "      #    Dist(%2s)  Alt(%2s)  Spd(%2s)   Thrust      OpMode FlapId",
+                  UnitText(kUnitFt), UnitText(kUnitFt), UnitText(kUnitKt));
     std::string previous;
-    for (const CDbfObj* plane : AllRecords(aircraft)) {
-        for (const CDbfObj* record : RecordsOf(points, plane->GetKey().Left(kAcftWidth))) {
-            const auto* held = dynamic_cast<const apx::profiles::CProfilePt*>(record);
-            if (held == nullptr || !IsUserDefined(*held)) continue;
-            if (first)
-                WriteLine(
-                    military
-                        ? "      #    Dist(%2s)  Alt(%2s) Spd(%2s)  Thrust    OpMode FlapId"
-                        : "      #    Dist(%2s)  Alt(%2s)  Spd(%2s)   Thrust      OpMode FlapId",
-                    UnitText(kUnitFt), UnitText(kUnitFt), UnitText(kUnitKt));
-            first = false;
-            const CString& key = held->GetKey();
-            const std::string heading = ProfileLine(key, false);
-            if (heading != previous) WriteLine("   %s", heading.c_str());
-            previous = heading;
-            // A point keeps its own unit flag: bring it to the study's units.
-            apx::profiles::CProfilePt point(held->GetFlags());
-            point.Copy(*held);
-            point.SetUnits(m_metric ? 1 : 0);
-            const std::string unit = ThrustUnitText(point.thrustType, military);
-            const char mode = apx::noise::GetNpdOpModeCode(point.opMode);
-            WriteLine(military ? "    %-3s   %9.1f  %7.1f   %5.1f %7.1f %-3s%c     /* %s*/"
-                               : "    %-3s   %9.1f  %7.1f    %5.1f  %7.1f %-3s  %c      /*%s*/",
-                      RowNumber(key).c_str(), static_cast<double>(point.distance),
-                      static_cast<double>(point.altitude), static_cast<double>(point.speed),
-                      static_cast<double>(point.thrust), unit.c_str(), mode != '\0' ? mode : ' ',
-                      "");
-        }
+    for (const apx::profiles::CProfilePt* held : rows) {
+        const CString& key = held->GetKey();
+        WriteGroupLine(ProfileLine(key, false), previous);
+        // A point keeps its own unit flag: bring it to the study's units.
+        apx::profiles::CProfilePt point(held->GetFlags());
+        point.Copy(*held);
+        point.SetUnits(m_metric ? 1 : 0);
+        const std::string unit = ThrustUnitText(point.thrustType, military);
+        const char mode = apx::noise::GetNpdOpModeCode(point.opMode);
+        WriteLine(military ? "    %-3s   %9.1f  %7.1f   %5.1f %7.1f %-3s%c     /* %s*/"
+                           : "    %-3s   %9.1f  %7.1f    %5.1f  %7.1f %-3s  %c      /*%s*/",
+                  RowNumber(key).c_str(), static_cast<double>(point.distance),
+                  static_cast<double>(point.altitude), static_cast<double>(point.speed),
+                  static_cast<double>(point.thrust), unit.c_str(), mode != '\0' ? mode : ' ', "");
     }
 }

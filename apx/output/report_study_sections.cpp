@@ -187,17 +187,14 @@ BOOL CStdReportDoc::WriteRunOptions() {
 BOOL CStdReportDoc::WriteGridDefinitions() {
     OpenSection();
     WriteLine("SCENARIO GRID DEFINITIONS");
-    std::vector<CDbfObj*> grids;
-    m_tables.grids->FindRecords("\x1F", grids);
+    const auto grids = RecordsAs<apx::cases::CGrid>(AllRecords(*m_tables.grids), false);
     const char* nmi = UnitText(kUnitNmi);
-    bool first = true;
-    for (const CDbfObj* record : grids) {
-        const auto* g = dynamic_cast<const apx::cases::CGrid*>(record);
-        if (g == nullptr) continue;
-        if (first)
-            WriteLine("   Name      Type         X(%3s)     Y(%3s) Ang(deg) DisI(%3s) DisJ(%3s) NI NJ Thrsh dAmb   %%(hr)",
-                      nmi, nmi, nmi, nmi);
-        first = false;
+    if (!grids.empty())
+        WriteLine(
+            "   Name      Type         X(%3s)     Y(%3s) Ang(deg) DisI(%3s) DisJ(%3s) NI NJ Thrsh "
+            "dAmb   %%(hr)",
+            nmi, nmi, nmi, nmi);
+    for (const apx::cases::CGrid* g : grids) {
         const std::string name = g->GetKey().Left(8).str();
         WriteLine("   %8s  %-8s  %9.4f  %9.4f    %5.1f  %8.4f  %8.4f %2d %2d %5.1f %4.1f  %5.2f", name.c_str(),
                   ChoiceText(CodeListId::GridKinds, g->type).c_str(), Shown(g->x, kUnitNmi), Shown(g->y, kUnitNmi),

@@ -198,6 +198,11 @@ void CStdReportDoc::OpenSection(int hyphens) {
     WriteLine(" ");
 }
 
+void CStdReportDoc::WriteGroupLine(const std::string& line, std::string& previous) {
+    if (line != previous) WriteLine("   %s", line.c_str());
+    previous = line;
+}
+
 double CStdReportDoc::Shown(double value, int englishUnit) const {
     return m_metric ? apx::core::ConvertUnits(value, englishUnit, englishUnit + 1) : value;
 }

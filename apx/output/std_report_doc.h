@@ -9,6 +9,7 @@
 
 #include "apx/app/text_doc.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/output/report_lines.h"
 
 class CStaticDoc;
 
@@ -58,6 +59,13 @@ protected:
     void WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A section's opening: a blank line, or that and a separator of `hyphens` and a blank line.
     void OpenSection(int hyphens = 0);
+    // The line of the group a row belongs to ("   RWY-OP-TRACK", say), written only when it
+    // differs from the one before.
+    void WriteGroupLine(const std::string& line, std::string& previous);
+    // A section of a table's user-defined T rows: the title, then, when there is a row, the
+    // column heading and the lines `row` writes for each.
+    template <class T, class Row>
+    void WriteUserRows(const char* title, const CStaticDoc& table, const char* heading, Row row);
 
     BOOL WriteReportHeader();
     BOOL WriteStudyAirport();
@@ -127,6 +135,17 @@ private:
     bool m_writeFailed = false;
     std::vector<CStaticDoc*> m_opened;
 };
+
+template <class T, class Row>
+void CStdReportDoc::WriteUserRows(const char* title, const CStaticDoc& table, const char* heading,
+                                  Row row) {
+    OpenSection();
+    WriteLine("%s", title);
+    const std::vector<const T*> rows =
+        apx::output::RecordsAs<T>(apx::output::AllRecords(table), true);
+    if (!rows.empty()) WriteLine("%s", heading);
+    for (const T* record : rows) row(*record);
+}
 
 namespace apx::output {
 

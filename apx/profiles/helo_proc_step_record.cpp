@@ -116,20 +116,12 @@ int CTHProcStep::GetStepTypeIndex() const { return HeloStepTypeList().IndexOfCod
 
 int CTHProcStep::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
-    int failure = 0;
     if (bFromFile) {
-        if (GetOperationIndex() < 0)
-            failure = Fail(pField, 2, IDS_BAD_OPERATION);
-        else if (GetStepTypeIndex() < 0)
-            failure = Fail(pField, kStepTypeField, IDS_BAD_STEP_TYPE);
-        else if (profileId.GetLength() != kProfileIdWidth)
-            failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
-    } else if (m_key.GetLength() != kProfileAcftWidth) {
-        failure = Fail(pField, 1, IDS_LENGTH_INCORRECT);
-    } else if (profileId.GetLength() != kProfileIdWidth) {
-        failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
+        if (GetOperationIndex() < 0) return Fail(pField, 2, IDS_BAD_OPERATION);
+        if (GetStepTypeIndex() < 0) return Fail(pField, kStepTypeField, IDS_BAD_STEP_TYPE);
     }
-    if (failure != 0) return failure;
+    if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
+        return id;
     // A row read with its profile is renamed as the profile is; a typed step keeps the
     // identifier of the profile it belongs to, which exists under that name.
     if (bFromFile && (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {

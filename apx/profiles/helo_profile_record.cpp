@@ -72,18 +72,10 @@ CString CTHProfile::ProfileKey() const {
 
 int CTHProfile::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
-    int failure = 0;
-    if (bFromFile) {
-        if (HeloOperationList().IndexOfCode(opCode) < 0)
-            failure = Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
-        else if (profileId.GetLength() != kProfileIdWidth)
-            failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
-    } else if (m_key.GetLength() != kProfileAcftWidth) {
-        failure = Fail(pField, 1, IDS_LENGTH_INCORRECT);
-    } else if (profileId.GetLength() != kProfileIdWidth) {
-        failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
-    }
-    if (failure != 0) return failure;
+    if (bFromFile && HeloOperationList().IndexOfCode(opCode) < 0)
+        return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
+        return id;
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;

@@ -9,14 +9,15 @@
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_records.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_record.h"
-#include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/proc_step_rules.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -271,20 +272,9 @@ BOOL CProcStepDoc::CheckThrustSettings() {
 
 unsigned CProcStepDoc::CopySteps(const CTDbfObj* added, const CTDbfObj* source, BOOL notify) {
     const CString fromKey = KeyOf(*source), toKey = KeyOf(*added);
-    std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, IndexKeyOf(CTProcStep::ProfilePattern(fromKey))) || originals.empty()) return 0;
-    std::vector<std::unique_ptr<CTProcStep>> copies;
-    Records records, sources;
-    for (auto& original : originals) {
-        auto copy = std::make_unique<CTProcStep>(0, false);
-        copy->Copy(*original);
-        copy->SetProfileKey(toKey);
-        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
-        records.push_back(copy.get());
-        sources.push_back(original.get());
-        copies.push_back(std::move(copy));
-    }
-    return InsertRecords(nullptr, records, notify, &sources);
+    return InsertCopiesOf(
+        *this, IndexKeyOf(CTProcStep::ProfilePattern(fromKey)),
+        [&](CTDbfObj& copy) { static_cast<CTProcStep&>(copy).SetProfileKey(toKey); }, notify, true);
 }
 
 unsigned CProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {

@@ -7,6 +7,7 @@
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_record.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_record.h"
@@ -275,21 +276,11 @@ unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const C
 unsigned CProfDoc::CopyProfilesOf(const CString& from, const CString& to, BOOL notify) {
     CString pattern;
     CTProfile::AirplanePattern(from).GetIndexKey(pattern);
-    std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
-    std::vector<std::unique_ptr<CTDbfObj>> copies;
-    Records records, sources;
-    for (auto& original : originals) {
-        std::unique_ptr<CTDbfObj> copy(NewRecord(0, FALSE));
-        copy->Copy(*original);
-        static_cast<CTProfile*>(copy.get())->SetAircraft(to);
-        copy->Normalize(true);
-        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
-        records.push_back(copy.get());
-        sources.push_back(original.get());
-        copies.push_back(std::move(copy));
-    }
-    return InsertRecords(nullptr, records, notify, &sources);
+    const auto moveTo = [&](CTDbfObj& copy) {
+        static_cast<CTProfile&>(copy).SetAircraft(to);
+        copy.Normalize(true);
+    };
+    return InsertCopiesOf(*this, pattern, moveTo, notify, true);
 }
 
 BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {

@@ -7,6 +7,7 @@
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_record.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/noise/noise_curve_doc.h"
 #include "apx/noise/noise_curve_record.h"
@@ -214,20 +215,10 @@ unsigned CProfilePtDoc::CopyPoints(const CTDbfObj* added, const CTDbfObj* source
     CString fromKey, toKey;
     from->GetKey(fromKey);
     to->GetKey(toKey);
-    std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, IndexKeyOf(CTProfilePt::ProfilePattern(fromKey))) || originals.empty())
-        return 0;
-    std::vector<std::unique_ptr<CTProfilePt>> copies;
-    Records records;
-    for (auto& original : originals) {
-        std::unique_ptr<CTProfilePt> copy(static_cast<CTProfilePt*>(NewRecord(0, FALSE)));
-        copy->Copy(*original);
-        copy->SetProfileKey(toKey);
-        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
-        records.push_back(copy.get());
-        copies.push_back(std::move(copy));
-    }
-    return InsertRecords(nullptr, records, notify, nullptr);
+    return InsertCopiesOf(
+        *this, IndexKeyOf(CTProfilePt::ProfilePattern(fromKey)),
+        [&](CTDbfObj& copy) { static_cast<CTProfilePt&>(copy).SetProfileKey(toKey); }, notify,
+        false);
 }
 
 unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {

@@ -150,10 +150,9 @@ int CTProfilePt::Validate(bool bFromFile, int* pField) {
     if (bFromFile) {
         if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, static_cast<int>(IDS_BAD_OPERATION));
         if (GetOpModeIndex() < 0) return Fail(pField, 10, static_cast<int>(IDS_VALUE_INVALID_TYPE));
-    } else if (m_key.GetLength() != kProfileAcftWidth) {
-        return Fail(pField, 1, static_cast<int>(IDS_LENGTH_INCORRECT));
     }
-    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
+    if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
+        return id;
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId, m_family))
         m_renamed = true;
     if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));

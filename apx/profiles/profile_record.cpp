@@ -152,12 +152,9 @@ void CTProfile::GetIndexKey(CString& out) const {
 
 int CTProfile::Validate(bool bKey, int* pField) {
     m_renamed = false;
-    if (bKey) {
-        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
-    } else if (m_key.GetLength() != kProfileAcftWidth) {
-        return Fail(pField, 1, IDS_LENGTH_INCORRECT);
-    }
-    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
+    if (bKey && ProfileOperationList().IndexOfCode(opCode) < 0)
+        return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (const int id = rows::KeyLengthFailure(bKey, m_key, profileId, pField); id != 0) return id;
     if (m_flags & (core::kRecordUserData | core::kRecordNew)) {
         if (MarkReservedProfileId(profileId, m_family)) {
             m_renamed = true;

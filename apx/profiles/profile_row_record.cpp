@@ -35,6 +35,14 @@ int Fail(int* pField, int field, int id) {
     return id;
 }
 
+int KeyLengthFailure(bool bFromFile, const CString& owner, const CString& profileId, int* pField) {
+    if (!bFromFile && owner.GetLength() != kProfileAcftWidth)
+        return Fail(pField, 1, static_cast<int>(IDS_LENGTH_INCORRECT));
+    if (profileId.GetLength() != kProfileIdWidth)
+        return Fail(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
+    return 0;
+}
+
 }  // namespace rows
 
 namespace {

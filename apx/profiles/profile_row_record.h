@@ -28,6 +28,9 @@ CString Padded(CString text, int width);
 char Upper(char c);
 // Names the failing field and returns the message id.
 int Fail(int* pField, int field, int id);
+// The lengths of a profile key: a typed row's owner, then every row's identifier; 0 when
+// they hold.
+int KeyLengthFailure(bool bFromFile, const CString& owner, const CString& profileId, int* pField);
 }  // namespace rows
 
 class CTProfileRow : public core::CTDbfObj {

@@ -52,18 +52,12 @@ void Error(const std::string& text) { platform::showMessage(text, "ERROR", MB_IC
 // The share's name and folder is one the profile lists.
 bool ListedShare(const std::string& name, const std::string& folder) {
     CProfileMgr* profile = Profile();
-    int count = 0;
-    if (profile == nullptr || !profile->GetAppKeyInt(kSharesSection, "NumberOfShares", count)) return false;
+    if (profile == nullptr) return false;
     std::error_code ec;
-    for (int i = 0; i < count; ++i) {
-        char key[32];
-        CString listedName, listedPath;
-        std::snprintf(key, sizeof key, "Share%d", i);
-        profile->GetAppKeyString(kSharesSection, key, listedName);
-        std::snprintf(key, sizeof key, "SharePath%d", i);
-        profile->GetAppKeyString(kSharesSection, key, listedPath);
-        if (listedName.str() == name && fs::equivalent(WithoutSlash(listedPath.str()), folder, ec)) return true;
-    }
+    for (const auto& share :
+         profile->GetNumberedList(kSharesSection, "NumberOfShares", {"Share", "SharePath"}))
+        if (share[0].str() == name && fs::equivalent(WithoutSlash(share[1].str()), folder, ec))
+            return true;
     return false;
 }
 

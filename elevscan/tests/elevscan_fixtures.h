@@ -17,6 +17,7 @@
 #include "elevscan/terrain_records.h"
 #include "elevscan/terrain_study.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/testing/message_boxes.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace apx::elevscan::testing {
@@ -33,13 +34,7 @@ protected:
     void TearDown() override { platform::setMessageSink(nullptr); }
 
     std::vector<std::string> messages() const {
-        std::vector<std::string> texts;
-        for (const auto& m : sink.messages()) {
-            EXPECT_EQ(m.caption, "Terrain Error");
-            EXPECT_EQ(m.type, MB_OK | MB_ICONEXCLAMATION);
-            texts.push_back(m.text);
-        }
-        return texts;
+        return apx::testing::boxTexts(sink, "Terrain Error", MB_OK | MB_ICONEXCLAMATION);
     }
     std::string onlyMessage() const {
         const auto texts = messages();

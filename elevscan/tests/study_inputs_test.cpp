@@ -16,10 +16,7 @@ using namespace apx::elevscan;
 using apx::core::ApxMap;
 using apx::core::SortedKeyArray;
 using apx::core::testing::FieldSpec;
-using apx::elevscan::testing::kGridFields;
-using apx::elevscan::testing::kPointFields;
-using apx::elevscan::testing::TerrainTest;
-using apx::elevscan::testing::writeTable;
+using namespace apx::elevscan::testing;
 
 namespace {
 

@@ -13,8 +13,7 @@
 
 using namespace apx::elevscan;
 using apx::core::ApxMap;
-using apx::elevscan::testing::scenario;
-using apx::elevscan::testing::TerrainTest;
+using namespace apx::elevscan::testing;
 
 namespace {
 

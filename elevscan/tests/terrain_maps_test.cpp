@@ -11,10 +11,7 @@
 
 using namespace apx::elevscan;
 using apx::core::SortedKeyArray;
-using apx::elevscan::testing::rectangle;
-using apx::elevscan::testing::setFileArea;
-using apx::elevscan::testing::DrawnLayers;
-using apx::elevscan::testing::TerrainTest;
+using namespace apx::elevscan::testing;
 
 namespace {
 

@@ -94,17 +94,12 @@ void SpectralClassTable::readUserClasses(const std::filesystem::path& path, cons
                 ": the run goes on with the system spectral classes\n");
         return;
     }
-    TokenString token;
     for (int row = 0; row < table.rowCount(); ++row) {
         SpectralClass c;
-        table.tokenAt(row, 1, token);
-        c.number = token.toInt(0, 0);
-        table.tokenAt(row, 2, token);
-        c.installation = token.length() > 0 ? token.text()[0] : '\0';
-        for (int b = 0; b < kBandCount; ++b) {
-            table.tokenAt(row, 3 + b, token);
-            c.levels[static_cast<std::size_t>(b)] = static_cast<float>(token.toDouble(0, 0));
-        }
+        c.number = table.intAt(row, 1);
+        c.installation = table.letterAt(row, 2);
+        for (int b = 0; b < kBandCount; ++b)
+            c.levels[static_cast<std::size_t>(b)] = static_cast<float>(table.realAt(row, 3 + b));
         records_.push_back(c);
         ++count_;
     }

@@ -27,8 +27,6 @@ std::pair<std::string, std::string> dateAndTime() {
     return {date, time};
 }
 
-char firstCharacter(const TokenString& s) { return s.text().empty() ? '\0' : s.text().front(); }
-
 }  // namespace
 
 std::optional<std::vector<SpectralCutoffRow>> readSpectralCutoffFile(const fs::path& file) {
@@ -36,24 +34,16 @@ std::optional<std::vector<SpectralCutoffRow>> readSpectralCutoffFile(const fs::p
     if (table.open(file, " ", input_bound::kControlFile) != token_status::kSuccess)
         return std::nullopt;
     std::vector<SpectralCutoffRow> rows;
-    TokenString s;
     // Row 0 is the heading. Every further line is an entry, as entries are found by position.
     for (int r = 1; r < table.rowCount(); ++r) {
         SpectralCutoffRow row;
-        table.tokenAt(r, 0, s);
-        row.number = s.toInt(0, 0);
-        table.tokenAt(r, 1, s);
-        row.identifier = std::string(s.text().substr(0, kCutoffIdentifierLength));
-        table.tokenAt(r, 2, s);
-        row.firstLetter = firstCharacter(s);
-        table.tokenAt(r, 3, s);
-        row.value = static_cast<float>(s.toDouble(0, 0));
-        table.tokenAt(r, 4, s);
-        row.secondLetter = firstCharacter(s);
-        table.tokenAt(r, 5, s);
-        row.secondNumber = s.toInt(0, 0);
-        table.tokenAt(r, 6, s);
-        const auto level = static_cast<float>(s.toDouble(0, 0));
+        row.number = table.intAt(r, 0);
+        row.identifier = table.textAt(r, 1).substr(0, kCutoffIdentifierLength);
+        row.firstLetter = table.letterAt(r, 2);
+        row.value = static_cast<float>(table.realAt(r, 3));
+        row.secondLetter = table.letterAt(r, 4);
+        row.secondNumber = table.intAt(r, 5);
+        const auto level = static_cast<float>(table.realAt(r, 6));
         row.level = level > 0 ? level : kNoCutoff;
         rows.push_back(std::move(row));
     }

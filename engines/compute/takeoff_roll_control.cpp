@@ -26,9 +26,7 @@ char readStartOfRollModel(const fs::path& caseFolder) {
         return 'S';
     // An empty file gives the default model too, so no run is left without one.
     if (table.rowCount() < 1) return 'S';
-    TokenString first;
-    table.tokenAt(0, 0, first);
-    switch (first.toInt(0, 0)) {
+    switch (table.intAt(0, 0)) {
         case 1: return 'V';
         case 2: return 'N';
         default: return 'S';

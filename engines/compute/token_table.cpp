@@ -208,6 +208,30 @@ int TokenTable::tokenAt(int row, int token, TokenString& destination) {
     return currentToken(r, t, destination);
 }
 
+int TokenTable::intAt(int row, int token) {
+    TokenString s;
+    tokenAt(row, token, s);
+    return s.toInt(0, 0);
+}
+
+double TokenTable::realAt(int row, int token) {
+    TokenString s;
+    tokenAt(row, token, s);
+    return s.toDouble(0, 0);
+}
+
+char TokenTable::letterAt(int row, int token) {
+    TokenString s;
+    tokenAt(row, token, s);
+    return s.text().empty() ? '\0' : s.text().front();
+}
+
+std::string TokenTable::textAt(int row, int token) {
+    TokenString s;
+    tokenAt(row, token, s);
+    return std::string(s.text());
+}
+
 // ---- TokenTable: writing -------------------------------------------------------------
 
 void TokenTable::createRows(int n) {

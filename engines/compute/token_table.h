@@ -102,6 +102,13 @@ public:
     int advance();
     int currentToken(int& row, int& token, TokenString& destination) const;
     int tokenAt(int row, int token, TokenString& destination);
+    // A token's value as the engine's text inputs read it: atoi / atof of the whole token,
+    // its first character ('\0' when empty) or its text. A token the row lacks reads as
+    // empty, so as 0.
+    int intAt(int row, int token);
+    double realAt(int row, int token);
+    char letterAt(int row, int token);
+    std::string textAt(int row, int token);
 
     void createRows(int n);
     int setRow(int i, std::span<const std::string> strings);

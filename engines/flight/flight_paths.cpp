@@ -303,6 +303,21 @@ bool FlightPath::compute_path_points(Global& global) {
     double t = horizontal(first.position, o->position.x, o->position.y);
     int e = 1;  // index of the profile point ahead
     double f = (profilePoints.item(1)->distance - profilePoints.item(0)->distance) * kNmiPerFoot;
+    // What a new point takes besides its position, speed and thrust: its mode and the step
+    // ahead; a helicopter's also the step's time and a heading, an airplane's its flaps and
+    // track value.
+    const auto finish = [&](PathPoint& j, const PathPoint& p, const ProfilePoint& E, char mode,
+                            const std::string& flaps, double trackValue) {
+        j.mode = mode;
+        j.stepType = E.stepType;
+        if (helicopter) {
+            j.duration = E.duration;
+            headings.face(j, p, e, *h, *o);
+        } else {
+            j.flaps = flaps;
+            j.trackValue = trackValue;
+        }
+    };
     for (bool last = false; !last;) {
         const PathPoint p = path.back();
         const ProfilePoint& E = *profilePoints.item(e);
@@ -314,15 +329,7 @@ bool FlightPath::compute_path_points(Global& global) {
             j.speed = std::sqrt(p.speed * p.speed + l * (E.speed * E.speed - p.speed * p.speed));
             j.thrust =
                 std::sqrt(p.thrust * p.thrust + l * (E.thrust * E.thrust - p.thrust * p.thrust));
-            j.mode = p.mode;
-            j.stepType = E.stepType;
-            if (helicopter) {
-                j.duration = E.duration;
-                headings.face(j, p, e, *h, *o);
-            } else {
-                j.flaps = p.flaps;
-                j.trackValue = o->curvature;
-            }
+            finish(j, p, E, p.mode, p.flaps, o->curvature);
             f -= t;
             if (++oi >= trackCount) {
                 if (restarts) oi = 1;
@@ -337,15 +344,7 @@ bool FlightPath::compute_path_points(Global& global) {
                           k * o->position.y + (1.0 - k) * p.position.y, E.altitude * kNmiPerFoot};
             j.speed = E.speed;
             j.thrust = E.thrust;
-            j.mode = E.mode;
-            j.stepType = E.stepType;
-            if (helicopter) {
-                j.duration = E.duration;
-                headings.face(j, p, e, *h, *o);
-            } else {
-                j.flaps = E.flapId;
-                j.trackValue = p.trackValue;
-            }
+            finish(j, p, E, E.mode, E.flapId, p.trackValue);
             if (++e >= profileCount) {
                 last = true;
             } else {

@@ -85,15 +85,25 @@ double percentToPounds(const Aircraft& aircraft, double value) {
 
 bool isUserThrust(char setting) { return setting == 'K' || setting == 'U'; }
 
+// The profile a fixed-point or procedure-step row names, of a used airplane, when the run
+// flies it. It is marked as flown by that kind of row (`fixedPoints` '1' or '0') and keeps
+// the folder of its first such row in `folderOf`.
+Profile* rowProfile(InputTable& table, Study& study, char fixedPoints, char Profile::*folderOf,
+                    char folder) {
+    Aircraft* aircraft = usedAirplane(table, study);
+    if (!aircraft) return nullptr;
+    Profile* profile = findProfile(*aircraft, table);
+    if (!profile || !profile->mark) return nullptr;
+    profile->usesFixedPoints = fixedPoints;
+    if (profile->*folderOf == '?') profile->*folderOf = folder;
+    return profile;
+}
+
 // --- fixed points
 
 void readFixedPoint(InputTable& table, char folder, Study& study) {
-    Aircraft* aircraft = usedAirplane(table, study);
-    if (!aircraft) return;
-    Profile* profile = findProfile(*aircraft, table);
-    if (!profile || !profile->mark) return;
-    profile->usesFixedPoints = '1';
-    if (profile->pointsFolder == '?') profile->pointsFolder = folder;
+    Profile* profile = rowProfile(table, study, '1', &Profile::pointsFolder, folder);
+    if (!profile) return;
     const std::string key = formatted("%03d", table.integer(5));
     if (profile->profilePoints.find(key)) return;
     auto& point = profile->profilePoints.emplace(key);
@@ -247,12 +257,8 @@ ThrustCoefficients* stepThrust(Profile& profile, char type, char setting, Global
 
 void readStep(InputTable& table, char folder, Study& study,
               std::map<Profile*, ProcedureStep*>& lastStep, Global& global) {
-    Aircraft* aircraft = usedAirplane(table, study);
-    if (!aircraft) return;
-    Profile* profile = findProfile(*aircraft, table);
-    if (!profile || !profile->mark) return;
-    profile->usesFixedPoints = '0';
-    if (profile->stepsFolder == '?') profile->stepsFolder = folder;
+    Profile* profile = rowProfile(table, study, '0', &Profile::stepsFolder, folder);
+    if (!profile) return;
     if (profile->procedureSteps.empty()) lastStep[profile] = nullptr;
     const std::string key = formatted("%02d", table.integer(5));
     if (profile->procedureSteps.find(key)) return;
@@ -261,7 +267,7 @@ void readStep(InputTable& table, char folder, Study& study,
     if (!table.check(stepTypes, 6)) return;
     std::shared_ptr<ProcedureStep> step = makeStep(type, key);
     step->type = type;
-    step->flap = stepFlaps(*aircraft, type, table.text(7));
+    step->flap = stepFlaps(*profile->owner, type, table.text(7));
     table.check(thrustSettings, 8);
     step->thrustSetting = table.code(8);
     step->thrust = stepThrust(*profile, type, step->thrustSetting, global);

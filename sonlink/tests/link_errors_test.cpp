@@ -7,24 +7,16 @@
 #include <vector>
 
 #include "platform/base/message_sink.h"
+#include "platform/base/testing/calendar_time.h"
+#include "platform/base/testing/message_boxes.h"
 #include "sonlink/compute_errors.h"
 #include "sonlink/link_file.h"
 #include "sonlink/status_log.h"
 
 using namespace apx::sonlink;
+using apx::testing::calendarTime;
 
 namespace {
-
-std::tm utcTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
-}
 
 // Records every box shown while it lives.
 class RecordedBoxes {
@@ -32,13 +24,7 @@ public:
     RecordedBoxes() { apx::platform::setMessageSink(&m_sink); }
     ~RecordedBoxes() { apx::platform::setMessageSink(nullptr); }
     std::vector<std::string> texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : m_sink.messages()) {
-            EXPECT_EQ(m.caption, "Compute Noise");
-            EXPECT_EQ(m.type, MB_OK | MB_ICONWARNING);
-            texts.push_back(m.text);
-        }
-        return texts;
+        return apx::testing::boxTexts(m_sink, "Compute Noise", MB_OK | MB_ICONWARNING);
     }
 
 private:
@@ -54,12 +40,12 @@ TEST(StatusLine, PadsTheCodeToThreeCharactersAndWritesTheTimeWithoutLeadingZeros
         std::string line;
     };
     const Row rows[] = {
-        {0, utcTime(2008, 9, 16, 14, 5, 7), "0  9-16-2008 14:5:7  ver 7.0\n"},
-        {64, utcTime(2011, 12, 31, 23, 59, 58), "64 12-31-2011 23:59:58  ver 7.0\n"},
-        {64, utcTime(2024, 1, 2, 0, 0, 0), "64 1-2-2024 0:0:0  ver 7.0\n"},
-        {7, utcTime(2010, 10, 10, 10, 10, 10), "7  10-10-2010 10:10:10  ver 7.0\n"},
-        {-1, utcTime(2010, 1, 1, 9, 9, 9), "-1 1-1-2010 9:9:9  ver 7.0\n"},
-        {100, utcTime(2010, 1, 1, 9, 9, 9), "100 1-1-2010 9:9:9  ver 7.0\n"},
+        {0, calendarTime(2008, 9, 16, 14, 5, 7), "0  9-16-2008 14:5:7  ver 7.0\n"},
+        {64, calendarTime(2011, 12, 31, 23, 59, 58), "64 12-31-2011 23:59:58  ver 7.0\n"},
+        {64, calendarTime(2024, 1, 2, 0, 0, 0), "64 1-2-2024 0:0:0  ver 7.0\n"},
+        {7, calendarTime(2010, 10, 10, 10, 10, 10), "7  10-10-2010 10:10:10  ver 7.0\n"},
+        {-1, calendarTime(2010, 1, 1, 9, 9, 9), "-1 1-1-2010 9:9:9  ver 7.0\n"},
+        {100, calendarTime(2010, 1, 1, 9, 9, 9), "100 1-1-2010 9:9:9  ver 7.0\n"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(StatusLineCode(row.code) + StatusLineStamp(row.utc), row.line) << row.code;

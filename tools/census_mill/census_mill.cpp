@@ -62,9 +62,21 @@ bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, Mill
     return error.empty();
 }
 
+bool ReadMillArguments(int argc, char** argv, const char* program, const char* fileKey,
+                       MillConfig& config) {
+    std::string error;
+    if (argc == 2 && ReadMillConfig(argv[1], fileKey, config, error)) return true;
+    std::fprintf(stderr, "usage: %s CONFIG (%s)\n", program, error.c_str());
+    return false;
+}
+
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     apx::core::SafeFileWriter out(path);
-    return out.Open() && std::fwrite(bytes.data(), 1, bytes.size(), out.File()) == bytes.size() && out.Commit();
+    return FillLayerFile(out, bytes) && out.Commit();
+}
+
+bool FillLayerFile(apx::core::SafeFileWriter& out, const std::vector<std::uint8_t>& bytes) {
+    return out.Open() && std::fwrite(bytes.data(), 1, bytes.size(), out.File()) == bytes.size();
 }
 
 }  // namespace censusmill

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apx/core/text/safe_file.h"
 #include "apx/core/values/apx_map.h"
 
 namespace censusmill {
@@ -32,8 +33,16 @@ struct MillConfig {
 // rectangle or the output folder.
 bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out, std::string& error);
 
+// The configuration a mill's one argument names; false after printing the usage line of
+// `program` when there is not one argument or the configuration cannot be read.
+bool ReadMillArguments(int argc, char** argv, const char* program, const char* fileKey,
+                       MillConfig& config);
+
 // A layer file written whole through a temporary file; false when it cannot be.
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The bytes written into the writer's temporary file, for a caller that commits files
+// together.
+bool FillLayerFile(apx::core::SafeFileWriter& out, const std::vector<std::uint8_t>& bytes);
 
 template <typename T>
 void PutAt(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {

@@ -84,19 +84,11 @@ bool AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
     return true;
 }
 
-bool Fill(apx::core::SafeFileWriter& out, const std::vector<std::uint8_t>& bytes) {
-    return out.Open() && std::fwrite(bytes.data(), 1, bytes.size(), out.File()) == bytes.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     censusmill::MillConfig config;
-    std::string error;
-    if (argc != 2 || !censusmill::ReadMillConfig(argv[1], "TIGER-FILE", config, error)) {
-        std::fprintf(stderr, "usage: linemill CONFIG (%s)\n", error.c_str());
-        return 1;
-    }
+    if (!censusmill::ReadMillArguments(argc, argv, "linemill", "TIGER-FILE", config)) return 1;
     GDALAllRegister();
     censusmill::TigerLayer layer(config.rectangle);
     for (const std::string& file : config.files) {
@@ -111,7 +103,8 @@ int main(int argc, char** argv) {
     const fs::path output(config.outputDirectory);
     apx::core::SafeFileWriter bin(output / "_tiger.bin"), idx(output / "_tiger.idx");
     const std::vector<std::uint8_t> index = layer.Index();
-    if (!Fill(bin, layer.Bin()) || !Fill(idx, index) || !bin.Commit() || !idx.Commit()) {
+    if (!censusmill::FillLayerFile(bin, layer.Bin()) || !censusmill::FillLayerFile(idx, index) ||
+        !bin.Commit() || !idx.Commit()) {
         std::fprintf(stderr, "linemill: cannot write the layer in %s\n", config.outputDirectory.c_str());
         return 3;
     }

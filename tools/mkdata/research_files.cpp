@@ -1,12 +1,7 @@
 #include "research_files.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engines/common/pth_fields.h"
 #include "tools/mkdata/text_table.h"
@@ -32,29 +27,7 @@ int32_t integer(const std::string& word, const std::string& where) {
     return static_cast<int32_t>(v);
 }
 
-// Lines that are not comments, split into words, with their place for messages.
-struct Line {
-    std::vector<std::string> words;
-    std::string where;
-};
-
-std::vector<Line> meaningfulLines(const std::string& text, const std::string& source) {
-    std::vector<Line> lines;
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
-        Line l{{}, source + ":" + std::to_string(n)};
-        std::istringstream words(line);
-        for (std::string w; words >> w;) l.words.push_back(w);
-        lines.push_back(std::move(l));
-    }
-    return lines;
-}
-
-void addClasses(const Line& line, std::vector<int32_t>& classes) {
+void addClasses(const TextLine& line, std::vector<int32_t>& classes) {
     for (std::size_t k = 2; k < line.words.size(); ++k) {
         const std::string& w = line.words[k];
         const std::size_t dash = w.find('-', 1);
@@ -64,13 +37,13 @@ void addClasses(const Line& line, std::vector<int32_t>& classes) {
     }
 }
 
-int32_t index(const std::string& word, int32_t limit, const Line& line) {
+int32_t index(const std::string& word, int32_t limit, const TextLine& line) {
     const int32_t v = integer(word, line.where);
     if (v < 0 || v >= limit) throw DataError(line.where + ": index " + word + " out of range");
     return v;
 }
 
-void addRecord(const Line& line, GroundCoefficientText& data) {
+void addRecord(const TextLine& line, GroundCoefficientText& data) {
     const std::size_t values = data.soft ? 11 : 6;
     if (line.words.size() != 4 + values)
         throw DataError(line.where + ": expected H G W and " + std::to_string(values) + " values");
@@ -96,7 +69,7 @@ void checkComplete(const GroundCoefficientText& data, const std::string& source)
 
 GroundCoefficientText parseGroundCoefficients(const std::string& text, const std::string& source) {
     GroundCoefficientText data;
-    for (const Line& line : meaningfulLines(text, source)) {
+    for (const TextLine& line : meaningfulLines(text, source)) {
         const std::string& key = line.words[0];
         if (key == "kind" && line.words.size() == 2 && (line.words[1] == "soft" || line.words[1] == "hard"))
             data.soft = line.words[1] == "soft";
@@ -146,7 +119,7 @@ std::string researchKeyBytes(const std::string& text, const std::string& source)
     engines::FieldWriter out(bytes);
     std::size_t next = 0;
     int32_t groundModel = 0;
-    for (const Line& line : meaningfulLines(text, source)) {
+    for (const TextLine& line : meaningfulLines(text, source)) {
         if (next == 1 && groundModel != 2) ++next;  // the path is there for model 2 only
         if (next >= kFields.size() || line.words[0] != kFields[next].first || line.words.size() != 2)
             throw DataError(line.where + ": expected " +
@@ -163,27 +136,6 @@ std::string researchKeyBytes(const std::string& text, const std::string& source)
         ++next;
     }
     return bytes;
-}
-
-void writeBinaryFile(const std::string& bytes, const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path temp =
-        target.parent_path() / (".mkdata_tmp_" + std::to_string(::getpid()) + ".bin");
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            fs::remove(temp, ec);
-            throw DataError(path + ": cannot write");
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw DataError(path + ": cannot move the new file into place");
-    }
 }
 
 }  // namespace apx::mkdata

@@ -35,7 +35,4 @@ std::string groundCoefficientBytes(const GroundCoefficientText& data);
 
 std::string researchKeyBytes(const std::string& text, const std::string& source);
 
-// The file appears only when it was written whole.
-void writeBinaryFile(const std::string& bytes, const std::string& path);
-
 }  // namespace apx::mkdata

@@ -1,12 +1,7 @@
 #include "spectra_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engines/common/pth_fields.h"
 #include "tools/mkdata/text_table.h"
@@ -22,10 +17,7 @@ bool parseNumber(const std::string& word, double& value) {
     return errno == 0 && end && *end == '\0' && !word.empty();
 }
 
-SpectrumClass parseLine(const std::string& line, const std::string& where) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+SpectrumClass parseLine(const std::vector<std::string>& words, const std::string& where) {
     SpectrumClass c;
     if (words.size() != 2 + c.levels.size())
         throw DataError(where + ": expected a class number, a letter and 24 levels");
@@ -48,14 +40,8 @@ SpectrumClass parseLine(const std::string& line, const std::string& where) {
 
 std::vector<SpectrumClass> parseSpectra(const std::string& text, const std::string& source) {
     std::vector<SpectrumClass> classes;
-    std::istringstream in(text);
-    int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
-        classes.push_back(parseLine(line, source + ":" + std::to_string(lineNumber)));
-    }
+    for (const TextLine& line : meaningfulLines(text, source))
+        classes.push_back(parseLine(line.words, line.where));
     return classes;
 }
 
@@ -72,26 +58,7 @@ std::string spectraBytes(const std::vector<SpectrumClass>& classes) {
 }
 
 void writeSpectra(const std::vector<SpectrumClass>& classes, const std::string& path) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path temp =
-        target.parent_path() / (".mkdata_tmp_" + std::to_string(::getpid()) + ".bin");
-    const std::string bytes = spectraBytes(classes);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw DataError(path + ": cannot write");
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw DataError(path + ": cannot move the new file into place");
-    }
+    writeBinaryFile(spectraBytes(classes), path);
 }
 
 }  // namespace apx::mkdata

@@ -164,12 +164,50 @@ void writeDbf(const TextTable& table, const std::string& path, bool empty) {
         }
     }
     if (!dbf.close()) throw fail("cannot finish");
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw DataError(path + ": cannot move the new table into place");
+    moveIntoPlace(temp, target, path, "table");
+}
+
+std::vector<TextLine> meaningfulLines(const std::string& text, const std::string& source) {
+    std::vector<TextLine> lines;
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+        TextLine l{{}, source + ":" + std::to_string(n)};
+        std::istringstream words(line);
+        for (std::string w; words >> w;) l.words.push_back(w);
+        lines.push_back(std::move(l));
     }
+    return lines;
+}
+
+void moveIntoPlace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                   const std::string& path, const std::string& what) {
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw DataError(path + ": cannot move the new " + what + " into place");
+    }
+}
+
+void writeBinaryFile(const std::string& bytes, const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path temp =
+        target.parent_path() / (".mkdata_tmp_" + std::to_string(::getpid()) + ".bin");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw DataError(path + ": cannot write");
+        }
+    }
+    moveIntoPlace(temp, target, path, "file");
 }
 
 }  // namespace apx::mkdata

@@ -98,11 +98,7 @@ std::string Abbreviation(const fs::path& censusFile) {
 
 int main(int argc, char** argv) {
     censusmill::MillConfig config;
-    std::string error;
-    if (argc != 2 || !censusmill::ReadMillConfig(argv[1], "CENSUS-FILE", config, error)) {
-        std::fprintf(stderr, "usage: popmill CONFIG (%s)\n", error.c_str());
-        return 1;
-    }
+    if (!censusmill::ReadMillArguments(argc, argv, "popmill", "CENSUS-FILE", config)) return 1;
     GDALAllRegister();
     const std::map<std::string, int> codes = StateCodes(config.apxDirectory);
     censusmill::PopulationLayer layer;

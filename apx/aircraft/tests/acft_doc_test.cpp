@@ -88,11 +88,7 @@ TEST_F(AcftDocument, ASubstitutionIdentifierIsRefusedAndAirplanesAreLookedUp) {
     StartStudy();
     CAcftDoc* doc = Airplanes();
     ASSERT_NE(doc, nullptr);
-    CTAcft sub(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    sub.SetId("SUBJT1");
-    sub.noiseId = "NJLG1";
-    sub.staticThrust = "1";
-    sub.Normalize(true);
+    CTAcft sub = NewAirplane("SUBJT1", "", "NJLG1", "1");
     EXPECT_EQ(doc->AddRecord(nullptr, &sub, FALSE, FALSE), IDS_DUPLICATE_KEY);
     EXPECT_EQ(doc->GetThrustTypeIndex("TPROP1      "), 1);
     EXPECT_EQ(doc->GetThrustTypeIndex("JETLG1      "), 0);
@@ -133,11 +129,8 @@ TEST_F(NoiseCascades, AnIdentifierInUseIsNotDeleted) {
     const auto before = apx::core::testing::ReadFile(Study("nois_grp.dbf"));
     auto used = StoredGroup("NOWN1");
     ASSERT_NE(used, nullptr);
-    CAPXDoc::Records records{used.get()};
-    EXPECT_NE(groups->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessageUnder("One or more Civil Airplane records are using this record.", "Input error"))
-        << Messages();
-    EXPECT_TRUE(groups->HasKey("NOWN1       "));
+    ExpectDeleteRefused(*groups, *used, "One or more Civil Airplane records are using this record.",
+                        "NOWN1       ");
     ASSERT_TRUE(groups->OnSaveDocument(nullptr));
     EXPECT_EQ(apx::core::testing::ReadFile(Study("nois_grp.dbf")), before);
 

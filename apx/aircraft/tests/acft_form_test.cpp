@@ -24,11 +24,7 @@ using apx::aircraft::CTAcft;
 class AirplaneForm : public AircraftStudy {
 protected:
     CAcftForm* OpenByMenu() {
-        if (!fwtest::SendCommand(ID_CIVIL_AIRPLANE_DATA)) return nullptr;
-        CAcftDoc* doc = Airplanes();
-        return doc != nullptr
-                   ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm)))
-                   : nullptr;
+        return FormByMenu<CAcftForm>(ID_CIVIL_AIRPLANE_DATA, [this] { return Airplanes(); });
     }
     bool Enabled(CWnd* form, int id) const {
         return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
@@ -126,18 +122,13 @@ TEST_F(SavedForFlight, FlightReadsTheTypedValuesAndRunsAsBefore) {
     CAcftDoc* doc = Airplanes();
     ASSERT_NE(groups, nullptr);
     ASSERT_NE(doc, nullptr);
-    auto group = NewGroup("nown1", 'L', 'N', 203, 103, 121);
-    ASSERT_EQ(groups->AddRecord(nullptr, group.get(), TRUE, FALSE), 0u) << Messages();
-    CTAcft jet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    jet.SetId("jetx");
-    jet.description = "Test jet";
+    ASSERT_EQ(AddNoiseGroup(*groups, "nown1", 'L', 'N', 203, 103, 121), 0u) << Messages();
+    CTAcft jet = NewAirplane("jetx", "Test jet", "NOWN1", "9000");
     jet.owner = 'G';
     jet.engineType = 'T';
-    jet.noiseId = "NOWN1";
     jet.engines = '4';
     jet.thrustRestoration = 'Y';
     jet.coefficientType = 'P';
-    jet.staticThrust = "9000";
     jet.Normalize(true);
     ASSERT_EQ(doc->AddRecord(nullptr, &jet, TRUE, FALSE), 0u) << Messages();
     ASSERT_TRUE(groups->OnSaveDocument(nullptr));

@@ -33,20 +33,8 @@ protected:
             (study_ / "acft_sub.dbf").string()));
     }
     CAcftSubForm* OpenByMenu() {
-        if (!fwtest::SendCommand(ID_CIVIL_SUBSTITUTIONS)) return nullptr;
-        CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
-        return doc != nullptr
-                   ? dynamic_cast<CAcftSubForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftSubForm)))
-                   : nullptr;
-    }
-    static Strings Entries(CComboBox& combo) {
-        Strings out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text.str());
-        }
-        return out;
+        return FormByMenu<CAcftSubForm>(ID_CIVIL_SUBSTITUTIONS,
+                                        [] { return CAcftSubDoc::GetAcftSubDoc(1); });
     }
     static void MakeTable(const fs::path& file, const std::vector<std::string>& fields,
                           const std::vector<Strings>& rows) {
@@ -89,8 +77,8 @@ TEST_F(Substitutions, TheFormAddsAMixThatFlightFliesByItsPercents) {
     ASSERT_NE(form, nullptr) << Messages();
     CComboBox* combo = form->EquivalentCombo();
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(Entries(*combo), (Strings{"JETLG1      ", "JETSM1      ", "PISTN1      ",
-                                        "TPROP1      ", "-NONE-      "}));
+    EXPECT_EQ(ComboItems(*combo), (Strings{"JETLG1      ", "JETSM1      ", "PISTN1      ",
+                                           "TPROP1      ", "-NONE-      "}));
     EXPECT_EQ(form->ComboEdit(), IDC_SUB_ACFT1) << "the combo box stands over the first equivalent";
     EXPECT_FALSE(form->GetDlgItem(IDC_SUB_ACFT1)->IsWindowVisible());
     EXPECT_STREQ(Selected(form, 484), "JETLG1      ") << "SUBJT1's first airplane";
@@ -289,12 +277,9 @@ TEST_F(Substitutions, AnAirplaneInUseIsNotDeletedAndARenameReachesTheSubstitutio
     ASSERT_EQ(subs->AddRecord(nullptr, &piston, TRUE, FALSE), 0u) << Messages();
     auto jet = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN1");
     ASSERT_NE(jet, nullptr);
-    CAPXDoc::Records records = {jet.get()};
-    EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessageUnder(
-        "One or more civil airplane Substitution records are using this record.", "Input error"))
-        << Messages();
-    EXPECT_TRUE(airplanes->HasKey("PISTN1      "));
+    ExpectDeleteRefused(*airplanes, *jet,
+                        "One or more civil airplane Substitution records are using this record.",
+                        "PISTN1      ");
 
     jet = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN1");
     jet->SetId("PISTN9");

@@ -90,19 +90,17 @@ CNoiseGroupDoc* AircraftStudy::NoiseGroups() {
         apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "nois_grp.dbf").string()));
 }
 
-std::unique_ptr<apx::noise::CTNoiseGroup> AircraftStudy::NewGroup(const char* id, char thrust,
-                                                                  char model, int app, int dep,
-                                                                  int afb) {
-    auto group = std::make_unique<apx::noise::CTNoiseGroup>(
-        apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    group->SetId(id);
-    group->thrustType = thrust;
-    group->modelType = model;
-    group->approach = apx::noise::FormatSpectralClass(app);
-    group->departure = apx::noise::FormatSpectralClass(dep);
-    group->afterburner = apx::noise::FormatSpectralClass(afb);
-    group->Normalize(true);
-    return group;
+unsigned AircraftStudy::AddNoiseGroup(CAPXDoc& groups, const char* id, char thrust, char model,
+                                      int app, int dep, int afb) {
+    apx::noise::CTNoiseGroup group(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    group.SetId(id);
+    group.thrustType = thrust;
+    group.modelType = model;
+    group.approach = apx::noise::FormatSpectralClass(app);
+    group.departure = apx::noise::FormatSpectralClass(dep);
+    group.afterburner = apx::noise::FormatSpectralClass(afb);
+    group.Normalize(true);
+    return groups.AddRecord(nullptr, &group, TRUE, FALSE);
 }
 
 unsigned AircraftStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey) {
@@ -143,6 +141,29 @@ int AircraftStudy::RowOf(CWnd* form, const char* text) {
         if (row == text) return i;
     }
     return -1;
+}
+
+Strings AircraftStudy::ComboItems(CComboBox& combo) {
+    Strings items;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        items.push_back(text.str());
+    }
+    return items;
+}
+
+void AircraftStudy::ExpectDeleteRefused(CAPXDoc& doc, apx::core::CTDbfObj& used,
+                                        const char* message, const char* key) {
+    CAPXDoc::Records records{&used};
+    EXPECT_NE(doc.DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
+    EXPECT_TRUE(SawMessageUnder(message, "Input error")) << Messages();
+    EXPECT_TRUE(doc.HasKey(key));
+}
+
+void AircraftStudy::ExpectFileReadError(const std::string& message) const {
+    EXPECT_TRUE(SawMessage(message)) << Messages();
+    EXPECT_TRUE(SawMessage("File read error")) << Messages();
 }
 
 int AircraftStudy::CountOf(CStaticDoc& doc, const char* id) {

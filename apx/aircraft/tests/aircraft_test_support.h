@@ -20,12 +20,26 @@
 #include "apx/noise/noise_group_record.h"
 #include "engines/flight/global.h"
 #include "engines/flight/study.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace aircrafttest {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+
+// The commands of the helicopter and military menus, which the resources do not name; each
+// list runs on from its first.
+enum : UINT {
+    kHelicopterData = 33058,
+    kHelicopterNpd,
+    kDirectivity,
+    kHelicopterProfiles,
+    kHelicopterSteps
+};
+enum : UINT { kMilitaryAirplaneData = 33067, kMilNoiseIds, kMilNpdData, kMilNoiseGraph };
+enum : UINT { kMilitaryGraphs = 33076, kHeloGraphs };
+enum : UINT { kHelicopterNoiseIds = 33090, kDirectivityIds };
 
 // The rows of a form's record list, trailing blanks cut.
 std::vector<std::string> RecordRows(CWnd* form);
@@ -64,6 +78,15 @@ protected:
     }
     void SetAircraftList(const std::string& name, const std::vector<std::string>& ids);
 
+    // The view of class Form a menu command shows on the document `find` gives after the
+    // command (null when the command fails or either is missing).
+    template <class Form, class Find>
+    static Form* FormByMenu(UINT command, Find find) {
+        if (!fwtest::SendCommand(command)) return nullptr;
+        auto* doc = dynamic_cast<CStaticDoc*>(find());
+        return doc != nullptr ? dynamic_cast<Form*>(doc->GetViewOfClass(Form::GetThisClass()))
+                              : nullptr;
+    }
     template <class Form>
     Form* OpenForm(unsigned templateId) {
         CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
@@ -84,10 +107,22 @@ protected:
     }
     // Pastes a copy of `key` under `newKey` as the copy-as dialog would: 0 or the result.
     unsigned CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey);
-    // A new user noise identifier record.
-    static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust,
-                                                              char model, int app, int dep,
-                                                              int afb);
+    // A new user airplane (civil, or of another family R) of the identifier, description and
+    // noise identifier, and of the static thrust when given; the rest the record's defaults.
+    template <class R = apx::aircraft::CTAcft>
+    static R NewAirplane(const char* id, const char* description, const char* noiseId,
+                         const char* staticThrust = nullptr) {
+        R airplane(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+        airplane.SetId(id);
+        airplane.description = description;
+        airplane.noiseId = noiseId;
+        if (staticThrust != nullptr) airplane.staticThrust = staticThrust;
+        airplane.Normalize(true);
+        return airplane;
+    }
+    // Adds a new user noise identifier to the document: 0 or the refusal.
+    static unsigned AddNoiseGroup(CAPXDoc& groups, const char* id, char thrust, char model, int app,
+                                  int dep, int afb);
     // A form's combo box selection text, whether a control is enabled, and the row of a
     // record list text (-1 when absent).
     static CString Selected(CWnd* form, int id);
@@ -104,8 +139,19 @@ protected:
         return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
     }
     static int RowOf(CWnd* form, const char* text);
+    // The entries of a combo box (of a form's), in order.
+    static Strings ComboItems(CComboBox& combo);
+    static Strings ComboItems(CWnd* form, int id) {
+        return ComboItems(form->GetDlgItemAs<CComboBox>(id));
+    }
     // The number of NPD curves of a noise identifier in a curve document of either family.
     static int CountOf(CStaticDoc& doc, const char* id);
+    // Deleting a record other tables use is refused with `message` under "Input error"; the
+    // document keeps `key`.
+    void ExpectDeleteRefused(CAPXDoc& doc, apx::core::CTDbfObj& used, const char* message,
+                             const char* key);
+    // Opening a table failed with `message` and "File read error".
+    void ExpectFileReadError(const std::string& message) const;
     bool SawMessage(const std::string& part) const;
     // Whether a box showed exactly `text` under a caption beginning with `caption`.
     bool SawMessageUnder(const std::string& text, const std::string& caption) const;

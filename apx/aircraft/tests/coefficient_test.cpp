@@ -49,10 +49,17 @@ protected:
         form->OnCmdMsg(ID_EDIT_ADD_RECORD, CN_UPDATE_COMMAND_UI, &probe, nullptr);
         return probe.enabled != FALSE;
     }
-    static std::unique_ptr<CTJetThrust> JetRow(const char* id, char setting) {
-        auto row = std::make_unique<CTJetThrust>(kNewUser, false);
+    // A new user row of a thrust table for the airplane and setting.
+    template <class Row>
+    static std::unique_ptr<Row> SettingRow(const char* id, char setting) {
+        auto row = std::make_unique<Row>(kNewUser, false);
         row->SetId(id);
         row->setting = setting;
+        row->Normalize(true);
+        return row;
+    }
+    static std::unique_ptr<CTJetThrust> JetRow(const char* id, char setting) {
+        auto row = SettingRow<CTJetThrust>(id, setting);
         row->e = "1000";
         row->Normalize(true);
         return row;
@@ -67,12 +74,7 @@ protected:
     }
     // A user jet airplane of the study.
     bool AddUserJet(const char* id, const char* noiseId = "NJLG1", const char* staticThrust = "9000") {
-        CTAcft jet(kNewUser, false);
-        jet.SetId(id);
-        jet.description = "Test jet";
-        jet.noiseId = noiseId;
-        jet.staticThrust = staticThrust;
-        jet.Normalize(true);
+        CTAcft jet = NewAirplane(id, "Test jet", noiseId, staticThrust);
         CAcftDoc* airplanes = Airplanes();
         return airplanes != nullptr && airplanes->AddRecord(nullptr, &jet, TRUE, FALSE) == 0;
     }
@@ -151,9 +153,7 @@ TEST_F(Coefficients, GeneralRowsAreOnePerAirplane) {
     EXPECT_FALSE(form->GetDlgItem(549)->IsWindowEnabled()) << "the standard row of JETLG1 is shown read-only";
     EXPECT_FALSE(form->GetDlgItem(613)->IsWindowEnabled());
     const auto row = [](const char* id, char type, const char* e) {
-        auto general = std::make_unique<CTJetThrustGeneral>(kNewUser, false);
-        general->SetId(id);
-        general->setting = type;
+        auto general = SettingRow<CTJetThrustGeneral>(id, type);
         general->e = e;
         general->Normalize(true);
         return general;
@@ -217,10 +217,8 @@ TEST_F(Coefficients, RowsFollowTheirAirplane) {
     // A user jet with a row in each of its tables.
     ASSERT_TRUE(AddUserJet("JETX")) << Messages();
     ASSERT_EQ(jets->AddRecord(nullptr, JetRow("JETX", 'T').get(), TRUE, FALSE), 0u) << Messages();
-    CTJetThrustGeneral epr(kNewUser, false);
-    epr.SetId("JETX");
-    epr.Normalize(true);
-    ASSERT_EQ(general->AddRecord(nullptr, &epr, TRUE, FALSE), 0u) << Messages();
+    auto epr = SettingRow<CTJetThrustGeneral>("JETX", 'E');
+    ASSERT_EQ(general->AddRecord(nullptr, epr.get(), TRUE, FALSE), 0u) << Messages();
     ASSERT_EQ(flaps->AddRecord(nullptr, FlapRow("JETX", 'D', "T-05").get(), TRUE, FALSE), 0u) << Messages();
 
     // A new identifier re-keys every row.
@@ -242,10 +240,8 @@ TEST_F(Coefficients, RowsFollowTheirAirplane) {
     EXPECT_EQ(RowsOf(*flaps, "JETY"), 1);
 
     // Deleted: nothing of it is left.
-    apx::aircraft::CTPropThrust prop(kNewUser, false);
-    prop.SetId("JETY");
-    prop.Normalize(true);
-    ASSERT_EQ(props->AddRecord(nullptr, &prop, TRUE, FALSE), 0u) << Messages();
+    auto prop = SettingRow<apx::aircraft::CTPropThrust>("JETY", 'T');
+    ASSERT_EQ(props->AddRecord(nullptr, prop.get(), TRUE, FALSE), 0u) << Messages();
     auto gone = Stored<CTAcft>(*airplanes, "JETY");
     std::vector<apx::core::CTDbfObj*> records{gone.get()};
     ASSERT_EQ(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
@@ -264,13 +260,11 @@ TEST_F(Coefficients, APastedAirplaneTakesCopiesOfItsRows) {
         climb->ga = "0.0000012345";
         ASSERT_EQ(jets->AddRecord(nullptr, JetRow("JETX", 'T').get(), TRUE, FALSE), 0u) << Messages();
         ASSERT_EQ(jets->AddRecord(nullptr, climb.get(), TRUE, FALSE), 0u) << Messages();
-        CTJetThrustGeneral n1(kNewUser, false);
-        n1.SetId("JETX");
-        n1.setting = 'N';
-        n1.k1 = "0.25";
-        n1.k2 = "-0.001";
-        n1.Normalize(true);
-        ASSERT_EQ(general->AddRecord(nullptr, &n1, TRUE, FALSE), 0u) << Messages();
+        auto n1 = SettingRow<CTJetThrustGeneral>("JETX", 'N');
+        n1->k1 = "0.25";
+        n1->k2 = "-0.001";
+        n1->Normalize(true);
+        ASSERT_EQ(general->AddRecord(nullptr, n1.get(), TRUE, FALSE), 0u) << Messages();
         auto flap = FlapRow("JETX", 'A', "D-30");
         flap->r = ".5";
         ASSERT_EQ(flaps->AddRecord(nullptr, flap.get(), TRUE, FALSE), 0u) << Messages();
@@ -495,13 +489,9 @@ namespace {
 TEST_F(Coefficients, FlightReadsTheSavedRowsWithTheValuesTyped) {
     StartStudy();
     ASSERT_TRUE(AddUserJet("JETX")) << Messages();
-    CTAcft prop(kNewUser, false);
-    prop.SetId("PROPX");
-    prop.description = "Test turboprop";
+    CTAcft prop = NewAirplane("PROPX", "Test turboprop", "NJLG1", "5000");
     prop.engineType = 'T';
-    prop.noiseId = "NJLG1";
     prop.coefficientType = 'P';
-    prop.staticThrust = "5000";
     prop.Normalize(true);
     ASSERT_EQ(Airplanes()->AddRecord(nullptr, &prop, TRUE, FALSE), 0u) << Messages();
     auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");
@@ -513,13 +503,11 @@ TEST_F(Coefficients, FlightReadsTheSavedRowsWithTheValuesTyped) {
     jet->ga = "0.0000012345";
     jet->h = "-2.25";
     ASSERT_EQ(jets->AddRecord(nullptr, jet.get(), TRUE, FALSE), 0u) << Messages();
-    apx::aircraft::CTPropThrust climb(kNewUser, false);
-    climb.SetId("PROPX");
-    climb.setting = 'C';
-    climb.efficiency = ".85";
-    climb.power = "2100";
-    climb.Normalize(true);
-    ASSERT_EQ(props->AddRecord(nullptr, &climb, TRUE, FALSE), 0u) << Messages();
+    auto climb = SettingRow<apx::aircraft::CTPropThrust>("PROPX", 'C');
+    climb->efficiency = ".85";
+    climb->power = "2100";
+    climb->Normalize(true);
+    ASSERT_EQ(props->AddRecord(nullptr, climb.get(), TRUE, FALSE), 0u) << Messages();
     auto flap = FlapRow("JETX", 'D', "T-05");
     flap->r = ".5";
     flap->cd = "0.29";

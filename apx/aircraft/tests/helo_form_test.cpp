@@ -31,12 +31,6 @@ using apx::noise::CTDirectivGroup;
 using apx::noise::CTHNoise;
 using apx::noise::CTHNoiseGroup;
 
-constexpr UINT kHelicopterData = 33058;
-constexpr UINT kHelicopterNpd = 33059;
-constexpr UINT kDirectivity = 33060;
-constexpr UINT kHelicopterNoiseIds = 33090;
-constexpr UINT kDirectivityIds = 33091;
-
 std::string Line(const fs::path& file, int number) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
@@ -194,8 +188,7 @@ TEST_F(HeloStudy, ADirectivityTableOf27FieldsIsRefused) {
     apx::core::testing::WriteFile(Study("directivity.dbf"), apx::core::testing::MakeTable(spec));
     Start();
     EXPECT_EQ(Directivity(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << Messages();
-    EXPECT_TRUE(SawMessage("File read error")) << Messages();
+    ExpectFileReadError("Incorrect file format for this database.");
 }
 
 TEST_F(HeloStudy, NoiseIdentifierChecksNameTheirFieldsAndRanges) {

@@ -29,10 +29,7 @@ protected:
     // The form the menu command opens on the document.
     template <class Form>
     Form* OpenByMenu(UINT command, CStaticDoc* doc) {
-        if (!fwtest::SendCommand(command) || doc == nullptr) return nullptr;
-        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr;)
-            if (auto* form = dynamic_cast<Form*>(doc->GetNextView(pos))) return form;
-        return nullptr;
+        return FormByMenu<Form>(command, [doc] { return doc; });
     }
     static Strings Rows(CWnd* form);
     // The number of rows of an identifier (its first 12 characters) in a keyed-row document.

@@ -26,7 +26,6 @@ using apx::aircraft::CTAcft;
 using apx::aircraft::CTMilAcft;
 using apx::app::DocumentLists;
 
-constexpr UINT kMilitaryAirplaneData = 33067;
 constexpr int kMilitary = 4;  // the study's military list
 constexpr const char* kOwn = "OWN1        ";
 
@@ -56,17 +55,11 @@ protected:
             DocumentLists::Current()->OpenDocWithParents(Study("milnois_grp.dbf").string()));
     }
     CMilAcftForm* OpenByMenu() {
-        if (!fwtest::SendCommand(kMilitaryAirplaneData) || Doc() == nullptr) return nullptr;
-        return dynamic_cast<CMilAcftForm*>(Doc()->GetViewOfClass(RUNTIME_CLASS(CMilAcftForm)));
+        return FormByMenu<CMilAcftForm>(kMilitaryAirplaneData, [this] { return Doc(); });
     }
     // A new own military airplane as the form commits one.
     static CTMilAcft NewJet(const char* id, const char* noise = "NMIL1") {
-        CTMilAcft jet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-        jet.SetId(id);
-        jet.description = "New military jet";
-        jet.noiseId = noise;
-        jet.Normalize(true);
-        return jet;
+        return NewAirplane<CTMilAcft>(id, "New military jet", noise);
     }
     bool InList(const char* id, int list = kMilitary) { return StudyDoc()->IsAircraftInStudy(id, list) != 0; }
 };
@@ -167,11 +160,8 @@ TEST_F(MilAirplanes, TheMilitaryNoiseIdentifiersReachTheAirplanesUsingThem) {
     ASSERT_NE(groups, nullptr);
     auto used = Stored<apx::noise::CTMilNoiseGroup>(*groups, "NMIL1");
     ASSERT_NE(used, nullptr);
-    CAPXDoc::Records records{used.get()};
-    EXPECT_NE(groups->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessageUnder("One or more Civil Airplane records are using this record.", "Input error"))
-        << Messages();
-    EXPECT_TRUE(groups->HasKey("NMIL1       "));
+    ExpectDeleteRefused(*groups, *used, "One or more Civil Airplane records are using this record.",
+                        "NMIL1       ");
 
     used->SetId("NMIL2");
     used->Normalize(true);

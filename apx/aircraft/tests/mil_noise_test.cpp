@@ -28,10 +28,6 @@ using apx::noise::CTMilNoiseCurve;
 using apx::noise::CTMilNoiseGroup;
 using apx::noise::CTNoiseCurve;
 
-constexpr UINT kMilNoiseIds = 33068;
-constexpr UINT kMilNpdData = 33069;
-constexpr UINT kMilNoiseGraph = 33070;
-
 class MilNoise : public AircraftStudy {
 protected:
     // A copy of the demo study with MILJET1 in its military list.

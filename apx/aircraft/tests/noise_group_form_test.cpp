@@ -17,10 +17,7 @@ using apx::noise::CTNoiseGroup;
 class NoiseGroupForm : public AircraftStudy {
 protected:
     CNoiseGroupForm* OpenByMenu() {
-        if (!fwtest::SendCommand(ID_CIVIL_NOISE_IDS)) return nullptr;
-        CNoiseGroupDoc* doc = NoiseGroups();
-        return doc != nullptr ? dynamic_cast<CNoiseGroupForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseGroupForm)))
-                              : nullptr;
+        return FormByMenu<CNoiseGroupForm>(ID_CIVIL_NOISE_IDS, [this] { return NoiseGroups(); });
     }
     static void ClickRowOf(CWnd* form, const char* text) {
         if (const int row = RowOf(form, text); row >= 0) fwtest::ClickRow(form, CAPXFormView::kRecordList, row);
@@ -31,8 +28,7 @@ TEST_F(NoiseGroupForm, TheAirplaneNoiseComboCarriesThePackedTypes) {
     StartStudy();
     CNoiseGroupDoc* groups = NoiseGroups();
     ASSERT_NE(groups, nullptr);
-    auto noisemap = NewGroup("NMAP1", 'L', 'N', 201, 101, 0);
-    ASSERT_EQ(groups->AddRecord(nullptr, noisemap.get(), TRUE, FALSE), 0u) << Messages();
+    ASSERT_EQ(AddNoiseGroup(*groups, "NMAP1", 'L', 'N', 201, 101, 0), 0u) << Messages();
     auto* form = OpenForm<CAcftForm>(IDR_AIRPLANE_TEMPLATE);
     ASSERT_NE(form, nullptr);
     auto& combo = form->GetDlgItemAs<CComboBox>(IDC_ACFT_NOISE);
@@ -46,8 +42,7 @@ TEST_F(NoiseGroupForm, TheAirplaneNoiseComboCarriesThePackedTypes) {
     EXPECT_EQ(dataOf("NPS1        "), 0x0200);
 
     // An identifier added while the form is open joins the combo box.
-    auto added = NewGroup("NADD1", 'L', 'I', 201, 101, 0);
-    ASSERT_EQ(groups->AddRecord(nullptr, added.get(), TRUE, FALSE), 0u) << Messages();
+    ASSERT_EQ(AddNoiseGroup(*groups, "NADD1", 'L', 'I', 201, 101, 0), 0u) << Messages();
     EXPECT_GE(combo.FindStringExact(-1, "NADD1       "), 0);
 }
 
@@ -89,8 +84,7 @@ TEST_F(NoiseGroupForm, UserClassesSurviveACommitAndAnAfterburnerClassBecomesTheL
     StartStudy();
     CNoiseGroupDoc* groups = NoiseGroups();
     ASSERT_NE(groups, nullptr);
-    auto user = NewGroup("NUSER1", 'L', 'I', 999, 101, 122);
-    ASSERT_EQ(groups->AddRecord(nullptr, user.get(), TRUE, FALSE), 0u) << Messages();
+    ASSERT_EQ(AddNoiseGroup(*groups, "NUSER1", 'L', 'I', 999, 101, 122), 0u) << Messages();
     CNoiseGroupForm* form = OpenByMenu();
     ASSERT_NE(form, nullptr);
     ClickRowOf(form, "NUSER1      ");

@@ -109,8 +109,7 @@ TEST_F(NpdCurves, AThrustFieldWithOneDecimalIsRefused) {
     WriteCurves(fields, {});
     Start();
     EXPECT_EQ(Curves(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect data type for field THRUST.")) << Messages();
-    EXPECT_TRUE(SawMessage("File read error")) << Messages();
+    ExpectFileReadError("Incorrect data type for field THRUST.");
 }
 
 TEST_F(NpdCurves, ACopiedIdentifierTakesItsSourcesCurvesWhichFlightReadsAfterTheSave) {
@@ -206,11 +205,7 @@ TEST_F(NpdCurves, AnIdentifierCopiedWithAnotherThrustTypeTakesNoCurves) {
 class NpdForm : public NpdCurves {
 protected:
     CNoiseCurveForm* OpenByMenu() {
-        if (!fwtest::SendCommand(ID_CIVIL_NPD_DATA)) return nullptr;
-        CNoiseCurveDoc* doc = OpenCurves();
-        return doc != nullptr ? dynamic_cast<CNoiseCurveForm*>(
-                                    doc->GetViewOfClass(RUNTIME_CLASS(CNoiseCurveForm)))
-                              : nullptr;
+        return FormByMenu<CNoiseCurveForm>(ID_CIVIL_NPD_DATA, [this] { return OpenCurves(); });
     }
     static void TypeLevels(CWnd* form, const std::vector<const char*>& levels) {
         for (std::size_t i = 0; i < levels.size(); ++i)

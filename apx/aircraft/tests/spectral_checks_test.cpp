@@ -24,8 +24,7 @@ using apx::noise::CheckUserSpectra;
 class SpectralChecks : public AircraftStudy {
 protected:
     void AddGroup(const char* id, int app, int dep, int afb = 0) {
-        auto group = NewGroup(id, 'L', 'I', app, dep, afb);
-        ASSERT_EQ(NoiseGroups()->AddRecord(nullptr, group.get(), TRUE, FALSE), 0u) << Messages();
+        ASSERT_EQ(AddNoiseGroup(*NoiseGroups(), id, 'L', 'I', app, dep, afb), 0u) << Messages();
     }
     bool SawMessageStarting(const std::string& start) const {
         for (const std::string& text : script.Texts())

@@ -25,8 +25,6 @@ namespace {
 
 using apx::airport::CTAprt;
 using apx::airport::CTLocPt;
-using apx::airport::CTRunway;
-using apx::airport::CTRwyEnd;
 
 constexpr double kDeg = M_PI / 180.0;
 

@@ -58,6 +58,18 @@ protected:
     void SetUp() override { AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight)); }
     void TearDown() override { AfxSetCanvasSizeOverride(std::nullopt); }
 
+    // The track and segment tables kept as they lie on disk, after saving the study when
+    // `save` (false when the save fails).
+    bool KeepTables(bool save) {
+        if (save && !app.App().SaveStudy(nullptr)) return false;
+        kept_ = {FileBytes("track.dbf"), FileBytes("trk_segs.dbf")};
+        return true;
+    }
+    // Both tables byte for byte as kept.
+    void ExpectTablesAsKept(const char* why = "") const {
+        EXPECT_EQ(FileBytes("track.dbf"), kept_.first) << why;
+        EXPECT_EQ(FileBytes("trk_segs.dbf"), kept_.second);
+    }
     // The study started on its own runway tables, then the window opened.
     CTrackView* StartAndOpenWindow() {
         StartStudy(false);
@@ -129,6 +141,8 @@ protected:
         }
         return out;
     }
+
+    std::pair<std::string, std::string> kept_;  // the track and segment tables
 };
 
 TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
@@ -295,8 +309,7 @@ TEST_F(InputGraphics, AHiddenRunwayEndHidesItsTracksNotTheRunway) {
 TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
-    const std::string tracks = FileBytes("track.dbf");
-    const std::string segments = FileBytes("trk_segs.dbf");
+    KeepTables(false);
     CInTrack track;
     track.m_nItem = kItemDepPointsTrack;
     track.m_strRunwayId = "09      ";
@@ -305,8 +318,7 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     EXPECT_EQ(view->WriteDBFTrackAndSubTrack(&track, 1), 0);
     EXPECT_EQ(script.Texts(),
               std::vector<std::string>{"Message|Invalide number of track segments"});
-    EXPECT_EQ(FileBytes("track.dbf"), tracks);
-    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
+    ExpectTablesAsKept();
 }
 
 TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
@@ -472,8 +484,7 @@ TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
 TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
     CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");
+    ASSERT_TRUE(KeepTables(true));
     ASSERT_TRUE(fwtest::SendCommand(33011));
     script.OnDialog([](CDialog& dlg) {
         fwtest::Select(&dlg, 2050, "3");
@@ -481,8 +492,7 @@ TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
     });
     ClickAt(*view, kOnAP);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_EQ(FileBytes("track.dbf"), tracks) << "Cancel writes nothing";
-    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
+    ExpectTablesAsKept("Cancel writes nothing");
 
     ASSERT_TRUE(fwtest::SendCommand(33000));
     ASSERT_TRUE(fwtest::SendCommand(33011));
@@ -512,8 +522,7 @@ TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
 TEST_F(InputGraphics, AddTrackRefusalsLeaveTheTablesAsTheyWere) {
     CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");
+    ASSERT_TRUE(KeepTables(true));
     const Strings trackKeys = Keys(*Tracks()), segmentKeys = Keys(*Segments());
     ASSERT_TRUE(fwtest::SendCommand(32996));
     // An approach to 09 from the south-west named like the demo's AP, then cancelled.
@@ -534,8 +543,7 @@ TEST_F(InputGraphics, AddTrackRefusalsLeaveTheTablesAsTheyWere) {
     EXPECT_EQ(Keys(*Segments()), segmentKeys);
     EXPECT_TRUE(view->GetEditTrack().GetLegCount() == 0 && !view->IsDragging());
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_EQ(FileBytes("track.dbf"), tracks);
-    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
+    ExpectTablesAsKept();
 }
 
 }  // namespace

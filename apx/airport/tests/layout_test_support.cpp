@@ -13,12 +13,11 @@
 #include "apx/app/study/study_header.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/process.h"
 #include "platform/qt/listbox.h"
 
 namespace airporttest {
-
-using apx::airport::CTRunway;
 
 std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
     QProcess p;
@@ -147,6 +146,35 @@ CString LayoutStudy::Text(CWnd* form, int id) {
 
 std::vector<std::string> LayoutStudy::Rows(CWnd* form) {
     return fwtest::ListRows(form, CAPXFormView::kRecordList);
+}
+
+int LayoutStudy::RowOf(CWnd* form, const std::string& text) {
+    const auto trimmed = [](std::string s) {
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    const Strings rows = Rows(form);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (trimmed(rows[i]) == trimmed(text)) return static_cast<int>(i);
+    return -1;
+}
+
+bool LayoutStudy::MessageNames(const std::string& text) const {
+    for (const auto& m : script.Messages())
+        if (m.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void LayoutStudy::CommitQuietly() {
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+void LayoutStudy::ExpectEmptyBoxRefused(CWnd* form, int id, const std::string& field) {
+    form->SetDlgItemText(id, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("A valid value is required in field " + field))
+        << ::testing::PrintToString(script.Texts());
 }
 
 bool LayoutStudy::SawMessage(const std::string& part) const {

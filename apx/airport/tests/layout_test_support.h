@@ -15,6 +15,8 @@
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
+#include "apx/airport/track_seg_record.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -25,6 +27,11 @@ namespace airporttest {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+// The runway and track records the tests build and read back.
+using apx::airport::CTRunway;
+using apx::airport::CTRwyEnd;
+using apx::airport::CTTrack;
+using apx::airport::CTTrackSeg;
 
 // The standard output of one of the build's programs; `status` takes its exit code.
 std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr);
@@ -60,8 +67,17 @@ protected:
     CRwyEndDoc* Ends();
     CTrackDoc* Tracks();
     CTrackSegDoc* Segments();
+    // The study started as StartStudy does, and its runway document.
+    CRwyDoc* StartWithRunways(bool emptyLayout) {
+        StartStudy(emptyLayout);
+        return Runways();
+    }
     // A table document of the study, opened with its owners.
     CAPXDoc* OpenTable(const std::string& name);
+    // `record` added to `doc` as a form's commit adds it: 0, or the refusal's message.
+    static unsigned Add(CAPXDoc& doc, apx::core::CTDbfObj& record) {
+        return doc.AddRecord(nullptr, &record, TRUE, FALSE);
+    }
     // A new runway record as the form makes one: ids and width given, the study's airport.
     std::unique_ptr<apx::airport::CTRunway> NewRunway(const char* first, const char* second, const char* width = "150");
     std::unique_ptr<apx::airport::CTRunway> NewHelipad(const char* name);
@@ -72,7 +88,21 @@ protected:
         if (!doc.GetRecords(nullptr, out, key) || out.size() != 1) return nullptr;
         return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
     }
+    // The same from the study table `table`, opened with its owners; a failure when that is
+    // no document of class Doc.
+    template <class Doc, class T>
+    std::unique_ptr<T> StoredIn(const std::string& table, const char* key) {
+        auto* doc = dynamic_cast<Doc*>(OpenTable(table));
+        EXPECT_NE(doc, nullptr) << table;
+        return doc != nullptr ? Stored<T>(*doc, key) : nullptr;
+    }
     bool SawMessage(const std::string& part) const;
+    // Whether a message's text (not its caption) holds `text`.
+    bool MessageNames(const std::string& text) const;
+    // Edit > Commit, which must succeed and show no message.
+    void CommitQuietly();
+    // A form's box emptied and the record committed: the message names `field`.
+    void ExpectEmptyBoxRefused(CWnd* form, int id, const std::string& field);
     // The rows of a saved table of the study as dbftool dumps them ("09|A|AP|0|..."), all
     // of them or those holding `part`.
     std::vector<std::string> TableRows(const char* table) const;
@@ -85,6 +115,8 @@ protected:
     static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     // The rows of a form's record list.
     static std::vector<std::string> Rows(CWnd* form);
+    // The index of the record-list row showing `text`, trailing blanks aside; -1 without one.
+    static int RowOf(CWnd* form, const std::string& text);
 
     fwtest::Script script;  // before the application: it answers every box and dialog
     apptest::AppDriver app;

@@ -21,21 +21,6 @@ using apx::airport::CTPopPt;
 
 class PointForms : public LayoutStudy {
 protected:
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
-    int RowOf(CWnd* form, const char* text) const {
-        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString row;
-            list.GetText(i, row);
-            row.TrimRight();
-            if (row == text) return i;
-        }
-        return -1;
-    }
     // A new location point typed in: id, category and the two position boxes as shown.
     void TypeLocation(CLocPtForm* form, const char* id, const char* first, const char* second, bool xy) {
         ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
@@ -56,12 +41,9 @@ TEST_F(PointForms, APointTypedInXYIsStoredAsLatitudeAndLongitude) {
     EXPECT_STREQ(Text(form, IDC_LOC_HEIGHT_LABEL), "Height (ft)");
     TypeLocation(form, "twr1", "1.0", "0.0", true);
     EXPECT_STREQ(Text(form, IDC_PT_X_LABEL), "X (nmi)");
-    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_NO_FATAL_FAILURE(CommitQuietly());
 
-    CLocPtDoc* points = dynamic_cast<CLocPtDoc*>(OpenTable("loc_pts.dbf"));
-    ASSERT_NE(points, nullptr);
-    const auto stored = Stored<CTLocPt>(*points, "TWR1  ");
+    const auto stored = StoredIn<CLocPtDoc, CTLocPt>("loc_pts.dbf", "TWR1  ");
     ASSERT_NE(stored, nullptr);
     // One nautical mile east on the equator: 1/3443.918 rad of longitude.
     EXPECT_STREQ(stored->latitude, "  0.000000");
@@ -87,7 +69,7 @@ TEST_F(PointForms, APointTypedInXYIsStoredAsLatitudeAndLongitude) {
     EXPECT_STREQ(Text(form, IDC_PT_Y), "   0.016637");
     fwtest::Click(form, IDC_PT_SHOW_XY);
     EXPECT_NEAR(std::atof(Text(form, IDC_PT_X)), 1.0, 1e-4);
-    EXPECT_EQ(Stored<CTLocPt>(*points, "TWR1  ")->coordLetter, 'N');
+    EXPECT_EQ((StoredIn<CLocPtDoc, CTLocPt>("loc_pts.dbf", "TWR1  ")->coordLetter), 'N');
 }
 
 TEST_F(PointForms, EmptyOrUnplaceableBoxesAreNamedByTheirFields) {
@@ -124,11 +106,8 @@ TEST_F(PointForms, APopulationPointIsTypedInLatitudeAndLongitude) {
     fwtest::Type(form, IDC_POP_POPULATION, "120");
     fwtest::Type(form, IDC_POP_AREA, "0.75");
     fwtest::Type(form, IDC_POP_LAND_USE, "agr");
-    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
-    auto* doc = dynamic_cast<CPopPtDoc*>(OpenTable("pop_pts.dbf"));
-    ASSERT_NE(doc, nullptr);
-    const auto stored = Stored<CTPopPt>(*doc, "HAMLET         ");
+    ASSERT_NO_FATAL_FAILURE(CommitQuietly());
+    const auto stored = StoredIn<CPopPtDoc, CTPopPt>("pop_pts.dbf", "HAMLET         ");
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->latitude, " 39.700000");
     EXPECT_STREQ(stored->longitude, " -98.500000");

@@ -14,9 +14,6 @@
 namespace airporttest {
 namespace {
 
-using apx::airport::CTRunway;
-using apx::airport::CTRwyEnd;
-
 // Keys of the track table that start with a runway-end id.
 Strings TracksFrom(const CStaticDoc& tracks, const std::string& id) {
     Strings out;
@@ -44,11 +41,9 @@ TEST_F(RunwayDocs, NewTablesComeFromTheTemplates) {
 }
 
 TEST_F(RunwayDocs, AddingARunwayMakesItsEndsAtTheStudysElevation) {
-    StartStudy(true);
-    CRwyDoc* runways = Runways();
+    CRwyDoc* runways = StartWithRunways(true);
     ASSERT_NE(runways, nullptr);
-    auto runway = NewRunway("09", "27");
-    ASSERT_EQ(runways->AddRecord(nullptr, runway.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*runways, *NewRunway("09", "27")), 0u);
     CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
     ASSERT_NE(ends, nullptr);
     EXPECT_EQ(Keys(*ends), (Strings{"09", "27"}));
@@ -71,11 +66,9 @@ TEST_F(RunwayDocs, AddingARunwayMakesItsEndsAtTheStudysElevation) {
 }
 
 TEST_F(RunwayDocs, AHelipadHasOneEndUnderItsName) {
-    StartStudy(true);
-    CRwyDoc* runways = Runways();
+    CRwyDoc* runways = StartWithRunways(true);
     ASSERT_NE(runways, nullptr);
-    auto helipad = NewHelipad("h1");
-    ASSERT_EQ(runways->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*runways, *NewHelipad("h1")), 0u);
     const auto stored = Stored<CTRunway>(*runways, "H1      H1     $");
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->secondEnd, "H1     $");
@@ -86,13 +79,10 @@ TEST_F(RunwayDocs, AHelipadHasOneEndUnderItsName) {
 }
 
 TEST_F(RunwayDocs, AnEndOfAStoredRunwayCannotBeUsedAgain) {
-    StartStudy(true);
-    CRwyDoc* runways = Runways();
+    CRwyDoc* runways = StartWithRunways(true);
     ASSERT_NE(runways, nullptr);
-    auto first = NewRunway("27", "36");
-    ASSERT_EQ(runways->AddRecord(nullptr, first.get(), TRUE, FALSE), 0u);
-    auto second = NewRunway("09", "27");
-    EXPECT_EQ(runways->AddRecord(nullptr, second.get(), TRUE, FALSE), static_cast<unsigned>(IDS_DUPLICATE_KEY));
+    ASSERT_EQ(Add(*runways, *NewRunway("27", "36")), 0u);
+    EXPECT_EQ(Add(*runways, *NewRunway("09", "27")), static_cast<unsigned>(IDS_DUPLICATE_KEY));
     EXPECT_EQ(Keys(*runways), Strings{"27      36"});
     EXPECT_EQ(Keys(*CRwyEndDoc::GetOpen()), (Strings{"27", "36"}));
 }

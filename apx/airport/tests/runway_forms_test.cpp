@@ -14,22 +14,10 @@
 namespace airporttest {
 namespace {
 
-using apx::airport::CTRunway;
-using apx::airport::CTRwyEnd;
-
 class RunwayForms : public LayoutStudy {
 protected:
-    CListBox& List(CWnd* form) const { return form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList); }
-    int RowOf(CWnd* form, const std::string& text) const {
-        const Strings rows = Rows(form);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i] == text) return static_cast<int>(i);
-        return -1;
-    }
-    bool MessageNames(const std::string& text) const {
-        for (const auto& m : script.Messages())
-            if (m.text.find(text) != std::string::npos) return true;
-        return false;
+    CListBox& List(CWnd* form) const {
+        return form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
     }
 };
 
@@ -52,8 +40,7 @@ TEST_F(RunwayForms, AHelipadIsAddedByItsName) {
     EXPECT_FALSE(Visible(form, IDC_RWY_WIDTH_LABEL));
     EXPECT_STREQ(Text(form, IDC_RWY_END1_LABEL), "Helipad Name");
     fwtest::Type(form, IDC_RWY_END1, "h2");
-    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_NO_FATAL_FAILURE(CommitQuietly());
 
     CRwyDoc* runways = CRwyDoc::GetOpen();
     const auto stored = Stored<CTRunway>(*runways, "H2      H2     $");
@@ -87,9 +74,7 @@ TEST_F(RunwayForms, AStoredRunwayKeepsItsType) {
     EXPECT_TRUE(Enabled(form, IDC_RWY_END1));
 
     // An empty second end is named by its field.
-    form->SetDlgItemText(IDC_RWY_END2, "");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(MessageNames("A valid value is required in field RWY2")) << ::testing::PrintToString(script.Texts());
+    ExpectEmptyBoxRefused(form, IDC_RWY_END2, "RWY2");
 }
 
 TEST_F(RunwayForms, AMetricStudyShowsMetres) {
@@ -127,13 +112,9 @@ TEST_F(RunwayForms, RequiredRunwayEndBoxesAreNamedByTheirFields) {
     EXPECT_TRUE(Visible(form, IDC_END_IS_RUNWAY));
     EXPECT_FALSE(Visible(form, IDC_END_IS_HELIPAD));
 
-    form->SetDlgItemText(IDC_END_APP, "");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(MessageNames("A valid value is required in field APP_DISP")) << ::testing::PrintToString(script.Texts());
+    ExpectEmptyBoxRefused(form, IDC_END_APP, "APP_DISP");
     form->SetDlgItemText(IDC_END_APP, "500");
-    form->SetDlgItemText(IDC_END_TKO, "");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(MessageNames("A valid value is required in field TO_DISP")) << ::testing::PrintToString(script.Texts());
+    ExpectEmptyBoxRefused(form, IDC_END_TKO, "TO_DISP");
     form->SetDlgItemText(IDC_END_TKO, "200");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
     const auto stored = Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "27      ");
@@ -149,11 +130,9 @@ TEST_F(RunwayForms, RequiredRunwayEndBoxesAreNamedByTheirFields) {
 }
 
 TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
-    StartStudy(false);
-    CRwyDoc* runways = Runways();
+    CRwyDoc* runways = StartWithRunways(false);
     ASSERT_NE(runways, nullptr);
-    auto helipad = NewHelipad("H2");
-    ASSERT_EQ(runways->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*runways, *NewHelipad("H2")), 0u);
     auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "H2      "));
@@ -165,8 +144,7 @@ TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
     form->SetDlgItemText(IDC_END_APP, "");
     form->SetDlgItemText(IDC_END_GLIDE, "5.0");
     form->SetDlgItemText(IDC_END_ELEV, "1510.0");
-    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_NO_FATAL_FAILURE(CommitQuietly());
     const auto stored = Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "H2      ");
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->elevation, "1510.0");
@@ -177,8 +155,7 @@ TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
 
 TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
     StartStudy(false);
-    auto helipad = NewHelipad("H2");
-    ASSERT_EQ(Runways()->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*Runways(), *NewHelipad("H2")), 0u);
     auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     DlgItemTemplate item;

@@ -22,8 +22,6 @@ namespace airporttest {
 namespace {
 
 using apx::airport::CTrack;
-using apx::airport::CTTrack;
-using apx::airport::CTTrackSeg;
 using apx::core::testing::TableSpec;
 
 constexpr std::uint8_t kUser = apx::core::kRecordUserData;
@@ -84,8 +82,7 @@ protected:
     void AddStraight() {
         CRwyDoc* runways = Runways();
         ASSERT_NE(runways, nullptr);
-        auto runway = NewRunway("09L", "27L");
-        ASSERT_EQ(runways->AddRecord(nullptr, runway.get(), TRUE, FALSE), 0u);
+        ASSERT_EQ(Add(*runways, *NewRunway("09L", "27L")), 0u);
         CTrackDoc* tracks = Tracks();
         ASSERT_NE(tracks, nullptr);
         auto sub0 = NewTrack("27L", 'A', "STRAIGHT", '0', "50");
@@ -131,8 +128,7 @@ TEST_F(TrackDocs, RowsNeedTheirRunwayEndAndSegmentsTheirTrack) {
     EXPECT_TRUE(SawMessage("There is no Runway End for this record.")) << ::testing::PrintToString(script.Texts());
 
     // A track stored with a lower-case operation letter, as the track editor may add one.
-    auto lower = NewTrack("27", 'a', "LOWER", '0');
-    ASSERT_EQ(trackDoc->AddRecord(nullptr, lower.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*trackDoc, *NewTrack("27", 'a', "LOWER", '0')), 0u);
     TableSpec segments = SegmentLayout();
     segments.records = {std::string(" ") + "27      A" + "AE      0" + "  1" + "S" + "  15.0000" + "   0.0000",
                         std::string(" ") + "27      A" + "NONE    0" + "  1" + "S" + "  15.0000" + "   0.0000",
@@ -228,7 +224,7 @@ TEST_F(TrackDocs, AHelipadTracksDirectionKeepsItsDegrees) {
 
     // A track typed in metres is stored in feet.
     auto typed = NewTrack("27", 'D', "METRIC", '0', "100", "304.8", kUser | apx::core::kRecordMetric);
-    ASSERT_EQ(tracks->AddRecord(nullptr, typed.get(), TRUE, FALSE), 0u);
+    ASSERT_EQ(Add(*tracks, *typed), 0u);
     const auto* stored = static_cast<const CTrack*>(tracks->FindRecord("27      DMETRIC  0"));
     ASSERT_NE(stored, nullptr);
     EXPECT_NEAR(stored->second, 1000.0f, 0.05f);

@@ -23,9 +23,6 @@
 namespace airporttest {
 namespace {
 
-using apx::airport::CTTrack;
-using apx::airport::CTTrackSeg;
-
 // A view the track document takes for the editor's: its class goes by the editor view's name.
 class CBridgeTestView : public CView {
     DECLARE_DYNAMIC(CBridgeTestView)

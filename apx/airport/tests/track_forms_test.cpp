@@ -20,9 +20,6 @@
 namespace airporttest {
 namespace {
 
-using apx::airport::CTTrack;
-using apx::airport::CTTrackSeg;
-
 class TrackForms : public LayoutStudy {
 protected:
     Strings Entries(CWnd* form, int id) const {
@@ -111,8 +108,7 @@ TEST_F(TrackForms, ANewSegmentTakesTheNextNumber) {
     EXPECT_STREQ(Text(form, 633), "Turn Radius (nmi)");
     fwtest::Type(form, 699, "90");
     fwtest::Type(form, 698, "1.5");
-    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_NO_FATAL_FAILURE(CommitQuietly());
     const auto stored = Stored<CTTrackSeg>(*CTrackSegDoc::GetOpen(), "27      DDN      0  5");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->segType, 'R');

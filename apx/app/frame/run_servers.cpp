@@ -270,17 +270,15 @@ void CMainFrame::CloseRunServers() {
 BOOL CMainFrame::ConnectRunServers() {
     CloseRunServers();
     CProfileMgr* profile = App() != nullptr ? App()->GetProfileMgr() : nullptr;
-    int count = 0;
-    if (profile != nullptr) profile->GetAppKeyInt(kServersSection, "NumberOfServers", count);
-    m_servers.numberOfServers = count;
+    const std::vector<std::vector<CString>> listed =
+        profile != nullptr
+            ? profile->GetNumberedList(kServersSection, "NumberOfServers", {"Server", "Port"})
+            : std::vector<std::vector<CString>>();
+    m_servers.numberOfServers = static_cast<int>(listed.size());
     int connected = 0;
-    for (int i = 0; i < count; ++i) {
-        char key[32];
-        CString host, port;
-        std::snprintf(key, sizeof key, "Server%d", i);
-        profile->GetAppKeyString(kServersSection, key, host);
-        std::snprintf(key, sizeof key, "Port%d", i);
-        profile->GetAppKeyString(kServersSection, key, port);
+    for (int i = 0; i < m_servers.numberOfServers; ++i) {
+        const CString& host = listed[static_cast<std::size_t>(i)][0];
+        const CString& port = listed[static_cast<std::size_t>(i)][1];
         auto entry = std::make_unique<ServerEntry>();
         entry->owner = GetSafeHwnd();
         entry->host = host;

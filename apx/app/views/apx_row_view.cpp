@@ -54,6 +54,39 @@ BOOL RunFontDialog(CWnd* owner, LOGFONT& font) {
 
 bool Selected(const std::unique_ptr<CTDbfObj>& row) { return (row->GetFlags() & kRecordSelected) != 0; }
 
+// Where a scroll bar's code moves from `at`: a line or a page either way, to the thumb's
+// `pos` or to either end, held within 0..range; `at` itself for a code that moves nothing.
+// The horizontal codes share the vertical ones' values.
+int ScrollTarget(UINT code, UINT pos, int at, int line, int page, int range) {
+    switch (code) {
+        case SB_LINEUP:
+            at -= line;
+            break;
+        case SB_LINEDOWN:
+            at += line;
+            break;
+        case SB_PAGEUP:
+            at -= page;
+            break;
+        case SB_PAGEDOWN:
+            at += page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            at = static_cast<int>(pos);
+            break;
+        case SB_TOP:
+            at = 0;
+            break;
+        case SB_BOTTOM:
+            at = range;
+            break;
+        default:
+            return at;
+    }
+    return std::clamp(at, 0, range);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAPXRowView, CDrawnView)
@@ -403,19 +436,8 @@ void CAPXRowView::OnLButtonDown(UINT keyFlags, CPoint point) {
 }
 
 void CAPXRowView::OnVScroll(UINT code, UINT pos) {
-    int first = m_nFirstVisible;
-    switch (code) {
-    case SB_LINEUP: first -= m_nLineStep; break;
-    case SB_LINEDOWN: first += m_nLineStep; break;
-    case SB_PAGEUP: first -= m_nLinesPerPage; break;
-    case SB_PAGEDOWN: first += m_nLinesPerPage; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: first = static_cast<int>(pos); break;
-    case SB_TOP: first = 0; break;
-    case SB_BOTTOM: first = m_nVertRange; break;
-    default: return;
-    }
-    first = std::clamp(first, 0, m_nVertRange);
+    const int first =
+        ScrollTarget(code, pos, m_nFirstVisible, m_nLineStep, m_nLinesPerPage, m_nVertRange);
     const int distance = first - m_nFirstVisible;
     if (distance == 0) return;
     m_nFirstVisible += distance;
@@ -429,19 +451,7 @@ void CAPXRowView::OnVScroll(UINT code, UINT pos) {
 }
 
 void CAPXRowView::OnHScroll(UINT code, UINT pos) {
-    int x = m_nHorzPos;
-    switch (code) {
-    case SB_LINELEFT: x -= m_nAveCharWidth; break;
-    case SB_LINERIGHT: x += m_nAveCharWidth; break;
-    case SB_PAGELEFT: x -= m_nHorzPage; break;
-    case SB_PAGERIGHT: x += m_nHorzPage; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: x = static_cast<int>(pos); break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = m_nHorzRange; break;
-    default: return;
-    }
-    x = std::clamp(x, 0, m_nHorzRange);
+    const int x = ScrollTarget(code, pos, m_nHorzPos, m_nAveCharWidth, m_nHorzPage, m_nHorzRange);
     if (x == m_nHorzPos) return;
     ScrollWindow(m_nHorzPos - x, 0);
     m_nHorzPos = x;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "apx/core/values/units.h"
 #include "apx/res/ids.h"
@@ -51,6 +52,25 @@ bool WidenToSteps(double lo, double hi, double& min, double& max, double step, b
     if (min == oldMin && max == oldMax) return false;
     if (max - min < step) max = min + step;
     return true;
+}
+
+// The ends of an axis that adjustMin and adjustMax ask for, widened to whole steps around
+// the values `range` gives; whether the axis changed.
+template <class Range>
+bool FitAxis(const BOOL* adjustMin, const BOOL* adjustMax, Range range, double& min, double& max,
+             double step) {
+    const bool low = adjustMin != nullptr && *adjustMin;
+    const bool high = adjustMax != nullptr && *adjustMax;
+    double lo = 0;
+    double hi = 0;
+    return (low || high) && range(lo, hi) && WidenToSteps(lo, hi, min, max, step, low, high);
+}
+
+// The first and last series a value range covers: `series` alone, or all `count` of them
+// when it names none.
+std::pair<int, int> SeriesSpan(int series, int count) {
+    const bool all = series < 0 || series >= count;
+    return {all ? 0 : series, all ? count - 1 : series};
 }
 
 }  // namespace
@@ -187,9 +207,7 @@ BOOL CFxChart::SetSeriesColours(int first, int last) {
 BOOL CFxChart::GetValueRange(double& min, double& max, int series) const {
     const int count = GetSeriesCount();
     if (count <= 0) return FALSE;
-    const bool all = series < 0 || series >= count;
-    const int first = all ? 0 : series;
-    const int last = all ? count - 1 : series;
+    const auto [first, last] = SeriesSpan(series, count);
     min = max = GetValue(first, 0);
     for (int s = first; s <= last; ++s)
         for (int p = 0; p < GetPointCount(s); ++p) {
@@ -201,12 +219,10 @@ BOOL CFxChart::GetValueRange(double& min, double& max, int series) const {
 }
 
 BOOL CFxChart::AutoRangeAxis(BOOL* adjustMin, BOOL* adjustMax, int series) {
-    const bool low = adjustMin != nullptr && *adjustMin;
-    const bool high = adjustMax != nullptr && *adjustMax;
-    double lo = 0;
-    double hi = 0;
-    if ((!low && !high) || !GetValueRange(lo, hi, series)) return FALSE;
-    if (!WidenToSteps(lo, hi, m_yMin, m_yMax, m_yStep, low, high)) return FALSE;
+    const auto range = [&](double& lo, double& hi) {
+        return GetValueRange(lo, hi, series) != FALSE;
+    };
+    if (!FitAxis(adjustMin, adjustMax, range, m_yMin, m_yMax, m_yStep)) return FALSE;
     ApplyYScale();
     return TRUE;
 }
@@ -395,9 +411,7 @@ void CFxSeriesXYChart::DeleteData() { m_series.clear(); }
 BOOL CFxSeriesXYChart::GetXValueRange(double& min, double& max, int series) const {
     const int count = GetSeriesCount();
     if (count <= 0) return FALSE;
-    const bool all = series < 0 || series >= count;
-    const int first = all ? 0 : series;
-    const int last = all ? count - 1 : series;
+    const auto [first, last] = SeriesSpan(series, count);
     const auto& start = m_series[static_cast<std::size_t>(first)]->points;
     min = max = start.empty() ? 0.0 : start.front().x;
     for (int s = first; s <= last; ++s)
@@ -409,12 +423,10 @@ BOOL CFxSeriesXYChart::GetXValueRange(double& min, double& max, int series) cons
 }
 
 BOOL CFxSeriesXYChart::AutoRangeXAxis(BOOL* adjustMin, BOOL* adjustMax, int series) {
-    const bool low = adjustMin != nullptr && *adjustMin;
-    const bool high = adjustMax != nullptr && *adjustMax;
-    double lo = 0;
-    double hi = 0;
-    if ((!low && !high) || !GetXValueRange(lo, hi, series)) return FALSE;
-    if (!WidenToSteps(lo, hi, m_xMin, m_xMax, m_xStep, low, high)) return FALSE;
+    const auto range = [&](double& lo, double& hi) {
+        return GetXValueRange(lo, hi, series) != FALSE;
+    };
+    if (!FitAxis(adjustMin, adjustMax, range, m_xMin, m_xMax, m_xStep)) return FALSE;
     ApplyXScale();
     return TRUE;
 }

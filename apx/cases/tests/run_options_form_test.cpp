@@ -3,6 +3,8 @@
 // the run types and what each stores, the metric boxes, the refinement list and the fixed
 // spacing against the point limit, the terrain letters and the fill-in elevation, the
 // recursive grid of a scenario of two cases, and the window rendered.
+#include "apx/cases/run_options_form.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "apx/app/study/study_header.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/grid_records.h"
-#include "apx/cases/run_options_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/core/values/apx_map.h"
@@ -24,6 +25,7 @@
 #include "cases_test_support.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
+#include "scenario_case_support.h"
 
 namespace casestest {
 namespace {
@@ -85,13 +87,7 @@ protected:
     }
     // SCEN1 gets a second case.
     void AddSecondCase() {
-        auto* params =
-            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
-        ASSERT_NE(params, nullptr);
-        apx::cases::CTScenarioParam second(apx::core::kRecordUserData, true);
-        second.SetKey("CASE2", false);
-        second.Normalize(true);
-        ASSERT_EQ(params->AddRecord(nullptr, &second, TRUE, TRUE), 0u);
+        ASSERT_NO_FATAL_FAILURE(casestest::AddScenarioCase("SCEN1", "CASE2"));
         ASSERT_EQ(Scenarios()->GetScenarioCases("SCEN1").size(), 2u);
     }
     // SCEN1 as stored, changed by `edit` and stored again (before the form opens).

@@ -12,12 +12,8 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::WriteTable;
 
 class AircraftGroupsTest : public testing::ConversionStepTest {
 protected:
@@ -351,4 +347,4 @@ TEST_F(GroupClashTest, AGroupPercentTableThatCannotBeMadeChangesNothing) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

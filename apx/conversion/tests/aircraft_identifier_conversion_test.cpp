@@ -6,15 +6,8 @@
 #include "apx/conversion/study_conversion.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Column;
-using testing::Flight;
-using testing::kFlights;
-using testing::Rows;
-using testing::TableRows;
 
 const std::string kAirportOps =
     "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
@@ -229,4 +222,4 @@ TEST_F(AircraftIdentifierConversionTest,
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

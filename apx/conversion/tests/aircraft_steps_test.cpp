@@ -11,13 +11,8 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 TEST(FreeIdentifiers, AutomaticNamesAreCutAndKeptFreeOfTakenOnes) {
     EXPECT_EQ(AutomaticName("abcdefghijkl", "_U"), "ABCDEFGHIJ_U");
@@ -411,4 +406,4 @@ TEST_F(NoiseCopyTest, AnUnreadableSourceStopsTheCopy) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -3,12 +3,8 @@
 #include "apx/conversion/conversion_lists.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-using testing::ConversionTest;
-using testing::WriteTable;
-namespace fs = std::filesystem;
 
 class StandardListsTest : public ConversionTest {
 protected:
@@ -120,4 +116,4 @@ TEST(JoinedKey, FieldsNeverRunIntoEachOther) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

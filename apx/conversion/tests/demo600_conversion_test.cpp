@@ -4,13 +4,8 @@
 #include "apx/conversion/table_copies.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-using testing::ConversionTest;
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
 
 class Demo600Test : public ConversionTest {
 protected:
@@ -64,4 +59,4 @@ TEST_F(Demo600Test, RunwaysAndTracksBecomeTheCurrentDemoTables) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

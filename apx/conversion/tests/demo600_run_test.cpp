@@ -4,12 +4,8 @@
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
 
 constexpr int kNoiseCompleted = 36;  // the exit byte of the noise engine's success
 const fs::path kProgram = APX_BIN_DIR;
@@ -105,4 +101,4 @@ TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

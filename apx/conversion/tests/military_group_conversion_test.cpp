@@ -6,17 +6,8 @@
 #include "apx/conversion/study_conversion.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Column;
-using testing::Flight;
-using testing::kFlights;
-using testing::OldAircraftRow;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 const std::string kNoSubstitutions =
     "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:1\t"
@@ -221,4 +212,4 @@ TEST_F(MilitaryGroupConversionTest, DefaultGroupsGiveTheKindOfTheirAircraft) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

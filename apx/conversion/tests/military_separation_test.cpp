@@ -10,13 +10,8 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 // The current aircraft layout: owner letter at field 4, noise identifier at field 7.
 const std::string kAircraftLayout =
@@ -240,4 +235,4 @@ TEST_F(MilitarySeparationTest, MilitaryOperationsOfACaseMove) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

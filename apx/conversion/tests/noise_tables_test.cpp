@@ -4,14 +4,8 @@
 
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
-using testing::WriteTemplate;
 
 const std::string kGroupLayout = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
 const std::string kCurveLayout = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
@@ -184,4 +178,4 @@ TEST_F(NoiseTableTest, MissingSystemCurvesStopTheTableKeepingWhatWasWritten) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

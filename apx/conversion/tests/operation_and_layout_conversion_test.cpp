@@ -14,13 +14,8 @@
 #include "apx/conversion/thrust_precision.h"
 #include "apx/conversion/track_segment_order.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 const std::string kFlightOpsLayout =
     "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:"
@@ -557,4 +552,4 @@ TEST_F(RewriteStepTest, AStudyWithoutTerrainGetsNone) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

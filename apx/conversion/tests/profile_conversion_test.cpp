@@ -6,13 +6,8 @@
 #include "apx/conversion/profile_identifiers.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-using testing::Column;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 const std::string kProfileText = testing::kProfileLayout;
 const std::string kProcedureText = testing::kProcedureLayout;
@@ -419,4 +414,4 @@ TEST_F(CaseProfileStepTest, AGroupOfARenamedProfileGetsItAndTheStandardProfileIt
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -5,14 +5,8 @@
 
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::ConversionTest;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
 
 constexpr const char* kProfileLayout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
 constexpr const char* kPointLayout =
@@ -157,4 +151,4 @@ TEST_F(ProfileListsTest, MilitaryPointsStopAfterAGroupWithoutAProfile) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -5,13 +5,8 @@
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::ConversionTest;
-using testing::Rows;
-using testing::TableRows;
 
 const std::string kOldAircraftLayout = testing::kOldAircraftLayout;
 // The standard JETLG1 of the build's system data, in the previous layout.
@@ -203,4 +198,4 @@ TEST_F(PreviousStandardTest, OwnAircraftLeaveOutThoseEqualToEitherStandard) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -6,17 +6,9 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::ConversionTest;
-using testing::kChangeLayout;
-using testing::Rows;
-using testing::TableRows;
-using testing::WriteTable;
-
-using testing::kAddedHeading;
 constexpr const char* kStepLayout = testing::kProcedureLayout;
 
 // A procedure step row: aircraft and profile, operation D, stage 1, step 1.
@@ -295,4 +287,4 @@ TEST_F(StandardDataMergeTest, NothingAddedEndsTheBlockWithNone) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -9,13 +9,8 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-using testing::ConversionTest;
-using testing::HeaderBytes;
-using testing::WriteBytes;
-namespace fs = std::filesystem;
 
 const std::string kTestHeader =
     "version = 600\nunits = 1\ncreated = 1704067200\ndescription = Test study\nairport = XAPT\n"
@@ -264,4 +259,4 @@ TEST_F(ConvertedStudyFilesTest, CopiedRecordSharesTheDescriptionLinesAndKeepsIts
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

@@ -7,11 +7,8 @@
 
 #include "apx/conversion/tests/conversion_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using testing::TableRows;
 
 // The demo study keeps its own copy of the standard substitution, whose name it must give up.
 const std::string kDemoSubstitutionQuestion =
@@ -364,7 +361,6 @@ protected:
     std::map<std::string, std::string> programBefore_;
 };
 
-using testing::kAddedHeading;
 constexpr const char* kOldProcedures = testing::kProcedureLayout;
 constexpr const char* kRemovedProcedure = "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n";
 // The study's profile the removed procedure belongs to: steps of no profile are not kept.
@@ -519,4 +515,4 @@ TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

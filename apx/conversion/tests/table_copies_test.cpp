@@ -6,14 +6,8 @@
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/dbf_test_support.h"
 
-namespace apx::conversion {
+namespace apx::conversion::testing {
 namespace {
-
-using testing::WriteTable;
-using testing::WriteTemplate;
-namespace fs = std::filesystem;
-using testing::Rows;
-using testing::TableRows;
 
 // The templates of the current layout, as the program folder holds them.
 const char* const kOutputLayout =
@@ -242,4 +236,4 @@ TEST_F(TableCopyTest, RecordsThatCannotBeWrittenAreNotCounted) {
 }
 
 }  // namespace
-}  // namespace apx::conversion
+}  // namespace apx::conversion::testing

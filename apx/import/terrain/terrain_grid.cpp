@@ -2,7 +2,6 @@
 // profiles of each terrain file, and the frame around the rectangle.
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "apx/import/terrain/terrain_processor.h"
@@ -45,11 +44,7 @@ int TerrainProcessor::WriteTerrainGridHeader(int sourceKind) {
     ZrbgfWriteSORC(grid_, (SourceText(sourceKind) + settings_.terrainDir).c_str());
     ZrbgfMarkNoChunk(grid_);
     ZrbgfWritePROG(grid_, "OVA Aerophon", "PREPROC.EXE", 6.0f);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    ZrbgfWriteDATE(grid_, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    ZrbgfWriteTIME(grid_, local.tm_hour, local.tm_min, local.tm_sec);
+    ZrbgfWriteNow(grid_);
     ZrbgfWriteDESS(grid_, "Terrain Contouring Rectangle Definition");
     ZrbgfMarkNoChunk(grid_);
     for (const std::string& line :

@@ -13,7 +13,6 @@ namespace outputtest {
 namespace {
 
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
 using apx::output::CountContourPopulation;
 
 class ContourPopulation : public ContourOutputTest {

@@ -85,8 +85,8 @@ void WriteTable(const fs::path& path, const std::string& templateName, const std
     ASSERT_TRUE(table.Close());
 }
 
-std::vector<std::vector<std::string>> ReadTable(const fs::path& path) {
-    std::vector<std::vector<std::string>> rows;
+Rows ReadTable(const fs::path& path) {
+    Rows rows;
     DbfFile table;
     if (!table.Open(DbfFile::kRead, path.c_str())) return rows;
     while (table.ReadNext()) {

@@ -35,7 +35,8 @@ int RunCompute(const std::filesystem::path& pth);
 // Writes a new table at path with the template's layout and these rows.
 void WriteTable(const std::filesystem::path& path, const std::string& templateName, const std::vector<Row>& rows);
 // The rows of a table, each field's text without leading and trailing blanks.
-std::vector<std::vector<std::string>> ReadTable(const std::filesystem::path& path);
+using Rows = std::vector<std::vector<std::string>>;
+Rows ReadTable(const std::filesystem::path& path);
 
 class DemoStudyTest : public ::testing::Test {
 protected:

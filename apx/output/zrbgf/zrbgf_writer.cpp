@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -239,6 +240,14 @@ void ZrbgfWriteTIME(ZrbgfFile* w, int hour, int minute, int second) {
     AppendInt(w, hour);
     AppendInt(w, minute);
     AppendInt(w, second);
+}
+
+void ZrbgfWriteNow(ZrbgfFile* w) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ZrbgfWriteDATE(w, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    ZrbgfWriteTIME(w, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 void ZrbgfWriteDESS(ZrbgfFile* w, const char* text) {

@@ -29,6 +29,8 @@ void ZrbgfWriteSORC(ZrbgfFile* writer, const char* text);
 void ZrbgfWritePROG(ZrbgfFile* writer, const char* model, const char* program, float version);
 void ZrbgfWriteDATE(ZrbgfFile* writer, int day, int month, int year);
 void ZrbgfWriteTIME(ZrbgfFile* writer, int hour, int minute, int second);
+// "DATE" and "TIME" of one reading of the local clock.
+void ZrbgfWriteNow(ZrbgfFile* writer);
 void ZrbgfWriteDESS(ZrbgfFile* writer, const char* text);
 void ZrbgfWriteMTRC(ZrbgfFile* writer, const char* metric, const char* unitText);
 void ZrbgfWriteGRID(ZrbgfFile* writer, const char* name, int nx, int ny, float dx, float dy, int unit, float x0,

@@ -32,9 +32,6 @@ namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
-constexpr UINT kHelicopterData = 33058;
-constexpr UINT kHelicopterProfiles = 33061;
-constexpr UINT kHelicopterSteps = 33062;
 constexpr int kHeadingEdits[] = {523, 524, 525, 526};
 constexpr int kDuration = 577, kDistance = 877, kAltitude = 880, kSpeed = 883;
 
@@ -64,16 +61,10 @@ std::vector<FieldSpec> StepFields() {
 
 class HeloProfiles : public HeloStudy {
 protected:
-    template <class Form>
-    Form* OpenFormOf(UINT command, CStaticDoc* (*find)(), const CRuntimeClass* formClass) {
-        if (!fwtest::SendCommand(command)) return nullptr;
-        CStaticDoc* doc = find();
-        return doc != nullptr ? dynamic_cast<Form*>(doc->GetViewOfClass(formClass)) : nullptr;
-    }
     static CStaticDoc* FindProfiles() { return CHProfDoc::GetHProfDoc(1); }
     static CStaticDoc* FindSteps() { return CHProcStepDoc::GetHProcStepDoc(1); }
-    CHProfForm* ProfileForm() { return OpenFormOf<CHProfForm>(kHelicopterProfiles, FindProfiles, RUNTIME_CLASS(CHProfForm)); }
-    CHProcStepForm* StepForm() { return OpenFormOf<CHProcStepForm>(kHelicopterSteps, FindSteps, RUNTIME_CLASS(CHProcStepForm)); }
+    CHProfForm* ProfileForm() { return FormByMenu<CHProfForm>(kHelicopterProfiles, FindProfiles); }
+    CHProcStepForm* StepForm() { return FormByMenu<CHProcStepForm>(kHelicopterSteps, FindSteps); }
     static int StepsOf(const char* profileKey) {
         CString pattern;
         apx::profiles::CTHProcStep::ProfilePattern(profileKey).GetIndexKey(pattern);
@@ -90,16 +81,6 @@ protected:
         for (int id : {kDuration, kDistance, kAltitude, kSpeed})
             shown.push_back(form->GetDlgItem(id)->IsWindowVisible() != FALSE);
         return shown;
-    }
-    static Strings ComboItems(CWnd* form, int id) {
-        auto& combo = form->GetDlgItemAs<CComboBox>(id);
-        Strings items;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            items.push_back(text.str());
-        }
-        return items;
     }
     void WriteTable(const char* name, const std::vector<FieldSpec>& fields, const std::vector<std::string>& rows) {
         TableSpec spec;
@@ -265,8 +246,7 @@ TEST_F(HeloProfiles, AProfileTableOfTenFieldsIsNotOpened) {
     WriteTable("prof_helo.dbf", fields, {});
     Start();
     EXPECT_EQ(ProfileForm(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << Messages();
-    EXPECT_TRUE(SawMessage("File read error")) << Messages();
+    ExpectFileReadError("Incorrect file format for this database.");
 }
 
 TEST_F(HeloProfiles, AStepTableWithTwoDecimalsOfDurationIsNotOpened) {

@@ -28,9 +28,7 @@ using Strings = std::vector<std::string>;
 class StepForm : public AircraftStudy {
 protected:
     CProcStepForm* Open() {
-        if (!fwtest::SendCommand(ID_CIVIL_PROCEDURAL_PROFILES)) return nullptr;
-        auto* doc = Steps();
-        return doc != nullptr ? dynamic_cast<CProcStepForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CProcStepForm))) : nullptr;
+        return FormByMenu<CProcStepForm>(ID_CIVIL_PROCEDURAL_PROFILES, [this] { return Steps(); });
     }
     CProcStepDoc* Steps() {
         return dynamic_cast<CProcStepDoc*>(
@@ -48,16 +46,6 @@ protected:
         ASSERT_EQ(static_cast<CProfDoc*>(form->GetDocument())->AddRecord(nullptr, &profile, TRUE, FALSE), 0u)
             << Messages();
     }
-    static Strings Items(CWnd* form, int id) {
-        auto& combo = form->GetDlgItemAs<CComboBox>(id);
-        Strings out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text.str());
-        }
-        return out;
-    }
     static std::string Text(CWnd* form, int id) {
         CString text;
         form->GetDlgItemText(id, text);
@@ -73,19 +61,21 @@ TEST_F(StepForm, ListsAndCaptionsFollowTheStepTypeAndTheAirplanesCoefficients) {
     AddProfile("JETLG1", 'D', "NOISEMA*");
     CProcStepForm* form = Open();
     ASSERT_NE(form, nullptr) << Messages();
-    EXPECT_EQ(Items(form, 484), (Strings{"JETLG1", "JETSM1", "TPROP1"})) << "PISTN1's noise is in other units";
+    EXPECT_EQ(ComboItems(form, 484), (Strings{"JETLG1", "JETSM1", "TPROP1"}))
+        << "PISTN1's noise is in other units";
     fwtest::Select(form, 484, "JETLG1");
-    EXPECT_EQ(Items(form, 491),
-              (Strings{"APP-STANDARD1", "APP-USERAPP 1", "DEP-ICAO_A2 1", "DEP-NOISEMA*1", "DEP-STANDARD1",
-                       "DEP-STANDARD2"}));
+    EXPECT_EQ(ComboItems(form, 491), (Strings{"APP-STANDARD1", "APP-USERAPP 1", "DEP-ICAO_A2 1",
+                                              "DEP-NOISEMA*1", "DEP-STANDARD1", "DEP-STANDARD2"}));
 
     // A standard departure: its Takeoff step offers the settings JETLG1 has coefficients for.
     fwtest::Select(form, 491, "DEP-STANDARD1");
     EXPECT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount(), 8);
     fwtest::ClickRow(form, 400, 0);
     EXPECT_EQ(Text(form, 572), "Takeoff");
-    EXPECT_EQ(Items(form, 572), (Strings{"Takeoff", "Climb", "Accelerate", "Accel-Percent", "Level", "Cruise-Climb"}));
-    EXPECT_EQ(Items(form, 613), (Strings{"MaxTakeOff", "MaxClimb", "ReduceTakeoff", "ReduceClimb", "UserValue"}));
+    EXPECT_EQ(ComboItems(form, 572), (Strings{"Takeoff", "Climb", "Accelerate", "Accel-Percent",
+                                              "Level", "Cruise-Climb"}));
+    EXPECT_EQ(ComboItems(form, 613),
+              (Strings{"MaxTakeOff", "MaxClimb", "ReduceTakeoff", "ReduceClimb", "UserValue"}));
     EXPECT_TRUE(Visible(form, 548));
     EXPECT_FALSE(Visible(form, 574));
     EXPECT_FALSE(Visible(form, 576));
@@ -183,7 +173,7 @@ TEST_F(StepForm, ProfilesAndAirplanesChangingElsewhereReachTheListsEntryByEntry)
     fwtest::Select(form, 484, "JETLG1");
     fwtest::Select(form, 491, "DEP-USERDEP 1");
     auto contains = [&](int id, const std::string& text) {
-        const Strings items = Items(form, id);
+        const Strings items = ComboItems(form, id);
         return std::find(items.begin(), items.end(), text) != items.end();
     };
 
@@ -201,8 +191,8 @@ TEST_F(StepForm, ProfilesAndAirplanesChangingElsewhereReachTheListsEntryByEntry)
     std::vector<apx::core::CTDbfObj*> records = {doomed.get()};
     ASSERT_EQ(profiles->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
     EXPECT_FALSE(contains(491, "DEP-USERDEP 1"));
-    ASSERT_FALSE(Items(form, 491).empty());
-    EXPECT_EQ(form->SelectedProfileText(), Items(form, 491).front());
+    ASSERT_FALSE(ComboItems(form, 491).empty());
+    EXPECT_EQ(form->SelectedProfileText(), ComboItems(form, 491).front());
     EXPECT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount() > 0, form->SelectedProfileText() == "APP-STANDARD1");
 
     // An airplane joins the list when its noise comes to be in pounds, with that unit, and

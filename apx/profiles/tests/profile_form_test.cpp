@@ -31,9 +31,7 @@ bool FoundUnder(const fs::path& folder, const std::string& name) {
 class ProfileForm : public AircraftStudy {
 protected:
     CProfForm* Open() {
-        if (!fwtest::SendCommand(ID_CIVIL_PROFILE_IDS)) return nullptr;
-        CProfDoc* doc = Profiles();
-        return doc != nullptr ? dynamic_cast<CProfForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CProfForm))) : nullptr;
+        return FormByMenu<CProfForm>(ID_CIVIL_PROFILE_IDS, [this] { return Profiles(); });
     }
     CProfDoc* Profiles() { return CProfDoc::GetProfDoc(1); }
     // Add Record on the airplane, then the typed values, then Commit.

@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 using apx::profiles::GraphFamily;
 
 constexpr UINT kCivilGraphs = 32925;
-constexpr UINT kHeloGraphs = 33077;
-constexpr UINT kMilitaryGraphs = 33076;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

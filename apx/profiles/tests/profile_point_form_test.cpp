@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 
 class PointForm : public ProfileStudy {
 protected:
-    template <class Form>
-    Form* OpenByMenu(UINT command, CDocument* (*find)(), const CRuntimeClass* formClass) {
-        if (!fwtest::SendCommand(command)) return nullptr;
-        CDocument* doc = find();
-        return doc != nullptr ? dynamic_cast<Form*>(static_cast<CStaticDoc*>(doc)->GetViewOfClass(formClass)) : nullptr;
-    }
     static CDocument* FindProfiles() { return CProfDoc::GetProfDoc(1); }
     static CDocument* FindPoints() {
         return apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy);
@@ -53,7 +47,7 @@ protected:
 
 TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     StartStudy();
-    auto* profiles = OpenByMenu<CProfForm>(ID_CIVIL_PROFILE_IDS, FindProfiles, RUNTIME_CLASS(CProfForm));
+    auto* profiles = FormByMenu<CProfForm>(ID_CIVIL_PROFILE_IDS, FindProfiles);
     ASSERT_NE(profiles, nullptr) << Messages();
     fwtest::Select(profiles, 484, "PISTN1      ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
@@ -63,7 +57,7 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     ASSERT_TRUE(CProfDoc::GetProfDoc(1)->HasKey("PISTN1      AUSERAPP 1")) << Messages();
 
-    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    auto* form = FormByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints);
     ASSERT_NE(form, nullptr) << Messages();
     auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
     fwtest::Select(form, 484, "PISTN1");
@@ -98,7 +92,7 @@ TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly)
     StartStudy();
     AddUserProfile("JETSM1", 'D', "USERDEP", "70000", 0);
 
-    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    auto* form = FormByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints);
     ASSERT_NE(form, nullptr) << Messages();
     auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
     fwtest::Select(form, 484, "JETSM1");
@@ -126,7 +120,7 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
     Start();
     AddUserProfile("PISTN1", 'D', "METRIC", "1200", apx::core::kRecordMetric);
 
-    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    auto* form = FormByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints);
     ASSERT_NE(form, nullptr) << Messages();
     auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
     fwtest::Select(form, 484, "PISTN1");
@@ -142,7 +136,7 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
 TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
     StartStudy();
     auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
-    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    auto* form = FormByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints);
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "JETSM1");
     fwtest::Select(form, 491, "DEP-POINTS  1");

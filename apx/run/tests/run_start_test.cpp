@@ -60,6 +60,17 @@ std::vector<std::string> Lines(const fs::path& path) {
     return out;
 }
 
+// The token text of a "compute" start line; empty when the line is no compute start.
+std::string ComputeTokenText(const std::string& line) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) return {};
+    return m[1].str();
+}
+
+std::optional<apx::engines::ComputeToken> ReadToken(const std::string& text) {
+    return apx::engines::readComputeToken(text, apx::engines::localNow(), apx::engines::tokenKey());
+}
+
 int Rows(const fs::path& table) {
     apx::engines::DbfTable t;
     if (!t.open(apx::engines::DbfTable::kRead, table.string())) return -1;
@@ -325,12 +336,9 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
     EXPECT_TRUE(std::regex_match(starts[0], std::regex("flight .* SCEN1 CASE2 CASE1 [0-9a-f]+")))
         << starts[0];
     for (size_t i = 1; i < 3; ++i) {
-        std::smatch m;
-        ASSERT_TRUE(
-            std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+")))
-            << starts[i];
-        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(),
-                                                          apx::engines::tokenKey());
+        const std::string text = ComputeTokenText(starts[i]);
+        ASSERT_FALSE(text.empty()) << starts[i];
+        const auto token = ReadToken(text);
         ASSERT_TRUE(token.has_value());
         EXPECT_EQ(fs::path(token->flightPathFile).parent_path().filename(),
                   i == 1 ? "CASE2" : "CASE1");
@@ -632,12 +640,9 @@ TEST_F(SplitRun, PartsGiveTheResultsOfOnePart) {
         // Each part's token names its own file (rewritten as newflight_NN when it lacks a grid).
         std::set<std::string> named;
         for (size_t i = before + 1; i < starts.size(); ++i) {
-            std::smatch m;
-            ASSERT_TRUE(
-                std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+")))
-                << starts[i];
-            const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(),
-                                                              apx::engines::tokenKey());
+            const std::string text = ComputeTokenText(starts[i]);
+            ASSERT_FALSE(text.empty()) << starts[i];
+            const auto token = ReadToken(text);
             ASSERT_TRUE(token.has_value()) << starts[i];
             const fs::path file(token->flightPathFile);
             EXPECT_EQ(file.parent_path(), caseFolder);

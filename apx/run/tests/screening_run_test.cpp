@@ -15,6 +15,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/cases/tests/scenario_case_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
@@ -239,13 +240,7 @@ TEST_F(ScreeningRun, PreparationRefusals) {
 TEST_F(ScreeningRun, TwoCasesAreRefusedBeforeAnythingIsTouched) {
     Scenario().runType = apx::run::kAmbientScreening;
     UseSquareBoundary();
-    auto* params =
-        dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
-    ASSERT_NE(params, nullptr);
-    apx::cases::CTScenarioParam second(apx::core::kRecordUserData, true);
-    second.SetKey("CASE2", false);
-    second.Normalize(true);
-    ASSERT_EQ(params->AddRecord(nullptr, &second, TRUE, TRUE), 0u);
+    ASSERT_NO_FATAL_FAILURE(casestest::AddScenarioCase("SCEN1", "CASE2"));
     ASSERT_EQ(Scenarios().GetScenarioCases("SCEN1").size(), 2u);
 
     ASSERT_TRUE(Run());

@@ -1,21 +1,16 @@
+#include "engines/common/start_token.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "engines/common/start_token.h"
+#include "platform/base/testing/calendar_time.h"
 
 using namespace apx::engines;
 
 namespace {
 std::tm day(int year, int month, int mday, int h = 12, int m = 0, int s = 0) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = mday;
-    t.tm_hour = h;
-    t.tm_min = m;
-    t.tm_sec = s;
-    return t;
+    return apx::testing::calendarTime(year, month, mday, h, m, s);
 }
 const std::string kKey = tokenKey();
 }  // namespace

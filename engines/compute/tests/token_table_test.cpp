@@ -178,6 +178,23 @@ TEST(TokenTable, CursorMoves) {
     EXPECT_EQ(tok.text(), "b");
 }
 
+// The values of tokens as the text inputs read them; a token a row lacks reads as empty.
+TEST(TokenTable, TokenValues) {
+    const auto dir = freshFolder();
+    writeFile(dir / "v.txt", "12x 2.5e1 Wide\n-7\n");
+    TokenTable t;
+    ASSERT_EQ(t.open(dir / "v.txt"), kSuccess);
+    EXPECT_EQ(t.intAt(0, 0), 12);
+    EXPECT_EQ(t.realAt(0, 1), 25.0);
+    EXPECT_EQ(t.letterAt(0, 2), 'W');
+    EXPECT_EQ(t.textAt(0, 2), "Wide");
+    EXPECT_EQ(t.intAt(1, 0), -7);
+    EXPECT_EQ(t.intAt(1, 1), 0);
+    EXPECT_EQ(t.realAt(1, 1), 0.0);
+    EXPECT_EQ(t.letterAt(1, 1), '\0');
+    EXPECT_EQ(t.textAt(2, 0), "");
+}
+
 TEST(TokenTable, WritingRows) {
     TokenTable t;
     t.createRows(2);

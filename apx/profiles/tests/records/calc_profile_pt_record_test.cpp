@@ -6,26 +6,24 @@
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CCalcProfilePt;
 using apx::profiles::CTCalcProfilePt;
 
 CTCalcProfilePt Row() {
-    CTCalcProfilePt row(0, false);
-    row.caseName = "CASE1";
-    row.SetAircraft("JETLG1");
-    row.opCode = 'D';
-    row.runway = "27";
-    row.profileId = "STANDARD";
-    row.stage = '1';
-    row.pointNumber = "4";
-    profiletest::SetPointTexts(row, "1200.0", "350.0", "160.0", "18000.00", 'D');
-    row.Normalize(true);
-    return row;
+    return Made<CTCalcProfilePt>(0, [](CTCalcProfilePt& row) {
+        row.caseName = "CASE1";
+        profiletest::SetProfileKeyParts(row, "JETLG1", 'D', "STANDARD", '1');
+        row.runway = "27";
+        row.pointNumber = "4";
+        profiletest::SetPointTexts(row, "1200.0", "350.0", "160.0", "18000.00", 'D');
+    });
 }
 
 TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {
@@ -61,22 +59,19 @@ TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {
 }
 
 TEST(CalcProfilePtRow, TheProfilePatternSelectsEveryPointOfOneProfile) {
-    CString full;
-    Row().GetIndexKey(full);
+    const CString full = IndexKeyOf(Row());
     ASSERT_EQ(full.GetLength(), apx::profiles::kCalcKeyWidth);
     EXPECT_EQ(full.Right(3), "  4");
 
-    CString pattern;
-    CTCalcProfilePt::ProfilePattern("CASE1", "JETLG1", 'D', "27", "STANDARD", '1').GetIndexKey(pattern);
+    const CString pattern =
+        IndexKeyOf(CTCalcProfilePt::ProfilePattern("CASE1", "JETLG1", 'D', "27", "STANDARD", '1'));
     ASSERT_EQ(pattern.GetLength(), apx::profiles::kCalcKeyWidth);
     EXPECT_EQ(pattern.Left(70), full.Left(70));
     EXPECT_EQ(pattern.Right(3), CString(apx::core::kKeyWildcard, 3));
 
     // A key read back splits into the same parts.
     CTCalcProfilePt copy(0, false);
-    CString key;
-    Row().GetKey(key);
-    EXPECT_TRUE(copy.SetKey(key, false));
+    EXPECT_TRUE(copy.SetKey(KeyOf(Row()), false));
     EXPECT_EQ(copy.runway, "27      ");
     EXPECT_EQ(copy.pointNumber, "  4");
 }

@@ -5,64 +5,57 @@
 #include <string>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/helo_profile_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CHProcStep;
 using apx::profiles::CHProfile;
 using apx::profiles::CTHProcStep;
 using apx::profiles::CTHProfile;
 using apx::profiles::HeloStepParam;
 
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-
 CTHProfile Profile(const char* helo, char op, const char* id, std::uint8_t flags = kUser) {
-    CTHProfile row(flags, false);
-    row.SetKey(CString(helo) + CString(op, 1) + CString(id) + "1", false);
-    row.weight = "5000";
-    row.useDirectivity = 'Y';
-    row.useTrack = 'N';
-    row.Normalize(true);
-    return row;
+    return Made<CTHProfile>(flags, [&](CTHProfile& row) {
+        row.SetKey(CString(helo) + CString(op, 1) + CString(id) + "1", false);
+        row.weight = "5000";
+        row.useDirectivity = 'Y';
+        row.useTrack = 'N';
+    });
 }
 
 CTHProcStep Step(char op, char type, const char* number, std::uint8_t flags = kUser) {
-    CTHProcStep row(flags, false);
-    row.SetProfileKey(CString("HELO01      ") + CString(op, 1) + "USER    1");
-    row.stepType = type;
-    row.stepNumber = number;
-    row.duration = "20.0";
-    row.distance = "1000.0";
-    row.altitude = "100.0";
-    row.speed = "60.0";
-    row.Normalize(true);
-    return row;
+    return Made<CTHProcStep>(flags, [&](CTHProcStep& row) {
+        row.SetProfileKey(CString("HELO01      ") + CString(op, 1) + "USER    1");
+        row.stepType = type;
+        row.stepNumber = number;
+        row.duration = "20.0";
+        row.distance = "1000.0";
+        row.altitude = "100.0";
+        row.speed = "60.0";
+    });
 }
 
 TEST(HeloProfileRecord, ComboTextsGiveBackEveryKeyPart) {
     const CTHProfile taxi = Profile("HELO02      ", 'X', "GROUND  ");
-    CString text;
-    taxi.GetComboText(text, apx::profiles::kProfileCombo);
-    EXPECT_EQ(text, "TAX-GROUND  1");
-    taxi.GetComboText(text, apx::profiles::kFullKeyCombo);
+    EXPECT_EQ(ComboTextOf(taxi, apx::profiles::kProfileCombo), "TAX-GROUND  1");
+    const CString text = ComboTextOf(taxi, apx::profiles::kFullKeyCombo);
     EXPECT_EQ(text, "HELO02      -X-GROUND  -1");
 
     // The operation is the character after the separator that follows the helicopter.
     CTHProfile back(kUser, false);
     back.SetKeyFromComboText(text, apx::profiles::kFullKeyCombo);
     EXPECT_EQ(back.Helicopter(), "HELO02      ");
-    EXPECT_EQ(back.opCode, 'X');
-    EXPECT_EQ(back.profileId, "GROUND  ");
-    EXPECT_EQ(back.stage, '1');
+    profiletest::ExpectProfileKeyParts(back, 'X', "GROUND  ", '1');
 
     CTHProfile app(kUser, false);
     app.SetKeyFromComboText("APP-STANDARD1", apx::profiles::kProfileCombo);
-    EXPECT_EQ(app.opCode, 'A');
-    EXPECT_EQ(app.profileId, "STANDARD");
-    EXPECT_EQ(app.stage, '1');
+    profiletest::ExpectProfileKeyParts(app, 'A', "STANDARD", '1');
     // TGO is a civil operation only.
     app.SetKeyFromComboText("TGO-STANDARD1", apx::profiles::kProfileCombo);
     EXPECT_EQ(app.opCode, '\0');
@@ -139,13 +132,11 @@ TEST(HeloProfileRecord, TheStoredRowKeepsSwitchesAndHeadingsAndConvertsOnlyTheWe
 
 TEST(HeloProcStepRecord, TheKeyIsTheProfileAndATwoCharacterStepNumber) {
     const CTHProcStep step = Step('D', 'G', "4");
-    CString key, index;
-    step.GetKey(key);
+    const CString key = KeyOf(step);
     EXPECT_EQ(key, "HELO01      DUSER    1 4");
-    step.GetIndexKey(index);
-    EXPECT_EQ(index, key);
-    CTHProcStep::ProfilePattern("HELO01      DUSER    1").GetIndexKey(index);
-    EXPECT_EQ(index, CString("HELO01      DUSER    1") + CString('\x1f', 2));
+    EXPECT_EQ(IndexKeyOf(step), key);
+    EXPECT_EQ(IndexKeyOf(CTHProcStep::ProfilePattern("HELO01      DUSER    1")),
+              CString("HELO01      DUSER    1") + CString('\x1f', 2));
 
     CTHProcStep split(kUser, false);
     EXPECT_TRUE(split.SetKey(key, false));
@@ -153,9 +144,7 @@ TEST(HeloProcStepRecord, TheKeyIsTheProfileAndATwoCharacterStepNumber) {
     EXPECT_FALSE(split.SetKey("HELO01      TUSER    1 4", false)) << "TGO is no helicopter operation";
     EXPECT_FALSE(split.SetKey("HELO01      DUSER    1 4", true)) << "a trimmed number is one character";
 
-    CString text;
-    step.GetComboText(text, 491);
-    EXPECT_EQ(text, "DEP-USER    1");
+    EXPECT_EQ(ComboTextOf(step, 491), "DEP-USER    1");
 }
 
 TEST(HeloProcStepRecord, ChecksOfARowNameTheFirstBadField) {

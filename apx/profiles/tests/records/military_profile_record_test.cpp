@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/profiles/tests/records/point_test_support.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CTMilProfile;
 using apx::profiles::CTMilProfilePt;
-
-constexpr std::uint8_t kNewUser = apx::core::kRecordUserData | apx::core::kRecordNew;
 
 CTMilProfile Profile(const char* id, std::uint8_t flags = kNewUser) {
     CTMilProfile profile(flags, false);
@@ -70,12 +70,8 @@ TEST(MilitaryProfileRecord, DefaultsAndComboTextsOfTheProfileList) {
 
     CTMilProfile profile(apx::core::kRecordUserData, false);
     profile.SetKeyFromComboText("APP-NOISEMAP1", apx::profiles::kProfileCombo);
-    EXPECT_EQ(profile.opCode, 'A');
-    EXPECT_EQ(profile.profileId, "NOISEMAP");
-    EXPECT_EQ(profile.stage, '1');
-    CString text;
-    Profile("USERDEP").GetComboText(text, apx::profiles::kProfileCombo);
-    EXPECT_EQ(text, "DEP-USERDEP 1");
+    profiletest::ExpectProfileKeyParts(profile, 'A', "NOISEMAP", '1');
+    EXPECT_EQ(ComboTextOf(Profile("USERDEP"), apx::profiles::kProfileCombo), "DEP-USERDEP 1");
 }
 
 TEST(MilitaryProfileRecord, EveryThrustTypeTakesTheOneMilitaryFormat) {

@@ -1,22 +1,23 @@
 // The procedure step rows: which parameters each step type has and how they are captioned
 // for every operation and thrust type, the formats behind the captions, the thrust values
 // checked in the unit of the airplane's noise, the row checks and the units.
+#include "apx/profiles/proc_step_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/profiles/proc_step_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/proc_step_rules.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using namespace apx::profiles;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
 
 // Indices in the code lists: operations "DATVF", steps "VDLBTCAMSUWEFP", thrusts
 // "TCNHQSBMGPIJRKUVL ".
@@ -142,19 +143,15 @@ TEST(StepThrustText, OnlyPoweredStepsChooseAThrustAndOnlyIdleAndDecelerationsFly
 // A user step of PISTN1's DEP profile USERDEP.
 CTProcStep StepRow(char op, char step, char thrust, const char* p1, const char* p2, const char* p3, char npd = 'X',
                    std::uint8_t flags = kUser) {
-    CTProcStep row(flags, false);
-    row.SetAircraft("PISTN1");
-    row.opCode = op;
-    row.profileId = "USERDEP";
-    row.stage = '1';
-    row.stepNumber = "3";
-    row.stepType = step;
-    row.thrustType = thrust;
-    row.flapId = "T-05";
-    row.params = {p1, p2, p3};
-    row.npdThrustType = npd;
-    row.Normalize(true);
-    return row;
+    return Made<CTProcStep>(flags, [&](CTProcStep& row) {
+        profiletest::SetProfileKeyParts(row, "PISTN1", op, "USERDEP", '1');
+        row.stepNumber = "3";
+        row.stepType = step;
+        row.thrustType = thrust;
+        row.flapId = "T-05";
+        row.params = {p1, p2, p3};
+        row.npdThrustType = npd;
+    });
 }
 
 TEST(StepRows, ParametersWithoutCaptionTakeTheirPositionsDefaultAndThrustsTheirUnitsRange) {
@@ -233,9 +230,7 @@ TEST(StepRows, KeysSortByRightJustifiedNumberAndSplitBack) {
     one.Normalize(false);
     CTProcStep ten = one;
     ten.stepNumber = "10";
-    CString a, b;
-    one.GetKey(a);
-    ten.GetKey(b);
+    const CString a = KeyOf(one), b = KeyOf(ten);
     EXPECT_EQ(a, "PISTN1      DUSERDEP 1 1");
     EXPECT_LT(a, b);
     CTProcStep back(kUser, false);
@@ -244,14 +239,10 @@ TEST(StepRows, KeysSortByRightJustifiedNumberAndSplitBack) {
     EXPECT_EQ(back.stepNumber, "10");
     EXPECT_FALSE(back.SetKey("PISTN1      XUSERDEP 110", false));
 
-    CString combo;
-    one.GetComboText(combo, kProfileCombo);
-    EXPECT_EQ(combo, "DEP-USERDEP 1");
+    EXPECT_EQ(ComboTextOf(one, kProfileCombo), "DEP-USERDEP 1");
     CTProcStep fromCombo(kUser, false);
     fromCombo.SetKeyFromComboText("APP-STANDARD2", kProfileCombo);
-    EXPECT_EQ(fromCombo.opCode, 'A');
-    EXPECT_EQ(fromCombo.profileId, "STANDARD");
-    EXPECT_EQ(fromCombo.stage, '2');
+    profiletest::ExpectProfileKeyParts(fromCombo, 'A', "STANDARD", '2');
 }
 
 TEST(StepRows, MetricRowsConvertLengthsAndSpeedsButNotAnglesOrThrusts) {

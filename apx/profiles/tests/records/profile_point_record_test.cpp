@@ -6,17 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tests/record_test_support.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CProfilePt;
 using apx::profiles::CTProfilePt;
-
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
 
 struct PointSpec {
     char op = 'A';
@@ -31,29 +30,23 @@ struct PointSpec {
 };
 
 CTProfilePt Point(const PointSpec& s, std::uint8_t flags = kUser) {
-    CTProfilePt point(flags, false);
-    point.SetAircraft("PISTN1");
-    point.opCode = s.op;
-    point.profileId = s.profile;
-    point.stage = '1';
-    point.pointNumber = s.number;
-    profiletest::SetPointTexts(point, s.distance, s.altitude, s.speed, s.thrust, s.mode);
-    point.thrustType = s.thrustType;
-    point.Normalize(true);
-    return point;
+    return Made<CTProfilePt>(flags, [&](CTProfilePt& point) {
+        profiletest::SetProfileKeyParts(point, "PISTN1", s.op, s.profile, '1');
+        point.pointNumber = s.number;
+        profiletest::SetPointTexts(point, s.distance, s.altitude, s.speed, s.thrust, s.mode);
+        point.thrustType = s.thrustType;
+    });
 }
 
 TEST(ProfilePointRecord, TheKeyAddsTheRightJustifiedPointNumberToTheProfileKey) {
     CTProfilePt point = Point({.number = "7"});
-    CString key;
-    point.GetKey(key);
+    const CString key = KeyOf(point);
     EXPECT_EQ(key, "PISTN1      AUSERAPP 1  7");
     EXPECT_EQ(point.ProfileKey(), "PISTN1      AUSERAPP 1");
-    CString pattern;
-    CTProfilePt::ProfilePattern(point.ProfileKey()).GetIndexKey(pattern);
-    EXPECT_EQ(pattern, CString("PISTN1      AUSERAPP 1") + CString('\x1f', 3));
-    CTProfilePt::AirplanePattern("PISTN1").GetIndexKey(pattern);
-    EXPECT_EQ(pattern, CString("PISTN1      ") + CString('\x1f', 13));
+    EXPECT_EQ(IndexKeyOf(CTProfilePt::ProfilePattern(point.ProfileKey())),
+              CString("PISTN1      AUSERAPP 1") + CString('\x1f', 3));
+    EXPECT_EQ(IndexKeyOf(CTProfilePt::AirplanePattern("PISTN1")),
+              CString("PISTN1      ") + CString('\x1f', 13));
     CTProfilePt back(kUser, false);
     EXPECT_TRUE(back.SetKey(key, false));
     EXPECT_EQ(back.pointNumber, "  7");
@@ -158,14 +151,10 @@ TEST(ProfilePointRecord, MetricTextsAreStoredInFeetAndKnots) {
 
 TEST(ProfilePointRecord, ComboTextsOfTheProfileList) {
     CTProfilePt point = Point({});
-    CString text;
-    point.GetComboText(text, apx::profiles::kProfileCombo);
-    EXPECT_EQ(text, "APP-USERAPP 1");
+    EXPECT_EQ(ComboTextOf(point, apx::profiles::kProfileCombo), "APP-USERAPP 1");
     CTProfilePt back(kUser, false);
     back.SetKeyFromComboText("DEP-STANDARD2", apx::profiles::kProfileCombo);
-    EXPECT_EQ(back.opCode, 'D');
-    EXPECT_EQ(back.profileId, "STANDARD");
-    EXPECT_EQ(back.stage, '2');
+    profiletest::ExpectProfileKeyParts(back, 'D', "STANDARD", '2');
 }
 
 }  // namespace

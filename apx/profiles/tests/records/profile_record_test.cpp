@@ -1,44 +1,41 @@
 // The civil profile identifier rows: keys and combo texts, the reserved identifiers of the
 // standard data, the standard pairs and the weight in both unit systems.
+#include "apx/profiles/profile_record.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tables/dbf_record.h"
-#include "apx/profiles/profile_record.h"
+#include "apx/core/tests/record_test_support.h"
+#include "apx/profiles/tests/records/point_test_support.h"
 #include "apx/res/ids.h"
 
 namespace {
 
+using namespace apx::core::testing::records;
 using apx::profiles::CProfile;
 using apx::profiles::CTProfile;
 
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
 constexpr std::uint8_t kNew = apx::core::kRecordNew;
 
 CTProfile Row(const char* acft, char op, const char* id, char stage, const char* weight, std::uint8_t flags = kUser) {
-    CTProfile row(flags, false);
-    row.SetAircraft(acft);
-    row.opCode = op;
-    row.profileId = id;
-    row.stage = stage;
-    row.weight = weight;
-    row.Normalize(true);
-    return row;
+    return Made<CTProfile>(flags, [&](CTProfile& row) {
+        profiletest::SetProfileKeyParts(row, acft, op, id, stage);
+        row.weight = weight;
+    });
 }
 
 TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
     const CTProfile row = Row("jetsm1", 'a', "user", '1', "66000");
-    CString key, index;
-    row.GetKey(key);
+    const CString key = KeyOf(row);
     EXPECT_EQ(key, "JETSM1      AUSER    1");
-    row.GetIndexKey(index);
-    EXPECT_EQ(index, key);
+    EXPECT_EQ(IndexKeyOf(row), key);
     // An empty identifier and a stage that is no letter or digit match anything.
     CTProfile pattern = CTProfile::AirplanePattern("JETSM1");
     pattern.opCode = 'A';
     pattern.profileId = "";
     pattern.stage = ' ';
-    pattern.GetIndexKey(index);
-    EXPECT_EQ(index, CString("JETSM1      A") + CString('\x1f', 8) + CString('\x1f', 1));
+    EXPECT_EQ(IndexKeyOf(pattern),
+              CString("JETSM1      A") + CString('\x1f', 8) + CString('\x1f', 1));
 
     CTProfile split(kUser, false);
     EXPECT_TRUE(split.SetKey(key, true));
@@ -49,21 +46,15 @@ TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
 
 TEST(ProfileRecord, ComboTextsGiveTheirKeyPartsBack) {
     const CTProfile row = Row("PISTN1", 'A', "NOISEMAP", '1', "2600");
-    CString text;
-    row.GetComboText(text, apx::profiles::kProfileCombo);
-    EXPECT_EQ(text, "APP-NOISEMAP1");
+    EXPECT_EQ(ComboTextOf(row, apx::profiles::kProfileCombo), "APP-NOISEMAP1");
     CTProfile back(kUser, false);
     back.SetKeyFromComboText("DEP-STANDARD1", apx::profiles::kProfileCombo);
-    EXPECT_EQ(back.opCode, 'D');
-    EXPECT_EQ(back.profileId, "STANDARD");
-    EXPECT_EQ(back.stage, '1');
+    profiletest::ExpectProfileKeyParts(back, 'D', "STANDARD", '1');
 
-    row.GetComboText(text, apx::profiles::kFullKeyCombo);
+    const CString text = ComboTextOf(row, apx::profiles::kFullKeyCombo);
     EXPECT_EQ(text, "PISTN1      -A-NOISEMAP-1");
     back.SetKeyFromComboText(text, apx::profiles::kFullKeyCombo);
-    CString key;
-    back.GetKey(key);
-    EXPECT_EQ(key, "PISTN1      ANOISEMAP1");
+    EXPECT_EQ(KeyOf(back), "PISTN1      ANOISEMAP1");
 }
 
 TEST(ProfileRecord, AUserOrNewRowGivenAReservedIdentifierIsRenamedAndPasses) {
@@ -109,31 +100,23 @@ TEST(ProfileRecord, AStandardPairIsRefusedOnlyForUserRowsAndOnlyForThatAircraft)
 }
 
 TEST(ProfileRecord, ChecksRunInOrderAndNameTheirField) {
-    struct Case {
-        const char* acft;
-        char op;
-        const char* id;
-        char stage;
-        const char* weight;
-        bool fromFile;
-        int message, field;
+    // An operation in no list, kept past the normalising.
+    CTProfile unknown = Row("PISTN1", 'X', "USER", '1', "2600");
+    unknown.opCode = 'X';
+    const auto weighing = [](const char* weight) {
+        return Row("PISTN1", 'A', "USER", '1', weight);
     };
-    const Case cases[] = {
-        {"PISTN1", 'X', "USER", '1', "2600", true, IDS_VALUE_INVALID_TYPE, 2},
-        {"PISTN1", 'X', "USER", '1', "2600", false, 0, 0},  // the form does not check the code here
-        {"PISTN1", 'A', "USER", '-', "2600", false, IDS_VALUE_INVALID, 4},
-        {"PISTN1", 'A', "USER", '1', "", false, IDS_VALUE_REQUIRED, 5},
-        {"PISTN1", 'A', "USER", '1', "26OO", false, IDS_VALUE_BAD_FORMAT, 5},
-        {"PISTN1", 'A', "USER", '1', "12345678", true, IDS_VALUE_TOO_LONG, 5},
-        {"PISTN1", 'A', "USER", '1', "-1", false, IDS_VALUE_BELOW_MINIMUM, 5},
+    const CheckCase<CTProfile> cases[] = {
+        {"an unknown operation read", unknown, true, IDS_VALUE_INVALID_TYPE, 2},
+        {"an unknown operation typed: the form does not check it here", unknown, false, 0, 0},
+        {"a stage of no letter or digit", Row("PISTN1", 'A', "USER", '-', "2600"), false,
+         IDS_VALUE_INVALID, 4},
+        {"no weight", weighing(""), false, IDS_VALUE_REQUIRED, 5},
+        {"a weight of letters", weighing("26OO"), false, IDS_VALUE_BAD_FORMAT, 5},
+        {"a weight too long", weighing("12345678"), true, IDS_VALUE_TOO_LONG, 5},
+        {"a weight below zero", weighing("-1"), false, IDS_VALUE_BELOW_MINIMUM, 5},
     };
-    for (const Case& c : cases) {
-        CTProfile row = Row(c.acft, c.op, c.id, c.stage, c.weight);
-        if (c.op == 'X') row.opCode = 'X';
-        int field = 0;
-        EXPECT_EQ(row.Validate(c.fromFile, &field), c.message) << c.weight << c.stage << c.op;
-        EXPECT_EQ(field, c.field) << c.weight << c.stage << c.op;
-    }
+    ExpectChecks(cases);
 }
 
 TEST(ProfileRecord, TheWeightConvertsBetweenPoundsAndKilogramsRoundedToWholeUnits) {
