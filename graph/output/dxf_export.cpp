@@ -131,6 +131,8 @@ std::string DxfLevelName(const char* prefix, float level) {
 
 int CountLayers(const DxfLayerEntries& entries) { return 1 + static_cast<int>(entries.size()); }
 
+namespace {
+
 // ---- Contours
 
 void WriteContourLayers(DxfLayerEntries& out, const DxfExportParams& p) {
@@ -265,8 +267,6 @@ void WriteGridLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     out.push_back({"GRID_LABELS", colour});
 }
 
-namespace {
-
 void WriteOneGrid(DxfWriter& out, const GridRecord& grid, const std::string& id, float factor) {
     const std::string layer = "GRID_" + id;
     const double a = grid.angle * kExportDegree, c = std::cos(a), s = std::sin(a);
@@ -291,8 +291,6 @@ void WriteOneGrid(DxfWriter& out, const GridRecord& grid, const std::string& id,
     }
 }
 
-}  // namespace
-
 void WriteGridEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
     if (!DxfEnabled(p, OITEM_GRID) || p.gridNames.empty()) return;
     std::vector<GridRecord> grids;
@@ -304,8 +302,6 @@ void WriteGridEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
 }
 
 // ---- The drawing
-
-namespace {
 
 void WriteViewport(DxfWriter& out) {
     out.BeginTable("VPORT");
@@ -320,35 +316,36 @@ void WriteViewport(DxfWriter& out) {
     out.EndTable();
 }
 
-using LayerWriter = void (*)(DxfLayerEntries&, const DxfExportParams&);
-using EntityWriter = void (*)(DxfWriter&, const DxfExportParams&, float);
-
-constexpr LayerWriter kLayerWriters[] = {WriteContourLayers, WriteOverlayLayers, WriteRunwayLayers,
-                                         WriteTrackLayers,   WriteRadarLayers,   WritePopulationLayer,
-                                         WriteLocationLayers, WriteTigerLayers,  WriteTerrainLayers,
-                                         WriteGridLayers};
-constexpr EntityWriter kEntityWriters[] = {WriteContourEntities,  WriteOverlayEntities,  WriteRunwayEntities,
-                                           WriteTrackEntities,    WriteRadarEntities,    WritePopulationEntities,
-                                           WriteLocationEntities, WriteTigerEntities,    WriteTerrainEntities,
-                                           WriteGridEntities};
+// The layer kinds in the drawing's order.
+const DxfLayerKind kLayerKinds[] = {{WriteContourLayers, WriteContourEntities},
+                                    {WriteOverlayLayers, WriteOverlayEntities},
+                                    DxfRunways(),
+                                    DxfTracks(),
+                                    {WriteRadarLayers, WriteRadarEntities},
+                                    {WritePopulationLayer, WritePopulationEntities},
+                                    {WriteLocationLayers, WriteLocationEntities},
+                                    {WriteTigerLayers, WriteTigerEntities},
+                                    {WriteTerrainLayers, WriteTerrainEntities},
+                                    {WriteGridLayers, WriteGridEntities}};
 
 }  // namespace
 
 bool DxfExporter::Export(const DxfExportParams& params) {
     m_factor = DxfUnitFactor(params.units);
-    DxfWriter out;
-    if (!out.Open(params.destination)) {
+    auto refuse = [&params] {
         apx::platform::showMessage("Cannot open file '" + params.destination.string() + "'\n" +
                                        "Please check Export Destination Path",
                                    "", MB_OK);
         return false;
-    }
+    };
+    DxfWriter out;
+    if (!out.Open(params.destination)) return refuse();
     if (params.units == kDxfDegrees) out.SetLatLong(params.map);
     out.WriteHeader();
     out.BeginTables();
     WriteViewport(out);
     DxfLayerEntries entries;
-    for (LayerWriter write : kLayerWriters) write(entries, params);
+    for (const DxfLayerKind& kind : kLayerKinds) kind.layers(entries, params);
     out.BeginTable("LAYER");
     out.WriteGroupInt(70, CountLayers(entries));
     out.WriteDefaultLayer();
@@ -361,14 +358,10 @@ bool DxfExporter::Export(const DxfExportParams& params) {
     out.WriteDimStyleTable();
     out.EndSection();
     out.BeginEntities();
-    for (EntityWriter write : kEntityWriters) write(out, params, m_factor);
+    for (const DxfLayerKind& kind : kLayerKinds) kind.entities(out, params, m_factor);
     out.EndSection();
     out.WriteEof();
-    if (out.Close()) return true;
-    apx::platform::showMessage("Cannot open file '" + params.destination.string() + "'\n" +
-                                   "Please check Export Destination Path",
-                               "", MB_OK);
-    return false;
+    return out.Close() || refuse();
 }
 
 }  // namespace graph::output

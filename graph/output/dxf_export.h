@@ -54,27 +54,15 @@ struct DxfLeg {
 std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading, const std::vector<DxfLeg>& legs,
                                              bool approachShift);
 
-// Per layer kind: the entries it adds to the LAYER table and its entities.
-void WriteContourLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteContourEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteOverlayLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteOverlayEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteRunwayLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteTrackEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteRadarLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteRadarEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WritePopulationLayer(DxfLayerEntries& out, const DxfExportParams& params);
-void WritePopulationEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteLocationLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteLocationEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteTigerLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteTigerEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteTerrainLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& params, float factor);
-void WriteGridLayers(DxfLayerEntries& out, const DxfExportParams& params);
-void WriteGridEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+// One layer kind of the drawing: the entries it adds to the LAYER table, and its entities.
+struct DxfLayerKind {
+    void (*layers)(DxfLayerEntries& out, const DxfExportParams& params);
+    void (*entities)(DxfWriter& out, const DxfExportParams& params, float factor);
+};
+
+// The runway and flight track kinds (dxf_tracks.cpp).
+DxfLayerKind DxfRunways();
+DxfLayerKind DxfTracks();
 
 // The LAYER table count: layer "0" and the entries written.
 int CountLayers(const DxfLayerEntries& entries);

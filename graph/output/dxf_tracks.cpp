@@ -205,6 +205,8 @@ std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading,
     return vertices;
 }
 
+namespace {
+
 // ---- Runways
 
 void WriteRunwayLayers(DxfLayerEntries& out, const DxfExportParams& p) {
@@ -277,5 +279,10 @@ void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) 
         out.Text("TRACK_LABELS", at.x, at.y, TrimmedRight(track.head.trackId), -1, factor);
     }
 }
+
+}  // namespace
+
+DxfLayerKind DxfRunways() { return {WriteRunwayLayers, WriteRunwayEntities}; }
+DxfLayerKind DxfTracks() { return {WriteTrackLayers, WriteTrackEntities}; }
 
 }  // namespace graph::output

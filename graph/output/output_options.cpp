@@ -49,31 +49,18 @@ void PutOrGetGridNames(CArchive& ar, std::vector<std::string>& names) {
 }
 
 void PutOrGetAll(CArchive& ar, OutputOptions& o, OptVersion version) {
-    PutOrGet(ar, o.window);
-    PutOrGet(ar, o.printWindow);
-    PutOrGet(ar, o.scrollX);
-    PutOrGet(ar, o.scrollY);
-    PutOrGet(ar, o.dotSubdiv);
-    PutOrGet(ar, o.gridSpacing);
-    PutOrGet(ar, o.ringSpacing);
-    PutOrGet(ar, o.ringCount);
-    PutOrGet(ar, o.ringsShown);
-    PutOrGet(ar, o.wholeGrid);
+    PutOrGetEach(ar, o.window, o.printWindow, o.scrollX, o.scrollY, o.dotSubdiv, o.gridSpacing,
+                 o.ringSpacing, o.ringCount, o.ringsShown, o.wholeGrid);
     PutOrGetItemTables(ar, version == OptVersion::Current, o.itemColor, o.itemWidth, o.itemStyle, o.itemEnable);
     PutOrGetTable(ar, o.cadLayerColor);
-    PutOrGet(ar, o.cadShown);
-    PutOrGet(ar, o.cursorUnit);
+    PutOrGetEach(ar, o.cadShown, o.cursorUnit);
     PutOrGetText(ar, o.cadPath, version == OptVersion::Current ? kOutputCadPathBytes : kOldOptCadPathBytes);
     PutOrGetGridNames(ar, o.gridNames);
     PutOrGetFont(ar, o.labelFont);
-    PutOrGet(ar, o.paperUnit);
-    PutOrGet(ar, o.paperLength);
-    PutOrGet(ar, o.worldUnit);
-    PutOrGet(ar, o.scaledPrint);
+    PutOrGetEach(ar, o.paperUnit, o.paperLength, o.worldUnit, o.scaledPrint);
     PutOrGetText(ar, o.overlaySource, kOutputTextBytes);
     PutOrGetText(ar, o.exportDestination, kOutputTextBytes);
-    PutOrGet(ar, o.areaPaperLength);
-    PutOrGet(ar, o.areaPaperWidth);
+    PutOrGetEach(ar, o.areaPaperLength, o.areaPaperWidth);
 }
 
 enum class OptLoad { Unreadable, BadVersion, Old, Current };

@@ -28,41 +28,49 @@ private:
 class LabelScope {
 public:
     LabelScope(CDC* dc, const LOGFONT& font, COLORREF colour)
-        : m_dc(dc), m_font(dc->SelectFont(AfxFontFromLogFont(font))), m_colour(dc->SetTextColor(colour)),
+        : m_font(dc, font),
+          m_dc(dc),
+          m_colour(dc->SetTextColor(colour)),
           m_mode(dc->SetBkMode(TRANSPARENT)) {}
     ~LabelScope() {
         m_dc->SetBkMode(m_mode);
         m_dc->SetTextColor(m_colour);
-        m_dc->SelectFont(m_font);
     }
-    LabelScope(const LabelScope&) = delete;
-    LabelScope& operator=(const LabelScope&) = delete;
 
 private:
+    FontScope m_font;  // restored last
     CDC* m_dc;
-    QFont m_font;
     COLORREF m_colour;
     int m_mode;
 };
 
-// A pen and brush selected for a figure.
-class PenScope {
+// A pen and a brush selected for a figure; a null one leaves the DC's own.
+class ObjectsScope {
 public:
-    PenScope(CDC* dc, CPen* pen, CBrush* brush = nullptr) : m_dc(dc) {
-        if (pen != nullptr && pen->GetSafeHandle()) m_pen = dc->SelectObject(pen);
+    ObjectsScope(CDC* dc, CPen* pen, CBrush* brush) : m_dc(dc) {
+        if (pen != nullptr) m_pen = dc->SelectObject(pen);
         if (brush != nullptr) m_brush = dc->SelectObject(brush);
     }
-    ~PenScope() {
+    ~ObjectsScope() {
         if (m_brush != nullptr) m_dc->SelectObject(m_brush);
         if (m_pen != nullptr) m_dc->SelectObject(m_pen);
     }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
+    ObjectsScope(const ObjectsScope&) = delete;
+    ObjectsScope& operator=(const ObjectsScope&) = delete;
+
+protected:
+    CDC* m_dc;
 
 private:
-    CDC* m_dc;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;
+};
+
+// The same for a layer's pen, which leaves the DC's own when it was never created.
+class PenScope : public ObjectsScope {
+public:
+    PenScope(CDC* dc, CPen* pen, CBrush* brush = nullptr)
+        : ObjectsScope(dc, pen != nullptr && pen->GetSafeHandle() ? pen : nullptr, brush) {}
 };
 
 }  // namespace graph

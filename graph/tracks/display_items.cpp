@@ -64,26 +64,14 @@ void CTrackOptions::SerializeTables(CArchive& ar, FileFormat format) {
 }
 
 void CTrackOptions::SerializeSettings(CArchive& ar, FileFormat format) {
-    PutOrGet(ar, m_Window);
-    PutOrGet(ar, m_rcPrintSize);
-    PutOrGet(ar, m_ptSavedScroll);
-    PutOrGet(ar, m_nDotSubdiv);
-    PutOrGet(ar, m_fDotInterval);
-    PutOrGet(ar, m_fRingInterval);
-    PutOrGet(ar, m_nRingCount);
-    PutOrGet(ar, m_bRings);
-    PutOrGet(ar, m_bFullGrid);
+    PutOrGetEach(ar, m_Window, m_rcPrintSize, m_ptSavedScroll, m_nDotSubdiv, m_fDotInterval,
+                 m_fRingInterval, m_nRingCount, m_bRings, m_bFullGrid);
     PutOrGetFont(ar, m_lfLabel);
-    PutOrGet(ar, m_nCursorUnit);
-    PutOrGet(ar, m_bScaleMetric);
-    PutOrGet(ar, m_fScale);
-    PutOrGet(ar, m_nScaleUnit);
-    PutOrGet(ar, m_bScaledPrint);
+    PutOrGetEach(ar, m_nCursorUnit, m_bScaleMetric, m_fScale, m_nScaleUnit, m_bScaledPrint);
     PutOrGetTable(ar, m_CadLayerColor);
     PutOrGet(ar, m_bShowCad);
     PutOrGetPath(ar, m_strCadFile, format == FileFormat::Current ? std::size_t{kCadPathBytes} : kOldCadPathBytes);
-    PutOrGet(ar, m_fPaperHeight);
-    PutOrGet(ar, m_fPaperWidth);
+    PutOrGetEach(ar, m_fPaperHeight, m_fPaperWidth);
 }
 
 CTrackOptions::LoadResult CTrackOptions::Load(const fs::path& path) {

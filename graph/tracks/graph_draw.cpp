@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/palette.h"
 #include "platform/qt/winapp.h"
@@ -19,25 +20,14 @@ bool IsFar(CPoint p) { return std::abs(p.x) > kFarPixels || std::abs(p.y) > kFar
 
 // A pen, a brush (either may be null: the DC's own is kept) and a mix mode selected into a
 // DC for one figure; the DC's previous ones come back at the end of the scope.
-class FigureScope {
+class FigureScope : public graph::ObjectsScope {
 public:
-    FigureScope(CDC* dc, CPen* pen, CBrush* brush, int rop) : m_dc(dc), m_rop(dc->SetROP2(rop)) {
-        if (pen != nullptr) m_pen = dc->SelectObject(pen);
-        if (brush != nullptr) m_brush = dc->SelectObject(brush);
-    }
-    ~FigureScope() {
-        if (m_brush != nullptr) m_dc->SelectObject(m_brush);
-        if (m_pen != nullptr) m_dc->SelectObject(m_pen);
-        m_dc->SetROP2(m_rop);
-    }
-    FigureScope(const FigureScope&) = delete;
-    FigureScope& operator=(const FigureScope&) = delete;
+    FigureScope(CDC* dc, CPen* pen, CBrush* brush, int rop)
+        : ObjectsScope(dc, pen, brush), m_rop(dc->SetROP2(rop)) {}
+    ~FigureScope() { m_dc->SetROP2(m_rop); }
 
 private:
-    CDC* m_dc;
     int m_rop;
-    CPen* m_pen = nullptr;
-    CBrush* m_brush = nullptr;
 };
 
 // A full ellipse through GDI's arc rule: start and end on the rightmost point.

@@ -34,6 +34,16 @@ void SlideInside(float& lo, float& hi, float span, float limit) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CGraphView, CScrollView)
+ON_COMMAND(graph::ID_GRAPH_ZOOM_IN, OnZoomIn)
+ON_COMMAND(graph::ID_GRAPH_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(graph::ID_GRAPH_PREVIOUS_ZOOM, OnPreviousZoom)
+ON_COMMAND(graph::ID_GRAPH_ZOOM_HOME, OnZoomHome)
+ON_COMMAND(graph::ID_GRAPH_CENTER, OnCenter)
+ON_COMMAND(graph::kPaperSizeMessage, OnPaperSizeMessage)
+ON_UPDATE_COMMAND_UI(graph::ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
+END_MESSAGE_MAP()
+
 CGraphView::CGraphView() = default;
 
 CGraphView::~CGraphView() {

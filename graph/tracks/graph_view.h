@@ -18,6 +18,39 @@
 namespace graph {
 struct PageJob;
 struct WorldWindow;
+
+// Commands of the graphics windows; the editing modes are the input-graphics window's.
+enum GraphViewCommand : unsigned {
+    ID_GRAPH_CENTER = 32776,
+    ID_GRAPH_CENSUS = 32777,
+    ID_GRAPH_CAD = 32778,
+    ID_GRAPH_TERRAIN = 32954,
+    ID_GRAPH_LOCATIONS = 32970,
+    ID_GRAPH_SAVE_STUDY = 32981,
+    ID_GRAPH_ADD_POINTS = 32992,
+    ID_GRAPH_TRACKS = 32995,
+    ID_GRAPH_ADD_TRACKS = 32996,
+    ID_GRAPH_DELETE_TRACKS = 32997,
+    ID_GRAPH_DELETE_POINTS = 32998,
+    ID_GRAPH_MOVE_POINTS = 32999,
+    ID_GRAPH_IDLE_MODE = 33000,
+    ID_GRAPH_ZOOM_IN = 33001,
+    ID_GRAPH_ZOOM_OUT = 33002,
+    ID_GRAPH_PREVIOUS_ZOOM = 33003,
+    ID_GRAPH_AXIS = 33004,
+    ID_GRAPH_ZOOM_HOME = 33007,
+    ID_GRAPH_RADAR_TRACK = 33009,
+    ID_GRAPH_DISPERSE_TRACK = 33011,
+    ID_GRAPH_UNITS_NMI = 33012,
+    ID_GRAPH_UNITS_KM = 33013,
+    ID_GRAPH_UNITS_LATLONG = 33014,
+    ID_GRAPH_PANE_MODE = 33018,
+    ID_GRAPH_PANE_X = 33019,
+    ID_GRAPH_PANE_Y = 33020,
+    ID_GRAPH_PANE_UNIT = 33021,
+    ID_GRAPH_FONTS = 33033,
+    ID_GRAPH_SCALED_PRINTING = 33035,
+};
 }  // namespace graph
 
 class CGraphView : public CScrollView {
@@ -110,7 +143,7 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
 
 protected:
-    // The zoom and paper commands both graphics windows map; saving a study is never offered.
+    // The zoom and paper commands of every graphics view; saving a study is never offered.
     void OnZoomIn() { StartZoomIn(); }
     void OnZoomOut() { StartZoomOut(); }
     void OnPreviousZoom() { ZoomPrevious(); }
@@ -206,4 +239,6 @@ private:
     void EndDrag();
 
     HCURSOR m_savedCursor = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -28,6 +28,12 @@ void PutOrGet(CArchive& ar, T& value) {
 
 void PutOrGet(CArchive& ar, WorldWindow& window);
 
+// Each of `fields` in turn, in the file's order.
+template <class... T>
+void PutOrGetEach(CArchive& ar, T&... fields) {
+    (PutOrGet(ar, fields), ...);
+}
+
 template <class T, std::size_t N>
 void PutOrGetTable(CArchive& ar, std::array<T, N>& values) {
     for (T& v : values) PutOrGet(ar, v);

@@ -14,21 +14,6 @@
 
 namespace {
 
-// The update view of one toolbar button.
-class ActionCmdUI : public CCmdUI {
-public:
-    explicit ActionCmdUI(QAction* a) : action_(a) {}
-    void Enable(BOOL on) override { action_->setEnabled(on != FALSE); }
-    void SetCheck(int check) override {
-        action_->setCheckable(true);
-        action_->setChecked(check != 0);
-    }
-    void SetText(const char*) override {}
-
-private:
-    QAction* action_;
-};
-
 // A pane that no window updates is disabled and shows nothing: no text outlives the window
 // that set it.
 class PaneCmdUI : public CCmdUI {
@@ -126,10 +111,21 @@ QAction* CToolBar::GetAction(UINT id) const {
     return nullptr;
 }
 
+void CActionCmdUI::Enable(BOOL on) { m_action->setEnabled(on != FALSE); }
+
+void CActionCmdUI::SetCheck(int check) {
+    m_action->setCheckable(true);
+    m_action->setChecked(check != 0);
+}
+
+void CActionCmdUI::SetText(const char* text) {
+    if (m_takesText) m_action->setText(toQ(text));
+}
+
 void CToolBar::UpdateCmdUI(CCmdTarget* target) {
     for (size_t i = 0; i < m_ids.size(); ++i) {
         if (m_ids[i] == ID_SEPARATOR) continue;
-        ActionCmdUI ui(m_actions[i]);
+        CActionCmdUI ui(m_actions[i], false);
         ui.m_nID = m_ids[i];
         ui.m_nIndex = static_cast<UINT>(i);
         ui.DoUpdate(target, TRUE);

@@ -19,6 +19,20 @@ class CFrameWnd;
 // over a button (fly-by).
 enum : DWORD { CBRS_TOOLTIPS = 0x0010, CBRS_FLYBY = 0x0020 };
 
+// Framework use: the update view of a command's action, a toolbar button or a menu item.
+// Only a menu item takes the text an update handler sets.
+class CActionCmdUI : public CCmdUI {
+public:
+    CActionCmdUI(QAction* action, bool takesText) : m_action(action), m_takesText(takesText) {}
+    void Enable(BOOL on) override;
+    void SetCheck(int check) override;
+    void SetText(const char* text) override;
+
+private:
+    QAction* m_action;
+    bool m_takesText;
+};
+
 class CToolBar {
 public:
     // Framework use: builds the buttons into `bar`; each triggers `frame`'s routing.

@@ -65,35 +65,31 @@ protected:
     }
 };
 
-class FwLineEdit : public QLineEdit {
+// An edit control that tells its parent when it gains and loses the focus.
+template <class Base>
+class FocusNotifyingEdit : public Base {
 public:
-    using QLineEdit::QLineEdit;
+    using Base::Base;
 
 protected:
     void focusInEvent(QFocusEvent* e) override {
-        QLineEdit::focusInEvent(e);
+        Base::focusInEvent(e);
         notify(this, EN_SETFOCUS);
     }
     void focusOutEvent(QFocusEvent* e) override {
-        QLineEdit::focusOutEvent(e);
+        Base::focusOutEvent(e);
         notify(this, EN_KILLFOCUS);
     }
 };
 
-class FwTextEdit : public QPlainTextEdit {
+using FwLineEdit = FocusNotifyingEdit<QLineEdit>;
+
+class FwTextEdit : public FocusNotifyingEdit<QPlainTextEdit> {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using FocusNotifyingEdit::FocusNotifyingEdit;
     int limit = 0;
 
 protected:
-    void focusInEvent(QFocusEvent* e) override {
-        QPlainTextEdit::focusInEvent(e);
-        notify(this, EN_SETFOCUS);
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QPlainTextEdit::focusOutEvent(e);
-        notify(this, EN_KILLFOCUS);
-    }
     void keyPressEvent(QKeyEvent* e) override {
         const bool adds = !e->text().isEmpty() && e->key() != Qt::Key_Backspace &&
                           e->key() != Qt::Key_Delete && !textCursor().hasSelection();

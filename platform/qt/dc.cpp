@@ -10,30 +10,56 @@
 #include <QPalette>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 #include "platform/qt/fontconv.h"
 
+namespace {
+
+// A Windows code's Qt counterpart from a table of pairs; `fallback` for a code it does not list.
+template <class Code, class Value, std::size_t N>
+Value Mapped(const std::pair<Code, Value> (&table)[N], std::type_identity_t<Code> code,
+             std::type_identity_t<Value> fallback) {
+    for (const auto& [from, to] : table)
+        if (from == code) return to;
+    return fallback;
+}
+
+constexpr std::pair<int, QPalette::ColorRole> kSysColorRoles[] = {
+    {COLOR_HIGHLIGHT, QPalette::Highlight},
+    {COLOR_HIGHLIGHTTEXT, QPalette::HighlightedText},
+    {COLOR_WINDOWTEXT, QPalette::WindowText}};
+
+}  // namespace
+
 COLORREF GetSysColor(int index) {
-    const QPalette palette = QApplication::palette();
-    QColor c;
-    switch (index) {
-        case COLOR_HIGHLIGHT:
-            c = palette.color(QPalette::Highlight);
-            break;
-        case COLOR_HIGHLIGHTTEXT:
-            c = palette.color(QPalette::HighlightedText);
-            break;
-        case COLOR_WINDOWTEXT:
-            c = palette.color(QPalette::WindowText);
-            break;
-        default:
-            c = palette.color(QPalette::Base);
-            break;
-    }
+    const QColor c = QApplication::palette().color(Mapped(kSysColorRoles, index, QPalette::Base));
     return RGB(c.red(), c.green(), c.blue());
 }
 
 namespace {
+
+// Selects `next` (kept by pointer, its settings copied into `copy`); the object selected
+// before, which a null `next` leaves selected.
+template <class Object>
+Object* SelectInto(Object*& selected, Object& copy, Object* next) {
+    if (next == nullptr) return selected;
+    copy = *next;
+    return std::exchange(selected, next);
+}
+
+// What a printer DC answers GetDeviceCaps with, from the caps the print job found.
+constexpr std::pair<int, int CPrinterCaps::*> kPrinterCapsFields[] = {
+    {RASTERCAPS, &CPrinterCaps::rasterCaps},
+    {LOGPIXELSX, &CPrinterCaps::dpiX},
+    {LOGPIXELSY, &CPrinterCaps::dpiY},
+    {HORZRES, &CPrinterCaps::printableWidth},
+    {VERTRES, &CPrinterCaps::printableHeight},
+    {PHYSICALWIDTH, &CPrinterCaps::physicalWidth},
+    {PHYSICALHEIGHT, &CPrinterCaps::physicalHeight},
+    {PHYSICALOFFSETX, &CPrinterCaps::offsetX},
+    {PHYSICALOFFSETY, &CPrinterCaps::offsetY}};
 
 CPen& StockPen(int index) {
     static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
@@ -54,51 +80,32 @@ CBrush& StockBrush(int index) {
     return index >= WHITE_BRUSH && index <= BLACK_BRUSH ? brushes[index] : none;
 }
 
-Qt::PenStyle QtPenStyle(int style) {
-    switch (style) {
-        case PS_DASH:
-            return Qt::DashLine;
-        case PS_DOT:
-            return Qt::DotLine;
-        case PS_DASHDOT:
-            return Qt::DashDotLine;
-        case PS_DASHDOTDOT:
-            return Qt::DashDotDotLine;
-        case PS_NULL:
-            return Qt::NoPen;
-        default:
-            return Qt::SolidLine;
-    }
-}
+constexpr std::pair<int, Qt::PenStyle> kPenStyles[] = {{PS_DASH, Qt::DashLine},
+                                                       {PS_DOT, Qt::DotLine},
+                                                       {PS_DASHDOT, Qt::DashDotLine},
+                                                       {PS_DASHDOTDOT, Qt::DashDotDotLine},
+                                                       {PS_NULL, Qt::NoPen}};
+
+constexpr std::pair<int, QPainter::CompositionMode> kRop2Modes[] = {
+    {R2_NOT, QPainter::RasterOp_NotDestination},
+    {R2_XORPEN, QPainter::RasterOp_SourceXorDestination},
+    {R2_MASKPEN, QPainter::RasterOp_SourceAndDestination},
+    {R2_MERGEPENNOT, QPainter::RasterOp_SourceOrNotDestination},
+    {R2_MERGEPEN, QPainter::RasterOp_SourceOrDestination}};
+
+constexpr std::pair<DWORD, QPainter::CompositionMode> kBlitModes[] = {
+    {SRCPAINT, QPainter::RasterOp_SourceOrDestination},
+    {SRCAND, QPainter::RasterOp_SourceAndDestination},
+    {SRCINVERT, QPainter::RasterOp_SourceXorDestination}};
+
+Qt::PenStyle QtPenStyle(int style) { return Mapped(kPenStyles, style, Qt::SolidLine); }
 
 QPainter::CompositionMode Composition(int rop2) {
-    switch (rop2) {
-        case R2_NOT:
-            return QPainter::RasterOp_NotDestination;
-        case R2_XORPEN:
-            return QPainter::RasterOp_SourceXorDestination;
-        case R2_MASKPEN:
-            return QPainter::RasterOp_SourceAndDestination;
-        case R2_MERGEPENNOT:
-            return QPainter::RasterOp_SourceOrNotDestination;
-        case R2_MERGEPEN:
-            return QPainter::RasterOp_SourceOrDestination;
-        default:
-            return QPainter::CompositionMode_SourceOver;
-    }
+    return Mapped(kRop2Modes, rop2, QPainter::CompositionMode_SourceOver);
 }
 
 QPainter::CompositionMode BlitComposition(DWORD rop) {
-    switch (rop) {
-        case SRCPAINT:
-            return QPainter::RasterOp_SourceOrDestination;
-        case SRCAND:
-            return QPainter::RasterOp_SourceAndDestination;
-        case SRCINVERT:
-            return QPainter::RasterOp_SourceXorDestination;
-        default:
-            return QPainter::CompositionMode_SourceOver;
-    }
+    return Mapped(kBlitModes, rop, QPainter::CompositionMode_SourceOver);
 }
 
 // The last pixel a line from `from` to `to` draws: one step short of `to` along the major axis.
@@ -166,21 +173,9 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     return old;
 }
 
-CPen* CDC::SelectObject(CPen* pen) {
-    CPen* old = m_penObject;
-    if (pen == nullptr) return old;
-    m_penObject = pen;
-    m_pen = *pen;
-    return old;
-}
+CPen* CDC::SelectObject(CPen* pen) { return SelectInto(m_penObject, m_pen, pen); }
 
-CBrush* CDC::SelectObject(CBrush* brush) {
-    CBrush* old = m_brushObject;
-    if (brush == nullptr) return old;
-    m_brushObject = brush;
-    m_brush = *brush;
-    return old;
-}
+CBrush* CDC::SelectObject(CBrush* brush) { return SelectInto(m_brushObject, m_brush, brush); }
 
 CGdiObject* CDC::SelectStockObject(int index) {
     switch (index) {
@@ -201,16 +196,10 @@ CGdiObject* CDC::SelectStockObject(int index) {
     }
 }
 
-int CDC::SetROP2(int mode) {
-    const int old = m_rop2;
-    m_rop2 = mode;
-    return old;
-}
+int CDC::SetROP2(int mode) { return std::exchange(m_rop2, mode); }
 
 int CDC::SetPolyFillMode(int mode) {
-    const int old = m_polyFillMode;
-    m_polyFillMode = mode == WINDING ? WINDING : ALTERNATE;
-    return old;
+    return std::exchange(m_polyFillMode, mode == WINDING ? WINDING : ALTERNATE);
 }
 
 void CDC::SetPrinting(const CPrinterCaps& caps, BOOL preview) {
@@ -237,28 +226,8 @@ int CDC::GetDeviceCaps(int index) const {
                 return 0;
         }
     }
-    switch (index) {
-        case RASTERCAPS:
-            return m_caps.rasterCaps;
-        case LOGPIXELSX:
-            return m_caps.dpiX;
-        case LOGPIXELSY:
-            return m_caps.dpiY;
-        case HORZRES:
-            return m_caps.printableWidth;
-        case VERTRES:
-            return m_caps.printableHeight;
-        case PHYSICALWIDTH:
-            return m_caps.physicalWidth;
-        case PHYSICALHEIGHT:
-            return m_caps.physicalHeight;
-        case PHYSICALOFFSETX:
-            return m_caps.offsetX;
-        case PHYSICALOFFSETY:
-            return m_caps.offsetY;
-        default:
-            return 0;
-    }
+    int CPrinterCaps::*field = Mapped(kPrinterCapsFields, index, nullptr);
+    return field != nullptr ? m_caps.*field : 0;
 }
 
 // Printer fonts are sized in points so that a font keeps its size on any resolution.
@@ -298,29 +267,13 @@ CSize CDC::GetTextExtent(const CString& text) const {
     return GetTextExtent(text.GetString(), text.GetLength());
 }
 
-UINT CDC::SetTextAlign(UINT align) {
-    const UINT old = m_textAlign;
-    m_textAlign = align;
-    return old;
-}
+UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_textAlign, align); }
 
-int CDC::SetBkMode(int mode) {
-    const int old = m_bkMode;
-    m_bkMode = mode;
-    return old;
-}
+int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
 
-COLORREF CDC::SetTextColor(COLORREF color) {
-    const COLORREF old = m_textColor;
-    m_textColor = color;
-    return old;
-}
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color); }
 
-COLORREF CDC::SetBkColor(COLORREF color) {
-    const COLORREF old = m_bkColor;
-    m_bkColor = color;
-    return old;
-}
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color); }
 
 QPoint CDC::Device(int x, int y) const {
     return {x - m_origin.x + m_viewport.x, y - m_origin.y + m_viewport.y};
@@ -392,11 +345,7 @@ bool CDC::PrepareFigure(bool withBrush) {
     return true;
 }
 
-CPoint CDC::MoveTo(int x, int y) {
-    const CPoint old = m_pos;
-    m_pos = {x, y};
-    return old;
-}
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_pos, CPoint{x, y}); }
 
 BOOL CDC::LineTo(int x, int y) {
     const CPoint from = m_pos;
@@ -568,14 +517,6 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     return rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
-CPoint CDC::SetViewportOrg(int x, int y) {
-    const CPoint old = m_viewport;
-    m_viewport = {x, y};
-    return old;
-}
+CPoint CDC::SetViewportOrg(int x, int y) { return std::exchange(m_viewport, CPoint{x, y}); }
 
-CPoint CDC::SetWindowOrg(int x, int y) {
-    const CPoint old = m_origin;
-    m_origin = {x, y};
-    return old;
-}
+CPoint CDC::SetWindowOrg(int x, int y) { return std::exchange(m_origin, CPoint{x, y}); }

@@ -163,6 +163,16 @@ void exchangeReal(CDataExchange* dx, int id, T& value, int digits) {
     value = static_cast<T>(v);
 }
 
+// A control's state (a check, a selected row) to or from `value`.
+template <class Control, class Get, class Set>
+void exchangeState(CDataExchange* dx, int id, int& value, Get get, Set set) {
+    auto& control = dynamic_cast<Control&>(*dx->PrepareCtrl(id));
+    if (dx->m_bSaveAndValidate)
+        value = (control.*get)();
+    else
+        (control.*set)(value);
+}
+
 template <class T>
 void checkRange(CDataExchange* dx, T value, T minVal, T maxVal, UINT prompt, const CString& lo, const CString& hi) {
     if (!dx->m_bSaveAndValidate || (minVal <= value && value <= maxVal)) return;
@@ -189,11 +199,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value) { exchangeReal(dx, id, va
 void DDX_Text(CDataExchange* dx, int id, double& value) { exchangeReal(dx, id, value, DBL_DIG); }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
-    auto& button = dynamic_cast<CButton&>(*dx->PrepareCtrl(id));
-    if (dx->m_bSaveAndValidate)
-        value = button.GetCheck();
-    else
-        button.SetCheck(value);
+    exchangeState<CButton>(dx, id, value, &CButton::GetCheck, &CButton::SetCheck);
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -217,11 +223,7 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
-    auto& combo = dynamic_cast<CComboBox&>(*dx->PrepareCtrl(id));
-    if (dx->m_bSaveAndValidate)
-        index = combo.GetCurSel();
-    else
-        combo.SetCurSel(index);
+    exchangeState<CComboBox>(dx, id, index, &CComboBox::GetCurSel, &CComboBox::SetCurSel);
 }
 
 // ---- Validation

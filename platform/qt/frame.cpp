@@ -47,20 +47,6 @@ protected:
     }
 };
 
-class MenuActionCmdUI : public CCmdUI {
-public:
-    explicit MenuActionCmdUI(QAction* a) : action_(a) {}
-    void Enable(BOOL on) override { action_->setEnabled(on != FALSE); }
-    void SetCheck(int check) override {
-        action_->setCheckable(true);
-        action_->setChecked(check != 0);
-    }
-    void SetText(const char* text) override { action_->setText(toQ(text)); }
-
-private:
-    QAction* action_;
-};
-
 // Records what the update handlers say, for accelerators that have no widget.
 class ProbeCmdUI : public CCmdUI {
 public:
@@ -389,7 +375,7 @@ void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
 void CMDIFrameWnd::updateMenu(QMenu* qmenu) {
     for (QAction* a : qmenu->actions()) {
         if (a->isSeparator() || a->menu() != nullptr || !a->data().isValid()) continue;
-        MenuActionCmdUI ui(a);
+        CActionCmdUI ui(a, true);
         ui.m_nID = a->data().toUInt();
         ui.DoUpdate(this, TRUE);
     }

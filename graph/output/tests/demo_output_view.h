@@ -10,6 +10,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "graph/output/output_view.h"
 #include "graph/output/tests/output_host.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/view_opening.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
@@ -18,26 +19,25 @@ namespace graph::output::testing {
 
 inline constexpr int kDemoCanvasWidth = 1600, kDemoCanvasHeight = 1200;
 
-class DemoOutputViewTest : public ::testing::Test {
+class DemoOutputViewTest : public graphtest::DemoViewTest {
 protected:
-    DemoOutputViewTest(UINT templateId, const char* name) : m_templateId(templateId), app(name) {}
+    DemoOutputViewTest(UINT templateId, const char* name)
+        : DemoViewTest(name, CSize(kDemoCanvasWidth, kDemoCanvasHeight)),
+          m_templateId(templateId) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kDemoCanvasWidth, kDemoCanvasHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         study = app.StudyCopy();
         out = study / "SCEN1";
         host.studyDir = study.string() + "/";
         host.outputDir = out.string() + "/";
         host.studyMap = true;
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
-        app.App().AddDocTemplate(new CMultiDocTemplate(m_templateId, RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd),
-                                                       RUNTIME_CLASS(COutputVw)));
+        UseHost(host);
+        AddTemplate(m_templateId, RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd),
+                    RUNTIME_CLASS(COutputVw));
     }
     void TearDown() override {
         if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
+        DemoViewTest::TearDown();
     }
     void Open() {
         CDocument* doc = app.OpenDocument(m_templateId);
@@ -49,10 +49,7 @@ protected:
     OutputOptions& Opts() { return view->GetOptions(); }
 
     UINT m_templateId;
-    fwtest::Script script;
-    apptest::AppDriver app;
     OutputFolderHost host;
-    graph::TrackDataHost* previous = nullptr;
     std::filesystem::path study, out;
     COutputVw* view = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/layer_items.h"
 #include "graph/output/tests/contour_fixture.h"
+#include "graph/output/tests/export_fixture.h"
 #include "graph/output/tests/layer_fixtures.h"
 #include "graph/output/tests/ogr_probe.h"
 #include "graph/output/tests/rwy_trk_fixture.h"
@@ -193,14 +194,11 @@ TEST(DxfExport, LayerColoursMapTheColourWords) {
 TEST(DxfExport, MissingDestinationFolderIsReportedAndCreatesNothing) {
     DxfFixture f(kDxfFeet);
     f.params.destination = f.dir / "missing" / "out.dxf";
-    apx::platform::ScriptedMessageSink sink;
-    apx::platform::setMessageSink(&sink);
-    DxfExporter exporter;
-    EXPECT_FALSE(exporter.Export(f.params));
-    apx::platform::setMessageSink(nullptr);
-    ASSERT_EQ(sink.messages().size(), 1u);
-    EXPECT_EQ(sink.messages()[0].text, "Cannot open file '" + f.params.destination.string() +
-                                           "'\nPlease check Export Destination Path");
+    const testing::MessageLog log;
+    EXPECT_FALSE(DxfExporter().Export(f.params));
+    ASSERT_EQ(log.sink.messages().size(), 1u);
+    EXPECT_EQ(log.sink.messages()[0].text, "Cannot open file '" + f.params.destination.string() +
+                                               "'\nPlease check Export Destination Path");
     EXPECT_FALSE(fs::exists(f.dir / "missing"));
     EXPECT_EQ(std::distance(fs::directory_iterator(f.dir), fs::directory_iterator()), 0);
 }
@@ -209,12 +207,9 @@ TEST(DxfExport, FailedExportKeepsTheOldDrawing) {
     DxfFixture f(kDxfFeet);
     testing::SaveBytes(f.params.destination, "old");
     f.params.destination = f.dir;  // a folder cannot become the drawing
-    apx::platform::ScriptedMessageSink sink;
-    apx::platform::setMessageSink(&sink);
-    DxfExporter exporter;
-    EXPECT_FALSE(exporter.Export(f.params));
-    apx::platform::setMessageSink(nullptr);
-    EXPECT_EQ(sink.messages().size(), 1u);
+    const testing::MessageLog log;
+    EXPECT_FALSE(DxfExporter().Export(f.params));
+    EXPECT_EQ(log.sink.messages().size(), 1u);
     EXPECT_EQ(testing::FileBytes(f.dir / "out.dxf").size(), 3u);
 }
 
@@ -514,16 +509,16 @@ TEST(DxfExport, OgrReadsEveryLayerOfTheDrawing) {
               kExportTrackSwitchItem, 4, 5, 6, OITEM_GRID});
     f.Export();
     std::map<std::string, int> perLayer = testing::DxfFeaturesByLayer(f.params.destination);
-    EXPECT_EQ(perLayer["CONTOUR_65-0"], 1);
-    EXPECT_EQ(perLayer["CONTOUR_LABELS"], 1);
-    EXPECT_EQ(perLayer["RUNWAY"], 1);
-    EXPECT_EQ(perLayer["RUNWAY_LABELS"], 2);
-    EXPECT_EQ(perLayer["TRACK_P_DEP_09"], 1);
-    EXPECT_EQ(perLayer["TRACK_P_APP_27"], 1);
-    EXPECT_EQ(perLayer["TRACK_P_OVF_OVF"], 1);
-    EXPECT_EQ(perLayer["TRACK_LABELS"], 3);
-    EXPECT_EQ(perLayer["GRID_NORTH"], 11);
-    EXPECT_EQ(perLayer["GRID_LABELS"], 1);
+    testing::ExpectFeatureCounts(perLayer, {{"CONTOUR_65-0", 1},
+                                            {"CONTOUR_LABELS", 1},
+                                            {"RUNWAY", 1},
+                                            {"RUNWAY_LABELS", 2},
+                                            {"TRACK_P_DEP_09", 1},
+                                            {"TRACK_P_APP_27", 1},
+                                            {"TRACK_P_OVF_OVF", 1},
+                                            {"TRACK_LABELS", 3},
+                                            {"GRID_NORTH", 11},
+                                            {"GRID_LABELS", 1}});
 }
 
 }  // namespace

@@ -10,8 +10,23 @@
 
 #include "graph/output/export_features.h"
 #include "graph/output/tests/file_bytes.h"
+#include "platform/base/message_sink.h"
 
 namespace graph::output::testing {
+
+// Records the message boxes while it lives.
+struct MessageLog {
+    MessageLog() { apx::platform::setMessageSink(&sink); }
+    ~MessageLog() { apx::platform::setMessageSink(nullptr); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : sink.messages()) texts.push_back(m.caption + "|" + m.text);
+        return texts;
+    }
+    apx::platform::ScriptedMessageSink sink;
+};
 
 // The installed attribute templates.
 inline std::filesystem::path AttributeTemplate(const char* name) {

@@ -15,19 +15,8 @@ namespace graph::output {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::MessageLog;
 using testing::TestFolder;
-
-// Records the message boxes while it lives.
-struct MessageLog {
-    MessageLog() { apx::platform::setMessageSink(&sink); }
-    ~MessageLog() { apx::platform::setMessageSink(nullptr); }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : sink.messages()) texts.push_back(m.caption + "|" + m.text);
-        return texts;
-    }
-    apx::platform::ScriptedMessageSink sink;
-};
 
 void WriteZoneShapefile(const fs::path& dir) {
     const ExportSettings settings = testing::AllShown(kExportFeet);

@@ -134,6 +134,12 @@ inline std::map<std::string, int> DxfFeaturesByLayer(const std::filesystem::path
     return CountByField(probe[0], "Layer");
 }
 
+// Expects each layer of `expected` to hold its count of features in `perLayer`.
+inline void ExpectFeatureCounts(std::map<std::string, int>& perLayer,
+                                const std::vector<std::pair<std::string, int>>& expected) {
+    for (const auto& [layer, count] : expected) EXPECT_EQ(perLayer[layer], count) << layer;
+}
+
 // Opens the `.shp` of `base` and reads every feature.
 inline OgrLayerProbe ProbeShapefile(const std::filesystem::path& base) {
     std::vector<OgrLayerProbe> layers = ProbeVectorFile(base.string() + ".shp", "ESRI Shapefile");

@@ -4,17 +4,13 @@
 // the study's own map; it holds no runways or tracks.
 #include <string>
 
-#include "graph/tracks/track_data_host.h"
+#include "graph/tracks/testing/track_hosts.h"
 
 namespace graph::output::testing {
 
-class OutputFolderHost : public graph::TrackDataHost {
+class OutputFolderHost : public graphtest::NoWritesHost {
 public:
     void FillLists(CView*, RunwayList&, TrackList&) override {}
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
     void InitPaths(graph::GraphPaths& paths) override {
         paths.apxPath = programDir;
         paths.studyPath = studyDir;

@@ -130,14 +130,14 @@ TEST_F(OutputExportTest, ExportAsDxfInFeetWritesWhatTheWindowShows) {
     EXPECT_EQ(*(vertex + 6), "12152.231445");
 
     std::map<std::string, int> perLayer = fx::DxfFeaturesByLayer(dxf);
-    EXPECT_EQ(perLayer["CONTOUR_65-0"], 1);
-    EXPECT_EQ(perLayer["CONTOUR_60-0"], 1);
-    EXPECT_EQ(perLayer["CONTOUR_LABELS"], 2);
-    EXPECT_EQ(perLayer["RUNWAY"], 1);
-    EXPECT_EQ(perLayer["RUNWAY_LABELS"], 2);
-    EXPECT_EQ(perLayer["TRACK_P_DEP_09"], 1);
-    EXPECT_EQ(perLayer["TRACK_P_APP_27"], 1);
-    EXPECT_EQ(perLayer["TRACK_LABELS"], 2);
+    fx::ExpectFeatureCounts(perLayer, {{"CONTOUR_65-0", 1},
+                                       {"CONTOUR_60-0", 1},
+                                       {"CONTOUR_LABELS", 2},
+                                       {"RUNWAY", 1},
+                                       {"RUNWAY_LABELS", 2},
+                                       {"TRACK_P_DEP_09", 1},
+                                       {"TRACK_P_APP_27", 1},
+                                       {"TRACK_LABELS", 2}});
     int gridEntities = 0;
     for (const auto& [layer, n] : perLayer)
         if (layer.rfind("GRID_", 0) == 0 && layer != "GRID_LABELS") gridEntities += n;

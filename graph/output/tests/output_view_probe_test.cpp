@@ -15,6 +15,7 @@
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/output_host.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
@@ -73,23 +74,21 @@ public:
     std::vector<std::string> waits;
 };
 
-class NoiseProbe : public ::testing::Test {
+class NoiseProbe : public graphtest::DemoViewTest {
 protected:
+    NoiseProbe() : DemoViewTest("NoiseProbe", CSize(1600, 1200)) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(1600, 1200));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         host.studyDir = app.StudyCopy().string() + "/";
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
+        UseHost(host);
         graph::output::UseNoiseGridLink(&link);
-        app.App().AddDocTemplate(new CMultiDocTemplate(kNoiseProbeTemplate, RUNTIME_CLASS(COutDoc),
-                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+        AddTemplate(kNoiseProbeTemplate, RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd),
+                    RUNTIME_CLASS(COutputVw));
         WriteTables();
     }
     void TearDown() override {
         graph::output::UseNoiseGridLink(nullptr);
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
+        DemoViewTest::TearDown();
     }
     // OUT1 and OUT2 of several scenarios; OUT3 of scenario SCEN1 alone, on a fixed grid.
     void WriteTables() const {
@@ -129,11 +128,8 @@ protected:
         return fwtest::PaneText(33018);
     }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"NoiseProbe"};
     ProbeHost host;
     FakeLink link;
-    graph::TrackDataHost* previous = nullptr;
 };
 
 TEST_F(NoiseProbe, ThePaneReadsTheMetricAndTheValueInFeetFromTheOrigin) {

@@ -26,6 +26,7 @@
 #include "graph/output/tests/rwy_trk_fixture.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/page_probe.h"
 #include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
@@ -40,6 +41,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace fx = graph::output::testing;
 using namespace graph::output;
 using graph::output::testing::Bytes;
 using graph::output::testing::ContourFileImage;
@@ -53,27 +55,31 @@ using graphtest::FrameOf;
 using graphtest::Near;
 using graphtest::PageMap;
 
+constexpr float kQuarter = 1.5707964F;
+
+// Runway 09/27 of `width` feet from (-4, 0) to (4, 0) and helipad H1 at (-10, 8).
+fx::eng::RwyTrkFile RunwayAndHelipad(float width) {
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, width);
+    fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+    return file;
+}
+
 constexpr UINT kProbeTemplate = 39003;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
 
-class OutputViewTest : public ::testing::Test {
+class OutputViewTest : public graphtest::DemoViewTest {
 protected:
+    OutputViewTest() : DemoViewTest("OutputView", CSize(kCanvasWidth, kCanvasHeight)) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         out = app.StudyCopy() / "OUT1";
         fs::create_directories(out);
         host.studyDir = app.StudyCopy().string() + "/";
         host.outputDir = out.string() + "/";
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
-        app.App().AddDocTemplate(new CMultiDocTemplate(kProbeTemplate, RUNTIME_CLASS(COutDoc),
-                                                       RUNTIME_CLASS(COutChildWnd),
-                                                       RUNTIME_CLASS(COutputVw)));
-    }
-    void TearDown() override {
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
+        UseHost(host);
+        AddTemplate(kProbeTemplate, RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd),
+                    RUNTIME_CLASS(COutputVw));
     }
     COutputVw* Open() {
         auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
@@ -90,10 +96,7 @@ protected:
     }
     fs::path Opt() const { return out / "output.opt"; }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"OutputView"};
     graph::output::testing::OutputFolderHost host;
-    graph::TrackDataHost* previous = nullptr;
     fs::path out;
 };
 
@@ -212,11 +215,7 @@ TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {
 // ---- Runways and tracks.
 
 TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
-    namespace fx = graph::output::testing;
-    constexpr float kQuarter = 1.5707964F;
-    fx::eng::RwyTrkFile file;
-    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 1500);
-    fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+    fx::eng::RwyTrkFile file = RunwayAndHelipad(1500);
     file.tracks = {
         fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
         fx::PointsTrack(fx::eng::kRwyTrkApproach, "A1", "27", {{22, -4}, {12, -2}, {4, 0}}),
@@ -325,7 +324,6 @@ TEST_F(OutputViewTest, MissingLayerFilesAreToldUnderTheirCaption) {
 }
 
 TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
-    namespace fx = graph::output::testing;
     fx::eng::RwyTrkFile file;
     fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 150);
     fx::AddRunway(file, "18", "36", 0, 4, 0, -4, 150);
@@ -591,11 +589,7 @@ class OutputPrintTest : public OutputLayersTest {
 protected:
     // The contour rings with a wide runway 09/27, a helipad and points and vector tracks.
     void BeforeOpen() override {
-        namespace fx = graph::output::testing;
-        constexpr float kQuarter = 1.5707964F;
-        fx::eng::RwyTrkFile file;
-        fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 6000);
-        fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+        fx::eng::RwyTrkFile file = RunwayAndHelipad(6000);
         file.tracks = {
             fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
             fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),

@@ -15,6 +15,7 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/view_opening.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/frame.h"
@@ -77,21 +78,21 @@ namespace {
 constexpr UINT kTestTemplate = 39001;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
 
-class GraphView : public ::testing::Test {
+class GraphView : public graphtest::DemoViewTest {
 protected:
+    GraphView() : DemoViewTest("GraphView", CSize(kCanvasWidth, kCanvasHeight)) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         CTestGraphView::s_studyDir = app.StudyCopy().string() + "/";
         AfxRegisterClasses({RUNTIME_CLASS(CTestGraphDoc), RUNTIME_CLASS(CTestGraphView)});
-        app.App().AddDocTemplate(new CMultiDocTemplate(kTestTemplate, RUNTIME_CLASS(CTestGraphDoc),
-                                                       RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CTestGraphView)));
+        AddTemplate(kTestTemplate, RUNTIME_CLASS(CTestGraphDoc), RUNTIME_CLASS(CMDIChildWnd),
+                    RUNTIME_CLASS(CTestGraphView));
         view = OpenView();
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
         ReleaseCapture();
-        AfxSetCanvasSizeOverride(std::nullopt);
+        DemoViewTest::TearDown();
     }
     CTestGraphView* OpenView() {
         auto* opened = graphtest::FirstViewSized<CTestGraphView>(app.OpenDocument(kTestTemplate), 640, 480);
@@ -110,8 +111,6 @@ protected:
     }
     float Scale() const { return (view->World().xMax - view->World().xMin) / kCanvasWidth; }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"GraphView"};
     CTestGraphView* view = nullptr;
 };
 

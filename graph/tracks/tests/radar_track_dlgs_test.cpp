@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
@@ -38,6 +40,13 @@ protected:
         gate.runways = &runways;
         gate.studyDir = (dir.string() + "/").c_str();
     }
+    // One departure from 09 a crossing, level from x -1 to 1 at its y and altitude.
+    void WriteCrossings(const std::vector<std::pair<float, float>>& crossings) const {
+        std::vector<graphtest::RadarFlight> flights;
+        for (const auto& [y, altitude] : crossings)
+            flights.push_back({'D', "09", {{-1, y, altitude}, {1, y, altitude}}});
+        graphtest::WriteRadarFiles(dir, flights);
+    }
     std::unique_ptr<CInTrack> RadarTrack(int item, int points, float spread) {
         auto track = std::make_unique<CInTrack>();
         track->m_nItem = item;
@@ -58,9 +67,7 @@ protected:
 };
 
 TEST_F(RadarDialogs, AnInvalidAltitudeWindowAveragesOverAllAltitudes) {
-    graphtest::WriteRadarFiles(dir, {{'D', "09", {{-1, 1, 1000}, {1, 1, 1000}}},
-                                     {'D', "09", {{-1, 3, 2000}, {1, 3, 2000}}},
-                                     {'D', "09", {{-1, 5, 3000}, {1, 5, 3000}}}});
+    WriteCrossings({{1, 1000}, {3, 2000}, {5, 3000}});
     gate.altMin = 1000;
     gate.altMax = 3000;
     gate.count = 3;
@@ -89,9 +96,7 @@ TEST_F(RadarDialogs, AnInvalidAltitudeWindowAveragesOverAllAltitudes) {
 
 TEST_F(RadarDialogs, TheSpreadComesBackAsComputedNotAsItsText) {
     // Crossings at y 2.8, 3.0 and 3.2: a spread of sqrt(0.08 / 3) = 0.16330 nmi.
-    graphtest::WriteRadarFiles(dir, {{'D', "09", {{-1, 2.8F, 1000}, {1, 2.8F, 1000}}},
-                                     {'D', "09", {{-1, 3.0F, 1000}, {1, 3.0F, 1000}}},
-                                     {'D', "09", {{-1, 3.2F, 1000}, {1, 3.2F, 1000}}}});
+    WriteCrossings({{2.8F, 1000}, {3.0F, 1000}, {3.2F, 1000}});
     gate.altMin = 1000;
     gate.altMax = 1000;
     gate.count = 3;

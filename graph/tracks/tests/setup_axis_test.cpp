@@ -33,6 +33,22 @@ struct Axis {
 
 using graphtest::DlgItemText;
 
+// Types both intervals and the scale, picks the subdivision and ring count, and toggles the
+// rings, full grid and scaled display check boxes.
+struct EveryField {
+    const char *dotInterval, *ringInterval, *dotSubdiv, *ringCount, *scale;
+    void Enter(CDialog& dlg) const {
+        fwtest::Type(&dlg, 2024, dotInterval);
+        fwtest::Type(&dlg, 2026, ringInterval);
+        fwtest::Select(&dlg, 2020, dotSubdiv);
+        fwtest::Select(&dlg, 2021, ringCount);
+        fwtest::Click(&dlg, 2022);
+        fwtest::Click(&dlg, 2023);
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, scale);
+    }
+};
+
 using SetupAxis = graphtest::GraphDialogTest;
 
 TEST_F(SetupAxis, KilometresAreShownAndNauticalMilesReturned) {
@@ -65,14 +81,7 @@ TEST_F(SetupAxis, OkStoresEveryFieldInNauticalMiles) {
     Axis axis;
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(DlgItemText(dlg, 2025), "nmi");
-        fwtest::Type(&dlg, 2024, "0.5");
-        fwtest::Type(&dlg, 2026, "3");
-        fwtest::Select(&dlg, 2020, "2");
-        fwtest::Select(&dlg, 2021, "14");
-        fwtest::Click(&dlg, 2022);
-        fwtest::Click(&dlg, 2023);
-        fwtest::Click(&dlg, 2030);
-        fwtest::Type(&dlg, 2304, "100000");
+        EveryField{"0.5", "3", "2", "14", "100000"}.Enter(dlg);
         fwtest::Click(&dlg, IDOK);
     });
     EXPECT_TRUE(axis.Run(0));
@@ -89,14 +98,7 @@ TEST_F(SetupAxis, OkStoresEveryFieldInNauticalMiles) {
 TEST_F(SetupAxis, CancelAfterChangingEveryFieldLeavesAllValues) {
     Axis axis;
     script.OnDialog([](CDialog& dlg) {
-        fwtest::Type(&dlg, 2024, "7");
-        fwtest::Type(&dlg, 2026, "8");
-        fwtest::Select(&dlg, 2020, "0");
-        fwtest::Select(&dlg, 2021, "3");
-        fwtest::Click(&dlg, 2022);
-        fwtest::Click(&dlg, 2023);
-        fwtest::Click(&dlg, 2030);
-        fwtest::Type(&dlg, 2304, "1");
+        EveryField{"7", "8", "0", "3", "1"}.Enter(dlg);
         fwtest::Click(&dlg, IDCANCEL);
     });
     EXPECT_FALSE(axis.Run(1));

@@ -18,11 +18,13 @@
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/layer_fixtures.h"
-#include "graph/tracks/palette.h"
 #include "graph/tracks/page_print.h"
+#include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/page_probe.h"
 #include "graph/tracks/testing/runway_fixture.h"
+#include "graph/tracks/testing/track_hosts.h"
 #include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
@@ -49,7 +51,7 @@ constexpr UINT kLayerTemplate = 39003;
 constexpr int kLayerCanvasWidth = 1600, kLayerCanvasHeight = 1200;
 
 // Runway 09/27 on the origin with end 09 hidden, and the tracks a test adds.
-class LayerHost : public graph::TrackDataHost {
+class LayerHost : public graphtest::NoWritesHost {
 public:
     void FillLists(CView*, RunwayList& runways, TrackList& tracks) override {
         auto runway = graphtest::MakeRunway("09", "27", -1, 0, 1, 0);
@@ -59,10 +61,6 @@ public:
         for (auto& track : moreTracks) tracks.push_back(std::move(track));
         moreTracks.clear();
     }
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
     void InitPaths(graph::GraphPaths& paths) override {
         paths.studyPath = studyDir;
         paths.map = apx::core::StudyMap();
@@ -72,25 +70,24 @@ public:
     TrackList moreTracks;
 };
 
-class TrackBackgroundTest : public ::testing::Test {
+class TrackBackgroundTest : public graphtest::DemoViewTest {
 protected:
+    TrackBackgroundTest()
+        : DemoViewTest("TrackBackground", CSize(kLayerCanvasWidth, kLayerCanvasHeight)) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kLayerCanvasWidth, kLayerCanvasHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         study = app.StudyCopy();
         host.studyDir = study.string() + "/";
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
+        UseHost(host);
         AfxRegisterClasses({RUNTIME_CLASS(CLayerTrackDoc)});
-        app.App().AddDocTemplate(new CMultiDocTemplate(kLayerTemplate, RUNTIME_CLASS(CLayerTrackDoc),
-                                                       RUNTIME_CLASS(CTrackChildWnd), RUNTIME_CLASS(CTrackView)));
+        AddTemplate(kLayerTemplate, RUNTIME_CLASS(CLayerTrackDoc), RUNTIME_CLASS(CTrackChildWnd),
+                    RUNTIME_CLASS(CTrackView));
         // 60 nmi across the canvas, of which the window shows the middle 30.
         opts.m_Window = {-22.5F, 22.5F, -30, 30};
     }
     void TearDown() override {
         if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
+        DemoViewTest::TearDown();
     }
     // Opens the window on `opts`, scrolled to the canvas's middle.
     void Open() {
@@ -133,10 +130,7 @@ protected:
         return path.string();
     }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"TrackBackground"};
     LayerHost host;
-    graph::TrackDataHost* previous = nullptr;
     fs::path study;
     CTrackOptions opts;
     CTrackView* view = nullptr;

@@ -18,6 +18,7 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/demo_view_fixture.h"
 #include "graph/tracks/testing/radar_fixture.h"
 #include "graph/tracks/testing/runway_fixture.h"
 #include "graph/tracks/testing/view_opening.h"
@@ -99,22 +100,10 @@ public:
         for (auto& extra : more) tracks.push_back(std::move(extra));
         more.clear();
     }
-    int WriteNewTrack(CView*, CInTrack& track) override {
-        written.push_back(std::make_unique<CInTrack>(track));
-        return answer;
-    }
-    int RewriteTrack(CView*, CInTrack& track) override {
-        rewritten.push_back(std::make_unique<CInTrack>(track));
-        return answer;
-    }
-    int ModifyTrack(CView*, CInTrack& track) override {
-        modified.push_back(std::make_unique<CInTrack>(track));
-        return answer;
-    }
-    int DeleteTrack(CView*, CInTrack& track) override {
-        deleted.push_back(std::make_unique<CInTrack>(track));
-        return answer;
-    }
+    int WriteNewTrack(CView*, CInTrack& track) override { return Keep(written, track); }
+    int RewriteTrack(CView*, CInTrack& track) override { return Keep(rewritten, track); }
+    int ModifyTrack(CView*, CInTrack& track) override { return Keep(modified, track); }
+    int DeleteTrack(CView*, CInTrack& track) override { return Keep(deleted, track); }
     void InitPaths(graph::GraphPaths& paths) override { paths.studyPath = studyDir; }
 
     int fills = 0;
@@ -124,24 +113,25 @@ public:
     // What the writes were given, and what they answer.
     TrackList written, rewritten, modified, deleted;
     int answer = 1;
+
+private:
+    int Keep(TrackList& requests, const CInTrack& track) {
+        requests.push_back(std::make_unique<CInTrack>(track));
+        return answer;
+    }
 };
 
-class TrackViewTest : public ::testing::Test {
+class TrackViewTest : public graphtest::DemoViewTest {
 protected:
+    TrackViewTest() : DemoViewTest("TrackView", CSize(kCanvasWidth, kCanvasHeight)) {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        ASSERT_NO_FATAL_FAILURE(DemoViewTest::SetUp());
         host.studyDir = app.StudyCopy().string() + "/";
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
+        UseHost(host);
         AfxRegisterClasses({RUNTIME_CLASS(CProbeTrackDoc), RUNTIME_CLASS(CProbeTrackView)});
-        app.App().AddDocTemplate(new CMultiDocTemplate(kProbeTemplate, RUNTIME_CLASS(CProbeTrackDoc),
-                                                       RUNTIME_CLASS(CTrackChildWnd), RUNTIME_CLASS(CProbeTrackView)));
+        AddTemplate(kProbeTemplate, RUNTIME_CLASS(CProbeTrackDoc), RUNTIME_CLASS(CTrackChildWnd),
+                    RUNTIME_CLASS(CProbeTrackView));
         CProbeTrackView::s_backgrounds.clear();
-    }
-    void TearDown() override {
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
     }
     // Opened without running the posted messages.
     CProbeTrackView* Open() {
@@ -150,10 +140,7 @@ protected:
     static void RunPosted() { QCoreApplication::sendPostedEvents(); }
     // The client pixel of a world point (stored orientation).
 
-    fwtest::Script script;
-    apptest::AppDriver app{"TrackView"};
     FakeHost host;
-    graph::TrackDataHost* previous = nullptr;
 };
 
 TEST_F(TrackViewTest, TheListsArriveAfterTheInitialUpdateAndBeforeTheBackground) {

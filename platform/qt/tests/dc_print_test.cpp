@@ -30,6 +30,14 @@ protected:
         image.fill(Qt::white);
         painter.begin(&image);
     }
+    // Draws "MMM" at (100, 10) again on a white image, aligned by `align`.
+    void RedrawAligned(CDC& dc, UINT align) {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        dc.SetTextAlign(align);
+        dc.TextOut(100, 10, "MMM");
+        painter.end();
+    }
     QImage image{200, 60, QImage::Format_RGB32};
     QPainter painter;
 };
@@ -44,19 +52,11 @@ TEST_F(DrawingTest, TextIsAnchoredAtItsTopLeftUnlessCentredOrRightAligned) {
     EXPECT_TRUE(Inked(image, 100, 10, 200, 40));
     EXPECT_FALSE(Inked(image, 0, 0, 200, 10)) << "nothing above the cell's top";
 
-    image.fill(Qt::white);
-    painter.begin(&image);
-    dc.SetTextAlign(TA_RIGHT);
-    dc.TextOut(100, 10, "MMM");
-    painter.end();
+    RedrawAligned(dc, TA_RIGHT);
     EXPECT_TRUE(Inked(image, 0, 10, 100, 40));
     EXPECT_FALSE(Inked(image, 101, 0, 200, 60));
 
-    image.fill(Qt::white);
-    painter.begin(&image);
-    dc.SetTextAlign(TA_CENTER);
-    dc.TextOut(100, 10, "MMM");
-    painter.end();
+    RedrawAligned(dc, TA_CENTER);
     EXPECT_TRUE(Inked(image, 80, 10, 100, 40));
     EXPECT_TRUE(Inked(image, 100, 10, 120, 40));
 }

@@ -40,6 +40,17 @@ protected:
     }
 };
 
+// A memory DC drawing into a bitmap of `w` x `h` of its own.
+struct MemoryCanvas {
+    MemoryCanvas(int w, int h) {
+        bitmap.CreateCompatibleBitmap(nullptr, w, h);
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(&bitmap);
+    }
+    CBitmap bitmap;
+    CDC dc;
+};
+
 TEST_F(GdiTest, ArcsRunCounterClockwiseAndEqualPointsDrawTheWholeEllipse) {
     // A circle of radius 20 around (20, 20); the right end (40, 20), the top (20, 0).
     struct Case {
@@ -276,11 +287,8 @@ TEST_F(GdiTest, StyledPensBreakTheirLineAtAnyWidth) {
 }
 
 TEST_F(GdiTest, BitBltCopiesByLogicalPositionAndOriginsAndClipsShiftDrawing) {
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(nullptr, 200, 100);
-    CDC memory;
-    memory.CreateCompatibleDC(nullptr);
-    memory.SelectObject(&canvas);
+    MemoryCanvas canvas(200, 100);
+    CDC& memory = canvas.dc;
     memory.FillSolidRect(CRect(150, 20, 152, 22), RGB(255, 0, 0));
     EXPECT_EQ(memory.GetPixel(150, 20), RGB(255, 0, 0));
 
@@ -304,11 +312,8 @@ TEST_F(GdiTest, BitBltCopiesByLogicalPositionAndOriginsAndClipsShiftDrawing) {
 
 // A window larger than its canvas: the part beyond the bitmap keeps the window's own white.
 TEST_F(GdiTest, BitBltBeyondTheSourceBitmapLeavesTheDestinationAlone) {
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(nullptr, 60, 40);
-    CDC memory;
-    memory.CreateCompatibleDC(nullptr);
-    memory.SelectObject(&canvas);
+    MemoryCanvas canvas(60, 40);
+    CDC& memory = canvas.dc;
     memory.FillSolidRect(CRect(0, 0, 60, 40), RGB(0, 0, 255));
     memory.FillSolidRect(CRect(50, 30, 52, 32), RGB(255, 0, 0));
 

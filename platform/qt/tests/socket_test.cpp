@@ -44,15 +44,20 @@ protected:
         PumpUntil([&] { return server.hasPendingConnections(); });
         return server.nextPendingConnection();
     }
+    // Connects `client` to the server; `peer` is the server's end.
+    void ConnectClient(ReadingSocket& client, QTcpSocket*& peer) {
+        ASSERT_TRUE(client.Create());
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.serverPort()));
+        peer = Accept();
+        ASSERT_NE(peer, nullptr);
+    }
     QTcpServer server;
 };
 
 TEST_F(Sockets, EachNotificationReadsAtMostOneBlock) {
     ReadingSocket client;
-    ASSERT_TRUE(client.Create());
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.serverPort()));
-    QTcpSocket* peer = Accept();
-    ASSERT_NE(peer, nullptr);
+    QTcpSocket* peer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectClient(client, peer));
     const std::string data(5000, 'a');
     peer->write(data.data(), static_cast<qint64>(data.size()));
     peer->flush();
@@ -68,10 +73,8 @@ TEST_F(Sockets, EachNotificationReadsAtMostOneBlock) {
 
 TEST_F(Sockets, HalfCloseLetsRepliesThrough) {
     ReadingSocket client;
-    ASSERT_TRUE(client.Create());
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.serverPort()));
-    QTcpSocket* peer = Accept();
-    ASSERT_NE(peer, nullptr);
+    QTcpSocket* peer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ConnectClient(client, peer));
     ASSERT_EQ(client.Send("CleanFiles", 11), 11);
     EXPECT_TRUE(client.ShutDown(SD_SEND));
     bool peerSawEnd = false;
