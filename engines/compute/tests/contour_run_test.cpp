@@ -582,6 +582,9 @@ TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
          " Receiver coordinates outside of hydro file. X-coord: 3114.179688 ft. "
          "Y:coord 38.060059 ft.\n"},
     };
+    // The test's own coefficient files replace the links to the build's, never the build's.
+    const std::string soft = readFile(kBin / "sys_data" / "150coef.bin");
+    const std::string hard = readFile(kBin / "sys_data" / "20Kcoef.bin");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         const fs::path folder = freshFolder() / std::to_string(r.code) / std::string(1, r.runType);
@@ -596,4 +599,6 @@ TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
             EXPECT_EQ(readFile(dir / "hydroinfo.err"), r.note);
         }
     }
+    EXPECT_EQ(readFile(kBin / "sys_data" / "150coef.bin"), soft);
+    EXPECT_EQ(readFile(kBin / "sys_data" / "20Kcoef.bin"), hard);
 }

@@ -19,7 +19,11 @@ inline std::filesystem::path freshFolder(const std::filesystem::path& leaf) {
     return dir;
 }
 
+// A link in its place is removed first: a test's program folder links the build's own data
+// files, and writing through the link would change them for every later run.
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(path, ignored)) std::filesystem::remove(path, ignored);
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
