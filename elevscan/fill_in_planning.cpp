@@ -28,7 +28,7 @@ int firstCellIndex(double edge) {
 const TerrainFileRecord* tileFileOf(std::span<const TerrainFileRecord> records,
                                     terrain::TileCell cell) {
     for (const TerrainFileRecord& record : records) {
-        const auto name = ReadListedTileName(record.fileName);
+        const auto name = terrain::readTileName(record.fileName);
         if (name && name->cell == cell) return &record;
     }
     return nullptr;

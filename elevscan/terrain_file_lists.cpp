@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "elevscan/terrain_utils.h"
+#include "engines/common/terrain/grid_float_header.h"
 #include "engines/common/terrain/tile_3cd.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
@@ -45,29 +46,6 @@ bool emptyListAccepted(const TerrainScenario* scenario, std::uint8_t scenarioFla
 }
 
 // --- 3CD ---------------------------------------------------------------------------------
-
-// The list accepts the numbered form with letters only for cells other than north-west:
-// there the plain numbered form stands for them.
-bool listedTileName(const terrain::TileName& name) {
-    return !(name.form == terrain::TileNameForm::NumberedLettered && name.latitudeLetter == 'N' &&
-             name.longitudeLetter == 'W');
-}
-
-// A lettered name with fewer than three longitude digits, written with three:
-// "N39W98.3CD" becomes "N39W098.3CD". Any other name is returned as it is.
-std::string withFullLongitude(const std::string& name) {
-    constexpr std::size_t kLongitudeAt = 4, kLongitudeDigits = 3;
-    const std::size_t dot = name.find('.');
-    if (name.size() <= kLongitudeAt || dot == std::string::npos || dot <= kLongitudeAt ||
-        dot >= kLongitudeAt + kLongitudeDigits)
-        return name;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (first != 'N' && first != 'S') return name;
-    for (std::size_t i = kLongitudeAt; i < dot; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
-    const std::size_t missing = kLongitudeAt + kLongitudeDigits - dot;
-    return name.substr(0, kLongitudeAt) + std::string(missing, '0') + name.substr(kLongitudeAt);
-}
 
 void fillTileRecord(TerrainFileRecord& record, const core::ApxMap& map,
                     const terrain::TileName& name) {
@@ -139,9 +117,6 @@ std::string demUnusable(const std::string& file) {
 
 // --- GridFloat ---------------------------------------------------------------------------
 
-constexpr std::size_t kHeaderLineChars = 254;
-constexpr int kHeaderLines = 100;
-
 std::string baseName(const std::string& name) {
     return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
 }
@@ -152,46 +127,24 @@ const std::string* findByBase(const std::vector<std::string>& names, const std::
     return nullptr;
 }
 
-struct GridFloatHeader {
-    std::optional<long> columns, rows;
-    std::optional<double> west, south, cellSize;
-
-    bool complete() const {
-        return columns && rows && west && south && cellSize && *columns > 0 && *rows > 0 &&
-               *cellSize > 0;
-    }
-};
-
-// Reads the header's keys in any order and case; the rest of the header is not needed.
-std::optional<GridFloatHeader> readGridFloatHeader(std::FILE* in) {
-    GridFloatHeader header;
-    std::string line;
-    for (int n = 0; n < kHeaderLines && platform::readTextLine(in, line, kHeaderLineChars); ++n) {
-        char key[32] = {};
-        char value[64] = {};
-        if (std::sscanf(line.c_str(), "%31s %63s", key, value) != 2) continue;
-        char* end = nullptr;
-        const double number = std::strtod(value, &end);
-        if (*end != '\0' || !std::isfinite(number)) continue;
-        const std::string k = key;
-        auto whole = [&]() -> std::optional<long> {
-            if (number != std::floor(number) || std::fabs(number) > 1e9) return std::nullopt;
-            return static_cast<long>(number);
-        };
-        if (platform::equalsIgnoreCase(k, "ncols"))
-            header.columns = whole();
-        else if (platform::equalsIgnoreCase(k, "nrows"))
-            header.rows = whole();
-        else if (platform::equalsIgnoreCase(k, "xllcorner"))
-            header.west = number;
-        else if (platform::equalsIgnoreCase(k, "yllcorner"))
-            header.south = number;
-        else if (platform::equalsIgnoreCase(k, "cellsize"))
-            header.cellSize = number;
-    }
-    if (!header.complete()) return std::nullopt;
-    return header;
+// The header gives the outline: its five values must all be there.
+bool givesOutline(const terrain::GridFloatHeader& h) {
+    return h.columns && h.rows && h.west && h.south && h.cellSize && *h.columns > 0 &&
+           *h.rows > 0 && *h.cellSize > 0;
 }
+
+std::string gridFloatUnusable(const char* kind, const std::string& file) {
+    return "The GRIDFLOAT '" + std::string(kind) + "' terrain file '" + file +
+           "' could not be used.\n";
+}
+
+}  // namespace
+
+std::string GridFloatRefusal(const terrain::GridFloatDamage& damage) {
+    return gridFloatUnusable(damage.inData ? ".FLT" : ".HDR", damage.file) + damage.reason + "\n";
+}
+
+namespace {
 
 // The ".FLT" and ".PRJ" files beside every ".HDR" file: each record takes the ".FLT" name
 // of its own header. False after a refusal.
@@ -222,12 +175,6 @@ bool pairGridFloatFiles(const std::vector<std::string>& fltNames,
 
 }  // namespace
 
-std::optional<terrain::TileName> ReadListedTileName(const std::string& name) {
-    const auto read = terrain::readTileName(withFullLongitude(name));
-    if (read && listedTileName(*read)) return read;
-    return std::nullopt;
-}
-
 int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
                   const std::vector<std::string>& names, std::uint8_t scenarioFlag,
                   std::span<TerrainFileRecord> records, const std::string& /*terrainDir*/,
@@ -237,7 +184,7 @@ int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
     for (std::size_t i = 0; i < names.size(); ++i) {
         TerrainFileRecord& record = records[i];
         record.fileName = names[i];
-        const auto name = ReadListedTileName(names[i]);
+        const auto name = terrain::readTileName(names[i]);
         if (!name) {
             ShowTerrainError("The Terrain File '" + names[i] +
                              "' is not named in a recognized format.  scenario '" + scenarioName +
@@ -328,18 +275,22 @@ int CreateGFList(const core::ApxMap& map, const TerrainScenario* scenario,
         const std::string& hdr = hdrNames[i];
         TerrainFileRecord& record = records[i];
         record.headerFileName = hdr;
-        OpenFile in = openTerrainText(terrainDir, hdr);
-        if (!in) {
+        const auto header = terrain::readGridFloatHeader(TerrainFilePath(terrainDir, hdr));
+        if (!header) {
             ShowTerrainError("Unable to open the file '" + hdr + "'.");
             return 0;
         }
-        const auto header = readGridFloatHeader(in.get());
-        if (!header) {
-            ShowTerrainError(
-                "The GRIDFLOAT '.HDR' terrain file '" + hdr +
-                "' could not be used.\nIts ncols, nrows, xllcorner, yllcorner and cellsize values "
-                "cannot be read.\n" +
-                DidNotRun(forScenario, scenarioName));
+        if (!givesOutline(*header)) {
+            ShowTerrainError(gridFloatUnusable(".HDR", hdr) +
+                             "Its ncols, nrows, xllcorner, yllcorner and cellsize values cannot "
+                             "be read.\n" +
+                             DidNotRun(forScenario, scenarioName));
+            return 0;
+        }
+        if (const auto damage =
+                terrain::gridFloatDamage(*header, TerrainFilePath(terrainDir, hdr),
+                                         TerrainFilePath(terrainDir, record.fileName))) {
+            ShowTerrainError(GridFloatRefusal(*damage) + DidNotRun(forScenario, scenarioName));
             return 0;
         }
         record.columnCount = static_cast<std::int32_t>(*header->columns);

@@ -16,13 +16,14 @@
 #include "apx/core/values/apx_map.h"
 #include "elevscan/terrain_records.h"
 #include "elevscan/terrain_study.h"
+#include "engines/common/terrain/grid_float_header.h"
 #include "engines/common/terrain/tile_3cd.h"
 
 namespace apx::elevscan {
 
-// The cell of a 3CD file name as the list reads it, empty for a name it refuses. A lettered
-// name's longitude runs to the first non-digit, so N39W98.3CD is the cell 39 N, 98 W.
-std::optional<terrain::TileName> ReadListedTileName(const std::string& name);
+// The refusal of a GridFloat layer whose header or data file cannot be used: the file and
+// why, each on its line.
+std::string GridFloatRefusal(const terrain::GridFloatDamage& damage);
 
 int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
                   const std::vector<std::string>& names, std::uint8_t scenarioFlag,

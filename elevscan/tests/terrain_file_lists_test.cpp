@@ -103,9 +103,32 @@ TEST_F(TerrainTest, TileListTakesEachCellFromItsName) {
     EXPECT_DOUBLE_EQ(records[1].southWestLongitude, -123);
 }
 
+// A lettered name's longitude is every digit after its letter, up to the first other
+// character; any letter but W is east.
+TEST_F(TerrainTest, TileListReadsEveryLetteredLongitudeToItsLastDigit) {
+    const struct {
+        const char* name;
+        int south, west;
+    } cases[] = {
+        {"N39W099.3CD", 39, -99}, {"N39W99.3CD", 39, -99},  {"N39W0099.3CD", 39, -99},
+        {"N39W99X.3CD", 39, -99}, {"N39W09.3CD", 39, -9},   {"N39W9.3CD", 39, -9},
+        {"n39w009.3cd", 39, -9},  {"N37X122.3CD", 37, 122}, {"S10Q020.3CD", -10, 20},
+    };
+    const ApxMap map = mapAt(38.5, -98.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TerrainFileRecord> records(1);
+        ASSERT_EQ(Create3CDList(map, scenario('Y').get(), {c.name}, 1, records, dirText, "S1"), 1);
+        expectGeographic(records[0], c.south, c.south + 1, c.west, c.west + 1);
+        EXPECT_EQ(records[0].nameLongitude, c.west);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(TerrainTest, TileListRefusesNamesInNoListedForm) {
     const ApxMap map = mapAt(37.5, -121.5);
-    for (const char* bad : {"37122NW.3CD", "N37X122.3CD", "3712.3CD", "N39W.3CD"}) {
+    for (const char* bad : {"37122NW.3CD", "3712.3CD", "N39W.3CD", "N39WX99.3CD", "N3XW099.3CD",
+                            "N39W1234.3CD", "N39E180.3CD"}) {
         SCOPED_TRACE(bad);
         sink = apx::platform::ScriptedMessageSink();
         const std::vector<std::string> names{"N37W122.3CD", bad, "37122.3CD"};
@@ -124,13 +147,11 @@ TEST_F(TerrainTest, AnEmptyFolderIsAcceptedOnlyWhereTerrainIsFilledIn) {
     const std::vector<std::string> none;
     std::vector<TerrainFileRecord> records;
     const std::string scenarioText =
-        "The Terrain Files directory does not contain any of the 3CD terrain files required to run "
-        "scenario "
-        "'S1'.\nScenario 'S1' did not run.";
+        "The Terrain Files directory does not contain any of the 3CD terrain files required to "
+        "run scenario 'S1'.\nScenario 'S1' did not run.";
     const std::string processorText =
-        "The Terrain Files directory does not contain any of the 3CD terrain files required to run "
-        "the Terrain "
-        "Processor.";
+        "The Terrain Files directory does not contain any of the 3CD terrain files required to "
+        "run the Terrain Processor.";
     const struct {
         char option;  // 0: no scenario item
         std::uint8_t flag;
@@ -155,9 +176,8 @@ TEST_F(TerrainTest, AnEmptyFolderIsAcceptedOnlyWhereTerrainIsFilledIn) {
     sink = apx::platform::ScriptedMessageSink();
     EXPECT_EQ(CreateDEMList(map, nullptr, none, 0, records, dirText, "NOCASE"), 0);
     EXPECT_EQ(onlyMessage(),
-              "The Terrain Files directory does not contain any of the DEM terrain files required "
-              "to run the "
-              "Terrain Processor.");
+              "The Terrain Files directory does not contain any of the DEM terrain files "
+              "required to run the Terrain Processor.");
 }
 
 TEST_F(TerrainTest, DemListReadsTheCornersOfADemWrittenByGdal) {
@@ -213,8 +233,8 @@ TEST_F(TerrainTest, DemListRefusesOtherUnitsAndShapesAndFilesItCannotRead) {
     EXPECT_EQ(
         onlyMessage(),
         "The DEM terrain file 'a.dem' could not be used.\nThe ground coordinates contained in this "
-        "file are "
-        "not expressed in arc-seconds.\nDEM terrain file ground coordinates must be expressed in "
+        "file are not expressed in arc-seconds.\nDEM terrain file ground coordinates must be "
+        "expressed in "
         "arc-seconds in order to be used by the APX.\n" +
             end);
 
@@ -225,8 +245,8 @@ TEST_F(TerrainTest, DemListRefusesOtherUnitsAndShapesAndFilesItCannotRead) {
     EXPECT_EQ(CreateDEMList(map, nullptr, {"a.dem"}, 0, records, dirText, "NOCASE"), 0);
     EXPECT_EQ(onlyMessage(),
               "The DEM terrain file 'a.dem'' could not be used. This file covers a '5-sided "
-              "polygon area.\nDEM "
-              "terrain files must cover a 4-sided polygon area in order to be used by the APX.\n");
+              "polygon area.\nDEM terrain files must cover a 4-sided polygon area in order to be "
+              "used by the APX.\n");
 
     sink = apx::platform::ScriptedMessageSink();
     touch("blank.dem", demHeader('3', '4', {}));
@@ -259,7 +279,9 @@ TEST_F(TerrainTest, GridFloatListTakesTheOutlineFromTheHeader) {
     spec.cellSize = 0.5;
     writeGridFloat(dir / "a", spec, flat);
     // Keys in another order and case, with CR LF line ends.
-    writeGridFloat(dir / "B", spec, flat);
+    GridFloatSpec b = spec;
+    b.columns = 4;
+    writeGridFloat(dir / "B", b, flat);
     touch("B.hdr",
           "CELLSIZE 0.25\r\nyllcorner 41\r\nNCOLS 4\r\nxllcorner -101.5\r\nnrows 2\r\nbyteorder "
           "LSBFIRST\r\n");
@@ -320,23 +342,19 @@ TEST_F(TerrainTest, GridFloatListRefusesMissingCompanions) {
         {{"b.prj"},
          0,
          "The Terrain Files directory does not contain the GRIDFLOAT '.PRJ' terrain file "
-         "associated with 'b.hdr' "
-         "which is required to run the Terrain Processor."},
+         "associated with 'b.hdr' which is required to run the Terrain Processor."},
         {{"b.flt", "b.prj"},
          1,
          "The Terrain Files directory must contain both GRIDFLOAT '.FLT' and GRIFLOAT '.HDR' "
-         "terrain files to run "
-         "scenario 'S1'.\nScenario 'S1' did not run."},
+         "terrain files to run scenario 'S1'.\nScenario 'S1' did not run."},
         {{"b.hdr"},
          0,
          "The Terrain Files directory must contain both GRIDFLOAT '.FLT' and GRIFLOAT '.HDR' "
-         "terrain files to run "
-         "the Terrain Processor."},
+         "terrain files to run the Terrain Processor."},
         {{"a.prj", "b.prj"},
          1,
          "The Terrain Files directory does not contain any of the GRIDFLOAT '.PRJ' terrain files "
-         "required to run "
-         "scenario 'S1'.\nScenario 'S1' did not run."},
+         "required to run scenario 'S1'.\nScenario 'S1' did not run."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -381,4 +399,52 @@ TEST_F(TerrainTest, GridFloatListRefusesAHeaderWithoutItsValues) {
         onlyMessage(),
         "The GRIDFLOAT '.HDR' terrain file 'a.hdr' could not be used.\nIts ncols, nrows, "
         "xllcorner, yllcorner and cellsize values cannot be read.\n\nScenario 'S1' did not run.");
+}
+
+// A layer whose data and header disagree, or whose header the layers cannot be read by, is
+// refused naming the file at fault; the layers before it keep their records.
+TEST_F(TerrainTest, GridFloatListRefusesADamagedLayerNamingTheFile) {
+    const std::string scenarioEnd = "\nScenario 'S1' did not run.";
+    const struct {
+        const char* name;
+        const char* header;  // b.hdr as it is changed
+        std::uintmax_t dataBytes;
+        std::string message;
+    } cases[] = {
+        {"ncols 999",
+         "ncols 999\nnrows 3\nxllcorner -77\nyllcorner 38\ncellsize 0.25\nbyteorder LSBFIRST\n", 48,
+         "The GRIDFLOAT '.FLT' terrain file 'b.flt' could not be used.\nIt holds 48 bytes, but "
+         "the 999 columns and 3 rows of its header 'b.hdr' take 11988 bytes.\n"},
+        {"data cut", nullptr, 24,
+         "The GRIDFLOAT '.FLT' terrain file 'b.flt' could not be used.\nIt holds 24 bytes, but "
+         "the 4 columns and 3 rows of its header 'b.hdr' take 48 bytes.\n"},
+        {"byte order",
+         "ncols 4\nnrows 3\nxllcorner -77\nyllcorner 38\ncellsize 0.25\nbyteorder I\n", 48,
+         "The GRIDFLOAT '.HDR' terrain file 'b.hdr' could not be used.\nIts byteorder 'I' is "
+         "neither LSBFIRST nor MSBFIRST.\n"},
+        {"no-data value",
+         "ncols 4\nnrows 3\nxllcorner -77\nyllcorner 38\ncellsize 0.25\nNODATA_value "
+         "nan\nbyteorder LSBFIRST\n",
+         48,
+         "The GRIDFLOAT '.HDR' terrain file 'b.hdr' could not be used.\nIts NODATA_value 'nan' "
+         "is not a number.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool forScenario : {true, false}) {
+            SetUp();
+            writeGridFloat(dir / "a", GridFloatSpec{}, flat);
+            writeGridFloat(dir / "b", GridFloatSpec{}, flat);
+            if (c.header) touch("b.hdr", c.header);
+            std::filesystem::resize_file(dir / "b.flt", c.dataBytes);
+            std::vector<TerrainFileRecord> records(2);
+            EXPECT_EQ(
+                CreateGFList(mapAt(38.3, -76.5), forScenario ? scenario('C').get() : nullptr,
+                             {"a.flt", "b.flt"}, {"a.prj", "b.prj"}, {"a.hdr", "b.hdr"},
+                             forScenario ? 1 : 0, records, dirText, forScenario ? "S1" : "NOCASE"),
+                0);
+            EXPECT_EQ(onlyMessage(), c.message + (forScenario ? scenarioEnd : ""));
+            EXPECT_EQ(records[0].columnCount, 4) << "filled before the refusal";
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engines/common/flight_pth_report.h"
+#include "engines/common/study_limits.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
@@ -117,7 +118,8 @@ PthHeader buildPthHeader(PthWrite& out, Case& c, const std::string& caseFolder) 
     h.numb_helo = countHelicopters(out.study);
     h.numb_helo_ops = countHelicopterOperations(c);
     h.numb_grid = static_cast<int32_t>(c.grids.size());
-    if (c.populationPoints) h.numb_pop_pts = static_cast<int32_t>(out.study.populationPoints.size());
+    if (c.populationPoints)
+        h.numb_pop_pts = static_cast<int32_t>(out.study.populationPoints.size());
     if (c.locationPoints) h.numb_loc_pts = static_cast<int32_t>(out.study.locationPoints.size());
     if (c.ambientScreening) h.numb_scr_pts = static_cast<int32_t>(out.study.screeningPoints.size());
     return h;
@@ -143,8 +145,8 @@ void writeNoiseAndOperations(PthWrite& out, Case& c) {
             for (int mode = 0; mode < NoiseGroup::kModes; ++mode)
                 if (const auto* curves = group.npdCurvesIfAny(weighting, mode))
                     for (const NpdCurve& curve : *curves)
-                        out.file.write(noiseCurveRecord(group, curve, weighting == kAWeighted ? 'A' : 'P',
-                                                        kNpdModes[mode]));
+                        out.file.write(noiseCurveRecord(
+                            group, curve, weighting == kAWeighted ? 'A' : 'P', kNpdModes[mode]));
     for (Operation& op : c.operations)
         if (isAirplaneOperation(op)) op.write_operation(out);
 }
@@ -155,7 +157,8 @@ double fixedGridSpacing(const Study& study, const Case& c, double lengthI) {
         const double cells = 1.0 + std::trunc(lengthI / 2.0);
         return lengthI / (cells * std::pow(2.0, c.refinement - 2));
     }
-    const double spacingFeet = study.units == 0 ? c.fixedGridSpacing : c.fixedGridSpacing * kFeetPerMetre;
+    const double spacingFeet =
+        study.units == 0 ? c.fixedGridSpacing : c.fixedGridSpacing * kFeetPerMetre;
     return spacingFeet * kNmiPerFoot;
 }
 
@@ -229,7 +232,14 @@ void writeFlightPathFile(Global& global, Study& study, Case& c) {
     std::printf("Writing %s\n", path.c_str());
     const bool fatalBefore = global.fatal();
     PthWrite out{file, c.bankAngle, global, study, {}};
-    file.write(buildPthHeader(out, c, folder));
+    const PthHeader header = buildPthHeader(out, c, folder);
+    // compute would refuse such a file; the run stops here, saying which value.
+    if (const auto why = apx::engines::headerOutsideStudy(header)) {
+        global.errorLine("Value no study can hold in case " + c.name() + ":", *why);
+        file.abandon();
+        return;
+    }
+    file.write(header);
     writeNoiseAndOperations(out, c);
     writeHelicopters(out, c);
     writeGridsAndPoints(out, c);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engines/common/study_limits.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
@@ -122,13 +123,26 @@ bool Study::readHeader(Global& global) {
         reportCannotOpen(global, path);
         return false;
     }
+    // A header the program refuses to open is no study to run.
+    if (static_cast<uint16_t>(version) != apx::engines::kReadStudyVersion) {
+        global.errorLine("Invalid study version in " + path + ":",
+                         std::to_string(static_cast<uint16_t>(version)) + " (this program reads " +
+                             std::to_string(apx::engines::kReadStudyVersion) + ")");
+        return false;
+    }
+    const double latitude = latRad * (180.0 / kPi), longitude = lonRad * (180.0 / kPi);
+    const double elevationFeet = unitsWord != 0 ? elevation * kFeetPerMetre : elevation;
+    if (const auto why = apx::engines::centreOutsideStudy(latitude, longitude, elevationFeet)) {
+        global.errorLine("Value no study can hold in " + path + ":", *why);
+        return false;
+    }
     units = unitsWord;
     airportId.assign(id, std::min<size_t>(idLength, 4));
     airportId.resize(airportId.find('\0') == std::string::npos ? airportId.size()
-                                                                : airportId.find('\0'));
-    origin = GeoPoint{0.0, 0.0, latRad * (180.0 / kPi), lonRad * (180.0 / kPi)};
+                                                               : airportId.find('\0'));
+    origin = GeoPoint{0.0, 0.0, latitude, longitude};
     map.SetOrigin(origin.lat, origin.lon, false);
-    airportElevation = units != 0 ? elevation * kFeetPerMetre : elevation;
+    airportElevation = elevationFeet;
     return true;
 }
 

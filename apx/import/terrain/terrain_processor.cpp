@@ -6,11 +6,14 @@
 #include <numbers>
 
 #include "apx/core/tables/sorted_key_array.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/res/ids.h"
 #include "elevscan/coverage_checks.h"
 #include "elevscan/library_interface.h"
 #include "elevscan/terrain_file_lists.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 
 namespace apx::import {
 
@@ -32,21 +35,23 @@ std::string WithSlash(std::string folder) {
 std::vector<std::string> NamesMatching(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     core::CPathName(folder.c_str())
-        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
+        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable,
+                            pattern);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 }  // namespace
 
-TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings, TerrainSmoothing smoothing,
-                                   TerrainContourLink* link)
+TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings,
+                                   TerrainSmoothing smoothing, TerrainContourLink* link)
     : settings_(settings),
       smoothing_(smoothing),
       link_(link != nullptr ? link : &LibraryContourLink()),
@@ -63,7 +68,8 @@ TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings, Ter
     cornerYOut_ = settings_.cornerY * toOutput;
     sizeXOut_ = settings_.sizeX * toOutput;
     sizeYOut_ = settings_.sizeY * toOutput;
-    if (settings_.cornerX == -settings_.sizeX && settings_.cornerY == -settings_.sizeY && settings_.rotation == 0.0) {
+    if (settings_.cornerX == -settings_.sizeX && settings_.cornerY == -settings_.sizeY &&
+        settings_.rotation == 0.0) {
         sizeYNmi_ += kSizeYNudgeNmi;
         sizeYOut_ += kSizeYNudgeNmi * OutputPerNmi();
     }
@@ -132,13 +138,22 @@ int TerrainProcessor::ProcessDemOrGridFloat(const std::string& format) {
 int TerrainProcessor::ConvertTextTiles() {
     files_.listTerrainFiles(terrain::TerrainFileKind::Text3tx);
     for (std::size_t i = 0; i < files_.names().size(); ++i) {
-        if (const int result = files_.openTerrainFile(i)) return result;
+        if (const int result = files_.openTerrainFile(i)) return RefusedFile(result);
         if (files_.file() == nullptr) continue;  // too short to be a tile
         const int result = files_.convert3TXTo3CD();
         files_.close();
-        if (result != 0) return result;
+        if (result != 0) return RefusedFile(result);
     }
     return 0;
+}
+
+int TerrainProcessor::RefusedFile(int result) const {
+    // Failures to write a tile are the folder's, not the file's; their texts stand alone.
+    if (result == terrain::kCannotCreate3cd || result == terrain::kCannotWrite3cd) return result;
+    core::ShowMessageBox(CString(platform::loadString(static_cast<unsigned>(result)) +
+                                 "\nTerrain file: " + files_.currentPath().string()),
+                         nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return kTerrainRefused;
 }
 
 int TerrainProcessor::CheckCoverage(const std::string& kind, std::vector<std::size_t>& ordered) {
@@ -146,33 +161,38 @@ int TerrainProcessor::CheckCoverage(const std::string& kind, std::vector<std::si
     int loaded = 0;
     if (elevscan::LoadDLL(&loaded) != 0) return 0;
     const std::vector<std::string>& names = files_.names();
-    std::vector<elevscan::TerrainFileRecord> records(kind == "GF" ? gridFloatHdr_.size() : names.size());
+    std::vector<elevscan::TerrainFileRecord> records(kind == "GF" ? gridFloatHdr_.size()
+                                                                  : names.size());
     core::SortedKeyArray used(10, true, 'S');
     int built = 0;
     if (kind == "CD")
-        built = elevscan::Create3CDList(map_, nullptr, names, 0, records, settings_.terrainDir, kNoCase);
+        built = elevscan::Create3CDList(map_, nullptr, names, 0, records, settings_.terrainDir,
+                                        kNoCase);
     else if (kind == "DM")
-        built = elevscan::CreateDEMList(map_, nullptr, names, 0, records, settings_.terrainDir, kNoCase);
+        built = elevscan::CreateDEMList(map_, nullptr, names, 0, records, settings_.terrainDir,
+                                        kNoCase);
     else
-        built = elevscan::CreateGFList(map_, nullptr, names, gridFloatPrj_, gridFloatHdr_, 0, records,
-                                       settings_.terrainDir, kNoCase);
+        built = elevscan::CreateGFList(map_, nullptr, names, gridFloatPrj_, gridFloatHdr_, 0,
+                                       records, settings_.terrainDir, kNoCase);
     std::string first;
     const bool accepted =
         built == 1 &&
-        elevscan::CheckGridCorners(0, settings_.studyDir, 0, &first, 0, used, records, kNoCase, settings_.originLat,
-                                   settings_.originLon, elevscan::CornersOf(outlineNmi_), kind,
+        elevscan::CheckGridCorners(0, settings_.studyDir, 0, &first, 0, used, records, kNoCase,
+                                   settings_.originLat, settings_.originLon,
+                                   elevscan::CornersOf(outlineNmi_), kind,
                                    elevscan::CornersOf(outlineDegrees_)) == 0 &&
-        elevscan::CheckInnerGridPts(map_, settings_.studyDir, 0, 0, used, records, kNoCase, settings_.originLat,
-                                    settings_.originLon, kind, sizeXNmi_, sizeYNmi_,
-                                    settings_.rotation * std::numbers::pi / 180.0, outlineDegrees_,
-                                    outlineNmi_) == 0;
+        elevscan::CheckInnerGridPts(map_, settings_.studyDir, 0, 0, used, records, kNoCase,
+                                    settings_.originLat, settings_.originLon, kind, sizeXNmi_,
+                                    sizeYNmi_, settings_.rotation * std::numbers::pi / 180.0,
+                                    outlineDegrees_, outlineNmi_) == 0;
     if (accepted) {
         std::error_code error;
         std::filesystem::remove(OutputPath(kRefusalMap), error);
         // The tile under the corner first, then the others as the used list sorts them.
         std::vector<std::string> order{first};
         for (int i = 0; i < used.GetCount(); ++i)
-            if (const auto* record = elevscan::TerrainRecordAt(used, i); record && record->fileName != first)
+            if (const auto* record = elevscan::TerrainRecordAt(used, i);
+                record && record->fileName != first)
                 order.push_back(record->fileName);
         for (const std::string& name : order)
             for (std::size_t k = 0; k < names.size(); ++k)
@@ -189,8 +209,11 @@ int TerrainProcessor::SampleAndContour(const std::vector<std::size_t>& ordered, 
     if (const int result = WriteTerrainGridHeader(sourceKind)) return result;
     for (const std::size_t index : ordered) {
         int result = files_.openTerrainFile(index);
-        if (result == 0)
-            result = sourceKind == 0 ? Sample3CDTile() : SampleLayerFile(files_.currentPath().string());
+        if (result != 0)
+            result = RefusedFile(result);
+        else
+            result =
+                sourceKind == 0 ? Sample3CDTile() : SampleLayerFile(files_.currentPath().string());
         files_.close();
         if (result != 0) {
             AbandonGrid();

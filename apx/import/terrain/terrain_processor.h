@@ -65,8 +65,8 @@ struct TerrainSmoothing {
 
 class TerrainProcessor {
 public:
-    explicit TerrainProcessor(const TerrainProcessorSettings& settings, TerrainSmoothing smoothing = {},
-                              TerrainContourLink* link = nullptr);
+    explicit TerrainProcessor(const TerrainProcessorSettings& settings,
+                              TerrainSmoothing smoothing = {}, TerrainContourLink* link = nullptr);
     ~TerrainProcessor();
     TerrainProcessor(const TerrainProcessor&) = delete;
     TerrainProcessor& operator=(const TerrainProcessor&) = delete;
@@ -100,6 +100,8 @@ public:
 
 private:
     int ConvertTextTiles();
+    // A terrain file the list refused: its text and the file's path shown, kTerrainRefused.
+    int RefusedFile(int result) const;
     // The coverage check of the listed files: 0 with the indices of the files to read in
     // order (none when the check could not be made), or -1.
     int CheckCoverage(const std::string& kind, std::vector<std::size_t>& ordered);

@@ -293,6 +293,15 @@ protected:
     }
 };
 
+// The scenario on the demo's one tile of 300 m, its file named so: compute takes the tile
+// the check listed.
+void ExpectComputedOnTheTile(const fs::path& study, const char* name) {
+    EXPECT_EQ(g_log.listDuringCheck, std::string(name) + "\r\n");
+    const auto rows = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 49u);
+    EXPECT_NE(rows[0].find("|984.0|"), std::string::npos) << rows[0] << ": 300 m in whole feet";
+}
+
 TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
     StartWithTerrainFolder();
     WriteTile("N39W099.3CD", 300);
@@ -301,15 +310,24 @@ TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
     fwtest::Script script;
     ASSERT_TRUE(Run(script));
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
-    EXPECT_EQ(g_log.listDuringCheck, "N39W099.3CD\r\n");
     EXPECT_EQ(ComputeStarts(), 1);
-    const auto rows = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
-    ASSERT_EQ(rows.size(), 49u);
-    EXPECT_NE(rows[0].find("|984.0|"), std::string::npos) << rows[0] << ": 300 m in whole feet";
+    ExpectComputedOnTheTile(study, "N39W099.3CD");
     EXPECT_FALSE(fs::exists(study / "SCEN1" / "msg"));
     EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
     EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
     EXPECT_EQ(g_log.deletions, 1);
+}
+
+// A tile named as the check reads it but not as tiles are written: the check counts it for
+// the cell and compute finds it there.
+TEST_F(TerrainRun, ATileNamedWithALongitudeLongerThanItsDigitsIsComputedWithItsElevations) {
+    StartWithTerrainFolder();
+    WriteTile("N39W99X.3CD", 300);
+    SetTerrain(k3cd, kNoContours);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ExpectComputedOnTheTile(study, "N39W99X.3CD");
 }
 
 TEST_F(TerrainRun, TracksOverAMissingTileStopTheLineOfSightScenarioBeforeCompute) {
@@ -469,6 +487,31 @@ TEST_F(TerrainRun, FillInGridFloatTerrainIsComputedWithTheLayersElevations) {
     EXPECT_NE(raised[24].find("|2493.4|"), std::string::npos)
         << raised[24] << ": 760 m in feet at the origin";
     EXPECT_NE(raised, flat);
+}
+
+// A layer cut to half: the check refuses it naming the file, compute does not start and the
+// scenario gets no run date.
+TEST_F(TerrainRun, ADamagedLayerStopsTheScenarioNamingTheFileWithoutARunDate) {
+    StartWithTerrainFolder();
+    WriteLayer(terrain / "layer", [](double, double) { return 460.0f; });
+    fs::resize_file(terrain / "layer.flt", 200 * 200 * 2);
+    SetTerrain(kGridFloat);
+    const auto runDate = [&] {
+        return apx::run::Trimmed(apx::run::FindScenario(Scenarios(), "SCEN1")->lastRun);
+    };
+    ASSERT_EQ(runDate(), "");
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].caption, "Terrain Error");
+    EXPECT_EQ(
+        script.Messages()[0].text,
+        "The GRIDFLOAT '.FLT' terrain file 'layer.flt' could not be used.\nIt holds 80000 bytes, "
+        "but the 200 columns and 200 rows of its header 'layer.hdr' take 160000 "
+        "bytes.\n\nScenario 'SCEN1' did not run.");
+    EXPECT_EQ(ComputeStarts(), 0);
+    EXPECT_EQ(runDate(), "");
+    EXPECT_FALSE(fs::exists(study / "SCEN1" / "CASE1" / "grid_std.dbf"));
 }
 
 }  // namespace

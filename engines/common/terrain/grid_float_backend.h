@@ -8,10 +8,11 @@ namespace apx::terrain {
 
 enum class GridFloatOpenStatus {
     Ok,
-    CannotOpen,      // not a readable north-up raster
-    NotGeographic,   // no spatial reference, or a projected one
-    BadUnits,        // angular units neither degrees nor arc-seconds
-    NoGisSupport,    // the GIS library could not be loaded
+    CannotOpen,     // not a readable north-up raster
+    NotGeographic,  // no spatial reference, or a projected one
+    BadUnits,       // angular units neither degrees nor arc-seconds
+    NoGisSupport,   // the GIS library could not be loaded
+    Damaged,        // a GridFloat header or data file that cannot be used as it stands
 };
 enum class GridFloatQueryStatus {
     Ok,

@@ -31,7 +31,13 @@ GridFloatLayer& GridFloatLayer::operator=(GridFloatLayer&&) noexcept = default;
 
 GridFloatLayer::OpenStatus GridFloatLayer::open(const std::filesystem::path& path) {
     close();
+    damage_.reset();
     if (!onlyRegularFiles(path)) return OpenStatus::CannotOpen;
+    // The raster library reads a short file or an unknown byte order without a word.
+    if (isGridFloatData(path)) {
+        damage_ = gridFloatDamage(path);
+        if (damage_) return OpenStatus::Damaged;
+    }
     backend_ = newGridFloatBackend(supportError_);
     if (!backend_) return OpenStatus::NoGisSupport;
     const OpenStatus status = backend_->open(path);
@@ -49,8 +55,12 @@ std::optional<float> GridFloatLayer::elevationMetres(double longitude, double la
     return backend_ ? backend_->elevationMetres(longitude, latitude) : std::nullopt;
 }
 
-double GridFloatLayer::cellWidthDegrees() const { return backend_ ? backend_->cellWidthDegrees() : 0; }
-double GridFloatLayer::cellHeightDegrees() const { return backend_ ? backend_->cellHeightDegrees() : 0; }
+double GridFloatLayer::cellWidthDegrees() const {
+    return backend_ ? backend_->cellWidthDegrees() : 0;
+}
+double GridFloatLayer::cellHeightDegrees() const {
+    return backend_ ? backend_->cellHeightDegrees() : 0;
+}
 bool GridFloatLayer::unitsArcSeconds() const { return backend_ && backend_->unitsArcSeconds(); }
 LayerInfo GridFloatLayer::info() const { return backend_ ? backend_->info() : LayerInfo{}; }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engines/common/terrain/grid_float_backend.h"
+#include "engines/common/terrain/grid_float_header.h"
 
 namespace apx::terrain {
 
@@ -23,6 +24,8 @@ public:
     GridFloatLayer& operator=(GridFloatLayer&&) noexcept;
 
     // NoGisSupport when the GIS library cannot be loaded; supportError() then says why.
+    // Damaged for a GridFloat layer whose header or data file fails the layer checks;
+    // damage() then names the file and says why.
     OpenStatus open(const std::filesystem::path& path);
     // Makes lookups take WGS84 longitude and latitude, transforming them to the layer's own
     // datum when it differs.
@@ -43,10 +46,12 @@ public:
     bool hasElevationAt(double x, double y);
     std::uint64_t elevationQueries() const { return queries_; }
     const std::string& supportError() const { return supportError_; }
+    const std::optional<GridFloatDamage>& damage() const { return damage_; }
 
 private:
     std::unique_ptr<GridFloatBackend> backend_;
     std::string supportError_;
+    std::optional<GridFloatDamage> damage_;
     std::uint64_t queries_ = 0;
 };
 

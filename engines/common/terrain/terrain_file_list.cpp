@@ -41,9 +41,10 @@ bool read3txLine(std::FILE* in, std::string& line) {
     return true;
 }
 
-// Whole numbers separated by blanks, and nothing else.
-bool readIntegers(const char* text, long* values, int count) {
-    const char* p = text;
+// Whole numbers separated by blanks, and nothing else (a NUL hides what follows it).
+bool readIntegers(const std::string& text, long* values, int count) {
+    if (text.find('\0') != std::string::npos) return false;
+    const char* p = text.c_str();
     for (int i = 0; i < count; ++i) {
         char* end = nullptr;
         errno = 0;
@@ -53,6 +54,16 @@ bool readIntegers(const char* text, long* values, int count) {
     }
     while (std::isspace(static_cast<unsigned char>(*p))) ++p;
     return *p == '\0';
+}
+
+// After the tile's values only blank lines may follow: another value means a line was
+// doubled or the tile is of another size, and every value read may be in the wrong place.
+bool onlyBlankLinesLeft(std::FILE* in) {
+    std::string line;
+    bool cut = false;
+    while (platform::readTextLine(in, line, kLongest3txLine, &cut))
+        if (cut || line.find_first_not_of(" \t\r") != std::string::npos) return false;
+    return true;
 }
 
 }  // namespace
@@ -133,7 +144,7 @@ int TerrainFileList::open3tx() {
     std::string line;
     if (!read3txLine(file_, line)) return kCannotRead3tx;
     long cell[2] = {0, 0};
-    if (!readIntegers(line.c_str(), cell, 2) || cell[0] < -89 || cell[0] > 88 || cell[1] < -180 ||
+    if (!readIntegers(line, cell, 2) || cell[0] < -89 || cell[0] > 88 || cell[1] < -180 ||
         cell[1] > 179)
         return kInvalid3txCell;
     latitude_ = static_cast<int>(cell[0]);
@@ -157,7 +168,7 @@ int TerrainFileList::convert3TXTo3CD() {
         for (int s = 0; s < kTileSamples; ++s) {
             if (!read3txLine(file_, line)) return kCannotRead3tx;
             long value = 0;
-            if (!readIntegers(line.c_str(), &value, 1) || value < -199 || value > 9999)
+            if (!readIntegers(line, &value, 1) || value < -199 || value > 9999)
                 return kInvalid3txElevation;
             const auto bits = static_cast<std::uint16_t>(value);
             profile[2 * s] = static_cast<char>(bits & 0xFF);
@@ -167,6 +178,7 @@ int TerrainFileList::convert3TXTo3CD() {
         }
         if (!out.write(std::string_view(profile.data(), profile.size()))) return kCannotWrite3cd;
     }
+    if (!onlyBlankLinesLeft(file_)) return kInvalid3txElevation;
     const auto trailer = tileTrailer(static_cast<std::int16_t>(lowest),
                                      static_cast<std::int16_t>(highest), tileCell);
     if (!out.write(

@@ -1,9 +1,11 @@
 #include "tile_3cd.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
@@ -33,33 +35,16 @@ void TilePosition::set(double latitudeArcSeconds, double longitudeArcSeconds) {
     tileNumber = latitudeName * 1000 + longitudeName + (west() ? -1 : 1);
 }
 
-std::string TilePosition::fileName() const {
-    return tileFileName(
-        {south() ? -latitudeName : latitudeName, west() ? -longitudeName : longitudeName});
-}
+std::string TilePosition::fileName() const { return tileFileName(cell()); }
 
 std::vector<std::string> TilePosition::fileNames() const {
     std::vector<std::string> names;
     if (!south() && west()) names.push_back(std::to_string(tileNumber) + ".3cd");
     names.push_back(fileName());
-    // The terrain check takes a longitude of fewer than three digits ("N39W98.3CD") as the
-    // same tile, so the run finds the tile the check counted.
-    if (longitudeName < 100) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%c%02d%c%d.3CD", south() ? 'S' : 'N', latitudeName,
-                      west() ? 'W' : 'E', longitudeName);
-        names.push_back(name);
-    }
     return names;
 }
 
 namespace {
-
-bool allDigits(std::string_view text) {
-    for (char ch : text)
-        if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-    return !text.empty();
-}
 
 int digitsValue(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
@@ -68,39 +53,52 @@ bool onTheGlobe(TileCell cell) {
            cell.longitude <= 179;
 }
 
-// "N40W075": the south-west corner.
+bool isDigit(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }
+
+// The number the digits at the start of the text make; empty without a digit. Longer runs
+// than any degree are kept large, so that they fall off the globe.
+std::optional<int> leadingNumber(std::string_view text) {
+    constexpr int kBeyondAnyDegree = 100000;
+    int value = 0;
+    std::size_t n = 0;
+    for (; n < text.size() && isDigit(text[n]); ++n)
+        value = std::min(kBeyondAnyDegree, value * 10 + (text[n] - '0'));
+    if (n == 0) return std::nullopt;
+    return value;
+}
+
+// "N39W099", "N39W99", "N39W0099X": two latitude digits, a longitude letter and the digits
+// after it.
 std::optional<TileName> readLettered(std::string_view stem) {
-    if (stem.size() != 7 || (stem[0] != 'N' && stem[0] != 'S') ||
-        (stem[3] != 'E' && stem[3] != 'W') || !allDigits(stem.substr(1, 2)) ||
-        !allDigits(stem.substr(4, 3)))
+    if (stem.size() < 5 || !isDigit(stem[1]) || !isDigit(stem[2]) ||
+        !std::isalpha(static_cast<unsigned char>(stem[3])))
         return std::nullopt;
+    const auto lon = leadingNumber(stem.substr(4));
+    if (!lon) return std::nullopt;
     const int lat = digitsValue(stem.substr(1, 2));
-    const int lon = digitsValue(stem.substr(4, 3));
-    return TileName{{stem[0] == 'S' ? -lat : lat, stem[3] == 'W' ? -lon : lon},
+    return TileName{{stem[0] == 'S' ? -lat : lat, stem[3] == 'W' ? -*lon : *lon},
                     TileNameForm::Lettered,
                     stem[0],
                     stem[3],
                     lat,
-                    lon};
+                    *lon};
 }
 
-// "40075" and "40075NW": the digits of a corner away from the equator and from Greenwich;
-// a southern cell lies one degree further south, a western one a degree further west.
-std::optional<TileName> readNumbered(std::string_view stem) {
-    if (stem.size() < 5 || !allDigits(stem.substr(0, 5)) || stem[0] > '8') return std::nullopt;
-    const int lat = digitsValue(stem.substr(0, 2));
-    const int lon = digitsValue(stem.substr(2, 3));
-    if (stem.size() == 5)
-        return TileName{{lat, -lon - 1}, TileNameForm::Numbered, 'N', 'W', lat, lon};
-    if (stem.size() != 7 || (stem[5] != 'N' && stem[5] != 'S') ||
-        (stem[6] != 'E' && stem[6] != 'W'))
+// "40075.3CD" (nine characters: north and west) and "10020SE.3CD": the digits of the cell's
+// south-east corner, then the hemisphere letters at characters 5 and 6 of the name.
+std::optional<TileName> readNumbered(std::string_view name, std::string_view stem) {
+    if (stem.size() < 3 || !isDigit(stem[0]) || !isDigit(stem[1]) || !isDigit(stem[2]))
         return std::nullopt;
-    return TileName{{stem[5] == 'S' ? -lat - 1 : lat, stem[6] == 'W' ? -lon - 1 : lon},
-                    TileNameForm::NumberedLettered,
-                    stem[5],
-                    stem[6],
-                    lat,
-                    lon};
+    const int lat = digitsValue(stem.substr(0, 2));
+    const int lon = *leadingNumber(stem.substr(2));
+    if (name.size() == 9)
+        return TileName{{lat, -lon - 1}, TileNameForm::Numbered, 'N', 'W', lat, lon};
+    const char ns = name[5], ew = name[6];
+    if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W') || (ns == 'N' && ew == 'W'))
+        return std::nullopt;
+    const int south = ns == 'S' ? -lat - 1 : lat;
+    const int east = ew == 'W' ? -lon : lon + 1;
+    return TileName{{south, east - 1}, TileNameForm::NumberedLettered, ns, ew, lat, lon};
 }
 
 void putInt16(unsigned char* out, int value) {
@@ -119,7 +117,7 @@ std::optional<TileName> readTileName(std::string_view name) {
     const std::string_view stem =
         std::string_view(upper).substr(0, upper.size() - kExtension.size());
     const std::optional<TileName> read =
-        (stem[0] == 'N' || stem[0] == 'S') ? readLettered(stem) : readNumbered(stem);
+        (stem[0] == 'N' || stem[0] == 'S') ? readLettered(stem) : readNumbered(upper, stem);
     if (read && !onTheGlobe(read->cell)) return std::nullopt;
     return read;
 }
@@ -158,15 +156,33 @@ bool readSamples(std::FILE* in, std::vector<int16_t>& samples) {
     return true;
 }
 
+// The files that may hold the tile, in the order they are tried: its own names, then every
+// other file of the folder whose name the terrain check reads as the same cell, by name.
+std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& folder,
+                                                  const TilePosition& position) {
+    std::vector<std::filesystem::path> files;
+    for (const std::string& name : position.fileNames())
+        if (auto path = platform::findNamedFile(folder, name)) files.push_back(std::move(*path));
+    std::vector<std::filesystem::path> listed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const auto name = readTileName(entry.path().filename().string());
+        if (name && name->cell == position.cell() &&
+            std::find(files.begin(), files.end(), entry.path()) == files.end())
+            listed.push_back(entry.path());
+    }
+    std::sort(listed.begin(), listed.end());
+    files.insert(files.end(), listed.begin(), listed.end());
+    return files;
+}
+
 }  // namespace
 
 TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition& position) {
-    for (const std::string& name : position.fileNames()) {
-        const auto path = platform::findNamedFile(folder, name);
-        if (!path) continue;
+    for (const std::filesystem::path& path : candidateFiles(folder, position)) {
         // A device or a pipe counts as a tile that does not open.
         platform::InputStatus status{};
-        std::FILE* in = platform::openRegularFile(*path, "rb", status);
+        std::FILE* in = platform::openRegularFile(path, "rb", status);
         if (!in) continue;
         const bool read = readSamples(in, samples_);
         std::fclose(in);
@@ -174,7 +190,7 @@ TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition
         southEdge_ = position.southEdge();
         westEdge_ = position.westEdge();
         tileNumber_ = position.tileNumber;
-        fileName_ = path->filename().string();
+        fileName_ = path.filename().string();
         return TileStatus::Loaded;
     }
     return TileStatus::Missing;

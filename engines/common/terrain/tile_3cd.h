@@ -30,7 +30,7 @@ struct TileCell {
 enum class TileNameForm {
     Lettered,          // N40W075.3CD: hemisphere letters and the south-west corner
     Numbered,          // 40075.3CD: a cell north and west, named by its south-east corner
-    NumberedLettered,  // 40075NW.3CD: the corner digits and then the hemisphere letters
+    NumberedLettered,  // 10020SE.3CD: the corner digits and then the hemisphere letters
 };
 
 struct TileName {
@@ -44,8 +44,13 @@ struct TileName {
     int longitudeDigits = 0;
 };
 
-// The cell a 3CD file name stands for, read without regard to case; empty for a name in
-// none of the forms or outside the globe.
+// The cell a 3CD file name stands for, read without regard to case, as the terrain check
+// lists it, the terrain processor opens it and the noise engine finds it; empty for a name in
+// none of the forms or outside the globe. A lettered name's longitude is every digit after
+// its letter, up to the first other character ("N39W9.3CD", "N39W0099.3CD" and
+// "N39W99X.3CD"), and a longitude letter other than W counts as east. The numbered form with
+// letters is read for every quadrant but the north-west one, which the plain numbered form
+// names.
 std::optional<TileName> readTileName(std::string_view name);
 // The name tiles are written under: "N40W075.3CD".
 std::string tileFileName(TileCell cell);
@@ -92,9 +97,12 @@ struct TilePosition {
     double westEdge() const { return (west() ? -longitudeName : longitudeName) * 3600.0; }
     // "N38W077.3CD"
     std::string fileName() const;
-    // The names to try, in order: the tile number ("38076.3cd") first in the north-west
-    // quadrant, then the lettered name, then its short form for a longitude below 100
-    // ("N38W77.3CD").
+    // The cell of the tile.
+    TileCell cell() const {
+        return {south() ? -latitudeName : latitudeName, west() ? -longitudeName : longitudeName};
+    }
+    // The names to try first, in order: the tile number ("38076.3cd") in the north-west
+    // quadrant, then the lettered name.
     std::vector<std::string> fileNames() const;
 };
 
@@ -103,8 +111,8 @@ enum class TileStatus { Loaded, Missing, Unreadable };
 class Tile3cd {
 public:
     // Finds the tile's file in the folder by its names in order (each name exact first,
-    // then ignoring case) and reads its samples. A file shorter than the samples is
-    // unreadable.
+    // then ignoring case), else the first file by name that the terrain check lists for the
+    // same cell, and reads its samples. A file shorter than the samples is unreadable.
     TileStatus load(const std::filesystem::path& folder, const TilePosition& position);
 
     // Metres at column c (from the west) and row r (from the south), both 0..1200.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/start_token.h"
@@ -52,8 +54,8 @@ ProgramRun runWithToken(const std::string& path) {
 }
 
 apx::engines::PthGrid grid(const char* id, char type, int ni, int nj) {
-    return {id, type, 0, 0, 0, 1000, 1000, static_cast<int16_t>(ni),
-            static_cast<int16_t>(nj), 65, 0, 0, 0, 24, ni * nj};
+    return {id, type, 0, 0, 0,  1000,   1000, static_cast<int16_t>(ni), static_cast<int16_t>(nj),
+            65, 0,    0, 0, 24, ni * nj};
 }
 
 // The sample case with only the given grids and point sets.
@@ -123,6 +125,47 @@ TEST(ComputeProgram, FlightPathFileThatCannotBeUsed) {
     EXPECT_EQ(filesIn(dir), std::vector<std::string>{"flight.txt"});
 }
 
+// The values of the damaged files: each ends the run before any table is written,
+// the console naming the value; a metric study's atmosphere, as its case table holds it, runs.
+TEST(ComputeProgram, AHeaderValueNoStudyHoldsEndsTheRunBeforeAnyTable) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(apx::engines::PthHeader&)> change;
+        const char* said;  // empty: the run completes
+    } cases[] = {
+        {"temperature", [](auto& h) { h.aprt_temp = 3e38f; }, "temperature 3e+38 is not within"},
+        {"metric time", [&](auto& h) { h.metric_time = inf; },
+         "metric time constant inf is not within"},
+        {"longitude", [&](auto& h) { h.aprt_long = inf; }, "longitude inf is not within"},
+        {"metric atmosphere",
+         [](auto& h) {
+             h.aprt_temp = 48.9f;
+             h.aprt_press = 760;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = freshFolder();
+        pthtest::PthFile f = caseWith({grid("STD", 'S', 2, 2)}, false);
+        c.change(f.header);
+        const fs::path file = writeCase(f, dir, "flight.pth");
+        const ProgramRun run = runWithToken(file.string());
+        if (*c.said == '\0') {
+            EXPECT_EQ(run.status, exitByte(code::kSuccess)) << run.console;
+            EXPECT_TRUE(fs::exists(dir / "grid_std.dbf"));
+            continue;
+        }
+        EXPECT_EQ(run.status, exitByte(code::kFlightPathFile));
+        EXPECT_EQ(
+            run.console.rfind("Cannot use flight path file " + file.string() + ": " + c.said, 0),
+            0u)
+            << run.console;
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{"flight.pth"});
+    }
+}
+
 TEST(ComputeProgram, NoGridsAndNoPointsWritesNothing) {
     const fs::path dir = freshFolder();
     pthtest::PthFile f = caseWith({}, false);
@@ -163,11 +206,13 @@ TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
         {"flight_03.pth",
          {"NODATA_warning.txt", "fixedgrid_03", "flight_03.pth", "grid_std_03.dbf",
           "loc_nois_03.dbf", "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
-         "update_status_03.txt", "fixedgrid_03"},
+         "update_status_03.txt",
+         "fixedgrid_03"},
         {"flight.pth",
          {"NODATA_warning.txt", "fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf",
           "pop_nois.dbf", "scr_nois.dbf", "update_status.txt"},
-         "update_status.txt", "fixedgrid"},
+         "update_status.txt",
+         "fixedgrid"},
     };
     for (const auto& r : rows) {
         const fs::path dir = freshFolder();
@@ -209,9 +254,9 @@ protected:
         handle_ = dlopen((kBin / "libcompute_engine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
         dllNoise_ = reinterpret_cast<int (*)(const char*)>(dlsym(handle_, "dllNoise"));
-        setFunctions_ = reinterpret_cast<void (*)(int (*)(int), void (*)(int),
-                                                  void (*)(const char*))>(
-            dlsym(handle_, "SetFunctions"));
+        setFunctions_ =
+            reinterpret_cast<void (*)(int (*)(int), void (*)(int), void (*)(const char*))>(
+                dlsym(handle_, "SetFunctions"));
         ASSERT_NE(dllNoise_, nullptr);
         ASSERT_NE(setFunctions_, nullptr);
         messages().clear();

@@ -81,6 +81,24 @@ std::function<void(const fs::path&)> onlyLayer(const std::string& leaf, const st
     };
 }
 
+// The same layer with its header or data file changed.
+std::function<void(const fs::path&)> damagedLayer(
+    const std::string& leaf, std::function<void(const fs::path& stem)> damage) {
+    return [=](const fs::path& t) {
+        onlyLayer(leaf, kGeographicPrj)(t);
+        damage(t / leaf);
+    };
+}
+
+void replaceHeaderLine(const fs::path& stem, const std::string& key, const std::string& line) {
+    fs::path hdr = stem;
+    hdr += ".hdr";
+    std::string text = readFile(hdr);
+    const auto at = text.find(key);
+    text.replace(at, text.find('\n', at) - at, line);
+    writeFile(hdr, text);
+}
+
 // Nine points from (from, from) ft at the spacing, and one 200000 ft east, beyond the terrain.
 std::vector<PthGrid> nearAndFar(float from, float spacing) {
     return {standardGrid("NEAR", from, from, spacing, 3, 3),
@@ -111,8 +129,8 @@ TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < 9; ++k) {
         const Row& row = rows[k];
-        const double expected = tileFeet(slope, 38, -77, number(row, kLatitudeField),
-                                         number(row, kLongitudeField));
+        const double expected =
+            tileFeet(slope, 38, -77, number(row, kLatitudeField), number(row, kLongitudeField));
         EXPECT_NEAR(number(row, kElevationField), expected, 0.06) << "row " << k;
         EXPECT_NE(number(row, kRunMetricField), kNoValue) << "row " << k;
     }
@@ -149,14 +167,39 @@ TEST(TerrainRun, TileNamesAreTriedInTheirOrder) {
     }
 }
 
+// Every name the terrain check lists a tile by is found by the run: the tile's only file,
+// 100 m everywhere, gives 328 ft at every point.
+TEST(TerrainRun, TilesAreFoundByEveryNameTheTerrainCheckLists) {
+    const struct {
+        const char* name;
+        double latitude, longitude;
+    } cases[] = {
+        {"N38W77.3CD", 38.5, -76.5},  {"N38W0077.3CD", 38.5, -76.5}, {"N38W77X.3CD", 38.5, -76.5},
+        {"n38w077.3cd", 38.5, -76.5}, {"38076.3CD", 38.5, -76.5},    {"N39W09.3CD", 39.5, -8.5},
+        {"N38X076.3CD", 38.5, 76.5},  {"10020SE.3CD", -10.5, 20.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerrainStudy study;
+        write3cd(study.terrain / c.name, [](int, int) { return int16_t{100}; });
+        ASSERT_EQ(study.run(terrainCase('Y', study.terrain, c.latitude, c.longitude,
+                                        {standardGrid("G", -1000, -1000, 2000, 2, 2)})),
+                  kCompleted);
+        for (const Row& row : rowsOf(study.dir / "grid_std.dbf"))
+            EXPECT_EQ(number(row, kElevationField), 328);
+        EXPECT_EQ(study.errors(), "");
+    }
+}
+
 TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
     const TerrainStudy study;
     // 77-76 W, 38-39 N in cells of 0.1 degree, every cell its own value.
     GridFloatSpec spec;
     spec.columns = spec.rows = 10;
     spec.cellSize = 0.1;
-    auto metres = [](int c, int r) { return 100.0f + 10.0f * static_cast<float>(c) +
-                                            static_cast<float>(r); };
+    auto metres = [](int c, int r) {
+        return 100.0f + 10.0f * static_cast<float>(c) + static_cast<float>(r);
+    };
     writeGridFloat(study.terrain / "a", spec, metres);
     writeFile(study.terrain / "terrainfiles.txt", "a.flt\n");
     // Nine points over several cells, none near a cell edge; one beyond the layer's east edge.
@@ -220,16 +263,43 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
         std::string errors;  // after the terrain folder's path where it holds "@"
     } cases[] = {
         {"projected layer", 'C', onlyLayer("utm", kProjectedPrj), kGridFloat,
-         " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n"
-         " Check file: @utm.flt\n"},
+         " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n Check "
+         "file: @utm.flt\n"},
         {"layer in grads", 'C', onlyLayer("grads", kGradsPrj), kGridFloat,
-         " GridFloat Terrain File not Opened: Units Must be in ArcDegrees or ArcSeconds \n"
-         " Check file: @grads.flt\n"},
+         " GridFloat Terrain File not Opened: Units Must be in ArcDegrees or ArcSeconds \n Check "
+         "file: @grads.flt\n"},
         // No layer, so no airport elevation to raise the flight paths by.
         {"empty layer list", 'C', [](const fs::path& t) { writeFile(t / "terrainfiles.txt", ""); },
          kGridFloat, "  GridFloat Terrain File Error - Grid Point not found in Terrain Data. \n"},
         {"tile without samples", 'Y', [](const fs::path& t) { writeFile(t / "N38W077.3CD", ""); },
          kTileUnreadable, ""},
+        // A damaged layer: its values would be made up, so it is refused naming the file.
+        {"layer cut to half", 'C',
+         damagedLayer("cut",
+                      [](const fs::path& stem) { fs::resize_file(fs::path(stem) += ".flt", 24); }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: cut.flt: It holds 24 bytes, but the 4 columns and "
+         "3 rows of its header 'cut.hdr' take 48 bytes. \n Check file: @cut.flt\n"},
+        {"ncols of another layer", 'C',
+         damagedLayer("wide",
+                      [](const fs::path& stem) { replaceHeaderLine(stem, "ncols", "ncols 999"); }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: wide.flt: It holds 48 bytes, but the 999 columns "
+         "and 3 rows of its header 'wide.hdr' take 11988 bytes. \n Check file: @wide.flt\n"},
+        {"unknown byte order", 'C',
+         damagedLayer(
+             "order",
+             [](const fs::path& stem) { replaceHeaderLine(stem, "byteorder", "byteorder XY"); }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: order.hdr: Its byteorder 'XY' is neither LSBFIRST "
+         "nor MSBFIRST. \n Check file: @order.flt\n"},
+        {"no-data value not a number", 'C',
+         damagedLayer(
+             "nodata",
+             [](const fs::path& stem) { replaceHeaderLine(stem, "NODATA", "NODATA_value inf"); }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: nodata.hdr: Its NODATA_value 'inf' is not a "
+         "number. \n Check file: @nodata.flt\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +328,8 @@ TEST(TerrainRun, WithoutTheGisLibraryOnlyLayerRunsFail) {
     fs::remove(program / "libapxgis.so");
     const std::vector<PthGrid> grids = {standardGrid("G", 0, 0, 1000, 2, 2)};
 
-    const fs::path layerCase = writeCase(terrainCase('C', study.terrain, 38.5, -76.5, grids), study.dir);
+    const fs::path layerCase =
+        writeCase(terrainCase('C', study.terrain, 38.5, -76.5, grids), study.dir);
     EXPECT_EQ(runCompute(layerCase, program), kGridFloat);
     const std::string errors = study.errors();
     EXPECT_EQ(errors.rfind(" Cannot load terrain support: ", 0), 0u) << errors;

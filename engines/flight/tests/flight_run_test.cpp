@@ -1,6 +1,9 @@
 // Runs of the built flight program, and of its entry in-process for malformed input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "engines/common/start_token.h"
@@ -80,7 +83,8 @@ TEST(FlightRun, RefusesMissingParametersAndStaleTokens) {
 TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
     StudyFolder study;
     const std::string tok = todaysToken();
-    const std::string p = "Format: flight P <pathAPX> <pathStudy> <nameCase1> <acftId> <oPMode> <rwyId>\n";
+    const std::string p =
+        "Format: flight P <pathAPX> <pathStudy> <nameCase1> <acftId> <oPMode> <rwyId>\n";
     struct {
         std::vector<std::string> args;
         std::string usage;
@@ -199,6 +203,70 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
     // Mode O stops after the calculated operations.
     FlightResult o = runFlight({"O", kProgramFolder, study.path(), "CASE1", tok});
     EXPECT_FALSE(has(o.console, "Calculating profiles"));
+}
+
+// The demo study with a value no study holds: the run ends in an error status with its
+// error line, and no flight-path file carries the value on to compute.
+TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
+    // study.apx's centre latitude: after the version, units, time and the two texts.
+    const auto setLatitude = [](const fs::path& dir, double latitude) {
+        std::string bytes = readText(dir / "study.apx");
+        const std::size_t description = static_cast<unsigned char>(bytes[8]);
+        const std::size_t airport = static_cast<unsigned char>(bytes[9 + description]);
+        const double radians = latitude * M_PI / 180.0;
+        std::memcpy(bytes.data() + 10 + description + airport, &radians, 8);
+        writeText(dir / "study.apx", bytes);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        int status;
+        std::string error;
+    } rows[] = {
+        {"latitude -inf", [&](const fs::path& dir) { setLatitude(dir, -HUGE_VAL); }, 253,
+         "E> Value no study can hold in @study.apx: latitude -inf is not within -73 to 73\n"},
+        {"version 0xFFFF",
+         [](const fs::path& dir) {
+             std::string bytes = readText(dir / "study.apx");
+             bytes[0] = bytes[1] = '\xFF';
+             writeText(dir / "study.apx", bytes);
+         },
+         253, "E> Invalid study version in @study.apx: 65535 (this program reads 700)\n"},
+        {"temperature 3e38",
+         [](const fs::path& dir) {
+             writeTable(dir / "case.dbf", kCaseLayout,
+                        {"CASE1|Demo|01-Jan-24 00:00|3e+38|29.92|N|70.0|8.0"});
+         },
+         252,
+         "E> Value no study can hold in case CASE1: temperature 3e+38 is not within -30 to 120 "
+         "or -34.4 to 48.9\n"},
+        // The study's own record of the run metric wins over the system's.
+        {"metric time +inf",
+         [](const fs::path& dir) {
+             writeTable(dir / "metric.dbf",
+                        "METRIC:C:6 T:C:1 F:C:1 W_DAY:N:6:2 W_EVE:N:6:2 W_NGT:N:6:2 TEN_LOG:N:5:2",
+                        {"DNL|E|A|1.00|1.00|10.00|inf"});
+         },
+         246,
+         "E> Value no study can hold in case CASE1: metric time constant inf is not within 0 to "
+         "99.99\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const fs::path dir = demoCopy();
+        fs::remove(dir / "SCEN1" / "CASE1" / "flight.pth");
+        r.damage(dir);
+        const FlightResult run =
+            runFlight({"F", kProgramFolder, folderArg(dir), "SCEN1", "CASE1", todaysToken()});
+        EXPECT_EQ(run.status, r.status) << run.console;
+        EXPECT_FALSE(has(run.console, "\nOK\n")) << run.console;
+        std::string error = r.error;
+        if (const auto at = error.find('@'); at != std::string::npos)
+            error.replace(at, 1, folderArg(dir));
+        EXPECT_TRUE(has(readText(dir / "SCEN1" / "Error&Warning.txt"), error))
+            << readText(dir / "SCEN1" / "Error&Warning.txt");
+        EXPECT_FALSE(fs::exists(dir / "SCEN1" / "CASE1" / "flight.pth"));
+    }
 }
 
 TEST(FlightMain, MalformedArgumentsNeverCrash) {

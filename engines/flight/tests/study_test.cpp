@@ -1,9 +1,10 @@
+#include "engines/flight/study.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engines/flight/global.h"
-#include "engines/flight/study.h"
 #include "engines/flight/tests/flight_test_support.h"
 
 using namespace apx::flight;
@@ -67,13 +68,12 @@ TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
 }
 
 TEST(ReadStudy, AircraftListsAndSubstitutions) {
-    StudyFolder folder({"CASE1"}, "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  \"\n"
-                                  "helicopters,1,H500\n"
-                                  "MILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
-                                  "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\n"
-                                  "CIVIL_AIRCRAFT,1,A320\n"
-                                  "CIVIL_AIRCRAFT,-3,X\nCIVIL_AIRCRAFT\nOTHER,1,Z\n"
-                                  "CIVIL_AIRCRAFT,99999999999,A300\n");
+    StudyFolder folder(
+        {"CASE1"},
+        "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  "
+        "\"\nhelicopters,1,H500\nMILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
+        "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\nCIVIL_AIRCRAFT,1,A320\nCIVIL_AIRCRAFT,-3,X\nCIVIL_"
+        "AIRCRAFT\nOTHER,1,Z\nCIVIL_AIRCRAFT,99999999999,A300\n");
     Global g;
     Study s;
     std::string console;
@@ -134,6 +134,73 @@ TEST(ReadStudy, MissingOrShortFilesAreRefusedWithOneErrorLine) {
         GetCapturedStdout();
         std::string text = readText(folder.dir / "CASE1" / "Error&Warning.txt");
         EXPECT_NE(text.find("E> Cannot open file " + path + "\n"), std::string::npos) << r.what;
+    }
+}
+
+// A header the program refuses to open is no study to run: its version or a centre no study
+// holds is refused with one error line naming the file and the value; the edges of the study
+// setup's ranges are read.
+TEST(ReadStudy, AHeaderTheProgramRefusesIsRefusedWithOneErrorLine) {
+    const double degree = M_PI / 180.0;
+    const struct {
+        const char* what;
+        std::uint16_t version;
+        StudyHeader header;
+        std::string error;  // after the path and ": "; empty: read
+    } rows[] = {
+        {"version 0xFFFF",
+         0xFFFF,
+         {},
+         "Invalid study version in @: 65535 (this program reads 700)"},
+        {"version 600", 600, {}, "Invalid study version in @: 600 (this program reads 700)"},
+        {"latitude -inf",
+         700,
+         {.latRad = -HUGE_VAL},
+         "Value no study can hold in @: latitude -inf is not within -73 to 73"},
+        {"latitude 74",
+         700,
+         {.latRad = 74 * degree},
+         "Value no study can hold in @: latitude 74 is not within -73 to 73"},
+        {"longitude nan",
+         700,
+         {.lonRad = std::nan("")},
+         "Value no study can hold in @: longitude nan is not within -180 to 180"},
+        {"elevation in feet",
+         700,
+         {.elevation = 57001},
+         "Value no study can hold in @: elevation 57001 is not within -500 to 9999.9"},
+        {"elevation in metres",
+         700,
+         {.units = 1, .elevation = 3100},
+         "Value no study can hold in @: elevation 10170.6 is not within -500 to 9999.9"},
+        {"the study's edges",
+         700,
+         {.units = 1, .latRad = -73 * degree, .lonRad = 180 * degree, .elevation = 3047.97f},
+         ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        StudyFolder folder;
+        std::string bytes = studyApxBytes(r.header);
+        std::memcpy(bytes.data(), &r.version, 2);
+        writeText(folder.dir / "study.apx", bytes);
+        Global g;
+        Study s;
+        std::string console;
+        EXPECT_EQ(readStudy(folder, g, s, console), r.error.empty()) << console;
+        EXPECT_EQ(g.fatal(), !r.error.empty());
+        CaptureStdout();
+        g.finish(r.error.empty() ? 0 : -3, s);
+        GetCapturedStdout();
+        const std::string text = readText(folder.dir / "CASE1" / "Error&Warning.txt");
+        if (r.error.empty()) {
+            EXPECT_EQ(text.find("E> "), std::string::npos) << text;
+            continue;
+        }
+        std::string line = "E> " + r.error + "\n";
+        line.replace(line.find('@'), 1, folder.path() + "study.apx");
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("E> "), text.rfind("E> ")) << "one error line";
     }
 }
 

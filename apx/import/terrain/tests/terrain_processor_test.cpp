@@ -38,13 +38,17 @@ public:
         calls.push_back("Load");
         return loads;
     }
-    void LoadGrid(const std::string& path) override { calls.push_back("LoadGrid " + fs::path(path).filename().string()); }
+    void LoadGrid(const std::string& path) override {
+        calls.push_back("LoadGrid " + fs::path(path).filename().string());
+    }
     void AddLevel(float level) override { levels.push_back(level); }
     void ClearLevels() override { calls.push_back("ClearLevels"); }
-    void SetFileFormat(int format) override { calls.push_back("SetFileFormat " + std::to_string(format)); }
+    void SetFileFormat(int format) override {
+        calls.push_back("SetFileFormat " + std::to_string(format));
+    }
     void SetSmoothing(float tension, float maxAngle, float minLength) override {
-        calls.push_back("SetSmoothing " + std::to_string(tension) + " " + std::to_string(maxAngle) + " " +
-                        std::to_string(minLength));
+        calls.push_back("SetSmoothing " + std::to_string(tension) + " " + std::to_string(maxAngle) +
+                        " " + std::to_string(minLength));
     }
     void SetOutputFile(const std::string& path) override {
         contoursPath = path;
@@ -55,7 +59,8 @@ public:
         calls.push_back("ComputeContours");
         if (contoursPath.empty() || levels.empty()) return;
         std::ofstream out(contoursPath, std::ios::binary);
-        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {0.0f, 1000.0f}, {0.0f, 0.0f}}) {
+        for (const auto& [x, y] :
+             {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {0.0f, 1000.0f}, {0.0f, 0.0f}}) {
             char record[16] = {};
             std::memcpy(record, &levels[0], 4);
             const int16_t piece = 1;
@@ -67,7 +72,9 @@ public:
         }
     }
     void DeleteGrid() override { calls.push_back("DeleteGrid"); }
-    bool Failed() override { return failAfterGrid && !calls.empty() && calls.back().starts_with("LoadGrid"); }
+    bool Failed() override {
+        return failAfterGrid && !calls.empty() && calls.back().starts_with("LoadGrid");
+    }
 
     bool loads = true;
     bool failAfterGrid = false;
@@ -167,7 +174,8 @@ TEST_F(TerrainProcessorTest, TheRectangleTurnsAboutItsCornerAndOneAtMinusItsSize
     ASSERT_EQ(nudged.WriteTerrainGridHeader(0), 0);
     ASSERT_TRUE(nudged.CloseGrid());
     EXPECT_NEAR(ReadGrid().grids.polygons.at(0)[2].y, 0.01 * kFeetPerNmi, 0.01);
-    EXPECT_DOUBLE_EQ(TerrainProcessor(Settings()).SizeYNmi(), 16.0) << "the default rectangle is not minus its size";
+    EXPECT_DOUBLE_EQ(TerrainProcessor(Settings()).SizeYNmi(), 16.0)
+        << "the default rectangle is not minus its size";
 
     TerrainProcessorSettings s = Settings();
     s.cornerX = 1.0;
@@ -209,8 +217,8 @@ TEST_F(TerrainProcessorTest, TheFrameLiesAtTheLowestLevelTowardZero) {
     const float far = static_cast<float>(8.0 * kFeetPerNmi);
     const float farY = far;
     EXPECT_FLOAT_EQ(points[0].x, corner);
-    EXPECT_FLOAT_EQ(points[1000].x, far);   // P1
-    EXPECT_FLOAT_EQ(points[1001].x, far);   // from P1 along y
+    EXPECT_FLOAT_EQ(points[1000].x, far);     // P1
+    EXPECT_FLOAT_EQ(points[1001].x, far);     // from P1 along y
     EXPECT_NEAR(points[2001].y, farY, 0.01);  // from P3 along x
     EXPECT_NEAR(points[4003].y, farY, 0.01);  // from the corner along y, ending at P3
 }
@@ -322,8 +330,8 @@ TEST_F(TerrainProcessorTest, ALayerThatIsNotGeographicOrNotInDegreesIsRefused) {
         spec.west = -99.0;
         spec.south = 39.0;
         spec.prj = c.prj;
-        const fs::path flt =
-            apx::terrain::testing::writeGridFloat(terrain / "layer", spec, [](int, int) { return 100.0f; });
+        const fs::path flt = apx::terrain::testing::writeGridFloat(terrain / "layer", spec,
+                                                                   [](int, int) { return 100.0f; });
         TerrainProcessor processor(Settings());
         ASSERT_EQ(processor.WriteTerrainGridHeader(1), 0);
         EXPECT_EQ(processor.SampleLayerFile(flt.string()), c.result);
@@ -377,14 +385,24 @@ TEST_F(TerrainProcessorTest, AText3txTileIsConvertedFirstAndUsed) {
     EXPECT_FALSE(fs::exists(study / "contours.dat"));
 }
 
-TEST_F(TerrainProcessorTest, AGridFloatLayerIsSampledByPixels) {
+namespace {
+
+// A layer of 200 m over the tile N39W099 in cells of 30 arc-seconds; returns its .flt.
+fs::path WriteLayer(const fs::path& folder) {
     apx::terrain::testing::GridFloatSpec spec;
     spec.columns = 120;
     spec.rows = 120;
     spec.west = -99.0;
     spec.south = 39.0;
     spec.cellSize = 1.0 / 120.0;
-    apx::terrain::testing::writeGridFloat(terrain / "layer", spec, [](int, int) { return 200.0f; });
+    return apx::terrain::testing::writeGridFloat(folder / "layer", spec,
+                                                 [](int, int) { return 200.0f; });
+}
+
+}  // namespace
+
+TEST_F(TerrainProcessorTest, AGridFloatLayerIsSampledByPixels) {
+    WriteLayer(terrain);
     RecordingLink link;
     TerrainProcessor processor(Settings(), {2.0f, 5.0f, 50.0f}, &link);
     ASSERT_EQ(processor.ProcessDemOrGridFloat("GridFloat"), 0)
@@ -397,6 +415,49 @@ TEST_F(TerrainProcessorTest, AGridFloatLayerIsSampledByPixels) {
     EXPECT_EQ(processor.ProcessDemOrGridFloat("ASCII"), apx::import::kTerrainRefused);
 }
 
+// A layer cut short or whose header the values cannot be read by: the processor builds no
+// layer from it, refused with the file named, and an earlier grid stays.
+TEST_F(TerrainProcessorTest, ADamagedGridFloatLayerIsRefusedNamingTheFile) {
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string message;
+    } cases[] = {
+        {"cut to half", [&] { fs::resize_file(terrain / "layer.flt", 120 * 120 * 2); },
+         "The GRIDFLOAT '.FLT' terrain file 'layer.flt' could not be used.\nIt holds 28800 "
+         "bytes, but the 120 columns and 120 rows of its header 'layer.hdr' take 57600 bytes.\n"},
+        {"byte order",
+         [&] {
+             std::ofstream(terrain / "layer.hdr")
+                 << "ncols 120\nnrows 120\nxllcorner -99\nyllcorner 39\ncellsize "
+                    "0.00833333333333\nbyteorder X\n";
+         },
+         "The GRIDFLOAT '.HDR' terrain file 'layer.hdr' could not be used.\nIts byteorder 'X' is "
+         "neither LSBFIRST nor MSBFIRST.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink = apx::platform::ScriptedMessageSink();
+        const fs::path flt = WriteLayer(terrain);
+        c.damage();
+        std::ofstream(study / "terrain.grd") << "earlier\n";
+        RecordingLink link;
+        TerrainProcessor processor(Settings(), {2.0f, 5.0f, 50.0f}, &link);
+        EXPECT_EQ(processor.ProcessDemOrGridFloat("GridFloat"), apx::import::kTerrainRefused);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(link.calls.empty());
+        EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
+        EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
+
+        // The sampling refuses it as well, should it change after the check.
+        sink = apx::platform::ScriptedMessageSink();
+        ASSERT_EQ(processor.WriteTerrainGridHeader(1), 0);
+        EXPECT_EQ(processor.SampleLayerFile(flt.string()), apx::import::kTerrainRefused);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        processor.AbandonGrid();
+    }
+}
+
 TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     WriteTile(terrain, Slope);
     TerrainProcessorSettings s = Settings();
@@ -405,10 +466,12 @@ TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     TerrainProcessor processor(s, {}, &link);
     EXPECT_EQ(processor.Process3CD(), apx::import::kTerrainRefused);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].starts_with("There is not sufficient 3CD terrain data available to run the Terrain "
-                                          "Processor.  The 3CD file '"))
+    EXPECT_TRUE(Messages()[0].starts_with(
+        "There is not sufficient 3CD terrain data available to run the Terrain Processor.  The "
+        "3CD file '"))
         << Messages()[0];
-    EXPECT_NE(Messages()[0].find("is required to cover the terrain area"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("is required to cover the terrain area"), std::string::npos)
+        << Messages()[0];
     EXPECT_TRUE(fs::exists(study / "terrain_import_error.cad"));
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
     EXPECT_TRUE(link.calls.empty());
@@ -425,17 +488,56 @@ TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
     EXPECT_FALSE(fs::exists(study / ".terrain.grd.partial"));
     EXPECT_EQ(apx::platform::loadString(IDS_NO_ELEVATIONS_SAMPLED),
-              "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were made.");
+              "No terrain elevation was found inside the terrain contouring rectangle.\nNo "
+              "terrain contours were made.");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
 }
 
-TEST_F(TerrainProcessorTest, ATileOneByteShortIsRefused) {
+TEST_F(TerrainProcessorTest, ATileOneByteShortIsRefusedWithItsName) {
     WriteTile(terrain, Slope);
     fs::resize_file(terrain / "N39W099.3CD", 2884820 - 1);
     RecordingLink link;
     TerrainProcessor processor(Settings(), {}, &link);
-    EXPECT_EQ(processor.Process3CD(), apx::terrain::kWrong3cdSize);
+    EXPECT_EQ(processor.Process3CD(), apx::import::kTerrainRefused);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Size of '3CD' file must be exactly 2,884,820 bytes.\nTerrain "
+                              "file: " +
+                              (terrain / "N39W099.3CD").string()});
     EXPECT_TRUE(link.calls.empty());
+}
+
+// A 3TX tile that holds a value too many, a doubled value line or a NUL inside a value:
+// refused naming it, and no tile is made of it.
+TEST_F(TerrainProcessorTest, ADamaged3txTileIsRefusedWithItsName) {
+    const struct {
+        const char* name;
+        int line;  // the value line changed, from 0
+        std::string replacement;
+    } cases[] = {
+        {"a value too many", 1201 * 1201 - 1, "300\n300"},
+        {"a doubled line", 5000,
+         std::to_string(Slope(4, 196)) + "\n" + std::to_string(Slope(4, 196))},
+        {"a NUL inside a value", 5000,
+         std::string("30\0"
+                     "1",
+                     4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink = apx::platform::ScriptedMessageSink();
+        fs::remove_all(terrain);
+        fs::create_directories(terrain);
+        apx::terrain::testing::write3tx(terrain / "N39W099.3TX", "39 -99", Slope, c.line,
+                                        c.replacement);
+        RecordingLink link;
+        TerrainProcessor processor(Settings(), {}, &link);
+        EXPECT_EQ(processor.Process3CD(), apx::import::kTerrainRefused);
+        EXPECT_EQ(Messages(), std::vector<std::string>{
+                                  "Invalid terrain elevation data in '3TX' file\nTerrain file: " +
+                                  (terrain / "N39W099.3TX").string()});
+        EXPECT_FALSE(fs::exists(terrain / "N39W099.3CD"));
+        EXPECT_TRUE(link.calls.empty());
+    }
 }
 
 // Levels cannot be formed from an interval of 0: refused before a tile is made or a file
@@ -447,7 +549,9 @@ TEST_F(TerrainProcessorTest, AZeroIntervalIsRefusedBeforeAnythingIsDone) {
     const std::function<int(TerrainProcessor&)> runs[] = {
         [](TerrainProcessor& p) { return p.Process3CD(); },
         [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("GridFloat"); },
-        [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("Digital Elevation Model (DEM)"); },
+        [](TerrainProcessor& p) {
+            return p.ProcessDemOrGridFloat("Digital Elevation Model (DEM)");
+        },
     };
     for (const auto& run : runs) {
         RecordingLink link;

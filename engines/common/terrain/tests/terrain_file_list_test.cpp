@@ -55,11 +55,15 @@ TEST(TileName, ReadsTheThreeFormsIgnoringCase) {
         {"N37W122.3CD", 37, -122, TileNameForm::Lettered},
         {"40075.3CD", 40, -76, TileNameForm::Numbered},
         {"37122.3cd", 37, -123, TileNameForm::Numbered},
-        {"40075NW.3CD", 40, -76, TileNameForm::NumberedLettered},
         {"10020SE.3CD", -11, 20, TileNameForm::NumberedLettered},
         {"10020se.3cd", -11, 20, TileNameForm::NumberedLettered},
         {"10020SW.3CD", -11, -21, TileNameForm::NumberedLettered},
         {"10020NE.3CD", 10, 20, TileNameForm::NumberedLettered},
+        // The longitude is every digit after its letter; any letter but W is east.
+        {"N40W75.3CD", 40, -75, TileNameForm::Lettered},
+        {"N40W0075.3CD", 40, -75, TileNameForm::Lettered},
+        {"N40W75X.3CD", 40, -75, TileNameForm::Lettered},
+        {"N40X075.3CD", 40, 75, TileNameForm::Lettered},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,9 +72,9 @@ TEST(TileName, ReadsTheThreeFormsIgnoringCase) {
         EXPECT_EQ(read->cell, (TileCell{c.latitude, c.longitude}));
         EXPECT_EQ(read->form, c.form);
     }
-    for (const char* bad :
-         {"N40X075.3CD", "N4W075.3CD", "N40W75.3CD", "90075.3CD", "40075XY.3CD", "40075N.3CD",
-          "N40W075.3TX", "N95E000.3CD", "N40E180.3CD", ".3CD", "N40W075"}) {
+    for (const char* bad : {"40075NW.3CD", "N4W075.3CD", "N40W.3CD", "N40WX75.3CD", "90075.3CD",
+                            "40075XY.3CD", "40075N.3CD", "N40W075.3TX", "N95E000.3CD",
+                            "N40E180.3CD", "N40W1234.3CD", ".3CD", "N40W075"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(readTileName(bad).has_value());
     }
@@ -161,6 +165,36 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
     }
 }
 
+// After the tile's values only blank lines may follow; a NUL hides the rest of its value.
+TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
+    const struct {
+        const char* name;
+        std::string trailer;  // after the last value line
+        std::string value;    // value line 5000, when set
+        int result;
+    } cases[] = {
+        {"nothing after", "", "", kTerrainFileOk},
+        {"blank lines after", "\n  \r\n\t\n", "", kTerrainFileOk},
+        {"a value after", "\n12\n", "", kInvalid3txElevation},
+        {"a long blank line after", std::string(100, ' ') + "\n", "", kInvalid3txElevation},
+        {"a NUL inside a value", "",
+         std::string("12\0"
+                     "3",
+                     4),
+         kInvalid3txElevation},
+        {"a NUL after a value", "", std::string("12\0", 3), kInvalid3txElevation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = tileScratchFolder();
+        write3tx(dir / "tile.3tx", "40 -75", tileRamp, c.value.empty() ? -1 : 5000, c.value);
+        std::ofstream(dir / "tile.3tx", std::ios::binary | std::ios::app) << c.trailer;
+        TerrainFileList list(dir);
+        EXPECT_EQ(convertOnly3tx(list), c.result);
+        EXPECT_EQ(fs::exists(dir / "N40W075.3CD"), c.result == kTerrainFileOk);
+    }
+}
+
 TEST(TerrainFileList, ChecksThe3txCellLineAndLength) {
     struct Case {
         const char* cellLine;
@@ -223,8 +257,8 @@ TEST(TerrainFileList, Opens3cdTilesByLengthAndName) {
         int result;
         TileCell cell;
     } expected[] = {{kTerrainFileOk, {40, -76}},
-                    {kTerrainFileOk, {40, -76}},
-                    {kInvalid3cdName, {kNo3cdCell, kNo3cdCell}},
+                    {kInvalid3cdName, {kNo3cdCell, kNo3cdCell}},  // the plain form names it
+                    {kTerrainFileOk, {40, 75}},
                     {kWrong3cdSize, {kNo3cdCell, kNo3cdCell}},
                     {kTerrainFileOk, {-10, 20}}};
     for (std::size_t i = 0; i < 5; ++i) {

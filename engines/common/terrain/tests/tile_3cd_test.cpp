@@ -62,11 +62,11 @@ TEST(TilePosition, NamesAndNumbersByQuadrant) {
         int tileNumber;
     };
     const Case cases[] = {
-        {38.5, -76.5, {"38076.3cd", "N38W077.3CD", "N38W77.3CD"}, 38076},
-        {-38.5, 76.5, {"S39E076.3CD", "S39E76.3CD"}, 39077},
-        {38.5, 76.5, {"N38E076.3CD", "N38E76.3CD"}, 38077},
-        {-38.5, -76.5, {"S39W077.3CD", "S39W77.3CD"}, 39076},
-        {5.25, -0.5, {"5000.3cd", "N05W001.3CD", "N05W1.3CD"}, 5000},
+        {38.5, -76.5, {"38076.3cd", "N38W077.3CD"}, 38076},
+        {-38.5, 76.5, {"S39E076.3CD"}, 39077},
+        {38.5, 76.5, {"N38E076.3CD"}, 38077},
+        {-38.5, -76.5, {"S39W077.3CD"}, 39076},
+        {5.25, -0.5, {"5000.3cd", "N05W001.3CD"}, 5000},
         {38.5, -122.5, {"38122.3cd", "N38W123.3CD"}, 38122},
     };
     for (const Case& c : cases) {
@@ -90,11 +90,16 @@ TEST(Tile3cd, NumberedNameIsTriedBeforeLetteredName) {
     expectLoadedFrom(tile, dir, at(38.5, -76.5), 200, "38076.3cd");
 }
 
-TEST(Tile3cd, ALongitudeOfTwoDigitsMayBeNamedWithoutItsLeadingZero) {
+// After its own names, any file the terrain check reads as the same cell, first by name.
+TEST(Tile3cd, AFileTheTerrainCheckListsForTheCellIsFoundAfterItsOwnNames) {
     const fs::path dir = freshFolder();
+    write3cd(dir / "N39W98X.3CD", [](int, int) { return int16_t{400}; });
     write3cd(dir / "N39W98.3CD", [](int, int) { return int16_t{300}; });
+    write3cd(dir / "N39W97.3CD", [](int, int) { return int16_t{200}; });  // the cell east of it
     Tile3cd tile;
     expectLoadedFrom(tile, dir, at(39.5, -97.5), 300, "N39W98.3CD");
+    write3cd(dir / "N39W098.3CD", [](int, int) { return int16_t{100}; });
+    expectLoadedFrom(tile, dir, at(39.5, -97.5), 100, "N39W098.3CD");
 }
 
 TEST(Tile3cd, NamesMatchIgnoringCaseAndMissingOrShortTilesAreReported) {
