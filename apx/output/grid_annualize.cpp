@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/doc_registry.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_records.h"
@@ -167,6 +168,12 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
                           : nullptr;
     if (!scenario.IsEmpty()) AnnualizeScenarioOutput(scenario, IDR_POP_NOIS_TEMPLATE);
     if (row == nullptr || row->contour == 0 || params == nullptr) return screening ? 1 : 0;
+    const auto scenarioFolder = StudyChildFolder(scenario);
+    const auto outputFolder = StudyChildFolder(OutputKey(*current_));
+    if (!scenarioFolder || !outputFolder) return 0;
+    // A combining output's grid is the combination its contour step stores; the outputs of
+    // its scenarios weigh their cases.
+    if (current_->type != app::GetScenarioKindCode(0)) return CopyScenarioFiles(*scenarioFolder, *outputFolder) ? 1 : 0;
 
     std::vector<CString> keys;
     params->GetKeyList(keys, 1);
@@ -176,9 +183,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
         return 0;
     }
     const char family = converter_->MetricType();
-    const auto scenarioFolder = StudyChildFolder(scenario);
-    const auto outputFolder = StudyChildFolder(OutputKey(*current_));
-    if (!scenarioFolder || !outputFolder || keys.empty()) return 0;
+    if (keys.empty()) return 0;
     const fs::path final = *outputFolder / platform::loadString(IDS_ZONTRA_GRD);
 
     const bool recursive = row->contour == 1 || row->contour == 2;

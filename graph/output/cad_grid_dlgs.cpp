@@ -181,7 +181,7 @@ CGridDisplayDlg::CGridDisplayDlg(const CString& outputDir, const std::vector<std
 BOOL CGridDisplayDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!std::filesystem::exists(std::filesystem::path((m_strOutputDir + "grid.dbf").str())))
-        apx::platform::showMessage("Cannot open the output\\grid.dbf file", "Message", MB_OK);
+        apx::platform::showMessage("Cannot open the output/grid.dbf file", "Message", MB_OK);
     auto& list = GetDlgItemAs<CListBox>(IDC_GD_GRIDS);
     for (const std::string& name : graph::ListedGridNames(m_strOutputDir)) {
         const bool chosen = std::find(m_Chosen.begin(), m_Chosen.end(), name) != m_Chosen.end();

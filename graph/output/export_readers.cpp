@@ -7,6 +7,8 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <string_view>
+#include <system_error>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/cad/cad_reader.h"
@@ -14,6 +16,7 @@
 #include "graph/output/contour_layers.h"
 #include "graph/output/layer_files.h"
 #include "graph/output/layer_items.h"
+#include "graph/output/study_table_rows.h"
 #include "graph/tracks/radar_flights.h"
 #include "platform/base/message_sink.h"
 
@@ -103,14 +106,9 @@ int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels, 
 namespace {
 
 struct GridOutput {
-    std::string metric, caseName;
+    bool found = false;
+    std::string name, metric, caseName;
 };
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string FieldText(const apx::core::DbfFile& table, int field) {
     CString text;
@@ -118,16 +116,18 @@ std::string FieldText(const apx::core::DbfFile& table, int field) {
     return TrimmedText(text.str());
 }
 
-GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::string& outputName) {
+// The output's metric (field 2) and case (field 4): from its row as the program holds it,
+// else from the study's output.dbf.
+GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::string& outputName,
+                          const ExportSettings* settings = nullptr) {
     GridOutput found;
-    apx::core::DbfFile table;
-    if (!table.Open(apx::core::DbfFile::kRead, (studyDir / "output.dbf").c_str())) return found;
-    while (table.ReadNextLive()) {
-        if (!SameTextNoCase(FieldText(table, 1), outputName)) continue;
-        found.metric = FieldText(table, 2);
-        found.caseName = FieldText(table, 4);
-        break;
-    }
+    found.name = outputName;
+    const auto row = settings != nullptr && settings->outputRow ? settings->outputRow
+                                                                : TableRowByFirstField(studyDir / "output.dbf", outputName);
+    if (!row || row->empty()) return found;
+    found.found = true;
+    if (row->size() > 1) found.metric = TrimmedText((*row)[1]);
+    if (row->size() > 3) found.caseName = TrimmedText((*row)[3]);
     return found;
 }
 
@@ -137,11 +137,43 @@ std::string GridKey(const std::string& grid, double x, double y) {
     return buffer;
 }
 
+// Whether the run left the case's standard-grid results in its folder, from which Output >
+// Standard Grids makes the case's table ("BASE_<case>_grid_std.dbf").
+bool HasStandardGridCopies(const std::filesystem::path& caseFolder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(caseFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::string_view kPrefix = "BASE_", kSuffix = "_grid_std.dbf";
+        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
+            it->is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
+// The warning for results that cannot be shown: what is missing and what makes it.
+std::string GridValuesWarning(const std::filesystem::path& table, const GridOutput& output, bool opened,
+                              const std::filesystem::path& studyDir) {
+    const std::string lost = "' metric values will not be displayed at Detailed or Standard grid points in the exported files.";
+    if (!output.found)
+        return "The output '" + output.name + "' is not in the study's output table: its metric values will not be "
+               "displayed at Detailed or Standard grid points in the exported files.";
+    const std::string rerun = "Case '" + output.caseName + "' must be re-run to view these values.";
+    if (opened)
+        return "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" + output.metric + lost +
+               "  " + rerun;
+    const std::string advice = HasStandardGridCopies(studyDir / output.caseName)
+                                   ? "Output > Standard Grids makes this file for case '" + output.caseName + "'."
+                                   : rerun;
+    return "Unable to open '" + table.string() + "'. '" + output.metric + lost + " " + advice;
+}
+
 // The case's standard-grid values by key; false (warned once) when missing or empty.
-bool ReadGridValues(const std::filesystem::path& table, const GridOutput& output, ExportSettings& settings,
+bool ReadGridValues(const std::filesystem::path& studyDir, const GridOutput& output, ExportSettings& settings,
                     std::map<std::string, double>& values) {
+    const std::filesystem::path table = studyDir / output.caseName / "grid_std.dbf";
     apx::core::DbfFile file;
-    const bool opened = file.Open(apx::core::DbfFile::kRead, table.c_str());
+    const bool opened = output.found && file.Open(apx::core::DbfFile::kRead, table.c_str());
     while (opened && file.ReadNextLive()) {
         double x = 0, y = 0, value = 0;
         file.GetFieldDouble(4, &x);
@@ -152,14 +184,7 @@ bool ReadGridValues(const std::filesystem::path& table, const GridOutput& output
     if (opened && file.GetRecordCount() > 0) return true;
     if (!settings.gridWarningShown) {
         settings.gridWarningShown = true;
-        const std::string text =
-            opened ? "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" + output.metric +
-                         "' metric values will not be displayed at Detailed or Standard grid points in the exported "
-                         "files.  Case '" + output.caseName + "' must be re-run to view these values."
-                   : "Unable to open '" + table.string() + "'. '" + output.metric +
-                         "' metric values will not be displayed at Detailed or Standard grid points in the exported "
-                         "files. Case '" + output.caseName + "' must be re-run to view these values.";
-        apx::platform::showMessage(text, "Warning", MB_OK);
+        apx::platform::showMessage(GridValuesWarning(table, output, opened, studyDir), "Warning", MB_OK);
     }
     return false;
 }
@@ -197,7 +222,7 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
     std::vector<GridRecord> records;
     if (!ReadGridRecords(outputDir, records)) return 0;
     const std::string outputName = (outputDir / "").parent_path().filename().string();
-    const GridOutput output = FindGridOutput(studyDir, outputName);
+    const GridOutput output = FindGridOutput(studyDir, outputName, &settings);
     std::map<std::string, double> values;
     bool valuesRead = false, valuesTried = false;
     for (const GridRecord& grid : records) {
@@ -205,7 +230,7 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
         if ((type != 'C' && type != 'D' && type != 'S') || !IsShownGrid(settings, grid.id)) continue;
         if (type != 'C' && !valuesTried) {
             valuesTried = true;
-            valuesRead = ReadGridValues(studyDir / output.caseName / "grid_std.dbf", output, settings, values);
+            valuesRead = ReadGridValues(studyDir, output, settings, values);
         }
         ExportFeature* feature = grids.Add("Grid_" + TrimmedText(grid.id));
         feature->color = settings.options.itemColor[LITEM_GRID];

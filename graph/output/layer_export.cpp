@@ -22,20 +22,20 @@ struct ExportRow {
 };
 
 constexpr ExportRow kExportRows[] = {
-    {Kind::NoiseContours, "Noise-Contours", "Cannot read output\\_apx.bin file"},
-    {Kind::OverlayContours, "Overlay-Contours", "Cannot read output\\_overlay.bin file"},
-    {Kind::TerrainContours, "Terrain-Contours", "Cannot read study\\_terrain70.bin file"},
-    {Kind::Runways, "Airport-Runways", "Cannot read output\\_rwy_trk.bin file"},
-    {Kind::FlightTracks, "Flight-Tracks", "Cannot read output\\_rwy_trk.bin file"},
-    {Kind::GridPoints, "Grid-Points", "Cannot read output\\grid file"},
-    {Kind::LocationPoints, "Location-Points", "Cannot read study\\loc_pts.dbf file"},
-    {Kind::PopulationPoints, "Population-Points", "Cannot read study\\_cp.bin file"},
-    {Kind::TigerLines, "Tiger-Lines", "Cannot read study\\_tiger.bin and _tiger.idx files"},
-    {Kind::RadarTracks, "Radar-Tracks", "Cannot read study\\_fp.bin file"},
+    {Kind::NoiseContours, "Noise-Contours", "Cannot read output/_apx.bin file"},
+    {Kind::OverlayContours, "Overlay-Contours", "Cannot read output/_overlay.bin file"},
+    {Kind::TerrainContours, "Terrain-Contours", "Cannot read study/_terrain70.bin file"},
+    {Kind::Runways, "Airport-Runways", "Cannot read output/_rwy_trk.bin file"},
+    {Kind::FlightTracks, "Flight-Tracks", "Cannot read output/_rwy_trk.bin file"},
+    {Kind::GridPoints, "Grid-Points", "Cannot read output/grid file"},
+    {Kind::LocationPoints, "Location-Points", "Cannot read study/loc_pts.dbf file"},
+    {Kind::PopulationPoints, "Population-Points", "Cannot read study/_cp.bin file"},
+    {Kind::TigerLines, "Tiger-Lines", "Cannot read study/_tiger.bin and _tiger.idx files"},
+    {Kind::RadarTracks, "Radar-Tracks", "Cannot read study/_fp.bin file"},
     {Kind::Drawings, "Airport-Drawings", "Cannot read *.cad file"},
 };
 
-constexpr const char* kTrackSegmentsFailure = "Cannot read study\\trk_segs.dbf file";
+constexpr const char* kTrackSegmentsFailure = "Cannot read study/trk_segs.dbf file";
 constexpr const char* kNoDrawingText = "Use the CAD Display Control Browse button to select a *.cad file";
 constexpr const char* kOpenFailure = "Open output files";
 

@@ -5,6 +5,7 @@
 #include "graph/output/dxf_export.h"
 #include "graph/output/export_dlgs.h"
 #include "graph/output/output_view.h"
+#include "graph/tracks/track_data_host.h"
 #include "platform/qt/winapp.h"
 
 using namespace graph::output;
@@ -48,6 +49,8 @@ graph::output::LayerExportJob COutputVw::MakeLayerExportJob(const CString& folde
     job.settings.options = m_opts;
     job.settings.runways = &m_runways;
     job.settings.map = m_Map;
+    // An output committed but not saved has its row in the program only.
+    if (graph::TrackDataHost* host = graph::GetTrackDataHost()) job.settings.outputRow = host->HeldTableRow("output.dbf", OutputName().str());
     return job;
 }
 

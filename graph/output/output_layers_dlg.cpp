@@ -115,20 +115,20 @@ bool COutputLayersDlg::OutputFileExists(const char* name) const { return FileThe
 bool COutputLayersDlg::StudyFileExists(const char* name) const { return FileThere(m_s.paths->MakeFilePath(1, name)); }
 
 void COutputLayersDlg::OnTracks() {
-    if (!OutputFileExists("_rwy_trk.bin")) return Tell("Cannot open the output\\_rwy_trk.bin file");
+    if (!OutputFileExists("_rwy_trk.bin")) return Tell("Cannot open the output/_rwy_trk.bin file");
     const graph::ItemTables& t = m_s.tables;
     RunLayerDialog([&] { graph::RunTrackDisplayDlg(t.enable, m_s.runways, t.colors, t.names, t.widths, t.styles, nullptr); });
 }
 
 void COutputLayersDlg::OnContours() {
-    if (!OutputFileExists("_apx.bin")) return Tell("Cannot open the output\\_apx.bin file");
+    if (!OutputFileExists("_apx.bin")) return Tell("Cannot open the output/_apx.bin file");
     RunLayerDialog([&] {
         graph::RunContourDisplayDlg(m_s.tables, m_s.paths->GetOutputPath(), *m_s.overlayText, nullptr);
     });
 }
 
 void COutputLayersDlg::OnGrids() {
-    if (!OutputFileExists("grid.dbf")) return Tell("Cannot open the output\\grid.dbf file");
+    if (!OutputFileExists("grid.dbf")) return Tell("Cannot open the output/grid.dbf file");
     const graph::ItemTables& t = m_s.tables;
     RunLayerDialog([&] {
         graph::RunGridDisplayDlg(*m_s.paths, *m_s.gridNames, t.colors[kGridItem], t.styles[kGridItem],
@@ -137,20 +137,20 @@ void COutputLayersDlg::OnGrids() {
 }
 
 void COutputLayersDlg::OnLocations() {
-    if (!StudyFileExists("loc_pts.dbf")) return Tell("Cannot open the study\\loc_pts.dbf file");
+    if (!StudyFileExists("loc_pts.dbf")) return Tell("Cannot open the study/loc_pts.dbf file");
     RunLayerDialog([&] { graph::RunLocationPointDlg(m_s.tables, nullptr); });
 }
 
 void COutputLayersDlg::OnCensus() {
     if (!(StudyFileExists("_tiger.bin") && StudyFileExists("_tiger.idx")) && !StudyFileExists("_cp.bin")) {
-        Tell("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge");
-        return Tell("Cannot open the study\\_cp.bin file", "Messge");
+        Tell("Cannot open the study/_tiger.bin and _tiger.idx files", "Messge");
+        return Tell("Cannot open the study/_cp.bin file", "Messge");
     }
     RunLayerDialog([&] { graph::RunCensusDisplayDlg(m_s.tables, nullptr); });
 }
 
 void COutputLayersDlg::OnTerrain() {
-    if (!StudyFileExists("_terrain70.bin")) return Tell("Cannot open the study\\_terrain70.bin file");
+    if (!StudyFileExists("_terrain70.bin")) return Tell("Cannot open the study/_terrain70.bin file");
     RunLayerDialog([&] { graph::RunTerrainDisplayDlg(m_s.tables, nullptr); });
 }
 

@@ -63,7 +63,7 @@ void CTrackView::DrawSigns(CDC* dc, const output::OutputOptions& layers) {
 }
 
 LRESULT CTrackView::OnNoLocations(WPARAM, LPARAM) {
-    apx::platform::showMessage("Cannot open the study\\loc_pts.dbf file", "Message", MB_OK);
+    apx::platform::showMessage("Cannot open the study/loc_pts.dbf file", "Message", MB_OK);
     return 0;
 }
 

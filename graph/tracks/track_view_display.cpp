@@ -11,8 +11,8 @@ using namespace graph;
 BOOL graph::RunCensusCommand(const StudyPaths& paths, const ItemTables& tables, CGraphView* view) {
     const bool tiger = FileExists(paths.MakeFilePath(1, "_tiger.bin")) && FileExists(paths.MakeFilePath(1, "_tiger.idx"));
     if (!tiger && !FileExists(paths.MakeFilePath(1, "_cp.bin"))) {
-        apx::platform::showMessage("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge", MB_OK);
-        apx::platform::showMessage("Cannot open the study\\_cp.bin file", "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_tiger.bin and _tiger.idx files", "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_cp.bin file", "Messge", MB_OK);
         return FALSE;
     }
     return RunCensusDisplayDlg(tables, view);
@@ -40,7 +40,7 @@ void CTrackView::OnViewLocations() {
 void CTrackView::OnViewTerrain() {
     const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
     if (!FileExists(terrain)) {
-        apx::platform::showMessage("Cannot open the study\\_terrain.bin file", "Message", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_terrain.bin file", "Message", MB_OK);
         return;
     }
     SetTerrainStatus(terrain);

@@ -1,5 +1,6 @@
 #include "platform/base/message_sink.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@ public:
 
 StderrMessageSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
+std::atomic<unsigned long> g_shown{0};
 
 void logMessage(const std::string& text, const std::string& caption) {
     const char* file = std::getenv("APX_MESSAGE_LOG");
@@ -43,8 +45,11 @@ void setMessageSink(MessageSink* sink) { g_sink = sink ? sink : &g_stderrSink; }
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
     logMessage(text, caption);
+    ++g_shown;
     return g_sink->show(text, caption, type);
 }
+
+unsigned long shownMessageCount() { return g_shown.load(); }
 
 int ScriptedMessageSink::show(const std::string& text, const std::string& caption,
                               unsigned type) {

@@ -108,7 +108,7 @@ TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
     MessageLog log;
     ExportLayerShapefiles(job);
     // Runways and tracks share the read, so its failure is told once.
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output\\_rwy_trk.bin file",
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output/_rwy_trk.bin file",
                                                      "Message|Finished exporting to shapefiles"}));
 }
 

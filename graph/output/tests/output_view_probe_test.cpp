@@ -168,6 +168,22 @@ TEST_F(NoiseProbe, WithoutAGridFileOrOnAFixedGridTheLinkIsNeverLoaded) {
     EXPECT_TRUE(link.queries.empty());
 }
 
+// The pane over an output without a noise grid shows no value, not the one the cursor last
+// read over another window.
+TEST_F(NoiseProbe, OverAnOutputWithoutAGridThePaneShowsNoValue) {
+    COutputVw* probed = Open(Output("OUT1", true));
+    ASSERT_NE(probed, nullptr);
+    COutputVw* plain = Open(Output("OUT2", false));
+    ASSERT_NE(plain, nullptr);
+    MdiFrame().MDIActivate(probed->GetParentFrame());
+    EXPECT_STREQ(PaneAt(*probed, 1.0F, 2.0F), "DNL 62.3");
+    MdiFrame().MDIActivate(plain->GetParentFrame());
+    EXPECT_STREQ(PaneAt(*plain, 1.0F, 2.0F), " ");
+    EXPECT_STREQ(PaneAt(*plain, 3.0F, 2.0F), " ");
+    EXPECT_FALSE(fwtest::SavePng(MdiFrame(), "noise_pane_without_grid").isEmpty());
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
 TEST_F(NoiseProbe, ActivatingTheOtherWindowReloadsItsGridBehindTheWaitWindow) {
     COutputVw* first = Open(Output("OUT1", true));
     ASSERT_NE(first, nullptr);
@@ -215,7 +231,7 @@ TEST_F(NoiseProbe, FarCursorsTheOptionOffAndFailedQueriesBlankThePane) {
     EXPECT_EQ(link.error, 0);
     link.failQuery = false;
     EXPECT_EQ(probe.PaneText(true, {1.0F, 1.0F}, "DNL"), CString("DNL 62.3"));
-    EXPECT_FALSE(GridProbe().PaneText(true, {1.0F, 1.0F}, "DNL").has_value()) << "no path: the pane stays";
+    EXPECT_EQ(GridProbe().PaneText(true, {1.0F, 1.0F}, "DNL"), CString(" ")) << "no grid: no value";
 }
 
 }  // namespace

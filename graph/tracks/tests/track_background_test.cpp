@@ -286,7 +286,7 @@ TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurned
         view->DoZoomInFromCenter();
         QCoreApplication::sendPostedEvents();
     }
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\loc_pts.dbf file"});
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study/loc_pts.dbf file"});
     view->GetOptions().m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 0;
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
     QCoreApplication::sendPostedEvents();
@@ -316,8 +316,8 @@ TEST_F(TrackBackgroundTest, CensusNeedsTheTigerPairOrThePopulationFile) {
     graph::output::testing::Bytes{}.Zeros(831).Save(study / "_tiger.bin");
     Open();
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_CENSUS));
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
-                                                        "Messge|Cannot open the study\\_cp.bin file"}));
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Messge|Cannot open the study/_tiger.bin and _tiger.idx files",
+                                                        "Messge|Cannot open the study/_cp.bin file"}));
     graph::testing::WritePopulationFile(study, {});
     int opened = 0;
     script.OnDialog([&](CDialog& dlg) {
@@ -342,7 +342,7 @@ TEST_F(TrackBackgroundTest, TerrainWithoutItsFileSaysSoAndWithItNamesTheLevels) 
     fs::remove(study / "_terrain70.bin");
     Open();
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TERRAIN));
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\_terrain.bin file"});
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study/_terrain.bin file"});
     std::vector<FixtureLevel> levels(2);
     levels[0].value = 1200;
     levels[1].value = 1250.5F;
