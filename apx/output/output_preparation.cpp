@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -154,7 +155,8 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
         if (!((annualized == 1 && regenerated == 1) || converted || combine)) return annualized;
         if (combining) {
             for (auto& component : components) converter_->AddComponentOutput(std::move(component));
-        } else if (!converter_->OutputFileExists(IDS_ZONTRA_GRD) && ProcessMultipleCaseOutput() == 0) {
+        } else if (!converter_->OutputFileExists(IDS_ZONTRA_GRD) &&
+                   ProcessMultipleCaseOutput() == 0) {
             return annualized;
         }
         // A road the output cannot take fails before its old tables go.
@@ -171,18 +173,21 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
     }
 }
 
-std::optional<OutputGraphicsPreProcessor::OutputRows> OutputGraphicsPreProcessor::FindComponentOutputs() {
+std::optional<OutputGraphicsPreProcessor::OutputRows>
+OutputGraphicsPreProcessor::FindComponentOutputs() {
     OutputRows found;
     int slot = 0;
     try {
         for (; slot < kScenarioSlots; ++slot)
-            if (GetOutputScenarioName(*current_, slot)) found.push_back(FindSingleScenarioOutput(*current_, slot));
+            if (GetOutputScenarioName(*current_, slot))
+                found.push_back(FindSingleScenarioOutput(*current_, slot));
     } catch (const core::CSoftwareException& error) {
         core::WriteErrorLogLine(KeyText(*current_).c_str(), kMultipleCaseFailure);
         if (error.GetKind() == static_cast<int>(IDS_DOCUMENT_CONTAINS_NO_OUTPUT)) {
             CString scenario(GetOutputScenarioName(*current_, slot).value_or("").c_str());
             scenario.TrimRight();
-            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(), TrimmedKey(*current_).c_str(), 0);
+            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(),
+                                      TrimmedKey(*current_).c_str(), 0);
         } else {
             Show(kMultipleCaseFailure);
         }
@@ -198,34 +203,45 @@ int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
     return 1;
 }
 
-std::optional<OutputGraphicsPreProcessor::OutputRows> OutputGraphicsPreProcessor::PrepareComponentOutputs(int mode) {
+std::optional<OutputGraphicsPreProcessor::OutputRows>
+OutputGraphicsPreProcessor::PrepareComponentOutputs(int mode) {
     auto found = FindComponentOutputs();
     if (!found) return std::nullopt;
     for (const auto& component : *found) {
         const unsigned long told = platform::shownMessageCount();
         OutputGraphicsPreProcessor own;
         own.current_ = component.get();
-        if (own.ProcessOutput(mode) != 0 && !own.stopped_) continue;
+        if (own.ProcessOutput(mode) != 0) continue;
         if (platform::shownMessageCount() == told) Show(kSetupFailure);
         return std::nullopt;
     }
     return found;
 }
 
-bool OutputGraphicsPreProcessor::CombinationOutOfDate(const OutputRows& components) const {
-    const auto folder = cases::StudyChildFolder(OutputKey(*current_));
-    if (!folder) return true;
-    const std::string contours = platform::loadString(IDS_CONTOURS_DAT);
+namespace {
+
+// When the file of the id in the output's folder was last written; none when it is missing.
+std::optional<std::filesystem::file_time_type> OutputFileTime(const CTOutputSetup& output,
+                                                              unsigned id) {
+    const auto folder = cases::StudyChildFolder(OutputKey(output));
+    if (!folder) return std::nullopt;
     std::error_code ec;
-    const auto made = std::filesystem::last_write_time(*folder / contours, ec);
-    if (ec || !std::filesystem::exists(*folder / platform::loadString(IDS_ZONTRA_GRD), ec)) return true;
-    for (const auto& component : components) {
-        const auto own = cases::StudyChildFolder(OutputKey(*component));
-        if (!own) return true;
-        const auto shown = std::filesystem::last_write_time(*own / contours, ec);
-        if (ec || !(shown < made)) return true;
-    }
-    return false;
+    const auto time = std::filesystem::last_write_time(*folder / platform::loadString(id), ec);
+    return ec ? std::nullopt : std::optional(time);
+}
+
+}  // namespace
+
+bool OutputGraphicsPreProcessor::CombinationOutOfDate(const OutputRows& components) const {
+    // The grid is stored just before the contour layer is written: a grid written later is
+    // not the combination the layer shows.
+    const auto layer = OutputFileTime(*current_, IDS_APX_BIN);
+    const auto grid = OutputFileTime(*current_, IDS_ZONTRA_GRD);
+    if (!layer || !grid || *grid > *layer) return true;
+    return std::any_of(components.begin(), components.end(), [&](const auto& component) {
+        const auto contoured = OutputFileTime(*component, IDS_APX_BIN);
+        return !contoured || *contoured > *layer;
+    });
 }
 
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode) {

@@ -99,8 +99,8 @@ private:
     // A combining output's scenarios' own outputs, each brought up to date first (its grid is
     // what the combination reads); nothing when one could not be, after one box.
     std::optional<OutputRows> PrepareComponentOutputs(int mode);
-    // Whether the combination must be made again: the output's grid or contours are
-    // missing, or a component's contours are not older than the output's.
+    // Whether the combination must be made again: the output's grid or contour layer is
+    // missing, the grid was written after the layer, or a component was contoured after it.
     bool CombinationOutOfDate(const OutputRows& components) const;
 
     std::vector<std::unique_ptr<CTOutputSetup>> records_;

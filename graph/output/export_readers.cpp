@@ -52,7 +52,8 @@ int LastContourItem(int kind) {
 bool IsTerrainFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     const std::string end = "_terrain70.bin";
-    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
 // Reads the level's pieces; with `level` null they are skipped. False when the file ends early.
@@ -81,8 +82,8 @@ void TurnRingForShapefile(std::vector<ExportPoint>& ring, bool hole) {
     if ((!hole && a >= 0) || (hole && a < 0)) std::reverse(ring.begin(), ring.end());
 }
 
-int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels, const ExportSettings& settings,
-                        int itemBase, int kind) {
+int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels,
+                        const ExportSettings& settings, int itemBase, int kind) {
     ContourFileReader reader(IsTerrainFile(file) ? kTerrainPieceBytes : kNoisePieceBytes);
     if (!reader.Open(file)) return 0;
     if (!reader.SeekLevels()) return 1;
@@ -122,8 +123,9 @@ GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::stri
                           const ExportSettings* settings = nullptr) {
     GridOutput found;
     found.name = outputName;
-    const auto row = settings != nullptr && settings->outputRow ? settings->outputRow
-                                                                : TableRowByFirstField(studyDir / "output.dbf", outputName);
+    const auto row = settings != nullptr && settings->outputRow
+                         ? settings->outputRow
+                         : TableRowByFirstField(studyDir / "output.dbf", outputName);
     if (!row || row->empty()) return found;
     found.found = true;
     if (row->size() > 1) found.metric = TrimmedText((*row)[1]);
@@ -141,36 +143,41 @@ std::string GridKey(const std::string& grid, double x, double y) {
 // Standard Grids makes the case's table ("BASE_<case>_grid_std.dbf").
 bool HasStandardGridCopies(const std::filesystem::path& caseFolder) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(caseFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(caseFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         constexpr std::string_view kPrefix = "BASE_", kSuffix = "_grid_std.dbf";
-        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) && name.ends_with(kSuffix) &&
-            it->is_regular_file(ec))
+        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
+            name.ends_with(kSuffix) && it->is_regular_file(ec))
             return true;
     }
     return false;
 }
 
 // The warning for results that cannot be shown: what is missing and what makes it.
-std::string GridValuesWarning(const std::filesystem::path& table, const GridOutput& output, bool opened,
-                              const std::filesystem::path& studyDir) {
-    const std::string lost = "' metric values will not be displayed at Detailed or Standard grid points in the exported files.";
+std::string GridValuesWarning(const std::filesystem::path& table, const GridOutput& output,
+                              bool opened, const std::filesystem::path& studyDir) {
+    const std::string lost =
+        "' metric values will not be displayed at Detailed or Standard grid points in the exported "
+        "files.";
     if (!output.found)
-        return "The output '" + output.name + "' is not in the study's output table: its metric values will not be "
+        return "The output '" + output.name +
+               "' is not in the study's output table: its metric values will not be "
                "displayed at Detailed or Standard grid points in the exported files.";
     const std::string rerun = "Case '" + output.caseName + "' must be re-run to view these values.";
     if (opened)
-        return "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" + output.metric + lost +
-               "  " + rerun;
-    const std::string advice = HasStandardGridCopies(studyDir / output.caseName)
-                                   ? "Output > Standard Grids makes this file for case '" + output.caseName + "'."
-                                   : rerun;
+        return "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" +
+               output.metric + lost + "  " + rerun;
+    const std::string advice =
+        HasStandardGridCopies(studyDir / output.caseName)
+            ? "Output > Standard Grids makes this file for case '" + output.caseName + "'."
+            : rerun;
     return "Unable to open '" + table.string() + "'. '" + output.metric + lost + " " + advice;
 }
 
 // The case's standard-grid values by key; false (warned once) when missing or empty.
-bool ReadGridValues(const std::filesystem::path& studyDir, const GridOutput& output, ExportSettings& settings,
-                    std::map<std::string, double>& values) {
+bool ReadGridValues(const std::filesystem::path& studyDir, const GridOutput& output,
+                    ExportSettings& settings, std::map<std::string, double>& values) {
     const std::filesystem::path table = studyDir / output.caseName / "grid_std.dbf";
     apx::core::DbfFile file;
     const bool opened = output.found && file.Open(apx::core::DbfFile::kRead, table.c_str());
@@ -184,29 +191,34 @@ bool ReadGridValues(const std::filesystem::path& studyDir, const GridOutput& out
     if (opened && file.GetRecordCount() > 0) return true;
     if (!settings.gridWarningShown) {
         settings.gridWarningShown = true;
-        apx::platform::showMessage(GridValuesWarning(table, output, opened, studyDir), "Warning", MB_OK);
+        apx::platform::showMessage(GridValuesWarning(table, output, opened, studyDir), "Warning",
+                                   MB_OK);
     }
     return false;
 }
 
 bool IsShownGrid(const ExportSettings& settings, const std::string& id) {
-    return std::any_of(settings.options.gridNames.begin(), settings.options.gridNames.end(),
-                       [&](const std::string& name) { return TrimmedText(name) == TrimmedText(id); });
+    return std::any_of(
+        settings.options.gridNames.begin(), settings.options.gridNames.end(),
+        [&](const std::string& name) { return TrimmedText(name) == TrimmedText(id); });
 }
 
-void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* values, ExportFeature& feature) {
+void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* values,
+                   ExportFeature& feature) {
     const double a = grid.angle * std::numbers::pi / 180.0;
     for (std::int32_t i = 0; i < grid.ni; ++i) {
         for (std::int32_t j = 0; j < grid.nj; ++j) {
-            const double x = grid.x0 + i * grid.spacingI * std::cos(a) - j * grid.spacingJ * std::sin(a);
-            const double y = grid.y0 + i * grid.spacingI * std::sin(a) + j * grid.spacingJ * std::cos(a);
+            const double x =
+                grid.x0 + i * grid.spacingI * std::cos(a) - j * grid.spacingJ * std::sin(a);
+            const double y =
+                grid.y0 + i * grid.spacingI * std::sin(a) + j * grid.spacingJ * std::cos(a);
             double value = 0;
             if (values != nullptr) {
                 const auto it = values->find(GridKey(TrimmedText(grid.id), x, y));
                 value = it != values->end() ? it->second : kExportNoData;
             }
-            feature.points.push_back({static_cast<float>(x), static_cast<float>(y), value, static_cast<float>(i),
-                                      static_cast<float>(j)});
+            feature.points.push_back({static_cast<float>(x), static_cast<float>(y), value,
+                                      static_cast<float>(i), static_cast<float>(j)});
         }
     }
 }
@@ -227,7 +239,8 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
     bool valuesRead = false, valuesTried = false;
     for (const GridRecord& grid : records) {
         const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(grid.type)));
-        if ((type != 'C' && type != 'D' && type != 'S') || !IsShownGrid(settings, grid.id)) continue;
+        if ((type != 'C' && type != 'D' && type != 'S') || !IsShownGrid(settings, grid.id))
+            continue;
         if (type != 'C' && !valuesTried) {
             valuesTried = true;
             valuesRead = ReadGridValues(studyDir, output, settings, values);
@@ -250,11 +263,13 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
 
 // ---- Location and population points
 
-int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& points, const ExportSettings& settings) {
+int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& points,
+                         const ExportSettings& settings) {
     std::vector<LocationPoint> rows;
     if (!ReadLocationPoints(studyDir, rows)) return 0;
     for (const LocationPoint& row : rows) {
-        const int item = std::isupper(static_cast<unsigned char>(row.kind)) ? LocationItem(row.kind) : -1;
+        const int item =
+            std::isupper(static_cast<unsigned char>(row.kind)) ? LocationItem(row.kind) : -1;
         if (item < 0 || !settings.Enabled(item)) continue;
         double x = 0, y = 0;
         // A point the study map cannot place is left out rather than put at the origin.
@@ -266,19 +281,23 @@ int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& poi
     return 1;
 }
 
-int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& points, const ExportSettings& settings) {
+int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& points,
+                           const ExportSettings& settings) {
     PopulationReader reader;
     if (!reader.Open(studyDir)) return 0;
     PopulationPoint row;
     while (reader.Next(row)) {
         const int item = PopulationItem(row.population);
         double x = 0, y = 0;
-        if (!settings.Enabled(item) || !settings.map.LatLongToXY(row.latitude, row.longitude, &x, &y, true)) continue;
+        if (!settings.Enabled(item) ||
+            !settings.map.LatLongToXY(row.latitude, row.longitude, &x, &y, true))
+            continue;
         char name[32];
         std::snprintf(name, sizeof name, "POP_%ld", static_cast<long>(row.population));
         ExportFeature* feature = points.Add(name);
         feature->color = settings.options.itemColor[static_cast<std::size_t>(item)];
-        feature->points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
+        feature->points.push_back(
+            {static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
     }
     return 1;
 }
@@ -298,7 +317,8 @@ ExportFeature* FindOrAdd(ExportLayer& layer, const std::string& name, std::uint1
 
 }  // namespace
 
-int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines, const ExportSettings& settings) {
+int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
+                      const ExportSettings& settings) {
     TigerReader reader;
     if (!reader.Open(studyDir)) return 0;
     std::vector<std::int32_t> offsets;
@@ -314,7 +334,9 @@ int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
             const int item = GetTigerItem(record.letter, record.number);
             if (!settings.Enabled(item)) continue;
             const auto at = static_cast<std::size_t>(item);
-            ExportPart* part = FindOrAdd(lines, settings.options.itemName[at], settings.options.itemColor[at])->AddPart(nullptr);
+            ExportPart* part =
+                FindOrAdd(lines, settings.options.itemName[at], settings.options.itemColor[at])
+                    ->AddPart(nullptr);
             for (const auto& p : record.points) {
                 double x = 0, y = 0;
                 if (settings.map.LatLongToXY(p[1], p[0], &x, &y, true))
@@ -325,7 +347,8 @@ int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
     return 1;
 }
 
-int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flights, const ExportSettings& settings) {
+int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flights,
+                      const ExportSettings& settings) {
     RadarFlightReader reader;
     if (!reader.Open(studyDir)) return 0;
     RadarFlight flight;
@@ -337,7 +360,9 @@ int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flight
                            : item == LITEM_DEP_RADAR + 1 ? "Radar-Approach"
                            : item == LITEM_DEP_RADAR + 2 ? "Radar-Overflight"
                                                          : "Radar-Touch&Go";
-        ExportPart* part = FindOrAdd(flights, name, settings.options.itemColor[static_cast<std::size_t>(item)])->AddPart(nullptr);
+        ExportPart* part =
+            FindOrAdd(flights, name, settings.options.itemColor[static_cast<std::size_t>(item)])
+                ->AddPart(nullptr);
         for (const RadarPoint& p : points) part->points.push_back({p.x, p.y});
     }
     return 1;
@@ -377,7 +402,8 @@ public:
                   const std::vector<float>& bulges) override {
         ExportPart& part = NewPart(layer);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
-            if (i > 0 && i < bulges.size() && bulges[i] != 0) AddBulge(part, vertices[i - 1], vertices[i], bulges[i]);
+            if (i > 0 && i < bulges.size() && bulges[i] != 0)
+                AddBulge(part, vertices[i - 1], vertices[i], bulges[i]);
             part.points.push_back({vertices[i].x, vertices[i].y});
         }
     }
@@ -389,8 +415,10 @@ public:
     void Circle(std::uint8_t layer, float x, float y, float radius) override {
         AddArcPoints(NewPart(layer), x, y, radius, 0, 2 * std::numbers::pi);
     }
-    void Arc(std::uint8_t layer, float x, float y, float radius, float startDegrees, float endDegrees) override {
-        AddArcPoints(NewPart(layer), x, y, radius, startDegrees * kExportDegree, (endDegrees - startDegrees) * kExportDegree);
+    void Arc(std::uint8_t layer, float x, float y, float radius, float startDegrees,
+             float endDegrees) override {
+        AddArcPoints(NewPart(layer), x, y, radius, startDegrees * kExportDegree,
+                     (endDegrees - startDegrees) * kExportDegree);
     }
     bool UnknownCode(std::uint8_t /*layer*/, std::uint8_t /*code*/) override {
         // Said once per drawing: a damaged file would otherwise raise one box per byte.
@@ -400,9 +428,12 @@ public:
     }
 
 private:
-    ExportPart& NewPart(std::uint8_t layer) { return *FindOrAdd(m_layers, DrawingLayerName(layer), 0)->AddPart(nullptr); }
+    ExportPart& NewPart(std::uint8_t layer) {
+        return *FindOrAdd(m_layers, DrawingLayerName(layer), 0)->AddPart(nullptr);
+    }
     // The arc from a to b whose included angle is 4 atan(bulge), without its end point b.
-    static void AddBulge(ExportPart& part, apx::cad::CadVertex a, apx::cad::CadVertex b, float bulge) {
+    static void AddBulge(ExportPart& part, apx::cad::CadVertex a, apx::cad::CadVertex b,
+                         float bulge) {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double chord = std::hypot(dx, dy);
         if (chord == 0) return;
@@ -411,7 +442,8 @@ private:
         const double cx = (a.x + b.x) / 2 - dy / chord * offset;
         const double cy = (a.y + b.y) / 2 + dx / chord * offset;
         part.points.pop_back();  // the arc starts at a again
-        AddArcPoints(part, cx, cy, std::hypot(a.x - cx, a.y - cy), std::atan2(a.y - cy, a.x - cx), sweep);
+        AddArcPoints(part, cx, cy, std::hypot(a.x - cx, a.y - cy), std::atan2(a.y - cy, a.x - cx),
+                     sweep);
     }
 
     ExportLayer& m_layers;

@@ -19,7 +19,8 @@ namespace {
 
 constexpr unsigned kWaitTextId = 1637;
 constexpr char kWaitText[] =
-    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in Windows//Options.";
+    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in "
+    "Windows//Options.";
 constexpr int kMessageBytes = 199;
 constexpr double kFeetPerNmi = 1852.0 / 0.3048;
 constexpr double kProbeLimitNmi = 999.0;
@@ -31,10 +32,14 @@ public:
     int Load() override { return LoadContourLinkOnce(); }
     void LoadGrid(const char* path) override { APX_Zontra_Link_LoadZRBGFGrid(path); }
     void DeleteGrid() override { APX_Zontra_Link_DeleteZRBGFGrid(); }
-    void ComputeValue(float x, float y, float* value) override { APX_Zontra_Link_ComputeGridValue(x, y, value); }
+    void ComputeValue(float x, float y, float* value) override {
+        APX_Zontra_Link_ComputeGridValue(x, y, value);
+    }
     int HasError() override { return APX_Zontra_Link_HasErrorOccured(); }
     void ResetError() override { APX_Zontra_Link_ResetHasErrorOccured(); }
-    void ErrorMessage(char* buffer, int size) override { APX_Zontra_Link_GetErrorMessage(buffer, size); }
+    void ErrorMessage(char* buffer, int size) override {
+        APX_Zontra_Link_GetErrorMessage(buffer, size);
+    }
 };
 
 // One per process, on the GUI thread.
@@ -71,9 +76,11 @@ std::string Trimmed(const CString& text) {
 
 // Field `field` of the row whose first field is `key`. The table as the program holds it,
 // else as its file holds it: a new output's row is in the program before it is saved.
-std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const std::string& key, int field) {
+std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const std::string& key,
+                                      int field) {
     std::optional<std::vector<std::string>> row;
-    if (TrackDataHost* host = GetTrackDataHost()) row = host->HeldTableRow(table.filename().c_str(), key);
+    if (TrackDataHost* host = GetTrackDataHost())
+        row = host->HeldTableRow(table.filename().c_str(), key);
     if (!row) row = TableRowByFirstField(table, key);
     if (!row || field < 1 || static_cast<size_t>(field) > row->size()) return std::nullopt;
     return (*row)[static_cast<size_t>(field - 1)];
@@ -81,7 +88,9 @@ std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const 
 
 }  // namespace
 
-void UseNoiseGridLink(NoiseGridLink* link) { Module() = {link != nullptr ? link : &ProgramLinkInstance()}; }
+void UseNoiseGridLink(NoiseGridLink* link) {
+    Module() = {link != nullptr ? link : &ProgramLinkInstance()};
+}
 
 void ReleaseNoiseGrid() { Module().gridLoaded = false; }
 
@@ -121,8 +130,8 @@ int GridProbe::EnsureGridLoaded() {
     CWaitCursor wait;
     TrackDataHost* host = GetTrackDataHost();
     const std::string text = apx::platform::loadString(kWaitTextId);
-    std::unique_ptr<CDialog> window = host != nullptr ? host->ShowWaitWindow(text.empty() ? kWaitText : text.c_str())
-                                                      : nullptr;
+    std::unique_ptr<CDialog> window =
+        host != nullptr ? host->ShowWaitWindow(text.empty() ? kWaitText : text.c_str()) : nullptr;
     m.link->LoadGrid(m_strPath);
     int loaded = 0;
     if (m.link->HasError()) {
@@ -169,7 +178,8 @@ bool NoiseProbeApplies(const CString& studyDir, const CString& outputName) {
     const auto scenario = FieldOfRow(study / "output.dbf", Trimmed(outputName), 4);
     const auto contour = scenario ? FieldOfRow(study / "scenario.dbf", *scenario, 7) : std::nullopt;
     if (!contour) return false;
-    return !apx::platform::equalsIgnoreCase(*contour, "B") && !apx::platform::equalsIgnoreCase(*contour, "C");
+    return !apx::platform::equalsIgnoreCase(*contour, "B") &&
+           !apx::platform::equalsIgnoreCase(*contour, "C");
 }
 
 }  // namespace graph::output

@@ -3,8 +3,8 @@
 // which holds one grid at a time for the whole process, and the value under the cursor
 // for the first status pane. The link is loaded at most once per process.
 
-#include "platform/base/cstring.h"
 #include "graph/tracks/fpoint.h"
+#include "platform/base/cstring.h"
 
 namespace graph::output {
 

@@ -82,7 +82,8 @@ ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 COutChildWnd::COutChildWnd()
-    : CGraphChildWnd(kOutputButtons, static_cast<int>(std::size(kOutputButtons)), kOutputToolBarBitmapId) {}
+    : CGraphChildWnd(kOutputButtons, static_cast<int>(std::size(kOutputButtons)),
+                     kOutputToolBarBitmapId) {}
 
 void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     // The link holds one grid: the window that asks next loads its own.
@@ -202,7 +203,7 @@ void COutputVw::WriteOptions() {
 }
 
 CGraphView::SavedViewFields COutputVw::SavedFields() {
-    return {m_opts.window,      m_opts.dotSubdiv, m_opts.gridSpacing, m_opts.ringSpacing,
+    return {m_opts.window,    m_opts.dotSubdiv,  m_opts.gridSpacing, m_opts.ringSpacing,
             m_opts.ringCount, m_opts.ringsShown, m_opts.wholeGrid};
 }
 
@@ -385,7 +386,6 @@ void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
     ui->Enable(TRUE);
     ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.cursorUnit);
 }
-
 
 void COutputVw::OnViewLabelFont() {
     CFontDialog dialog(&m_opts.labelFont, CF_SCREENFONTS | CF_EFFECTS, this);

@@ -151,7 +151,8 @@ private:
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
     // The layer exports' settings from the view's tables, the destination noted.
-    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix, int units);
+    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix,
+                                                     int units);
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     SavedViewFields SavedFields();

@@ -30,8 +30,8 @@ void logMessage(const std::string& text, const std::string& caption) {
 
 int defaultButton(unsigned type) {
     static constexpr int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},            {IDOK, IDCANCEL, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},       {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL}};
     unsigned buttons = type & MB_TYPEMASK;
     unsigned which = (type & MB_DEFMASK) >> 8;
     if (buttons > MB_RETRYCANCEL) buttons = MB_OK;
@@ -51,8 +51,7 @@ int showMessage(const std::string& text, const std::string& caption, unsigned ty
 
 unsigned long shownMessageCount() { return g_shown.load(); }
 
-int ScriptedMessageSink::show(const std::string& text, const std::string& caption,
-                              unsigned type) {
+int ScriptedMessageSink::show(const std::string& text, const std::string& caption, unsigned type) {
     messages_.push_back({text, caption, type});
     if (answers_.empty()) return defaultButton(type);
     int answer = answers_.front();

@@ -32,8 +32,10 @@ void CheckMenu(const std::vector<MenuTemplateItem>& items, UINT menu) {
 }
 
 TEST(ResourceTexts, TheFaultsAreFound) {
-    EXPECT_EQ(Faults("Cannot read study\\_cp.bin file"), (std::vector<std::string>{"\\_", "\\_cp.bin"}));
-    EXPECT_EQ(Faults("Cannot read study\\trk_segs.dbf file"), (std::vector<std::string>{"\\trk_segs.dbf"}));
+    EXPECT_EQ(Faults("Cannot read study\\_cp.bin file"),
+              (std::vector<std::string>{"\\_", "\\_cp.bin"}));
+    EXPECT_EQ(Faults("Cannot read study\\trk_segs.dbf file"),
+              (std::vector<std::string>{"\\trk_segs.dbf"}));
     EXPECT_TRUE(Faults("Cannot read study/_cp.bin file").empty());
     EXPECT_TRUE(Faults("Use Setup\\Civil Airplanes from main menu.").empty()) << "a menu path";
 }
@@ -46,9 +48,11 @@ TEST(ResourceTexts, NoStringDialogOrMenuTextShowsAMarkupEscapeOrAWindowsFileName
             EXPECT_TRUE(Faults(text).empty()) << "string " << id << ": " << text;
         }
         if (const DlgTemplate* dialog = FindDialogTemplate(id)) {
-            EXPECT_TRUE(Faults(dialog->caption.str()).empty()) << "dialog " << id << ": " << dialog->caption.str();
+            EXPECT_TRUE(Faults(dialog->caption.str()).empty())
+                << "dialog " << id << ": " << dialog->caption.str();
             for (const DlgItemTemplate& item : dialog->items)
-                EXPECT_TRUE(Faults(item.text.str()).empty()) << "dialog " << id << ": " << item.text.str();
+                EXPECT_TRUE(Faults(item.text.str()).empty())
+                    << "dialog " << id << ": " << item.text.str();
         }
         if (const MenuTemplate* menu = FindMenuTemplate(id)) CheckMenu(menu->items, id);
     }

@@ -531,8 +531,10 @@ TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
     EXPECT_FALSE(preparation.WasPrepared(0));
     EXPECT_TRUE(preparation.HasWindow(0)) << "its runways and grid are shown";
     ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
-    EXPECT_EQ(script_.Messages()[0].text, "Could not open contour output file(s) in scenario subdirectory.");
-    EXPECT_NE(ReadBytes(Study() / "apxerror.txt").find("Could not setup input for Zontra "), std::string::npos);
+    EXPECT_EQ(script_.Messages()[0].text,
+              "Could not open contour output file(s) in scenario subdirectory.");
+    EXPECT_NE(ReadBytes(Study() / "apxerror.txt").find("Could not setup input for Zontra "),
+              std::string::npos);
     for (const char* file : {"grid.dbf", "_rwy_trk.bin"})
         EXPECT_EQ(ReadBytes(Study() / "OUTSNC" / file), ReadBytes(Study() / "SNC" / file)) << file;
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));

@@ -165,6 +165,30 @@ protected:
         Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
         ContourPoints();
     }
+    // OUT1's row committed again as OUT2 in the program, the study not saved.
+    void CommitOut2() {
+        auto row = OutputRow("OUT1");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
+        row->repeat = 'Y';
+        row->Normalize(true);
+        ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    }
+    // The cells of an output row of DNL over one or two scenarios.
+    static Row OutputCells(const char* name, const char* type, const char* first,
+                           const char* second, double low, double high, double step) {
+        return Row{std::string(name),
+                   std::string("DNL"),
+                   std::string(type),
+                   std::string(first),
+                   std::string(second),
+                   std::string("-NONE-"),
+                   std::string("-NONE-"),
+                   std::string("-NONE-"),
+                   low,
+                   high,
+                   step};
+    }
     CAPXRowView* ActiveRowView() {
         CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
@@ -199,6 +223,16 @@ protected:
     }
     // Output > Output Graphics on the output `name`: its window active.
     void OpenOutputGraphics(const char* name) {
+        ASSERT_NO_FATAL_FAILURE(ChooseOutputGraphics(name));
+        child_ = app_.MainFrame()->MDIGetActive();
+        ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
+        view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
+        ASSERT_NE(view_, nullptr);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+    }
+    // Output > Output Graphics with the output `name` chosen.
+    void ChooseOutputGraphics(const char* name) {
         script_.OnDialog([name](CDialog& d) {
             const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
             const auto row = std::find_if(rows.begin(), rows.end(), [name](const std::string& r) {
@@ -209,12 +243,6 @@ protected:
             fwtest::Click(&d, IDOK);
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
-        child_ = app_.MainFrame()->MDIGetActive();
-        ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
-        view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
-        ASSERT_NE(view_, nullptr);
-        QCoreApplication::sendPostedEvents();
-        fwtest::RunIdle();
     }
     // How far from the middle of the view's client area the study origin shows.
     QPoint OriginOffCentre() {
@@ -264,16 +292,10 @@ protected:
                                                         apx::output::GridHeader{}),
                   0);
         WriteLowered(scen2 / "level.grd", scen2 / "BASE_CASE1_zontra.grd", 6.0F);
-        const auto row = [](const char* name, const char* type, const char* first,
-                            const char* second, double low, double high, double step) {
-            return Row{std::string(name),  std::string("DNL"),    std::string(type),
-                       std::string(first), std::string(second),   std::string("-NONE-"),
-                       std::string("-NONE-"), std::string("-NONE-"), low, high, step};
-        };
         WriteTable(Study() / "output.dbf", "output.dbf",
-                   {row("OUT1", "S", "SCEN1", "-NONE-", 55, 85, 5),
-                    row("OUT2", "S", "SCEN2", "-NONE-", 55, 85, 5),
-                    row("DIFF 1-2", "D", "SCEN1", "SCEN2", 2, 10, 2)});
+                   {OutputCells("OUT1", "S", "SCEN1", "-NONE-", 55, 85, 5),
+                    OutputCells("OUT2", "S", "SCEN2", "-NONE-", 55, 85, 5),
+                    OutputCells("DIFF 1-2", "D", "SCEN1", "SCEN2", 2, 10, 2)});
         for (const char* output : {"OUT2", "DIFF 1-2"}) fs::create_directories(Study() / output);
     }
     // The grid file `from` written to `to` with every value lowered by `drop`.
@@ -587,13 +609,9 @@ TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
 TEST_F(OutputMenu, AnOutputThatCannotBePreparedSaysWhyOnceAndOpensNoWindow) {
     // SCEN1 carries no run date: its noise counts as not computed.
     AddScenario("SCEN2", "DNL", {{"CASE1", 100.0, 1.0}});
-    const auto row = [](const char* name, const char* type, const char* second) {
-        return Row{std::string(name),     std::string("DNL"),    std::string(type),
-                   std::string("SCEN1"),  std::string(second),   std::string("-NONE-"),
-                   std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0};
-    };
     WriteTable(Study() / "output.dbf", "output.dbf",
-               {row("OUT1", "S", "-NONE-"), row("DIFF 1-2", "D", "SCEN2")});
+               {OutputCells("OUT1", "S", "SCEN1", "-NONE-", 55, 85, 5),
+                OutputCells("DIFF 1-2", "D", "SCEN1", "SCEN2", 55, 85, 5)});
     for (const char* output : {"OUT1", "DIFF 1-2"}) fs::create_directories(Study() / output);
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
     const struct {
@@ -605,17 +623,8 @@ TEST_F(OutputMenu, AnOutputThatCannotBePreparedSaysWhyOnceAndOpensNoWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
-        script_.OnDialog([&c](CDialog& d) {
-            const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
-            const auto at = std::find_if(rows.begin(), rows.end(), [&c](const std::string& r) {
-                return r.rfind(c.output, 0) == 0;
-            });
-            ASSERT_NE(at, rows.end());
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, static_cast<int>(at - rows.begin()));
-            fwtest::Click(&d, IDOK);
-        });
         const std::size_t before = script_.Messages().size();
-        ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+        ASSERT_NO_FATAL_FAILURE(ChooseOutputGraphics(c.output));
         ASSERT_EQ(script_.Messages().size(), before + 1) << testing::PrintToString(script_.Texts());
         EXPECT_EQ(script_.Messages().back().text, c.box);
         EXPECT_EQ(app_.MainFrame()->MDIGetActive(), nullptr) << "no window";
@@ -627,8 +636,9 @@ TEST_F(OutputMenu, AnOutputThatCannotBePreparedSaysWhyOnceAndOpensNoWindow) {
 }
 
 // A Difference output reads SCEN1 less SCEN2 under the cursor, and holds it in its grid file,
-// however often it is opened; the output of its second scenario, never opened, is prepared
-// on the way.
+// however often it is opened: contoured again only when its grid is not the combination or
+// a scenario ran again. The output of its second scenario, never opened, is prepared on
+// the way.
 TEST_F(OutputMenu, ADifferenceOutputShowsTheDifferenceEveryTimeItIsOpened) {
     ASSERT_NO_FATAL_FAILURE(TwoScenariosAndTheirDifference());
     for (const char* output : {"OUT1", "DIFF 1-2"}) ASSERT_NO_FATAL_FAILURE(ShowWindowAs(output));
@@ -636,8 +646,13 @@ TEST_F(OutputMenu, ADifferenceOutputShowsTheDifferenceEveryTimeItIsOpened) {
     MarkRun("SCEN1");
     MarkRun("SCEN2");
     const fs::path diff = Study() / "DIFF 1-2";
-    for (int opening = 1; opening <= 2; ++opening) {
+    // The third time over SCEN1's grid, as an earlier preparation left it in the output.
+    const int contoured[] = {3, 3, 4};
+    for (int opening = 1; opening <= 3; ++opening) {
         SCOPED_TRACE(opening);
+        if (opening == 3)
+            fs::copy_file(Study() / "OUT1" / "zontra.grd", diff / "zontra.grd",
+                          fs::copy_options::overwrite_existing);
         ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("DIFF 1-2"));
         EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
         const std::vector<float> values = GridValues(diff / "zontra.grd");
@@ -645,11 +660,24 @@ TEST_F(OutputMenu, ADifferenceOutputShowsTheDifferenceEveryTimeItIsOpened) {
         for (float v : values) ASSERT_NEAR(v, 6.0F, 1e-3F);
         EXPECT_EQ(NoiseAt({0.3F, 0}), "DNL 6.0");
         EXPECT_EQ(NoiseAt({1, -2}), "DNL 6.0");
-        EXPECT_EQ(gContouring.computed, 3) << "OUT1, OUT2 and DIFF 1-2 contoured once";
+        EXPECT_EQ(gContouring.computed, contoured[opening - 1])
+            << "OUT1, OUT2 and DIFF 1-2 contoured once";
         EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "difference_output").isEmpty());
         child_->SendMessage(WM_CLOSE);
     }
     EXPECT_TRUE(fs::exists(Study() / "OUT2" / "zontra.grd"));
+
+    // SCEN2 run again, 9 dB below SCEN1 now: its output and the difference follow.
+    const fs::path scen2 = Study() / "SCEN2";
+    ASSERT_NO_FATAL_FAILURE(
+        WriteLowered(scen2 / "level.grd", scen2 / "BASE_CASE1_zontra.grd", 9.0F));
+    fs::last_write_time(scen2 / "CASE1" / "grid", fs::file_time_type::clock::now());
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("DIFF 1-2"));
+    EXPECT_EQ(gContouring.computed, 6) << "OUT2 and DIFF 1-2 contoured again";
+    EXPECT_EQ(NoiseAt({0.3F, 0}), "DNL 9.0");
+    for (float v : GridValues(diff / "zontra.grd")) ASSERT_NEAR(v, 9.0F, 1e-3F);
+    child_->SendMessage(WM_CLOSE);
+
     // SCEN1's own level there is far above the difference.
     ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("OUT1"));
     const std::string level = NoiseAt({0.3F, 0});
@@ -857,12 +885,7 @@ TEST_F(OutputMenu, ANewOutputShowsTheNoiseAtTheCursorBeforeTheStudyIsSaved) {
     RunScenario();
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
     MarkRun();
-    auto row = OutputRow("OUT1");
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
-    row->repeat = 'Y';
-    row->Normalize(true);
-    ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    ASSERT_NO_FATAL_FAILURE(CommitOut2());
     ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
     ASSERT_TRUE(fs::exists(Study() / "OUT2" / "zontra.grd"))
         << testing::PrintToString(script_.Texts());
@@ -891,12 +914,7 @@ TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
     fs::copy_file(scen1 / "CASE1" / "grid_std.dbf", scen1 / "BASE_CASE1_grid_std.dbf");
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
     MarkRun();
-    auto row = OutputRow("OUT1");
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
-    row->repeat = 'Y';
-    row->Normalize(true);
-    ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    ASSERT_NO_FATAL_FAILURE(CommitOut2());
     ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
     graph::output::OutputOptions& options = view_->GetOptions();
     options.itemEnable.fill(0);

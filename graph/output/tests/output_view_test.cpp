@@ -82,7 +82,8 @@ protected:
                     RUNTIME_CLASS(COutputVw));
     }
     COutputVw* Open() {
-        auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
+        auto* view =
+            graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
         QCoreApplication::sendPostedEvents();
         return view;
     }

@@ -568,9 +568,9 @@ TEST_F(GridExport, TheRowTheProgramHoldsNamesTheMetricAndTheCase) {
     WriteResults({Result("STD1", -1, 0, 65.3)});
     fs::rename(study / "SCEN1" / "grid_std.dbf", study / "SCEN2" / "grid_std.dbf");
     settings.outputRow = std::vector<std::string>{"OUT1", "LAEQ", "S", "SCEN2"};
-    EXPECT_EQ(Labels(),
-              (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
-                                        "Grid_CONTOUR", "Grid_STD1_65.3LAEQ", "Grid_STD1_NO_DATA"}));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
+                                                  "Grid_CONTOUR", "Grid_STD1_65.3LAEQ",
+                                                  "Grid_STD1_NO_DATA"}));
     EXPECT_TRUE(sink.messages().empty()) << sink.messages()[0].text;
 }
 
@@ -603,7 +603,8 @@ TEST_F(GridExport, TheWarningNamesWhatIsMissingAndWhatMakesIt) {
         SCOPED_TRACE(c.what);
         fs::remove(study / "SCEN1" / "grid_std.dbf");
         fs::remove(study / "SCEN1" / "BASE_CASE1_grid_std.dbf");
-        if (c.runCopies) apx::core::testing::WriteFile(study / "SCEN1" / "BASE_CASE1_grid_std.dbf", {});
+        if (c.runCopies)
+            apx::core::testing::WriteFile(study / "SCEN1" / "BASE_CASE1_grid_std.dbf", {});
         if (c.emptyTable) WriteResults({});
         settings.outputRow = c.held;
         settings.gridWarningShown = false;
