@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "constants.h"
-#include "engines/common/terrain/gis_library.h"
 #include "engines/common/exit_codes.h"
+#include "engines/common/terrain/gis_library.h"
 #include "exit_code.h"
 #include "grid_loop.h"
 #include "platform/base/file_lookup.h"
@@ -74,10 +74,10 @@ void setUpTerrain(RunState& run) {
 }
 
 void setUpProjection(RunState& run) {
-    run.projection = run.terrain ? run.terrain->projection()
-                                 : MapProjection::fromLatLong(
-                                       run.header().aprt_lat / kDegreesPerRadian,
-                                       run.header().aprt_long / kDegreesPerRadian);
+    run.projection = run.terrain
+                         ? run.terrain->projection()
+                         : MapProjection::fromLatLong(run.header().aprt_lat / kDegreesPerRadian,
+                                                      run.header().aprt_long / kDegreesPerRadian);
     if (run.boundaryLoaded) projectBoundaryPolygon(run);
 }
 
@@ -107,14 +107,14 @@ void createGridTables(RunState& run) {
 }  // namespace
 
 void requireRead(const RunState& run, bool ok) {
-    if (!ok) failFlightPathFile(run, "Cannot read flight path file " + run.flightPathFile + ": " +
-                                         run.reader.error());
+    if (!ok)
+        failFlightPathFile(
+            run, "Cannot read flight path file " + run.flightPathFile + ": " + run.reader.error());
 }
 
 std::optional<std::string> partSuffixOf(std::string_view flightPathFile) {
-    const std::string name = fs::path(platform::normalizeSeparators(flightPathFile))
-                                 .filename()
-                                 .string();
+    const std::string name =
+        fs::path(platform::normalizeSeparators(flightPathFile)).filename().string();
     const size_t dot = name.find(".pth");
     if (dot == std::string::npos) return std::nullopt;
     if (dot >= 3 && name[dot - 3] == '_') return name.substr(dot - 2, 2);
@@ -125,15 +125,15 @@ int runComputation(RunState& run, std::string_view flightPathFile) {
     run.flightPathFile = std::string(flightPathFile);
     const auto suffix = partSuffixOf(flightPathFile);
     if (!suffix)
-        failFlightPathFile(run, "The start token names no flight path file (.pth): " +
-                                    run.flightPathFile);
+        failFlightPathFile(
+            run, "The start token names no flight path file (.pth): " + run.flightPathFile);
     run.partSuffix = *suffix;
 
     openFlightPathFile(run);
     readRunSettings(run);
     const auto& h = run.header();
-    run.variant = h.do_contours == 'Y' && h.run_type != 'S' ? RunVariant::ContourOnly
-                                                            : RunVariant::Standard;
+    run.variant =
+        h.do_contours == 'Y' && h.run_type != 'S' ? RunVariant::ContourOnly : RunVariant::Standard;
     readSpectra(run);
     run.progress = ProgressFile(run.caseFolder.string(), run.partSuffix);
     createOperationTables(run);

@@ -55,26 +55,30 @@ std::string folderOf(std::string_view terrainDir) {
 TerrainChoice terrainChoice(char doTerrain) {
     switch (doTerrain) {
         case 'A':
-        case 'B': return {TerrainKind::Tiles3cd, true};
-        case 'Y': return {TerrainKind::Tiles3cd, false};
+        case 'B':
+            return {TerrainKind::Tiles3cd, true};
+        case 'Y':
+            return {TerrainKind::Tiles3cd, false};
         // GridFloat and DEM, also with fill-in terrain: the fill-in tiles the terrain check
         // made are listed layers like any other.
         case 'C':
         case 'F':
         case 'I':
-        case 'J': return {TerrainKind::GridFloat, false};
+        case 'J':
+            return {TerrainKind::GridFloat, false};
         case 'D':
         case 'E':
         case 'G':
-        case 'H': return {TerrainKind::GridFloat, true};
-        default: return {};
+        case 'H':
+            return {TerrainKind::GridFloat, true};
+        default:
+            return {};
     }
 }
 
 std::unique_ptr<TerrainSource> TerrainSource::create(std::string_view terrainDir,
                                                      double airportLatitude,
-                                                     double airportLongitude,
-                                                     TerrainKind kind) {
+                                                     double airportLongitude, TerrainKind kind) {
     auto source = std::make_unique<TerrainSource>();
     if (const int code = source->open(terrainDir, airportLatitude, airportLongitude, kind))
         exitWithCode(code);
@@ -133,7 +137,8 @@ int TerrainSource::openLayers() {
     }
     for (GridFloatLayer& layer : layers_) {
         switch (layer.prepareQueries()) {
-            case GridFloatLayer::QueryStatus::Ok: break;
+            case GridFloatLayer::QueryStatus::Ok:
+                break;
             case GridFloatLayer::QueryStatus::ReferenceNotRead:
                 appendError(" GridFloat Terrain File Error - Projection Not Read. \n");
                 return kGridFloat;
@@ -202,12 +207,15 @@ double TerrainSource::tileElevation(double latitudeArcSec, double longitudeArcSe
         // The table grows as far as the run needs, whatever the list's length.
         terrain::Tile3cd fresh;
         switch (fresh.load(folder_, position)) {
-            case TileStatus::Loaded: tile = &tiles_.emplace_back(std::move(fresh)); break;
+            case TileStatus::Loaded:
+                tile = &tiles_.emplace_back(std::move(fresh));
+                break;
             case TileStatus::Missing:
                 missingTiles_.push_back(edges);
                 lastMissingTile_ = position.fileName();
                 return kNoTerrain;
-            case TileStatus::Unreadable: exitWithCode(kTileUnreadable);
+            case TileStatus::Unreadable:
+                exitWithCode(kTileUnreadable);
         }
     }
     groundPlane_ = TerrainPlane{};
@@ -270,8 +278,8 @@ void TerrainSource::resetErrorFile() {
     std::error_code ec;
     if (folder_.empty() || !fs::is_directory(folder_, ec)) return;
     const fs::path path = platform::namedFilePath(folder_, kErrorFileName);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ::close(fd);
     errorFile_ = path;

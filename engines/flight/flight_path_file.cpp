@@ -117,7 +117,8 @@ PthHeader buildPthHeader(PthWrite& out, Case& c, const std::string& caseFolder) 
     h.numb_helo = countHelicopters(out.study);
     h.numb_helo_ops = countHelicopterOperations(c);
     h.numb_grid = static_cast<int32_t>(c.grids.size());
-    if (c.populationPoints) h.numb_pop_pts = static_cast<int32_t>(out.study.populationPoints.size());
+    if (c.populationPoints)
+        h.numb_pop_pts = static_cast<int32_t>(out.study.populationPoints.size());
     if (c.locationPoints) h.numb_loc_pts = static_cast<int32_t>(out.study.locationPoints.size());
     if (c.ambientScreening) h.numb_scr_pts = static_cast<int32_t>(out.study.screeningPoints.size());
     return h;
@@ -143,8 +144,8 @@ void writeNoiseAndOperations(PthWrite& out, Case& c) {
             for (int mode = 0; mode < NoiseGroup::kModes; ++mode)
                 if (const auto* curves = group.npdCurvesIfAny(weighting, mode))
                     for (const NpdCurve& curve : *curves)
-                        out.file.write(noiseCurveRecord(group, curve, weighting == kAWeighted ? 'A' : 'P',
-                                                        kNpdModes[mode]));
+                        out.file.write(noiseCurveRecord(
+                            group, curve, weighting == kAWeighted ? 'A' : 'P', kNpdModes[mode]));
     for (Operation& op : c.operations)
         if (isAirplaneOperation(op)) op.write_operation(out);
 }
@@ -155,7 +156,8 @@ double fixedGridSpacing(const Study& study, const Case& c, double lengthI) {
         const double cells = 1.0 + std::trunc(lengthI / 2.0);
         return lengthI / (cells * std::pow(2.0, c.refinement - 2));
     }
-    const double spacingFeet = study.units == 0 ? c.fixedGridSpacing : c.fixedGridSpacing * kFeetPerMetre;
+    const double spacingFeet =
+        study.units == 0 ? c.fixedGridSpacing : c.fixedGridSpacing * kFeetPerMetre;
     return spacingFeet * kNmiPerFoot;
 }
 

@@ -18,7 +18,7 @@ namespace apx::flight {
 namespace {
 // The standard metrics in the order of the scenario's metric switches.
 constexpr std::array<const char*, 16> kStandardMetrics = {
-    "DNL", "CNEL", "LAEQ", "LAEQD", "LAEQN", "SEL", "LAMAX", "TALA",
+    "DNL", "CNEL",   "LAEQ", "LAEQD", "LAEQN", "SEL",  "LAMAX", "TALA",
     "NEF", "WECPNL", "EPNL", "PNLTM", "TAPNL", "CEXP", "LCMAX", "TALC"};
 // Switch positions: A-weighted DNL to TALA, perceived NEF to TAPNL, C-weighted CEXP to TALC.
 constexpr int kFirstPerceivedSwitch = 8;
@@ -86,14 +86,12 @@ void takeScenario(Study& study, Case& c, const InputTable& table) {
 void readScenario(Global& global, Study& study) {
     const std::string& wanted = global.word(Global::kScenarioWord);
     bool taken = false;
-    readTable(global, global.word(Global::kStudyWord), "scenario.dbf",
-              [&](InputTable& table) {
-                  if (taken ||
-                      !apx::platform::equalsIgnoreCase(upperCase(table.text(1)) + "/", wanted))
-                      return;
-                  taken = true;
-                  for (Case& c : study.cases) takeScenario(study, c, table);
-              });
+    readTable(global, global.word(Global::kStudyWord), "scenario.dbf", [&](InputTable& table) {
+        if (taken || !apx::platform::equalsIgnoreCase(upperCase(table.text(1)) + "/", wanted))
+            return;
+        taken = true;
+        for (Case& c : study.cases) takeScenario(study, c, table);
+    });
 }
 
 void checkCaseInputs(Global& global, const Study& study) {
@@ -116,17 +114,16 @@ void checkCaseInputs(Global& global, const Study& study) {
 
 bool readCasesAndScenario(Global& global, Study& study) {
     const std::string& studyWord = global.word(Global::kStudyWord);
-    const bool opened = readTable(global, studyWord, "case.dbf", [&](InputTable& table) {
-        readCaseRecord(global, study, table);
-    });
+    const bool opened = readTable(global, studyWord, "case.dbf",
+                                  [&](InputTable& table) { readCaseRecord(global, study, table); });
     if (!opened) {
         global.errorLine("Cannot open file", tablePath(studyWord, "case.dbf"));
         return false;
     }
     readScenario(global, study);
     checkCaseInputs(global, study);
-    const bool anyValid = std::any_of(study.cases.begin(), study.cases.end(),
-                                      [](const Case& c) { return c.active; });
+    const bool anyValid =
+        std::any_of(study.cases.begin(), study.cases.end(), [](const Case& c) { return c.active; });
     if (anyValid || global.mode() != 'F') return true;
     global.errorLine("Need a valid scenario to continue reading input data", "");
     return false;
@@ -202,7 +199,8 @@ void setCaseFamilies(Case& c) {
     c.weightings = {};
     c.needsTimeAbove = false;
     if (c.runType == 'S' && c.metric) {
-        if (int f = familyIndex(c.metric->family); f >= 0) c.weightings[static_cast<size_t>(f)] = true;
+        if (int f = familyIndex(c.metric->family); f >= 0)
+            c.weightings[static_cast<size_t>(f)] = true;
         c.needsTimeAbove = c.metric->type == 'T';
     }
     for (int s : kTimeAboveSwitches)
@@ -214,9 +212,8 @@ void setCaseFamilies(Case& c) {
 }  // namespace
 
 void readMetrics(Global& global, Study& study) {
-    const int opened = readStudyThenSystem(global, "metric.dbf", [&](InputTable& table) {
-        readMetricRecord(study, table);
-    });
+    const int opened = readStudyThenSystem(
+        global, "metric.dbf", [&](InputTable& table) { readMetricRecord(study, table); });
     setFixedMetrics(study);
     if (opened == 0) {
         reportNeitherOpens(global, "metric.dbf");
@@ -251,32 +248,35 @@ void readPointTable(Global& global, Study& study, const char* name, bool (*wante
 }  // namespace
 
 void readPopulationPoints(Global& global, Study& study) {
-    readPointTable(global, study, "pop_pts.dbf",
-                   [](const Case& c) { return c.populationPoints; }, [&](InputTable& table) {
-                       auto& point = study.populationPoints.emplace(table.text(1));
-                       point.position = pointAtLatLong(study, table.real(2), table.real(3));
-                       point.population = table.integer(4);
-                       point.area = table.real(5);
-                       point.landUse = table.text(6);
-                   });
+    readPointTable(
+        global, study, "pop_pts.dbf", [](const Case& c) { return c.populationPoints; },
+        [&](InputTable& table) {
+            auto& point = study.populationPoints.emplace(table.text(1));
+            point.position = pointAtLatLong(study, table.real(2), table.real(3));
+            point.population = table.integer(4);
+            point.area = table.real(5);
+            point.landUse = table.text(6);
+        });
 }
 
 void readLocationPoints(Global& global, Study& study) {
-    readPointTable(global, study, "loc_pts.dbf",
-                   [](const Case& c) { return c.locationPoints; }, [&](InputTable& table) {
-                       auto& point = study.locationPoints.emplace(table.text(1));
-                       point.category = table.code(2);
-                       point.position = pointAtLatLong(study, table.real(3), table.real(4));
-                       point.height = table.real(5);
-                   });
+    readPointTable(
+        global, study, "loc_pts.dbf", [](const Case& c) { return c.locationPoints; },
+        [&](InputTable& table) {
+            auto& point = study.locationPoints.emplace(table.text(1));
+            point.category = table.code(2);
+            point.position = pointAtLatLong(study, table.real(3), table.real(4));
+            point.height = table.real(5);
+        });
 }
 
 void readScreeningPoints(Global& global, Study& study) {
-    readPointTable(global, study, "scr_pts.dbf",
-                   [](const Case& c) { return c.ambientScreening; }, [&](InputTable& table) {
-                       auto& point = study.screeningPoints.emplace(table.text(1));
-                       point.position = pointAtLatLong(study, table.real(2), table.real(3));
-                   });
+    readPointTable(
+        global, study, "scr_pts.dbf", [](const Case& c) { return c.ambientScreening; },
+        [&](InputTable& table) {
+            auto& point = study.screeningPoints.emplace(table.text(1));
+            point.position = pointAtLatLong(study, table.real(2), table.real(3));
+        });
 }
 
 // ---- Grids
@@ -284,14 +284,21 @@ void readScreeningPoints(Global& global, Study& study) {
 namespace {
 bool wantsGridType(const Case& c, char type) {
     switch (type) {
-    case 'C': return c.contourOption != 'N';
-    case 'S': return c.standardGrids;
-    case 'D': return c.detailedGrids;
-    case 'P': return c.populationPoints;
-    case 'L': return c.locationPoints;
-    // The screening points' threshold, ambient switch, delta, percent and time.
-    case 'A': return c.ambientScreening;
-    default: return false;
+        case 'C':
+            return c.contourOption != 'N';
+        case 'S':
+            return c.standardGrids;
+        case 'D':
+            return c.detailedGrids;
+        case 'P':
+            return c.populationPoints;
+        case 'L':
+            return c.locationPoints;
+        // The screening points' threshold, ambient switch, delta, percent and time.
+        case 'A':
+            return c.ambientScreening;
+        default:
+            return false;
     }
 }
 
@@ -319,9 +326,9 @@ void checkGrids(Global& global, const Study& study, const Case& c, const std::st
     if (c.needsTimeAbove && !study.ambientPresent) {
         for (const Grid& grid : c.grids) {
             if (!grid.ambient) continue;
-            global.errorLine("An ambient noise file is required for for grid " + grid.key +
-                                 " in scenario",
-                             scenario);
+            global.errorLine(
+                "An ambient noise file is required for for grid " + grid.key + " in scenario",
+                scenario);
             break;
         }
     }
@@ -362,7 +369,8 @@ void readGrids(Global& global, Study& study) {
         }
     });
     if (!opened) {
-        if (global.mode() != 'P') global.errorLine("Cannot open file", tablePath(folder, "grid.dbf"));
+        if (global.mode() != 'P')
+            global.errorLine("Cannot open file", tablePath(folder, "grid.dbf"));
         return;
     }
     const std::string scenario = withoutSeparator(global.word(Global::kScenarioWord));

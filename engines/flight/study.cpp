@@ -125,7 +125,7 @@ bool Study::readHeader(Global& global) {
     units = unitsWord;
     airportId.assign(id, std::min<size_t>(idLength, 4));
     airportId.resize(airportId.find('\0') == std::string::npos ? airportId.size()
-                                                                : airportId.find('\0'));
+                                                               : airportId.find('\0'));
     origin = GeoPoint{0.0, 0.0, latRad * (180.0 / kPi), lonRad * (180.0 / kPi)};
     map.SetOrigin(origin.lat, origin.lon, false);
     airportElevation = units != 0 ? elevation * kFeetPerMetre : elevation;

@@ -139,11 +139,11 @@ std::string GridKey(const std::string& grid, double x, double y) {
     return buffer;
 }
 
-// Whether the run left the case's standard-grid results in its folder, from which Output >
-// Standard Grids makes the case's table ("BASE_<case>_grid_std.dbf").
-bool HasStandardGridCopies(const std::filesystem::path& caseFolder) {
+// Whether the run left the standard-grid results of its cases in the case's folder
+// ("BASE_<case>_grid_std.dbf"), from which Output > Standard Grids makes its table.
+bool HasStandardGridCopies(const std::filesystem::path& folder) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(caseFolder, ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         constexpr std::string_view kPrefix = "BASE_", kSuffix = "_grid_std.dbf";

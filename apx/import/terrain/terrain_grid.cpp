@@ -26,9 +26,12 @@ std::string Formatted(const char* format, auto... values) {
 
 const char* SourceText(int sourceKind) {
     switch (sourceKind) {
-    case 0: return "USGS 3-arc-second data (3CD files) in directory ";
-    case 1: return "USGS GridFloat files in directory ";
-    default: return "USGS DEM files in directory ";
+        case 0:
+            return "USGS 3-arc-second data (3CD files) in directory ";
+        case 1:
+            return "USGS GridFloat files in directory ";
+        default:
+            return "USGS DEM files in directory ";
     }
 }
 
@@ -39,8 +42,9 @@ int TerrainProcessor::WriteTerrainGridHeader(int sourceKind) {
     grid_ = ZrbgfCreate(PartialGridPath());
     if (grid_ == nullptr) return IDS_CANNOT_CREATE_GRID;
     const char* unitWord = Feet() ? "feet" : "meters";
-    ZrbgfWriteCART(grid_, static_cast<float>(settings_.originLon), static_cast<float>(settings_.originLat), 0.0f,
-                   0.0f, Feet() ? kZrbgfFeet : kZrbgfMeters, 0.0f);
+    ZrbgfWriteCART(grid_, static_cast<float>(settings_.originLon),
+                   static_cast<float>(settings_.originLat), 0.0f, 0.0f,
+                   Feet() ? kZrbgfFeet : kZrbgfMeters, 0.0f);
     ZrbgfWriteSORC(grid_, (SourceText(sourceKind) + settings_.terrainDir).c_str());
     ZrbgfMarkNoChunk(grid_);
     ZrbgfWritePROG(grid_, "OVA Aerophon", "PREPROC.EXE", 6.0f);
@@ -49,18 +53,21 @@ int TerrainProcessor::WriteTerrainGridHeader(int sourceKind) {
     ZrbgfMarkNoChunk(grid_);
     for (const std::string& line :
          {Formatted(" Terrain contouring interval: %.1f %s", settings_.interval, unitWord),
-          Formatted(" Lat/long of coordinate origin: lat = %.5f  long = %.5f degrees", settings_.originLat,
-                    settings_.originLon),
-          Formatted(" Coordinates of rectangle corner: x = %.1f  y = %.1f %s", cornerXOut_, cornerYOut_, unitWord),
+          Formatted(" Lat/long of coordinate origin: lat = %.5f  long = %.5f degrees",
+                    settings_.originLat, settings_.originLon),
+          Formatted(" Coordinates of rectangle corner: x = %.1f  y = %.1f %s", cornerXOut_,
+                    cornerYOut_, unitWord),
           Formatted(" Size of rectangle: sx = %.1f  sy = %.1f %s", sizeXOut_, sizeYOut_, unitWord),
-          Formatted(" Rotation of rectangle around corner point: %.1f degrees ccw", settings_.rotation)})
+          Formatted(" Rotation of rectangle around corner point: %.1f degrees ccw",
+                    settings_.rotation)})
         ZrbgfWriteDESS(grid_, line.c_str());
     ZrbgfEndChunk(grid_);
     ZrbgfEndChunk(grid_);
     ZrbgfWriteMTRC(grid_, "terrain elevation", (std::string(unitWord) + " MSL").c_str());
     ZrbgfBeginDAPY(grid_);
     ZrbgfPushLevel(grid_);
-    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {sizeXOut_, 0.0}, {sizeXOut_, sizeYOut_}, {0.0, sizeYOut_}})
+    for (const auto& [u, v] :
+         {std::pair{0.0, 0.0}, {sizeXOut_, 0.0}, {sizeXOut_, sizeYOut_}, {0.0, sizeYOut_}})
         ZrbgfWritePair(grid_, static_cast<float>(cornerXOut_ + u * cosT_ - v * sinT_),
                        static_cast<float>(cornerYOut_ + u * sinT_ + v * cosT_));
     ZrbgfEndDAPY(grid_);
@@ -99,7 +106,8 @@ void TerrainProcessor::EndRun(bool& runOpen) {
     runOpen = false;
 }
 
-bool TerrainProcessor::VisitPoint(double latitude, double longitude, const double* z, bool& runOpen) {
+bool TerrainProcessor::VisitPoint(double latitude, double longitude, const double* z,
+                                  bool& runOpen) {
     double x = 0.0, y = 0.0;
     map_.LatLongToXY(latitude, longitude, &x, &y, false);
     if (!Inside(x, y)) {
@@ -111,8 +119,8 @@ bool TerrainProcessor::VisitPoint(double latitude, double longitude, const doubl
     if (z == nullptr) return true;  // no elevation here: the run goes on
     if (!runOpen) ZrbgfBeginDPAL(grid_);
     runOpen = true;
-    ZrbgfWriteTriple(grid_, static_cast<float>(x * OutputPerNmi()), static_cast<float>(y * OutputPerNmi()),
-                     static_cast<float>(*z));
+    ZrbgfWriteTriple(grid_, static_cast<float>(x * OutputPerNmi()),
+                     static_cast<float>(y * OutputPerNmi()), static_cast<float>(*z));
     NoteElevation(*z);
     return true;
 }
@@ -123,7 +131,8 @@ int TerrainProcessor::Sample3CDTile() {
     const terrain::TileCell cell = files_.cell();
     unsigned char profile[2 * terrain::kTileSamples];
     for (int i = 0; i < terrain::kTileSamples - 1; ++i) {
-        if (std::fread(profile, 1, sizeof profile, file) != sizeof profile) return IDS_CANNOT_READ_3CD;
+        if (std::fread(profile, 1, sizeof profile, file) != sizeof profile)
+            return IDS_CANNOT_READ_3CD;
         if (i % 3 != 0) continue;
         bool runOpen = false;
         for (int j = 0; j < terrain::kTileSamples - 1; j += 2) {
@@ -132,8 +141,8 @@ int TerrainProcessor::Sample3CDTile() {
             const double z = Feet() ? feet : metres;
             // Missing data (-32767) and anything this low is no ground.
             const bool ground = feet > kLowestTileFeet;
-            if (!VisitPoint(cell.latitude + j * kTileStepDegrees, cell.longitude + i * kTileStepDegrees,
-                            ground ? &z : nullptr, runOpen))
+            if (!VisitPoint(cell.latitude + j * kTileStepDegrees,
+                            cell.longitude + i * kTileStepDegrees, ground ? &z : nullptr, runOpen))
                 break;
         }
         EndRun(runOpen);
@@ -144,17 +153,25 @@ int TerrainProcessor::Sample3CDTile() {
 int TerrainProcessor::SampleLayerFile(const std::string& path) {
     terrain::GridFloatLayer layer;
     switch (layer.open(path)) {
-    case terrain::GridFloatOpenStatus::Ok: break;
-    case terrain::GridFloatOpenStatus::NotGeographic: return IDS_LAYER_NOT_GEOGRAPHIC;
-    case terrain::GridFloatOpenStatus::BadUnits: return IDS_LAYER_UNITS_NOT_ANGULAR;
-    default: return 0;  // the file adds no points
+        case terrain::GridFloatOpenStatus::Ok:
+            break;
+        case terrain::GridFloatOpenStatus::NotGeographic:
+            return IDS_LAYER_NOT_GEOGRAPHIC;
+        case terrain::GridFloatOpenStatus::BadUnits:
+            return IDS_LAYER_UNITS_NOT_ANGULAR;
+        default:
+            return 0;  // the file adds no points
     }
     if (layer.prepareQueries() != terrain::GridFloatQueryStatus::Ok) return 0;
     const terrain::LayerInfo info = layer.info();
     const bool seconds = info.unitCode == terrain::kUnitArcSeconds;
-    const int width = info.pixelWidth > 0 ? static_cast<int>(std::lround((info.east - info.west) / info.pixelWidth)) : 0;
+    const int width = info.pixelWidth > 0
+                          ? static_cast<int>(std::lround((info.east - info.west) / info.pixelWidth))
+                          : 0;
     const int height =
-        info.pixelHeight > 0 ? static_cast<int>(std::lround((info.north - info.south) / info.pixelHeight)) : 0;
+        info.pixelHeight > 0
+            ? static_cast<int>(std::lround((info.north - info.south) / info.pixelHeight))
+            : 0;
     if (width <= 0 || height <= 0) return 0;
     const double thinning = seconds ? 1.0 : 3.0;
     const double columnStep = std::abs(info.east - info.west) / width * thinning;
@@ -179,7 +196,8 @@ int TerrainProcessor::SampleLayerFile(const std::string& path) {
 }
 
 void TerrainProcessor::WriteBoundaryFrame() {
-    const auto level = static_cast<float>(settings_.interval * std::trunc(lowest_ / settings_.interval));
+    const auto level =
+        static_cast<float>(settings_.interval * std::trunc(lowest_ / settings_.interval));
     const double p1x = cornerXOut_ + sizeXOut_ * cosT_, p1y = cornerYOut_ + sizeXOut_ * sinT_;
     const double p3x = cornerXOut_ - sizeYOut_ * sinT_, p3y = cornerYOut_ + sizeYOut_ * cosT_;
     const double ax = sizeXOut_ / kFrameSteps, ay = sizeYOut_ / kFrameSteps;
@@ -192,7 +210,8 @@ void TerrainProcessor::WriteBoundaryFrame() {
     ZrbgfBeginDPAL(grid_);
     for (const Side& s : sides)
         for (int k = 0; k <= kFrameSteps; ++k)
-            ZrbgfWriteTriple(grid_, static_cast<float>(s.x + k * s.dx), static_cast<float>(s.y + k * s.dy), level);
+            ZrbgfWriteTriple(grid_, static_cast<float>(s.x + k * s.dx),
+                             static_cast<float>(s.y + k * s.dy), level);
     ZrbgfEndDPAL(grid_);
 }
 

@@ -32,21 +32,23 @@ std::string WithSlash(std::string folder) {
 std::vector<std::string> NamesMatching(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     core::CPathName(folder.c_str())
-        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
+        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable,
+                            pattern);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 }  // namespace
 
-TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings, TerrainSmoothing smoothing,
-                                   TerrainContourLink* link)
+TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings,
+                                   TerrainSmoothing smoothing, TerrainContourLink* link)
     : settings_(settings),
       smoothing_(smoothing),
       link_(link != nullptr ? link : &LibraryContourLink()),
@@ -63,7 +65,8 @@ TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings, Ter
     cornerYOut_ = settings_.cornerY * toOutput;
     sizeXOut_ = settings_.sizeX * toOutput;
     sizeYOut_ = settings_.sizeY * toOutput;
-    if (settings_.cornerX == -settings_.sizeX && settings_.cornerY == -settings_.sizeY && settings_.rotation == 0.0) {
+    if (settings_.cornerX == -settings_.sizeX && settings_.cornerY == -settings_.sizeY &&
+        settings_.rotation == 0.0) {
         sizeYNmi_ += kSizeYNudgeNmi;
         sizeYOut_ += kSizeYNudgeNmi * OutputPerNmi();
     }
@@ -146,33 +149,38 @@ int TerrainProcessor::CheckCoverage(const std::string& kind, std::vector<std::si
     int loaded = 0;
     if (elevscan::LoadDLL(&loaded) != 0) return 0;
     const std::vector<std::string>& names = files_.names();
-    std::vector<elevscan::TerrainFileRecord> records(kind == "GF" ? gridFloatHdr_.size() : names.size());
+    std::vector<elevscan::TerrainFileRecord> records(kind == "GF" ? gridFloatHdr_.size()
+                                                                  : names.size());
     core::SortedKeyArray used(10, true, 'S');
     int built = 0;
     if (kind == "CD")
-        built = elevscan::Create3CDList(map_, nullptr, names, 0, records, settings_.terrainDir, kNoCase);
+        built = elevscan::Create3CDList(map_, nullptr, names, 0, records, settings_.terrainDir,
+                                        kNoCase);
     else if (kind == "DM")
-        built = elevscan::CreateDEMList(map_, nullptr, names, 0, records, settings_.terrainDir, kNoCase);
+        built = elevscan::CreateDEMList(map_, nullptr, names, 0, records, settings_.terrainDir,
+                                        kNoCase);
     else
-        built = elevscan::CreateGFList(map_, nullptr, names, gridFloatPrj_, gridFloatHdr_, 0, records,
-                                       settings_.terrainDir, kNoCase);
+        built = elevscan::CreateGFList(map_, nullptr, names, gridFloatPrj_, gridFloatHdr_, 0,
+                                       records, settings_.terrainDir, kNoCase);
     std::string first;
     const bool accepted =
         built == 1 &&
-        elevscan::CheckGridCorners(0, settings_.studyDir, 0, &first, 0, used, records, kNoCase, settings_.originLat,
-                                   settings_.originLon, elevscan::CornersOf(outlineNmi_), kind,
+        elevscan::CheckGridCorners(0, settings_.studyDir, 0, &first, 0, used, records, kNoCase,
+                                   settings_.originLat, settings_.originLon,
+                                   elevscan::CornersOf(outlineNmi_), kind,
                                    elevscan::CornersOf(outlineDegrees_)) == 0 &&
-        elevscan::CheckInnerGridPts(map_, settings_.studyDir, 0, 0, used, records, kNoCase, settings_.originLat,
-                                    settings_.originLon, kind, sizeXNmi_, sizeYNmi_,
-                                    settings_.rotation * std::numbers::pi / 180.0, outlineDegrees_,
-                                    outlineNmi_) == 0;
+        elevscan::CheckInnerGridPts(map_, settings_.studyDir, 0, 0, used, records, kNoCase,
+                                    settings_.originLat, settings_.originLon, kind, sizeXNmi_,
+                                    sizeYNmi_, settings_.rotation * std::numbers::pi / 180.0,
+                                    outlineDegrees_, outlineNmi_) == 0;
     if (accepted) {
         std::error_code error;
         std::filesystem::remove(OutputPath(kRefusalMap), error);
         // The tile under the corner first, then the others as the used list sorts them.
         std::vector<std::string> order{first};
         for (int i = 0; i < used.GetCount(); ++i)
-            if (const auto* record = elevscan::TerrainRecordAt(used, i); record && record->fileName != first)
+            if (const auto* record = elevscan::TerrainRecordAt(used, i);
+                record && record->fileName != first)
                 order.push_back(record->fileName);
         for (const std::string& name : order)
             for (std::size_t k = 0; k < names.size(); ++k)
@@ -190,7 +198,8 @@ int TerrainProcessor::SampleAndContour(const std::vector<std::size_t>& ordered, 
     for (const std::size_t index : ordered) {
         int result = files_.openTerrainFile(index);
         if (result == 0)
-            result = sourceKind == 0 ? Sample3CDTile() : SampleLayerFile(files_.currentPath().string());
+            result =
+                sourceKind == 0 ? Sample3CDTile() : SampleLayerFile(files_.currentPath().string());
         files_.close();
         if (result != 0) {
             AbandonGrid();

@@ -65,8 +65,8 @@ struct TerrainSmoothing {
 
 class TerrainProcessor {
 public:
-    explicit TerrainProcessor(const TerrainProcessorSettings& settings, TerrainSmoothing smoothing = {},
-                              TerrainContourLink* link = nullptr);
+    explicit TerrainProcessor(const TerrainProcessorSettings& settings,
+                              TerrainSmoothing smoothing = {}, TerrainContourLink* link = nullptr);
     ~TerrainProcessor();
     TerrainProcessor(const TerrainProcessor&) = delete;
     TerrainProcessor& operator=(const TerrainProcessor&) = delete;

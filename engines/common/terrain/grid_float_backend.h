@@ -8,10 +8,10 @@ namespace apx::terrain {
 
 enum class GridFloatOpenStatus {
     Ok,
-    CannotOpen,      // not a readable north-up raster
-    NotGeographic,   // no spatial reference, or a projected one
-    BadUnits,        // angular units neither degrees nor arc-seconds
-    NoGisSupport,    // the GIS library could not be loaded
+    CannotOpen,     // not a readable north-up raster
+    NotGeographic,  // no spatial reference, or a projected one
+    BadUnits,       // angular units neither degrees nor arc-seconds
+    NoGisSupport,   // the GIS library could not be loaded
 };
 enum class GridFloatQueryStatus {
     Ok,

@@ -49,8 +49,12 @@ std::optional<float> GridFloatLayer::elevationMetres(double longitude, double la
     return backend_ ? backend_->elevationMetres(longitude, latitude) : std::nullopt;
 }
 
-double GridFloatLayer::cellWidthDegrees() const { return backend_ ? backend_->cellWidthDegrees() : 0; }
-double GridFloatLayer::cellHeightDegrees() const { return backend_ ? backend_->cellHeightDegrees() : 0; }
+double GridFloatLayer::cellWidthDegrees() const {
+    return backend_ ? backend_->cellWidthDegrees() : 0;
+}
+double GridFloatLayer::cellHeightDegrees() const {
+    return backend_ ? backend_->cellHeightDegrees() : 0;
+}
 bool GridFloatLayer::unitsArcSeconds() const { return backend_ && backend_->unitsArcSeconds(); }
 LayerInfo GridFloatLayer::info() const { return backend_ ? backend_->info() : LayerInfo{}; }
 

@@ -52,8 +52,8 @@ ProgramRun runWithToken(const std::string& path) {
 }
 
 apx::engines::PthGrid grid(const char* id, char type, int ni, int nj) {
-    return {id, type, 0, 0, 0, 1000, 1000, static_cast<int16_t>(ni),
-            static_cast<int16_t>(nj), 65, 0, 0, 0, 24, ni * nj};
+    return {id, type, 0, 0, 0,  1000,   1000, static_cast<int16_t>(ni), static_cast<int16_t>(nj),
+            65, 0,    0, 0, 24, ni * nj};
 }
 
 // The sample case with only the given grids and point sets.
@@ -163,11 +163,13 @@ TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
         {"flight_03.pth",
          {"NODATA_warning.txt", "fixedgrid_03", "flight_03.pth", "grid_std_03.dbf",
           "loc_nois_03.dbf", "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
-         "update_status_03.txt", "fixedgrid_03"},
+         "update_status_03.txt",
+         "fixedgrid_03"},
         {"flight.pth",
          {"NODATA_warning.txt", "fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf",
           "pop_nois.dbf", "scr_nois.dbf", "update_status.txt"},
-         "update_status.txt", "fixedgrid"},
+         "update_status.txt",
+         "fixedgrid"},
     };
     for (const auto& r : rows) {
         const fs::path dir = freshFolder();
@@ -209,9 +211,9 @@ protected:
         handle_ = dlopen((kBin / "libcompute_engine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
         dllNoise_ = reinterpret_cast<int (*)(const char*)>(dlsym(handle_, "dllNoise"));
-        setFunctions_ = reinterpret_cast<void (*)(int (*)(int), void (*)(int),
-                                                  void (*)(const char*))>(
-            dlsym(handle_, "SetFunctions"));
+        setFunctions_ =
+            reinterpret_cast<void (*)(int (*)(int), void (*)(int), void (*)(const char*))>(
+                dlsym(handle_, "SetFunctions"));
         ASSERT_NE(dllNoise_, nullptr);
         ASSERT_NE(setFunctions_, nullptr);
         messages().clear();

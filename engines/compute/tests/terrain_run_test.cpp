@@ -111,8 +111,8 @@ TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < 9; ++k) {
         const Row& row = rows[k];
-        const double expected = tileFeet(slope, 38, -77, number(row, kLatitudeField),
-                                         number(row, kLongitudeField));
+        const double expected =
+            tileFeet(slope, 38, -77, number(row, kLatitudeField), number(row, kLongitudeField));
         EXPECT_NEAR(number(row, kElevationField), expected, 0.06) << "row " << k;
         EXPECT_NE(number(row, kRunMetricField), kNoValue) << "row " << k;
     }
@@ -155,8 +155,9 @@ TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
     GridFloatSpec spec;
     spec.columns = spec.rows = 10;
     spec.cellSize = 0.1;
-    auto metres = [](int c, int r) { return 100.0f + 10.0f * static_cast<float>(c) +
-                                            static_cast<float>(r); };
+    auto metres = [](int c, int r) {
+        return 100.0f + 10.0f * static_cast<float>(c) + static_cast<float>(r);
+    };
     writeGridFloat(study.terrain / "a", spec, metres);
     writeFile(study.terrain / "terrainfiles.txt", "a.flt\n");
     // Nine points over several cells, none near a cell edge; one beyond the layer's east edge.
@@ -258,7 +259,8 @@ TEST(TerrainRun, WithoutTheGisLibraryOnlyLayerRunsFail) {
     fs::remove(program / "libapxgis.so");
     const std::vector<PthGrid> grids = {standardGrid("G", 0, 0, 1000, 2, 2)};
 
-    const fs::path layerCase = writeCase(terrainCase('C', study.terrain, 38.5, -76.5, grids), study.dir);
+    const fs::path layerCase =
+        writeCase(terrainCase('C', study.terrain, 38.5, -76.5, grids), study.dir);
     EXPECT_EQ(runCompute(layerCase, program), kGridFloat);
     const std::string errors = study.errors();
     EXPECT_EQ(errors.rfind(" Cannot load terrain support: ", 0), 0u) << errors;

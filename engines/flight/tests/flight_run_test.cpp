@@ -80,7 +80,8 @@ TEST(FlightRun, RefusesMissingParametersAndStaleTokens) {
 TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
     StudyFolder study;
     const std::string tok = todaysToken();
-    const std::string p = "Format: flight P <pathAPX> <pathStudy> <nameCase1> <acftId> <oPMode> <rwyId>\n";
+    const std::string p =
+        "Format: flight P <pathAPX> <pathStudy> <nameCase1> <acftId> <oPMode> <rwyId>\n";
     struct {
         std::vector<std::string> args;
         std::string usage;

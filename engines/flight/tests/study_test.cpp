@@ -1,9 +1,10 @@
+#include "engines/flight/study.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engines/flight/global.h"
-#include "engines/flight/study.h"
 #include "engines/flight/tests/flight_test_support.h"
 
 using namespace apx::flight;
@@ -67,13 +68,14 @@ TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
 }
 
 TEST(ReadStudy, AircraftListsAndSubstitutions) {
-    StudyFolder folder({"CASE1"}, "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  \"\n"
-                                  "helicopters,1,H500\n"
-                                  "MILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
-                                  "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\n"
-                                  "CIVIL_AIRCRAFT,1,A320\n"
-                                  "CIVIL_AIRCRAFT,-3,X\nCIVIL_AIRCRAFT\nOTHER,1,Z\n"
-                                  "CIVIL_AIRCRAFT,99999999999,A300\n");
+    StudyFolder folder({"CASE1"},
+                       "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  \"\n"
+                       "helicopters,1,H500\n"
+                       "MILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
+                       "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\n"
+                       "CIVIL_AIRCRAFT,1,A320\n"
+                       "CIVIL_AIRCRAFT,-3,X\nCIVIL_AIRCRAFT\nOTHER,1,Z\n"
+                       "CIVIL_AIRCRAFT,99999999999,A300\n");
     Global g;
     Study s;
     std::string console;

@@ -2,13 +2,14 @@
 // terrain processor the importers install on generated terrain: the profile's first-use
 // defaults and the preselected format, the checks that keep the processor from running, and
 // the outcomes of runs, after each of which the rectangle is kept in study.csv.
+#include "apx/app/dialogs/terrain_processor_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "apx/app/dialogs/terrain_processor_dlg.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/run_control.h"
@@ -70,7 +71,8 @@ protected:
     // Runs the dialog's OK with `runner` standing in for the installed processor.
     void WithRunner(apx::app::TerrainRunner runner, const std::function<void()>& body) {
         const apx::app::TerrainRunner* installed = apx::app::FindTerrainRunner();
-        const apx::app::TerrainRunner real = installed != nullptr ? *installed : apx::app::TerrainRunner();
+        const apx::app::TerrainRunner real =
+            installed != nullptr ? *installed : apx::app::TerrainRunner();
         apx::app::SetTerrainRunner(std::move(runner));
         body();
         apx::app::SetTerrainRunner(real);
@@ -111,8 +113,9 @@ TEST_F(TerrainProcessorDialog, TheFirstUseWritesTheProfileDefaultsAndShowsTheStu
     });
     script.OnDialog([&](CDialog& browse) { fwtest::ChooseFolder(browse, tiles.c_str()); });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TERRAIN));
-    const Texts defaults = {"TerrainType=3CD/3TX", "Interval=100.0", "LeftCornerX=-8.0", "LeftCornerY=-8.0",
-                            "SizeX=16.0", "SizeY=16.0", "Rotation=0.0"};
+    const Texts defaults = {"TerrainType=3CD/3TX", "Interval=100.0", "LeftCornerX=-8.0",
+                            "LeftCornerY=-8.0",    "SizeX=16.0",     "SizeY=16.0",
+                            "Rotation=0.0"};
     for (const std::string& entry : defaults) {
         const size_t eq = entry.find('=');
         EXPECT_EQ(Profile(entry.substr(0, eq).c_str()), entry.substr(eq + 1).c_str()) << entry;
@@ -123,13 +126,15 @@ TEST_F(TerrainProcessorDialog, TheFirstUseWritesTheProfileDefaultsAndShowsTheStu
 // GridFloat preselected by the profile: OK samples the layer under run control's wait window.
 TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselectsItsFormat) {
     fs::create_directories(app.Home().config / "apx");
-    std::ofstream(app.Home().config / "apx" / "apx.ini") << "[TERRAIN]\nInterval=250.0\nTerrainType=GridFloat\n";
+    std::ofstream(app.Home().config / "apx" / "apx.ini")
+        << "[TERRAIN]\nInterval=250.0\nTerrainType=GridFloat\n";
     apx::terrain::testing::GridFloatSpec spec;
     spec.columns = spec.rows = 120;
     spec.west = -99.0;
     spec.south = 39.0;
     spec.cellSize = 1.0 / 120.0;
-    apx::terrain::testing::writeGridFloat(tiles / "layer", spec, [](int c, int r) { return 200.0f + c - r; });
+    apx::terrain::testing::writeGridFloat(tiles / "layer", spec,
+                                          [](int c, int r) { return 200.0f + c - r; });
     ASSERT_TRUE(Start());
     auto recording = std::make_unique<RunControl>();
     const RunControl& runs = *recording;
@@ -143,13 +148,15 @@ TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselects
     EXPECT_EQ(Profile("LeftCornerX"), "(missing)");
     EXPECT_EQ(Profile("Interval"), "250.0");
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_TRUE(script.Texts()[0].starts_with("APX 7.0|Terrain processing complete.")) << script.Texts()[0];
+    EXPECT_TRUE(script.Texts()[0].starts_with("APX 7.0|Terrain processing complete."))
+        << script.Texts()[0];
     std::string error;
     const auto grid = apx::zrbgf::ReadZrbgf((study / "terrain.grd").string(), error);
     ASSERT_TRUE(grid.has_value()) << error;
     EXPECT_GT(grid->grids.points.size(), 4u * 1001u) << "samples besides the frame";
     EXPECT_TRUE(fs::exists(study / "_terrain70.bin"));
-    EXPECT_EQ(runs.Calls(), Texts{"ShowMessageWindow Importing Terrain Data..."}) << "run control's wait window";
+    EXPECT_EQ(runs.Calls(), Texts{"ShowMessageWindow Importing Terrain Data..."})
+        << "run control's wait window";
 }
 
 // The processor reads the rectangle in kilometres and writes metres: the study's -8, -8 km
@@ -161,14 +168,16 @@ TEST_F(TerrainProcessorDialog, AMetricStudysRectangleIsInKilometres) {
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_CORNER_LABEL), "Lower-left corner (km)");
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_SIZE_LABEL), "Size of rectangle (km)");
-        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "meters") << "the terrain and the contour interval in metres";
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "meters")
+            << "the terrain and the contour interval in metres";
         EXPECT_FALSE(dlg.GetDlgItem(IDC_TERRAIN_UNITS)->IsWindowEnabled());
         fwtest::Type(&dlg, IDC_TERRAIN_DIR, tiles.c_str());
         fwtest::Click(&dlg, IDOK);
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TERRAIN));
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_TRUE(script.Texts()[0].starts_with("APX 7.0|Terrain processing complete.")) << script.Texts()[0];
+    EXPECT_TRUE(script.Texts()[0].starts_with("APX 7.0|Terrain processing complete."))
+        << script.Texts()[0];
     std::string error;
     const auto grid = apx::zrbgf::ReadZrbgf((study / "terrain.grd").string(), error);
     ASSERT_TRUE(grid.has_value()) << error;
@@ -262,7 +271,8 @@ TEST_F(TerrainProcessorDialog, TheProcessorGetsTheTypedRectangleAndTheStudysSmoo
 TEST_F(TerrainProcessorDialog, SuccessWithoutBothFilesIsReportedAsAFailure) {
     ASSERT_TRUE(Start());
     const std::string missing =
-        "APX 7.0|Terrain processing did not make the contour file '_terrain70.bin' and the Zontra file "
+        "APX 7.0|Terrain processing did not make the contour file '_terrain70.bin' and the Zontra "
+        "file "
         "'terrain.grd'\nin the study directory.";
     for (const char* made : {"", "_terrain70.bin", "terrain.grd"}) {
         SCOPED_TRACE(made);
@@ -296,8 +306,10 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
         bool contourFileKept;
     } const cases[] = {
         {"a generated tile", [&] { WriteDemoTile(); },
-         "APX 7.0|Terrain processing complete.\nContour file '_terrain70.bin' and Zontra file 'terrain.grd' are\nin "
-         "the study directory '" + folder + "'.\n",
+         "APX 7.0|Terrain processing complete.\nContour file '_terrain70.bin' and Zontra file "
+         "'terrain.grd' are\nin "
+         "the study directory '" +
+             folder + "'.\n",
          true},
         // The link's own words about the contour file it could not write.
         {"the link's error",
@@ -305,20 +317,24 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
              WriteDemoTile();
              fs::create_directories(study / "contours.dat" / "held");
          },
-         "APX 7.0|Cannot write contour file '" + (fs::path(folder) / "contours.dat").string() + "' (Zontra error)",
+         "APX 7.0|Cannot write contour file '" + (fs::path(folder) / "contours.dat").string() +
+             "' (Zontra error)",
          false},
-        {"a tile one byte short",
-         [&] { fs::resize_file(WriteDemoTile(), 2884820 - 1); },
+        {"a tile one byte short", [&] { fs::resize_file(WriteDemoTile(), 2884820 - 1); },
          "APX 7.0|Size of '3CD' file must be exactly 2,884,820 bytes.", false},
         {"a tile of missing samples",
          [&] { WriteDemoTile([](int, int) -> int16_t { return -32767; }); },
-         "APX 7.0|No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were "
+         "APX 7.0|No terrain elevation was found inside the terrain contouring rectangle.\nNo "
+         "terrain contours were "
          "made.",
          false},
         // Last: its map of the missing tiles stays.
         {"a rectangle on no tile",
-         [&] { write3cdTile(tiles, {45, -120}, Slope); },
-         "Terrain Error|There is not sufficient 3CD terrain data available to run the Terrain Processor.  The 3CD "
+         [&] {
+             write3cdTile(tiles, {45, -120}, Slope);
+         },
+         "Terrain Error|There is not sufficient 3CD terrain data available to run the Terrain "
+         "Processor.  The 3CD "
          "file '39098.3CD' or 'N39W099.3CD' is required to cover the terrain area",
          false},
     };
@@ -340,14 +356,16 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
         if (c.contourFileKept) {
             EXPECT_NE(apx::testing::readFile(study / "_terrain70.bin"), "earlier\n");
         }
-        EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 0) << "the dialog resets the link's error once shown";
+        EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 0)
+            << "the dialog resets the link's error once shown";
 
         ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
         const std::string csv = apx::testing::readFile(study / "study.csv");
-        for (const std::string& line : Texts{"\nTERRAIN_INTERVAL, 50.0\r\n", "\nTERRAIN_CORNER_X, -5.0\r\n",
-                                       "\nTERRAIN_CORNER_Y, -6.5\r\n", "\nTERRAIN_SIZE_X, 10.0\r\n",
-                                       "\nTERRAIN_SIZE_Y, 12.0\r\n", "\nTERRAIN_ROTATION, 30.0\r\n",
-                                       "\nTERRAIN_DIR, " + tiles.string() + "\r\n"})
+        for (const std::string& line :
+             Texts{"\nTERRAIN_INTERVAL, 50.0\r\n", "\nTERRAIN_CORNER_X, -5.0\r\n",
+                   "\nTERRAIN_CORNER_Y, -6.5\r\n", "\nTERRAIN_SIZE_X, 10.0\r\n",
+                   "\nTERRAIN_SIZE_Y, 12.0\r\n", "\nTERRAIN_ROTATION, 30.0\r\n",
+                   "\nTERRAIN_DIR, " + tiles.string() + "\r\n"})
             EXPECT_NE(csv.find(line), std::string::npos) << line;
     }
     EXPECT_TRUE(fs::exists(study / "terrain_import_error.cad")) << "the map of the missing tiles";

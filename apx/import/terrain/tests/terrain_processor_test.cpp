@@ -38,13 +38,17 @@ public:
         calls.push_back("Load");
         return loads;
     }
-    void LoadGrid(const std::string& path) override { calls.push_back("LoadGrid " + fs::path(path).filename().string()); }
+    void LoadGrid(const std::string& path) override {
+        calls.push_back("LoadGrid " + fs::path(path).filename().string());
+    }
     void AddLevel(float level) override { levels.push_back(level); }
     void ClearLevels() override { calls.push_back("ClearLevels"); }
-    void SetFileFormat(int format) override { calls.push_back("SetFileFormat " + std::to_string(format)); }
+    void SetFileFormat(int format) override {
+        calls.push_back("SetFileFormat " + std::to_string(format));
+    }
     void SetSmoothing(float tension, float maxAngle, float minLength) override {
-        calls.push_back("SetSmoothing " + std::to_string(tension) + " " + std::to_string(maxAngle) + " " +
-                        std::to_string(minLength));
+        calls.push_back("SetSmoothing " + std::to_string(tension) + " " + std::to_string(maxAngle) +
+                        " " + std::to_string(minLength));
     }
     void SetOutputFile(const std::string& path) override {
         contoursPath = path;
@@ -55,7 +59,8 @@ public:
         calls.push_back("ComputeContours");
         if (contoursPath.empty() || levels.empty()) return;
         std::ofstream out(contoursPath, std::ios::binary);
-        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {0.0f, 1000.0f}, {0.0f, 0.0f}}) {
+        for (const auto& [x, y] :
+             {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {0.0f, 1000.0f}, {0.0f, 0.0f}}) {
             char record[16] = {};
             std::memcpy(record, &levels[0], 4);
             const int16_t piece = 1;
@@ -67,7 +72,9 @@ public:
         }
     }
     void DeleteGrid() override { calls.push_back("DeleteGrid"); }
-    bool Failed() override { return failAfterGrid && !calls.empty() && calls.back().starts_with("LoadGrid"); }
+    bool Failed() override {
+        return failAfterGrid && !calls.empty() && calls.back().starts_with("LoadGrid");
+    }
 
     bool loads = true;
     bool failAfterGrid = false;
@@ -167,7 +174,8 @@ TEST_F(TerrainProcessorTest, TheRectangleTurnsAboutItsCornerAndOneAtMinusItsSize
     ASSERT_EQ(nudged.WriteTerrainGridHeader(0), 0);
     ASSERT_TRUE(nudged.CloseGrid());
     EXPECT_NEAR(ReadGrid().grids.polygons.at(0)[2].y, 0.01 * kFeetPerNmi, 0.01);
-    EXPECT_DOUBLE_EQ(TerrainProcessor(Settings()).SizeYNmi(), 16.0) << "the default rectangle is not minus its size";
+    EXPECT_DOUBLE_EQ(TerrainProcessor(Settings()).SizeYNmi(), 16.0)
+        << "the default rectangle is not minus its size";
 
     TerrainProcessorSettings s = Settings();
     s.cornerX = 1.0;
@@ -209,8 +217,8 @@ TEST_F(TerrainProcessorTest, TheFrameLiesAtTheLowestLevelTowardZero) {
     const float far = static_cast<float>(8.0 * kFeetPerNmi);
     const float farY = far;
     EXPECT_FLOAT_EQ(points[0].x, corner);
-    EXPECT_FLOAT_EQ(points[1000].x, far);   // P1
-    EXPECT_FLOAT_EQ(points[1001].x, far);   // from P1 along y
+    EXPECT_FLOAT_EQ(points[1000].x, far);     // P1
+    EXPECT_FLOAT_EQ(points[1001].x, far);     // from P1 along y
     EXPECT_NEAR(points[2001].y, farY, 0.01);  // from P3 along x
     EXPECT_NEAR(points[4003].y, farY, 0.01);  // from the corner along y, ending at P3
 }
@@ -322,8 +330,8 @@ TEST_F(TerrainProcessorTest, ALayerThatIsNotGeographicOrNotInDegreesIsRefused) {
         spec.west = -99.0;
         spec.south = 39.0;
         spec.prj = c.prj;
-        const fs::path flt =
-            apx::terrain::testing::writeGridFloat(terrain / "layer", spec, [](int, int) { return 100.0f; });
+        const fs::path flt = apx::terrain::testing::writeGridFloat(terrain / "layer", spec,
+                                                                   [](int, int) { return 100.0f; });
         TerrainProcessor processor(Settings());
         ASSERT_EQ(processor.WriteTerrainGridHeader(1), 0);
         EXPECT_EQ(processor.SampleLayerFile(flt.string()), c.result);
@@ -405,10 +413,12 @@ TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     TerrainProcessor processor(s, {}, &link);
     EXPECT_EQ(processor.Process3CD(), apx::import::kTerrainRefused);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(Messages()[0].starts_with("There is not sufficient 3CD terrain data available to run the Terrain "
-                                          "Processor.  The 3CD file '"))
+    EXPECT_TRUE(Messages()[0].starts_with(
+        "There is not sufficient 3CD terrain data available to run the Terrain "
+        "Processor.  The 3CD file '"))
         << Messages()[0];
-    EXPECT_NE(Messages()[0].find("is required to cover the terrain area"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("is required to cover the terrain area"), std::string::npos)
+        << Messages()[0];
     EXPECT_TRUE(fs::exists(study / "terrain_import_error.cad"));
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
     EXPECT_TRUE(link.calls.empty());
@@ -425,7 +435,8 @@ TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
     EXPECT_FALSE(fs::exists(study / ".terrain.grd.partial"));
     EXPECT_EQ(apx::platform::loadString(IDS_NO_ELEVATIONS_SAMPLED),
-              "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were made.");
+              "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain "
+              "contours were made.");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
 }
 
@@ -447,7 +458,9 @@ TEST_F(TerrainProcessorTest, AZeroIntervalIsRefusedBeforeAnythingIsDone) {
     const std::function<int(TerrainProcessor&)> runs[] = {
         [](TerrainProcessor& p) { return p.Process3CD(); },
         [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("GridFloat"); },
-        [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("Digital Elevation Model (DEM)"); },
+        [](TerrainProcessor& p) {
+            return p.ProcessDemOrGridFloat("Digital Elevation Model (DEM)");
+        },
     };
     for (const auto& run : runs) {
         RecordingLink link;
