@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/doc_registry.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_records.h"
@@ -37,8 +38,8 @@ std::string TrimmedName(CString text) {
 }
 
 void ShowCannotOpen(const fs::path& path) {
-    const std::string text =
-        platform::loadString(IDS_CANNOT_OPEN_ZONTRA_GRD) + "in directory \"" + path.string() + "\".";
+    const std::string text = platform::loadString(IDS_CANNOT_OPEN_ZONTRA_GRD) + "in directory \"" +
+                             path.string() + "\".";
     core::ShowMessageBox(CString(text.c_str()), nullptr, nullptr, MB_OK);
 }
 
@@ -90,18 +91,21 @@ namespace {
 bool SumsToHundred(CStaticDoc& params, const std::vector<CString>& keys) {
     float sum = 0.0f;
     for (const CString& key : keys)
-        if (const auto* row = dynamic_cast<const CScenarioParam*>(params.FindRecord(key))) sum += row->percentage;
+        if (const auto* row = dynamic_cast<const CScenarioParam*>(params.FindRecord(key)))
+            sum += row->percentage;
     return static_cast<double>(sum) >= 99.9999 && static_cast<double>(sum) <= 100.0001;
 }
 
 }  // namespace
 
-void OutputGraphicsPreProcessor::SetCurrentOutput(const CTOutputSetup* output, Convertor* converter) {
+void OutputGraphicsPreProcessor::SetCurrentOutput(const CTOutputSetup* output,
+                                                  Convertor* converter) {
     current_ = output;
     converter_ = converter;
 }
 
-GridHeader OutputGraphicsPreProcessor::OutputGridHeader(const char* heading, const CString& scenario,
+GridHeader OutputGraphicsPreProcessor::OutputGridHeader(const char* heading,
+                                                        const CString& scenario,
                                                         char family) const {
     GridHeader h;
     const std::string name = TrimmedName(scenario);
@@ -121,8 +125,9 @@ GridHeader OutputGraphicsPreProcessor::OutputGridHeader(const char* heading, con
     return h;
 }
 
-bool OutputGraphicsPreProcessor::WeighCase(const fs::path& source, const fs::path& target, const CString& scenario,
-                                           char family, float scale, float weight) const {
+bool OutputGraphicsPreProcessor::WeighCase(const fs::path& source, const fs::path& target,
+                                           const CString& scenario, char family, float scale,
+                                           float weight) const {
     const auto doc = ReadGridShown(source);
     if (!doc) return false;
     ReplacingGridFile file(target);
@@ -135,8 +140,8 @@ bool OutputGraphicsPreProcessor::WeighCase(const fs::path& source, const fs::pat
     }
     if (g.grid) {
         const zrbgf::Grid& grid = *g.grid;
-        ZrbgfWriteGRID(w, grid.name.c_str(), grid.nx, grid.ny, grid.dx, grid.dy, kZrbgfFeet, grid.x0, grid.y0,
-                       grid.rotation);
+        ZrbgfWriteGRID(w, grid.name.c_str(), grid.nx, grid.ny, grid.dx, grid.dy, kZrbgfFeet,
+                       grid.x0, grid.y0, grid.rotation);
         for (float v : grid.values) ZrbgfWriteValue(w, WeightGridValue(family, v, scale, weight));
     }
     for (const zrbgf::SubGrid& s : g.subgrids) {
@@ -146,7 +151,8 @@ bool OutputGraphicsPreProcessor::WeighCase(const fs::path& source, const fs::pat
     return file.Commit();
 }
 
-bool OutputGraphicsPreProcessor::CopyScenarioFiles(const fs::path& scenarioFolder, const fs::path& outputFolder) const {
+bool OutputGraphicsPreProcessor::CopyScenarioFiles(const fs::path& scenarioFolder,
+                                                   const fs::path& outputFolder) const {
     for (unsigned id : {IDS_GRID_DBF_NAME, IDS_RWY_TRK_BIN}) {
         const std::string name = platform::loadString(id);
         if (!core::CopyFileWhole(scenarioFolder / name, outputFolder / name)) return false;
@@ -159,26 +165,34 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
     const auto slot = GetOutputScenarioName(*current_, 0);
     const CString scenario(slot ? TrimmedName(CString(slot->c_str())).c_str() : "");
     const bool screening = TrimmedName(current_->metric) == kScreenMetric;
-    CStaticDoc* params = scenario.IsEmpty() ? nullptr : FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario);
+    CStaticDoc* params =
+        scenario.IsEmpty() ? nullptr : FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario);
     FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     CStaticDoc* scenarios = FindOrOpenStudyTable(IDR_SCENARIO_TABLE);
-    const auto* row = scenarios != nullptr && !scenario.IsEmpty()
-                          ? dynamic_cast<const CScenario*>(scenarios->FindRecord(IndexKey(scenario, kKeyWidth)))
-                          : nullptr;
+    const auto* row =
+        scenarios != nullptr && !scenario.IsEmpty()
+            ? dynamic_cast<const CScenario*>(scenarios->FindRecord(IndexKey(scenario, kKeyWidth)))
+            : nullptr;
     if (!scenario.IsEmpty()) AnnualizeScenarioOutput(scenario, IDR_POP_NOIS_TEMPLATE);
     if (row == nullptr || row->contour == 0 || params == nullptr) return screening ? 1 : 0;
+    const auto scenarioFolder = StudyChildFolder(scenario);
+    const auto outputFolder = StudyChildFolder(OutputKey(*current_));
+    if (!scenarioFolder || !outputFolder) return 0;
+    // A combining output's grid is the combination its contour step stores; the outputs of
+    // its scenarios weigh their cases.
+    if (current_->type != app::GetScenarioKindCode(0))
+        return CopyScenarioFiles(*scenarioFolder, *outputFolder) ? 1 : 0;
 
     std::vector<CString> keys;
     params->GetKeyList(keys, 1);
     if (!SumsToHundred(*params, keys)) {
-        core::ShowMessageBox("Sum of Annualization Percentages is not equal to 100.\nCannot create zontra.grd", nullptr,
-                             nullptr, MB_OK);
+        core::ShowMessageBox(
+            "Sum of Annualization Percentages is not equal to 100.\nCannot create zontra.grd",
+            nullptr, nullptr, MB_OK);
         return 0;
     }
     const char family = converter_->MetricType();
-    const auto scenarioFolder = StudyChildFolder(scenario);
-    const auto outputFolder = StudyChildFolder(OutputKey(*current_));
-    if (!scenarioFolder || !outputFolder || keys.empty()) return 0;
+    if (keys.empty()) return 0;
     const fs::path final = *outputFolder / platform::loadString(IDS_ZONTRA_GRD);
 
     const bool recursive = row->contour == 1 || row->contour == 2;
@@ -228,7 +242,8 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
             std::error_code ec;
             if (!source || !fs::exists(*source, ec)) return 0;
             const float weight = p->percentage * 0.01f;
-            if (!WeighCase(*source, *scenarioFolder / name, scenario, family, p->scale, weight)) return 0;
+            if (!WeighCase(*source, *scenarioFolder / name, scenario, family, p->scale, weight))
+                return 0;
             // Only a case whose weighted grid is written loses its flag.
             ClearReannualizeFlag(*params, keys[k]);
         }
@@ -243,7 +258,8 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
     return CopyScenarioFiles(*scenarioFolder, *outputFolder) ? 1 : 0;
 }
 
-int OutputGraphicsPreProcessor::CombineCaseGrids(const std::vector<std::string>& names, const CString& scenario) {
+int OutputGraphicsPreProcessor::CombineCaseGrids(const std::vector<std::string>& names,
+                                                 const CString& scenario) {
     const char family = converter_->MetricType();
     const auto scenarioFolder = StudyChildFolder(scenario);
     const auto outputFolder = StudyChildFolder(OutputKey(*current_));
@@ -264,10 +280,12 @@ int OutputGraphicsPreProcessor::CombineCaseGrids(const std::vector<std::string>&
         for (std::size_t p = 0; p < std::min(values.size(), kept.size()); ++p)
             kept[p] = CombineGridValues(family, kept[p], values[p]);
     }
-    return WriteAnnualizedGrid(kept, {}, *outputFolder / platform::loadString(IDS_ZONTRA_GRD), scenario, place);
+    return WriteAnnualizedGrid(kept, {}, *outputFolder / platform::loadString(IDS_ZONTRA_GRD),
+                               scenario, place);
 }
 
-int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& values, const std::vector<float>& second,
+int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& values,
+                                                    const std::vector<float>& second,
                                                     const fs::path& path, const CString& scenario,
                                                     const GridPlacement& place) {
     ReplacingGridFile file(path);
@@ -275,7 +293,8 @@ int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& va
     ZrbgfFile* w = file.Writer();
     ZrbgfWriteCART(w, place.lon, place.lat, 0.0f, 0.0f, kZrbgfFeet, 0.0f);
     WriteGridHeader(w, OutputGridHeader("Case ", scenario, converter_->MetricType()));
-    ZrbgfWriteGRID(w, "0", place.nx, place.ny, place.dx, place.dy, kZrbgfFeet, place.x0, place.y0, place.rotation);
+    ZrbgfWriteGRID(w, "0", place.nx, place.ny, place.dx, place.dy, kZrbgfFeet, place.x0, place.y0,
+                   place.rotation);
     for (float v : values) ZrbgfWriteValue(w, v);
     for (float v : second) ZrbgfWriteValue(w, v);
     return file.Commit() ? 1 : 0;
@@ -283,10 +302,11 @@ int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& va
 
 int OutputGraphicsPreProcessor::UpdateOutputBin() {
     const fs::path study = StudyFolder();
-    if (!study.empty() &&
-        UpdateOutputBinFile(study / platform::loadString(IDS_OUTPUT_BIN), OutputBinRecordOf(*current_), "tempoutput.bin"))
+    if (!study.empty() && UpdateOutputBinFile(study / platform::loadString(IDS_OUTPUT_BIN),
+                                              OutputBinRecordOf(*current_), "tempoutput.bin"))
         return 1;
-    core::ShowMessageBox("Unable to create output.bin file.", "ERROR", nullptr, MB_OK | MB_ICONEXCLAMATION);
+    core::ShowMessageBox("Unable to create output.bin file.", "ERROR", nullptr,
+                         MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 

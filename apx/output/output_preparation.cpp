@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/doc_registry.h"
@@ -78,6 +81,7 @@ void OutputGraphicsPreProcessor::PrepareAll(const std::vector<CString>& names, i
     for (std::size_t i = 0; i < records_.size(); ++i) {
         current_ = records_[i].get();
         results_[i] = static_cast<unsigned char>(ProcessOutput(mode) != 0);
+        windows_[i] = static_cast<unsigned char>(!stopped_);
     }
     current_ = nullptr;
     ClearRepeatLetters();
@@ -110,6 +114,7 @@ int OutputGraphicsPreProcessor::LoadOutputRecords(const std::vector<CString>& na
         }
     }
     results_.assign(records_.size(), 0);
+    windows_.assign(records_.size(), 0);
     return static_cast<int>(records_.size());
 }
 
@@ -122,19 +127,38 @@ bool OutputGraphicsPreProcessor::WasPrepared(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < results_.size() && results_[index] != 0;
 }
 
+bool OutputGraphicsPreProcessor::HasWindow(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < windows_.size() && windows_[index] != 0;
+}
+
 int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
-    // Any failure leaves the output unprepared: its repeat letter kept, not recorded.
+    // Any failure leaves the output unprepared: its repeat letter kept, not recorded. A box
+    // already shown has said why; the general one is for a failure that said nothing.
+    const unsigned long told = platform::shownMessageCount();
+    stopped_ = true;
     try {
         ownConverter_ = std::make_unique<Convertor>(current_);
         converter_ = ownConverter_.get();
+        const bool combining = current_->type != app::GetScenarioKindCode(0);
+        OutputRows components;
+        if (combining) {
+            ContourOutputBuilder(converter_).CheckRoads();
+            auto prepared = PrepareComponentOutputs(mode);
+            if (!prepared) return 0;
+            components = std::move(*prepared);
+        }
         const BOOL converted = converter_->Convert(mode);
+        stopped_ = false;
         int regenerated = 0;
         const int annualized = AnnualizeScenarios(&regenerated);
-        if (!((annualized == 1 && regenerated == 1) || converted)) return annualized;
-        const bool single = current_->type == app::GetScenarioKindCode(0);
-        if (!(single && converter_->OutputFileExists(IDS_ZONTRA_GRD)) &&
-            ProcessMultipleCaseOutput() == 0)
+        const bool combine = combining && CombinationOutOfDate(components);
+        if (!((annualized == 1 && regenerated == 1) || converted || combine)) return annualized;
+        if (combining) {
+            for (auto& component : components) converter_->AddComponentOutput(std::move(component));
+        } else if (!converter_->OutputFileExists(IDS_ZONTRA_GRD) &&
+                   ProcessMultipleCaseOutput() == 0) {
             return annualized;
+        }
         // A road the output cannot take fails before its old tables go.
         ContourOutputBuilder builder(converter_);
         builder.CheckRoads();
@@ -144,20 +168,19 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
         return UpdateOutputBin() == 1 ? 1 : 0;
     } catch (const std::exception&) {
         core::WriteErrorLogLine(KeyText(*current_).c_str(), kSetupFailure);
-        Show(kSetupFailure);
+        if (platform::shownMessageCount() == told) Show(kSetupFailure);
         return 0;
     }
 }
 
-int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
-    int added = 0;
+std::optional<OutputGraphicsPreProcessor::OutputRows>
+OutputGraphicsPreProcessor::FindComponentOutputs() {
+    OutputRows found;
     int slot = 0;
     try {
-        for (; slot < kScenarioSlots; ++slot) {
-            if (!GetOutputScenarioName(*current_, slot)) continue;
-            converter_->AddComponentOutput(FindSingleScenarioOutput(*current_, slot));
-            added = 1;
-        }
+        for (; slot < kScenarioSlots; ++slot)
+            if (GetOutputScenarioName(*current_, slot))
+                found.push_back(FindSingleScenarioOutput(*current_, slot));
     } catch (const core::CSoftwareException& error) {
         core::WriteErrorLogLine(KeyText(*current_).c_str(), kMultipleCaseFailure);
         if (error.GetKind() == static_cast<int>(IDS_DOCUMENT_CONTAINS_NO_OUTPUT)) {
@@ -168,8 +191,57 @@ int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
         } else {
             Show(kMultipleCaseFailure);
         }
+        return std::nullopt;
     }
-    return added;
+    return found;
+}
+
+int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
+    auto found = FindComponentOutputs();
+    if (!found || found->empty()) return 0;
+    for (auto& component : *found) converter_->AddComponentOutput(std::move(component));
+    return 1;
+}
+
+std::optional<OutputGraphicsPreProcessor::OutputRows>
+OutputGraphicsPreProcessor::PrepareComponentOutputs(int mode) {
+    auto found = FindComponentOutputs();
+    if (!found) return std::nullopt;
+    for (const auto& component : *found) {
+        const unsigned long told = platform::shownMessageCount();
+        OutputGraphicsPreProcessor own;
+        own.current_ = component.get();
+        if (own.ProcessOutput(mode) != 0) continue;
+        if (platform::shownMessageCount() == told) Show(kSetupFailure);
+        return std::nullopt;
+    }
+    return found;
+}
+
+namespace {
+
+// When the file of the id in the output's folder was last written; none when it is missing.
+std::optional<std::filesystem::file_time_type> OutputFileTime(const CTOutputSetup& output,
+                                                              unsigned id) {
+    const auto folder = cases::StudyChildFolder(OutputKey(output));
+    if (!folder) return std::nullopt;
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(*folder / platform::loadString(id), ec);
+    return ec ? std::nullopt : std::optional(time);
+}
+
+}  // namespace
+
+bool OutputGraphicsPreProcessor::CombinationOutOfDate(const OutputRows& components) const {
+    // The grid is stored just before the contour layer is written: a grid written later is
+    // not the combination the layer shows.
+    const auto layer = OutputFileTime(*current_, IDS_APX_BIN);
+    const auto grid = OutputFileTime(*current_, IDS_ZONTRA_GRD);
+    if (!layer || !grid || *grid > *layer) return true;
+    return std::any_of(components.begin(), components.end(), [&](const auto& component) {
+        const auto contoured = OutputFileTime(*component, IDS_APX_BIN);
+        return !contoured || *contoured > *layer;
+    });
 }
 
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode) {
@@ -177,7 +249,7 @@ std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode)
     try {
         OutputGraphicsPreProcessor preparation(names, mode);
         for (int i = 0; const char* name = preparation.GetOutputName(i); ++i)
-            loaded.emplace_back(name);
+            if (preparation.HasWindow(i)) loaded.emplace_back(name);
     } catch (const std::bad_alloc&) {
         // The command shows the box and ends.
         core::WriteErrorLogLine("OutputGraphicsPreProcessor", kSetupFailure);

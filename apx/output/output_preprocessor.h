@@ -5,6 +5,7 @@
 // with (output.bin).
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     const char* GetOutputName(int index) const;
     // Whether the index-th loaded row was prepared.
     bool WasPrepared(int index) const;
+    // Whether the index-th loaded row has a window to show: not when its preparation
+    // stopped on something the user must do first (run its scenario, make the output of a
+    // scenario it combines), which one box has named.
+    bool HasWindow(int index) const;
 
     // Copies of the named rows of the open output table: their count; -1 when the table is
     // not open.
@@ -52,7 +57,7 @@ public:
     // Converts, annualizes, contours and records the current row: non-zero when prepared.
     int ProcessOutput(int mode);
     // Hands the OneScenario outputs of the current row's scenarios to the converter: 1 when
-    // at least one was added.
+    // each was found and added, else 0 after the box naming the scenario.
     int ProcessMultipleCaseOutput();
 
     // The output row being prepared and its converter (set up by Convertor::Convert).
@@ -87,9 +92,23 @@ private:
     void PrepareAll(const std::vector<CString>& names, int mode);
     void ClearRepeatLetters();
 
+    using OutputRows = std::vector<std::unique_ptr<CTOutputSetup>>;
+    // The OneScenario output of each scenario of the current row, in slot order; nothing
+    // after the box naming the scenario whose output is missing.
+    std::optional<OutputRows> FindComponentOutputs();
+    // A combining output's scenarios' own outputs, each brought up to date first (its grid is
+    // what the combination reads); nothing when one could not be, after one box.
+    std::optional<OutputRows> PrepareComponentOutputs(int mode);
+    // Whether the combination must be made again: the output's grid or contour layer is
+    // missing, the grid was written after the layer, or a component was contoured after it.
+    bool CombinationOutOfDate(const OutputRows& components) const;
+
     std::vector<std::unique_ptr<CTOutputSetup>> records_;
     std::vector<CString> keys_;
     std::vector<unsigned char> results_;
+    std::vector<unsigned char> windows_;
+    // The last ProcessOutput stopped before it built anything: nothing to show.
+    bool stopped_ = false;
     const CTOutputSetup* current_ = nullptr;
     Convertor* converter_ = nullptr;
     std::unique_ptr<Convertor> ownConverter_;
@@ -98,9 +117,9 @@ private:
 // The case's re-annualize flag set to 'N' in the scenario's annualization table `params`.
 void ClearReannualizeFlag(CStaticDoc& params, const CString& key);
 
-// The Output menu's preparation: every output it loaded, in its order, prepared or not (one
-// that failed has said why). Running out of memory leaves as std::bad_alloc, after the log
-// line.
+// The Output menu's preparation: every output it loaded that has a window to show, in its
+// order, prepared or not (one that failed has said why). Running out of memory leaves as
+// std::bad_alloc, after the log line.
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode);
 
 }  // namespace apx::output

@@ -55,8 +55,13 @@ ON_BN_CLICKED(IDC_CAD_NONE, OnNone)
 ON_BN_CLICKED(IDC_CAD_COLOR, OnColor)
 END_MESSAGE_MAP()
 
-CCadDisplayDlg::CCadDisplayDlg(std::int16_t* colors, const CString& studyDir, const CString& drawing, BOOL enabled)
-    : CDialog(IDD_CAD_DISPLAY), m_strPath(drawing), m_bEnable(enabled), m_pColors(colors), m_strStudyDir(studyDir) {}
+CCadDisplayDlg::CCadDisplayDlg(std::int16_t* colors, const CString& studyDir,
+                               const CString& drawing, BOOL enabled)
+    : CDialog(IDD_CAD_DISPLAY),
+      m_strPath(drawing),
+      m_bEnable(enabled),
+      m_pColors(colors),
+      m_strStudyDir(studyDir) {}
 
 BOOL CCadDisplayDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -93,7 +98,8 @@ void CCadDisplayDlg::LoadDrawing() {
     for (int j = 0; j < count; ++j) {
         const int layer = terrain ? apx::cad::kMaxCadLayers - count + j : j;
         if (!terrain && reader.LayerOffset(layer) == -1) continue;
-        const int row = list.AddString(graph::FormatText("Layer %d    ", layer) + names[j].name.c_str());
+        const int row =
+            list.AddString(graph::FormatText("Layer %d    ", layer) + names[j].name.c_str());
         list.SetItemData(row, static_cast<DWORD_PTR>(layer));
         list.SetSel(row, reader.IsLayerShown(layer));
     }
@@ -115,7 +121,8 @@ void CCadDisplayDlg::OnNone() { GetDlgItemAs<CListBox>(IDC_CAD_LAYERS).SetSel(-1
 void CCadDisplayDlg::OnColor() {
     std::vector<CString> names;
     for (int i = 0; i < kCadColorCount; ++i) names.push_back(graph::FormatText("Color %d", i));
-    graph::RunColorPatternDlg("CAD Colors", names.data(), m_pColors, kCadColorCount, FALSE, GetSafeHwnd());
+    graph::RunColorPatternDlg("CAD Colors", names.data(), m_pColors, kCadColorCount, FALSE,
+                              GetSafeHwnd());
 }
 
 // The offset typed into the edit, or the drawing's own when the text is still as shown.
@@ -147,7 +154,8 @@ bool CCadDisplayDlg::WriteHeader() {
         if (list.GetSel(row) > 0) bytes[apx::cad::kHeaderShown + list.GetItemData(row)] = 1;
     if (std::equal(before.begin(), before.end(), bytes.begin())) return false;
     apx::core::SafeFileWriter writer(path);
-    if (!writer.Open() || std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) != bytes.size() ||
+    if (!writer.Open() ||
+        std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) != bytes.size() ||
         !writer.Commit()) {
         apx::platform::showMessage("Cannot write the CAD file " + path.string(), "Message", MB_OK);
         return false;
@@ -181,7 +189,7 @@ CGridDisplayDlg::CGridDisplayDlg(const CString& outputDir, const std::vector<std
 BOOL CGridDisplayDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!std::filesystem::exists(std::filesystem::path((m_strOutputDir + "grid.dbf").str())))
-        apx::platform::showMessage("Cannot open the output\\grid.dbf file", "Message", MB_OK);
+        apx::platform::showMessage("Cannot open the output/grid.dbf file", "Message", MB_OK);
     auto& list = GetDlgItemAs<CListBox>(IDC_GD_GRIDS);
     for (const std::string& name : graph::ListedGridNames(m_strOutputDir)) {
         const bool chosen = std::find(m_Chosen.begin(), m_Chosen.end(), name) != m_Chosen.end();
@@ -244,23 +252,25 @@ BOOL RunCadDisplayDlg(std::int16_t* cadColors, const StudyPaths& paths, std::str
         return FALSE;
     }
     const std::int32_t enable = dialog.m_bEnable ? 1 : 0;
-    const bool changed = colorsChanged || dialog.m_bHeaderWritten || dialog.m_strPath.str() != cadPath ||
-                         enable != cadSwitch;
+    const bool changed = colorsChanged || dialog.m_bHeaderWritten ||
+                         dialog.m_strPath.str() != cadPath || enable != cadSwitch;
     cadPath = dialog.m_strPath.str();
     cadSwitch = enable;
     if (changed) RedrawViewBackground(view);
     return TRUE;
 }
 
-BOOL RunGridDisplayDlg(const StudyPaths& paths, std::vector<std::string>& chosen, std::int16_t& color,
-                       std::uint8_t& style, std::int32_t& enable, std::uint8_t& width, CGraphView* view) {
+BOOL RunGridDisplayDlg(const StudyPaths& paths, std::vector<std::string>& chosen,
+                       std::int16_t& color, std::uint8_t& style, std::int32_t& enable,
+                       std::uint8_t& width, CGraphView* view) {
     CGridDisplayDlg dialog(paths.GetOutputPath(), chosen);
     dialog.m_nColor = color;
     dialog.m_bEnable = enable;
     dialog.m_bLabel = width;
     if (dialog.DoModal() != IDOK) return FALSE;
-    const bool changed = dialog.m_Chosen != chosen || dialog.m_nColor != color || dialog.m_nSymbol != style ||
-                         dialog.m_bEnable != enable || dialog.m_bLabel != width;
+    const bool changed = dialog.m_Chosen != chosen || dialog.m_nColor != color ||
+                         dialog.m_nSymbol != style || dialog.m_bEnable != enable ||
+                         dialog.m_bLabel != width;
     chosen = dialog.m_Chosen;
     color = dialog.m_nColor;
     style = static_cast<std::uint8_t>(dialog.m_nSymbol);

@@ -5,6 +5,7 @@
 // The settings carry the unit choice and the view's display tables. Qt-free.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct ExportSettings {
         nullptr;  // the view's runways with their shown ends; null: all shown
     apx::core::ApxMap map;
     bool gridWarningShown = false;  // the grid-result warning comes once per export
+    // The output's row (fields right-trimmed) as the program holds it, empty when the program
+    // holds no such row; none when it does not hold the table: the study's output.dbf says.
+    std::optional<std::vector<std::string>> outputRow;
 
     bool Enabled(int item) const;
     // Whether the runway list shows the end; an end no runway names is not shown.

@@ -7,6 +7,8 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <string_view>
+#include <system_error>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/cad/cad_reader.h"
@@ -14,6 +16,7 @@
 #include "graph/output/contour_layers.h"
 #include "graph/output/layer_files.h"
 #include "graph/output/layer_items.h"
+#include "graph/output/study_table_rows.h"
 #include "graph/tracks/radar_flights.h"
 #include "platform/base/message_sink.h"
 
@@ -49,7 +52,8 @@ int LastContourItem(int kind) {
 bool IsTerrainFile(const std::filesystem::path& file) {
     const std::string name = file.string();
     const std::string end = "_terrain70.bin";
-    return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
 
 // Reads the level's pieces; with `level` null they are skipped. False when the file ends early.
@@ -78,8 +82,8 @@ void TurnRingForShapefile(std::vector<ExportPoint>& ring, bool hole) {
     if ((!hole && a >= 0) || (hole && a < 0)) std::reverse(ring.begin(), ring.end());
 }
 
-int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels, const ExportSettings& settings,
-                        int itemBase, int kind) {
+int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels,
+                        const ExportSettings& settings, int itemBase, int kind) {
     ContourFileReader reader(IsTerrainFile(file) ? kTerrainPieceBytes : kNoisePieceBytes);
     if (!reader.Open(file)) return 0;
     if (!reader.SeekLevels()) return 1;
@@ -103,14 +107,9 @@ int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels, 
 namespace {
 
 struct GridOutput {
-    std::string metric, caseName;
+    bool found = false;
+    std::string name, metric, caseName;
 };
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string FieldText(const apx::core::DbfFile& table, int field) {
     CString text;
@@ -118,16 +117,19 @@ std::string FieldText(const apx::core::DbfFile& table, int field) {
     return TrimmedText(text.str());
 }
 
-GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::string& outputName) {
+// The output's metric (field 2) and case (field 4): from its row as the program holds it,
+// else from the study's output.dbf.
+GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::string& outputName,
+                          const ExportSettings* settings = nullptr) {
     GridOutput found;
-    apx::core::DbfFile table;
-    if (!table.Open(apx::core::DbfFile::kRead, (studyDir / "output.dbf").c_str())) return found;
-    while (table.ReadNextLive()) {
-        if (!SameTextNoCase(FieldText(table, 1), outputName)) continue;
-        found.metric = FieldText(table, 2);
-        found.caseName = FieldText(table, 4);
-        break;
-    }
+    found.name = outputName;
+    const auto row = settings != nullptr && settings->outputRow
+                         ? settings->outputRow
+                         : TableRowByFirstField(studyDir / "output.dbf", outputName);
+    if (!row || row->empty()) return found;
+    found.found = true;
+    if (row->size() > 1) found.metric = TrimmedText((*row)[1]);
+    if (row->size() > 3) found.caseName = TrimmedText((*row)[3]);
     return found;
 }
 
@@ -137,11 +139,48 @@ std::string GridKey(const std::string& grid, double x, double y) {
     return buffer;
 }
 
+// Whether the run left the standard-grid results of its cases in the case's folder
+// ("BASE_<case>_grid_std.dbf"), from which Output > Standard Grids makes its table.
+bool HasStandardGridCopies(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::string_view kPrefix = "BASE_", kSuffix = "_grid_std.dbf";
+        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
+            name.ends_with(kSuffix) && it->is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
+// The warning for results that cannot be shown: what is missing and what makes it.
+std::string GridValuesWarning(const std::filesystem::path& table, const GridOutput& output,
+                              bool opened, const std::filesystem::path& studyDir) {
+    const std::string lost =
+        "' metric values will not be displayed at Detailed or Standard grid points in the exported "
+        "files.";
+    if (!output.found)
+        return "The output '" + output.name +
+               "' is not in the study's output table: its metric values will not be "
+               "displayed at Detailed or Standard grid points in the exported files.";
+    const std::string rerun = "Case '" + output.caseName + "' must be re-run to view these values.";
+    if (opened)
+        return "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" +
+               output.metric + lost + "  " + rerun;
+    const std::string advice =
+        HasStandardGridCopies(studyDir / output.caseName)
+            ? "Output > Standard Grids makes this file for case '" + output.caseName + "'."
+            : rerun;
+    return "Unable to open '" + table.string() + "'. '" + output.metric + lost + " " + advice;
+}
+
 // The case's standard-grid values by key; false (warned once) when missing or empty.
-bool ReadGridValues(const std::filesystem::path& table, const GridOutput& output, ExportSettings& settings,
-                    std::map<std::string, double>& values) {
+bool ReadGridValues(const std::filesystem::path& studyDir, const GridOutput& output,
+                    ExportSettings& settings, std::map<std::string, double>& values) {
+    const std::filesystem::path table = studyDir / output.caseName / "grid_std.dbf";
     apx::core::DbfFile file;
-    const bool opened = file.Open(apx::core::DbfFile::kRead, table.c_str());
+    const bool opened = output.found && file.Open(apx::core::DbfFile::kRead, table.c_str());
     while (opened && file.ReadNextLive()) {
         double x = 0, y = 0, value = 0;
         file.GetFieldDouble(4, &x);
@@ -152,36 +191,34 @@ bool ReadGridValues(const std::filesystem::path& table, const GridOutput& output
     if (opened && file.GetRecordCount() > 0) return true;
     if (!settings.gridWarningShown) {
         settings.gridWarningShown = true;
-        const std::string text =
-            opened ? "The file '" + table.string() + "' is empty for case '" + output.caseName + "'. '" + output.metric +
-                         "' metric values will not be displayed at Detailed or Standard grid points in the exported "
-                         "files.  Case '" + output.caseName + "' must be re-run to view these values."
-                   : "Unable to open '" + table.string() + "'. '" + output.metric +
-                         "' metric values will not be displayed at Detailed or Standard grid points in the exported "
-                         "files. Case '" + output.caseName + "' must be re-run to view these values.";
-        apx::platform::showMessage(text, "Warning", MB_OK);
+        apx::platform::showMessage(GridValuesWarning(table, output, opened, studyDir), "Warning",
+                                   MB_OK);
     }
     return false;
 }
 
 bool IsShownGrid(const ExportSettings& settings, const std::string& id) {
-    return std::any_of(settings.options.gridNames.begin(), settings.options.gridNames.end(),
-                       [&](const std::string& name) { return TrimmedText(name) == TrimmedText(id); });
+    return std::any_of(
+        settings.options.gridNames.begin(), settings.options.gridNames.end(),
+        [&](const std::string& name) { return TrimmedText(name) == TrimmedText(id); });
 }
 
-void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* values, ExportFeature& feature) {
+void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* values,
+                   ExportFeature& feature) {
     const double a = grid.angle * std::numbers::pi / 180.0;
     for (std::int32_t i = 0; i < grid.ni; ++i) {
         for (std::int32_t j = 0; j < grid.nj; ++j) {
-            const double x = grid.x0 + i * grid.spacingI * std::cos(a) - j * grid.spacingJ * std::sin(a);
-            const double y = grid.y0 + i * grid.spacingI * std::sin(a) + j * grid.spacingJ * std::cos(a);
+            const double x =
+                grid.x0 + i * grid.spacingI * std::cos(a) - j * grid.spacingJ * std::sin(a);
+            const double y =
+                grid.y0 + i * grid.spacingI * std::sin(a) + j * grid.spacingJ * std::cos(a);
             double value = 0;
             if (values != nullptr) {
                 const auto it = values->find(GridKey(TrimmedText(grid.id), x, y));
                 value = it != values->end() ? it->second : kExportNoData;
             }
-            feature.points.push_back({static_cast<float>(x), static_cast<float>(y), value, static_cast<float>(i),
-                                      static_cast<float>(j)});
+            feature.points.push_back({static_cast<float>(x), static_cast<float>(y), value,
+                                      static_cast<float>(i), static_cast<float>(j)});
         }
     }
 }
@@ -197,15 +234,16 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
     std::vector<GridRecord> records;
     if (!ReadGridRecords(outputDir, records)) return 0;
     const std::string outputName = (outputDir / "").parent_path().filename().string();
-    const GridOutput output = FindGridOutput(studyDir, outputName);
+    const GridOutput output = FindGridOutput(studyDir, outputName, &settings);
     std::map<std::string, double> values;
     bool valuesRead = false, valuesTried = false;
     for (const GridRecord& grid : records) {
         const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(grid.type)));
-        if ((type != 'C' && type != 'D' && type != 'S') || !IsShownGrid(settings, grid.id)) continue;
+        if ((type != 'C' && type != 'D' && type != 'S') || !IsShownGrid(settings, grid.id))
+            continue;
         if (type != 'C' && !valuesTried) {
             valuesTried = true;
-            valuesRead = ReadGridValues(studyDir / output.caseName / "grid_std.dbf", output, settings, values);
+            valuesRead = ReadGridValues(studyDir, output, settings, values);
         }
         ExportFeature* feature = grids.Add("Grid_" + TrimmedText(grid.id));
         feature->color = settings.options.itemColor[LITEM_GRID];
@@ -225,11 +263,13 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
 
 // ---- Location and population points
 
-int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& points, const ExportSettings& settings) {
+int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& points,
+                         const ExportSettings& settings) {
     std::vector<LocationPoint> rows;
     if (!ReadLocationPoints(studyDir, rows)) return 0;
     for (const LocationPoint& row : rows) {
-        const int item = std::isupper(static_cast<unsigned char>(row.kind)) ? LocationItem(row.kind) : -1;
+        const int item =
+            std::isupper(static_cast<unsigned char>(row.kind)) ? LocationItem(row.kind) : -1;
         if (item < 0 || !settings.Enabled(item)) continue;
         double x = 0, y = 0;
         // A point the study map cannot place is left out rather than put at the origin.
@@ -241,19 +281,23 @@ int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& poi
     return 1;
 }
 
-int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& points, const ExportSettings& settings) {
+int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& points,
+                           const ExportSettings& settings) {
     PopulationReader reader;
     if (!reader.Open(studyDir)) return 0;
     PopulationPoint row;
     while (reader.Next(row)) {
         const int item = PopulationItem(row.population);
         double x = 0, y = 0;
-        if (!settings.Enabled(item) || !settings.map.LatLongToXY(row.latitude, row.longitude, &x, &y, true)) continue;
+        if (!settings.Enabled(item) ||
+            !settings.map.LatLongToXY(row.latitude, row.longitude, &x, &y, true))
+            continue;
         char name[32];
         std::snprintf(name, sizeof name, "POP_%ld", static_cast<long>(row.population));
         ExportFeature* feature = points.Add(name);
         feature->color = settings.options.itemColor[static_cast<std::size_t>(item)];
-        feature->points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
+        feature->points.push_back(
+            {static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
     }
     return 1;
 }
@@ -273,7 +317,8 @@ ExportFeature* FindOrAdd(ExportLayer& layer, const std::string& name, std::uint1
 
 }  // namespace
 
-int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines, const ExportSettings& settings) {
+int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
+                      const ExportSettings& settings) {
     TigerReader reader;
     if (!reader.Open(studyDir)) return 0;
     std::vector<std::int32_t> offsets;
@@ -289,7 +334,9 @@ int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
             const int item = GetTigerItem(record.letter, record.number);
             if (!settings.Enabled(item)) continue;
             const auto at = static_cast<std::size_t>(item);
-            ExportPart* part = FindOrAdd(lines, settings.options.itemName[at], settings.options.itemColor[at])->AddPart(nullptr);
+            ExportPart* part =
+                FindOrAdd(lines, settings.options.itemName[at], settings.options.itemColor[at])
+                    ->AddPart(nullptr);
             for (const auto& p : record.points) {
                 double x = 0, y = 0;
                 if (settings.map.LatLongToXY(p[1], p[0], &x, &y, true))
@@ -300,7 +347,8 @@ int ReadTigerFeatures(const std::filesystem::path& studyDir, ExportLayer& lines,
     return 1;
 }
 
-int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flights, const ExportSettings& settings) {
+int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flights,
+                      const ExportSettings& settings) {
     RadarFlightReader reader;
     if (!reader.Open(studyDir)) return 0;
     RadarFlight flight;
@@ -312,7 +360,9 @@ int ReadRadarFeatures(const std::filesystem::path& studyDir, ExportLayer& flight
                            : item == LITEM_DEP_RADAR + 1 ? "Radar-Approach"
                            : item == LITEM_DEP_RADAR + 2 ? "Radar-Overflight"
                                                          : "Radar-Touch&Go";
-        ExportPart* part = FindOrAdd(flights, name, settings.options.itemColor[static_cast<std::size_t>(item)])->AddPart(nullptr);
+        ExportPart* part =
+            FindOrAdd(flights, name, settings.options.itemColor[static_cast<std::size_t>(item)])
+                ->AddPart(nullptr);
         for (const RadarPoint& p : points) part->points.push_back({p.x, p.y});
     }
     return 1;
@@ -352,7 +402,8 @@ public:
                   const std::vector<float>& bulges) override {
         ExportPart& part = NewPart(layer);
         for (std::size_t i = 0; i < vertices.size(); ++i) {
-            if (i > 0 && i < bulges.size() && bulges[i] != 0) AddBulge(part, vertices[i - 1], vertices[i], bulges[i]);
+            if (i > 0 && i < bulges.size() && bulges[i] != 0)
+                AddBulge(part, vertices[i - 1], vertices[i], bulges[i]);
             part.points.push_back({vertices[i].x, vertices[i].y});
         }
     }
@@ -364,8 +415,10 @@ public:
     void Circle(std::uint8_t layer, float x, float y, float radius) override {
         AddArcPoints(NewPart(layer), x, y, radius, 0, 2 * std::numbers::pi);
     }
-    void Arc(std::uint8_t layer, float x, float y, float radius, float startDegrees, float endDegrees) override {
-        AddArcPoints(NewPart(layer), x, y, radius, startDegrees * kExportDegree, (endDegrees - startDegrees) * kExportDegree);
+    void Arc(std::uint8_t layer, float x, float y, float radius, float startDegrees,
+             float endDegrees) override {
+        AddArcPoints(NewPart(layer), x, y, radius, startDegrees * kExportDegree,
+                     (endDegrees - startDegrees) * kExportDegree);
     }
     bool UnknownCode(std::uint8_t /*layer*/, std::uint8_t /*code*/) override {
         // Said once per drawing: a damaged file would otherwise raise one box per byte.
@@ -375,9 +428,12 @@ public:
     }
 
 private:
-    ExportPart& NewPart(std::uint8_t layer) { return *FindOrAdd(m_layers, DrawingLayerName(layer), 0)->AddPart(nullptr); }
+    ExportPart& NewPart(std::uint8_t layer) {
+        return *FindOrAdd(m_layers, DrawingLayerName(layer), 0)->AddPart(nullptr);
+    }
     // The arc from a to b whose included angle is 4 atan(bulge), without its end point b.
-    static void AddBulge(ExportPart& part, apx::cad::CadVertex a, apx::cad::CadVertex b, float bulge) {
+    static void AddBulge(ExportPart& part, apx::cad::CadVertex a, apx::cad::CadVertex b,
+                         float bulge) {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double chord = std::hypot(dx, dy);
         if (chord == 0) return;
@@ -386,7 +442,8 @@ private:
         const double cx = (a.x + b.x) / 2 - dy / chord * offset;
         const double cy = (a.y + b.y) / 2 + dx / chord * offset;
         part.points.pop_back();  // the arc starts at a again
-        AddArcPoints(part, cx, cy, std::hypot(a.x - cx, a.y - cy), std::atan2(a.y - cy, a.x - cx), sweep);
+        AddArcPoints(part, cx, cy, std::hypot(a.x - cx, a.y - cy), std::atan2(a.y - cy, a.x - cx),
+                     sweep);
     }
 
     ExportLayer& m_layers;

@@ -1,14 +1,14 @@
 #include "graph/output/grid_probe.h"
 
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "apx/core/tables/dbf_file.h"
 #include "apx/output/zrbgf/contour_link.h"
+#include "graph/output/study_table_rows.h"
 #include "graph/tracks/track_data_host.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/winapp.h"
@@ -19,7 +19,8 @@ namespace {
 
 constexpr unsigned kWaitTextId = 1637;
 constexpr char kWaitText[] =
-    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in Windows//Options.";
+    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in "
+    "Windows//Options.";
 constexpr int kMessageBytes = 199;
 constexpr double kFeetPerNmi = 1852.0 / 0.3048;
 constexpr double kProbeLimitNmi = 999.0;
@@ -31,10 +32,14 @@ public:
     int Load() override { return LoadContourLinkOnce(); }
     void LoadGrid(const char* path) override { APX_Zontra_Link_LoadZRBGFGrid(path); }
     void DeleteGrid() override { APX_Zontra_Link_DeleteZRBGFGrid(); }
-    void ComputeValue(float x, float y, float* value) override { APX_Zontra_Link_ComputeGridValue(x, y, value); }
+    void ComputeValue(float x, float y, float* value) override {
+        APX_Zontra_Link_ComputeGridValue(x, y, value);
+    }
     int HasError() override { return APX_Zontra_Link_HasErrorOccured(); }
     void ResetError() override { APX_Zontra_Link_ResetHasErrorOccured(); }
-    void ErrorMessage(char* buffer, int size) override { APX_Zontra_Link_GetErrorMessage(buffer, size); }
+    void ErrorMessage(char* buffer, int size) override {
+        APX_Zontra_Link_GetErrorMessage(buffer, size);
+    }
 };
 
 // One per process, on the GUI thread.
@@ -69,38 +74,23 @@ std::string Trimmed(const CString& text) {
     return s;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-// Field `field` of the first live row whose first field, trimmed, is `key`; none when the
-// table does not open or no row matches. The table as the program holds it, else as its file
-// holds it: a new output's row is in the program before it is saved.
+// Field `field` of the row whose first field is `key`. The table as the program holds it,
+// else as its file holds it: a new output's row is in the program before it is saved.
 std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const std::string& key,
                                       int field) {
+    std::optional<std::vector<std::string>> row;
     if (TrackDataHost* host = GetTrackDataHost())
-        if (const auto row = host->HeldTableRow(table.filename().c_str(), key)) {
-            if (field < 1 || static_cast<size_t>(field) > row->size()) return std::nullopt;
-            return (*row)[static_cast<size_t>(field - 1)];
-        }
-    apx::core::DbfFile file;
-    if (!file.Open(apx::core::DbfFile::kRead, table.c_str())) return std::nullopt;
-    while (file.ReadNextLive()) {
-        CString first;
-        file.GetField(1, first);
-        if (!SameIgnoringCase(Trimmed(first), key)) continue;
-        CString value;
-        file.GetField(field, value);
-        return Trimmed(value);
-    }
-    return std::nullopt;
+        row = host->HeldTableRow(table.filename().c_str(), key);
+    if (!row) row = TableRowByFirstField(table, key);
+    if (!row || field < 1 || static_cast<size_t>(field) > row->size()) return std::nullopt;
+    return (*row)[static_cast<size_t>(field - 1)];
 }
 
 }  // namespace
 
-void UseNoiseGridLink(NoiseGridLink* link) { Module() = {link != nullptr ? link : &ProgramLinkInstance()}; }
+void UseNoiseGridLink(NoiseGridLink* link) {
+    Module() = {link != nullptr ? link : &ProgramLinkInstance()};
+}
 
 void ReleaseNoiseGrid() { Module().gridLoaded = false; }
 
@@ -140,8 +130,8 @@ int GridProbe::EnsureGridLoaded() {
     CWaitCursor wait;
     TrackDataHost* host = GetTrackDataHost();
     const std::string text = apx::platform::loadString(kWaitTextId);
-    std::unique_ptr<CDialog> window = host != nullptr ? host->ShowWaitWindow(text.empty() ? kWaitText : text.c_str())
-                                                      : nullptr;
+    std::unique_ptr<CDialog> window =
+        host != nullptr ? host->ShowWaitWindow(text.empty() ? kWaitText : text.c_str()) : nullptr;
     m.link->LoadGrid(m_strPath);
     int loaded = 0;
     if (m.link->HasError()) {
@@ -162,13 +152,13 @@ void GridProbe::ResetPendingError() {
     if (!m_strPath.IsEmpty() && m.linkLoaded && m.link->HasError()) m.link->ResetError();
 }
 
-std::optional<CString> GridProbe::PaneText(bool noiseAtCursorOn, FPOINT world, const CString& metric) {
+CString GridProbe::PaneText(bool noiseAtCursorOn, FPOINT world, const CString& metric) {
     const double x = world.x * kFeetPerNmi;
     const double y = world.y * kFeetPerNmi;
     const double limit = kProbeLimitNmi * kFeetPerNmi;
     if (!noiseAtCursorOn || !(std::fabs(x) < limit) || !(std::fabs(y) < limit)) return CString(" ");
-    if (m_strPath.IsEmpty()) return std::nullopt;
-    if (!EnsureGridLoaded()) return CString(" ");
+    // An output without a noise grid has no value to show; another window's stays no longer.
+    if (m_strPath.IsEmpty() || !EnsureGridLoaded()) return CString(" ");
     NoiseGridLink& link = *Module().link;
     float value = 0;
     link.ComputeValue(static_cast<float>(x), static_cast<float>(y), &value);
@@ -184,11 +174,12 @@ bool NoiseProbeApplies(const CString& studyDir, const CString& outputName) {
     const std::filesystem::path study(studyDir.str());
     const auto kind = FieldOfRow(study / "output.dbf", Trimmed(outputName), 3);
     if (!kind) return false;
-    if (!SameIgnoringCase(*kind, "S")) return true;
+    if (!apx::platform::equalsIgnoreCase(*kind, "S")) return true;
     const auto scenario = FieldOfRow(study / "output.dbf", Trimmed(outputName), 4);
     const auto contour = scenario ? FieldOfRow(study / "scenario.dbf", *scenario, 7) : std::nullopt;
     if (!contour) return false;
-    return !SameIgnoringCase(*contour, "B") && !SameIgnoringCase(*contour, "C");
+    return !apx::platform::equalsIgnoreCase(*contour, "B") &&
+           !apx::platform::equalsIgnoreCase(*contour, "C");
 }
 
 }  // namespace graph::output

@@ -2,10 +2,9 @@
 // Noise at the cursor: the output's grid file "zontra.grd" held by the contouring link,
 // which holds one grid at a time for the whole process, and the value under the cursor
 // for the first status pane. The link is loaded at most once per process.
-#include <optional>
 
-#include "platform/base/cstring.h"
 #include "graph/tracks/fpoint.h"
+#include "platform/base/cstring.h"
 
 namespace graph::output {
 
@@ -49,8 +48,8 @@ public:
     int EnsureGridLoaded();
 
     // The noise pane's text for a cursor at `world` (nmi, x east, y north), the metric's
-    // name first; none when the pane is to stay as it is.
-    std::optional<CString> PaneText(bool noiseAtCursorOn, FPOINT world, const CString& metric);
+    // name first; blank where there is no value (no grid, the option off, far away).
+    CString PaneText(bool noiseAtCursorOn, FPOINT world, const CString& metric);
 
     // Clears an error the link still reports (a failed value query leaves it).
     void ResetPendingError();

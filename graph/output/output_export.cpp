@@ -5,6 +5,7 @@
 #include "graph/output/dxf_export.h"
 #include "graph/output/export_dlgs.h"
 #include "graph/output/output_view.h"
+#include "graph/tracks/track_data_host.h"
 #include "platform/qt/winapp.h"
 
 using namespace graph::output;
@@ -36,7 +37,8 @@ void COutputVw::OnExportDXF() {
     exporter.Export(params);
 }
 
-graph::output::LayerExportJob COutputVw::MakeLayerExportJob(const CString& folder, const CString& prefix, int units) {
+graph::output::LayerExportJob COutputVw::MakeLayerExportJob(const CString& folder,
+                                                            const CString& prefix, int units) {
     m_opts.exportDestination = folder.str();
     graph::output::LayerExportJob job;
     job.programDir = PathOf(m_Paths.MakeFilePath(0, ""));
@@ -48,6 +50,9 @@ graph::output::LayerExportJob COutputVw::MakeLayerExportJob(const CString& folde
     job.settings.options = m_opts;
     job.settings.runways = &m_runways;
     job.settings.map = m_Map;
+    // An output committed but not saved has its row in the program only.
+    if (graph::TrackDataHost* host = graph::GetTrackDataHost())
+        job.settings.outputRow = host->HeldTableRow("output.dbf", OutputName().str());
     return job;
 }
 
@@ -56,7 +61,8 @@ void COutputVw::OnExportShapeFile() {
     dlg.m_strFolder = OutputDir();
     if (dlg.DoModal() != IDOK) return;
     CWaitCursor wait;
-    graph::output::LayerExportJob job = MakeLayerExportJob(dlg.m_strFolder, dlg.m_strPrefix, dlg.m_nUnits);
+    graph::output::LayerExportJob job =
+        MakeLayerExportJob(dlg.m_strFolder, dlg.m_strPrefix, dlg.m_nUnits);
     ExportLayerShapefiles(job);
 }
 
@@ -65,7 +71,8 @@ void COutputVw::OnExportMIF_MID() {
     dlg.m_strFolder = OutputDir();
     if (dlg.DoModal() != IDOK) return;
     CWaitCursor wait;
-    graph::output::LayerExportJob job = MakeLayerExportJob(dlg.m_strFolder, dlg.m_strPrefix, kExportDegrees);
+    graph::output::LayerExportJob job =
+        MakeLayerExportJob(dlg.m_strFolder, dlg.m_strPrefix, kExportDegrees);
     ExportLayerMifMid(job);
 }
 
@@ -73,6 +80,7 @@ void COutputVw::OnImportContours() {
     CImportContoursDlg dlg(this);
     dlg.m_strPath = OutputDir();
     if (dlg.DoModal() != IDOK) return;
-    ImportOutputContours(PathOf(m_Paths.GetStudyPath()), PathOf(OutputDir()), PathOf(dlg.m_strPath), dlg.m_nMode == 1);
+    ImportOutputContours(PathOf(m_Paths.GetStudyPath()), PathOf(OutputDir()), PathOf(dlg.m_strPath),
+                         dlg.m_nMode == 1);
     OnUpdateBackground();
 }

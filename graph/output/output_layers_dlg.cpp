@@ -17,9 +17,13 @@ namespace {
 
 constexpr int kGridItem = 263;
 
-bool FileThere(const CString& path) { return std::filesystem::exists(std::filesystem::path(path.str())); }
+bool FileThere(const CString& path) {
+    return std::filesystem::exists(std::filesystem::path(path.str()));
+}
 
-void Tell(const char* text, const char* caption = "Message") { apx::platform::showMessage(text, caption, MB_OK); }
+void Tell(const char* text, const char* caption = "Message") {
+    apx::platform::showMessage(text, caption, MB_OK);
+}
 
 struct RunwayFlags {
     int shown, end1, end2;
@@ -43,7 +47,8 @@ void PutFlagsBack(RunwayList& runways, const std::vector<RunwayFlags>& flags) {
 std::vector<char> CadLayerSelection(const std::string& path) {
     std::ifstream in = apx::platform::openRegularStream(path);
     std::vector<char> shown(apx::cad::kMaxCadLayers);
-    if (!in.seekg(static_cast<std::streamoff>(apx::cad::kHeaderShown)) || !in.read(shown.data(), std::ssize(shown)))
+    if (!in.seekg(static_cast<std::streamoff>(apx::cad::kHeaderShown)) ||
+        !in.read(shown.data(), std::ssize(shown)))
         return {};
     return shown;
 }
@@ -67,18 +72,26 @@ COutputLayersDlg::COutputLayersDlg(const graph::OutputLayerSettings& settings)
 
 std::vector<COutputLayersDlg::Switch> COutputLayersDlg::Switches() const {
     const graph::ItemTables& t = m_s.tables;
-    return {{IDC_OL_RUNWAYS, t.enable + 1},        {IDC_OL_PTRACKS, t.enable + 22},
-            {IDC_OL_PSUBTRACKS, nullptr, t.colors + 22}, {IDC_OL_VTRACKS, nullptr, nullptr, t.widths + 22},
-            {IDC_OL_RADAR, t.enable + 23},         {IDC_OL_NOISE, t.enable + 75},
-            {IDC_OL_OVERLAY, t.enable + 127},      {IDC_OL_POPULATION, t.enable + 138},
-            {IDC_OL_STREETS, t.enable + 147},      {IDC_OL_TERRAIN, t.enable + 248},
-            {IDC_OL_LOCATIONS, t.enable + 262},    {IDC_OL_GRIDS, t.enable + kGridItem},
+    return {{IDC_OL_RUNWAYS, t.enable + 1},
+            {IDC_OL_PTRACKS, t.enable + 22},
+            {IDC_OL_PSUBTRACKS, nullptr, t.colors + 22},
+            {IDC_OL_VTRACKS, nullptr, nullptr, t.widths + 22},
+            {IDC_OL_RADAR, t.enable + 23},
+            {IDC_OL_NOISE, t.enable + 75},
+            {IDC_OL_OVERLAY, t.enable + 127},
+            {IDC_OL_POPULATION, t.enable + 138},
+            {IDC_OL_STREETS, t.enable + 147},
+            {IDC_OL_TERRAIN, t.enable + 248},
+            {IDC_OL_LOCATIONS, t.enable + 262},
+            {IDC_OL_GRIDS, t.enable + kGridItem},
             {IDC_OL_CAD, m_s.cadSwitch}};
 }
 
 void COutputLayersDlg::ShowChecks() {
     for (const Switch& s : Switches()) {
-        const int value = s.enable != nullptr ? *s.enable : s.color != nullptr ? *s.color : *s.width;
+        const int value = s.enable != nullptr  ? *s.enable
+                          : s.color != nullptr ? *s.color
+                                               : *s.width;
         CheckDlgButton(s.id, value != 0 ? 1 : 0);
     }
 }
@@ -110,53 +123,67 @@ void COutputLayersDlg::RunLayerDialog(Open&& open) {
     ShowChecks();
 }
 
-bool COutputLayersDlg::OutputFileExists(const char* name) const { return FileThere(m_s.paths->MakeFilePath(3, name)); }
+bool COutputLayersDlg::OutputFileExists(const char* name) const {
+    return FileThere(m_s.paths->MakeFilePath(3, name));
+}
 
-bool COutputLayersDlg::StudyFileExists(const char* name) const { return FileThere(m_s.paths->MakeFilePath(1, name)); }
+bool COutputLayersDlg::StudyFileExists(const char* name) const {
+    return FileThere(m_s.paths->MakeFilePath(1, name));
+}
 
 void COutputLayersDlg::OnTracks() {
-    if (!OutputFileExists("_rwy_trk.bin")) return Tell("Cannot open the output\\_rwy_trk.bin file");
+    if (!OutputFileExists("_rwy_trk.bin")) return Tell("Cannot open the output/_rwy_trk.bin file");
     const graph::ItemTables& t = m_s.tables;
-    RunLayerDialog([&] { graph::RunTrackDisplayDlg(t.enable, m_s.runways, t.colors, t.names, t.widths, t.styles, nullptr); });
+    RunLayerDialog([&] {
+        graph::RunTrackDisplayDlg(t.enable, m_s.runways, t.colors, t.names, t.widths, t.styles,
+                                  nullptr);
+    });
 }
 
 void COutputLayersDlg::OnContours() {
-    if (!OutputFileExists("_apx.bin")) return Tell("Cannot open the output\\_apx.bin file");
+    if (!OutputFileExists("_apx.bin")) return Tell("Cannot open the output/_apx.bin file");
     RunLayerDialog([&] {
-        graph::RunContourDisplayDlg(m_s.tables, m_s.paths->GetOutputPath(), *m_s.overlayText, nullptr);
+        graph::RunContourDisplayDlg(m_s.tables, m_s.paths->GetOutputPath(), *m_s.overlayText,
+                                    nullptr);
     });
 }
 
 void COutputLayersDlg::OnGrids() {
-    if (!OutputFileExists("grid.dbf")) return Tell("Cannot open the output\\grid.dbf file");
+    if (!OutputFileExists("grid.dbf")) return Tell("Cannot open the output/grid.dbf file");
     const graph::ItemTables& t = m_s.tables;
     RunLayerDialog([&] {
-        graph::RunGridDisplayDlg(*m_s.paths, *m_s.gridNames, t.colors[kGridItem], t.styles[kGridItem],
-                                 t.enable[kGridItem], t.widths[kGridItem], nullptr);
+        graph::RunGridDisplayDlg(*m_s.paths, *m_s.gridNames, t.colors[kGridItem],
+                                 t.styles[kGridItem], t.enable[kGridItem], t.widths[kGridItem],
+                                 nullptr);
     });
 }
 
 void COutputLayersDlg::OnLocations() {
-    if (!StudyFileExists("loc_pts.dbf")) return Tell("Cannot open the study\\loc_pts.dbf file");
+    if (!StudyFileExists("loc_pts.dbf")) return Tell("Cannot open the study/loc_pts.dbf file");
     RunLayerDialog([&] { graph::RunLocationPointDlg(m_s.tables, nullptr); });
 }
 
 void COutputLayersDlg::OnCensus() {
-    if (!(StudyFileExists("_tiger.bin") && StudyFileExists("_tiger.idx")) && !StudyFileExists("_cp.bin")) {
-        Tell("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge");
-        return Tell("Cannot open the study\\_cp.bin file", "Messge");
+    if (!(StudyFileExists("_tiger.bin") && StudyFileExists("_tiger.idx")) &&
+        !StudyFileExists("_cp.bin")) {
+        Tell("Cannot open the study/_tiger.bin and _tiger.idx files", "Messge");
+        return Tell("Cannot open the study/_cp.bin file", "Messge");
     }
     RunLayerDialog([&] { graph::RunCensusDisplayDlg(m_s.tables, nullptr); });
 }
 
 void COutputLayersDlg::OnTerrain() {
-    if (!StudyFileExists("_terrain70.bin")) return Tell("Cannot open the study\\_terrain70.bin file");
+    if (!StudyFileExists("_terrain70.bin"))
+        return Tell("Cannot open the study/_terrain70.bin file");
     RunLayerDialog([&] { graph::RunTerrainDisplayDlg(m_s.tables, nullptr); });
 }
 
 void COutputLayersDlg::OnCad() {
-    if (!FileThere(m_s.cadPath->c_str())) Tell("Use the CAD Display Control Browse button to select a *.cad file");
-    RunLayerDialog([&] { graph::RunCadDisplayDlg(m_s.cadColors, *m_s.paths, *m_s.cadPath, *m_s.cadSwitch, nullptr); });
+    if (!FileThere(m_s.cadPath->c_str()))
+        Tell("Use the CAD Display Control Browse button to select a *.cad file");
+    RunLayerDialog([&] {
+        graph::RunCadDisplayDlg(m_s.cadColors, *m_s.paths, *m_s.cadPath, *m_s.cadSwitch, nullptr);
+    });
 }
 
 namespace graph {
@@ -182,9 +209,10 @@ BOOL RunOutputLayersDlg(const OutputLayerSettings& s, CGraphView* view) {
         PutFlagsBack(*s.runways, runways);
         return FALSE;
     }
-    const bool changed = tables.Differs(s.tables) || !std::equal(cadColors.begin(), cadColors.end(), s.cadColors) ||
-                         cadSwitch != *s.cadSwitch || cadPath != *s.cadPath || runways != FlagsOf(*s.runways) ||
-                         grids != *s.gridNames || cadLayers != CadLayerSelection(*s.cadPath);
+    const bool changed =
+        tables.Differs(s.tables) || !std::equal(cadColors.begin(), cadColors.end(), s.cadColors) ||
+        cadSwitch != *s.cadSwitch || cadPath != *s.cadPath || runways != FlagsOf(*s.runways) ||
+        grids != *s.gridNames || cadLayers != CadLayerSelection(*s.cadPath);
     *s.overlayText = overlay;
     if (changed) RedrawViewBackground(view);
     return TRUE;

@@ -82,7 +82,8 @@ ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 COutChildWnd::COutChildWnd()
-    : CGraphChildWnd(kOutputButtons, static_cast<int>(std::size(kOutputButtons)), kOutputToolBarBitmapId) {}
+    : CGraphChildWnd(kOutputButtons, static_cast<int>(std::size(kOutputButtons)),
+                     kOutputToolBarBitmapId) {}
 
 void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     // The link holds one grid: the window that asks next loads its own.
@@ -202,7 +203,7 @@ void COutputVw::WriteOptions() {
 }
 
 CGraphView::SavedViewFields COutputVw::SavedFields() {
-    return {m_opts.window,      m_opts.dotSubdiv, m_opts.gridSpacing, m_opts.ringSpacing,
+    return {m_opts.window,    m_opts.dotSubdiv,  m_opts.gridSpacing, m_opts.ringSpacing,
             m_opts.ringCount, m_opts.ringsShown, m_opts.wholeGrid};
 }
 
@@ -309,7 +310,7 @@ graph::ItemTables COutputVw::Tables() {
 
 void COutputVw::OnViewTrackdisplay() {
     if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
-        TellMissing("Cannot open the output\\_rwy_trk.bin file");
+        TellMissing("Cannot open the output/_rwy_trk.bin file");
         return;
     }
     const ItemTables t = Tables();
@@ -319,7 +320,7 @@ void COutputVw::OnViewTrackdisplay() {
 void COutputVw::OnViewApx() {
     if (!FileExists(m_Paths.MakeFilePath(3, "_apx.bin")) &&
         !FileExists(m_Paths.MakeFilePath(3, "screening.bin"))) {
-        TellMissing("Cannot open the output\\_apx.bin file");
+        TellMissing("Cannot open the output/_apx.bin file");
         return;
     }
     RunContourDisplayDlg(Tables(), OutputDir(), m_opts.overlaySource, this);
@@ -336,7 +337,7 @@ void COutputVw::OnViewCad() {
 
 void COutputVw::OnViewLoc() {
     if (!FileExists(m_Paths.MakeFilePath(1, "loc_pts.dbf"))) {
-        TellMissing("Cannot open the study\\loc_pts.dbf file");
+        TellMissing("Cannot open the study/loc_pts.dbf file");
         return;
     }
     RunLocationPointDlg(Tables(), this);
@@ -345,7 +346,7 @@ void COutputVw::OnViewLoc() {
 void COutputVw::OnViewTerrain() {
     const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
     if (!FileExists(terrain)) {
-        TellMissing("Cannot open the study\\_terrain70.bin file");
+        TellMissing("Cannot open the study/_terrain70.bin file");
         return;
     }
     SetTerrainStatus(terrain);
@@ -354,7 +355,7 @@ void COutputVw::OnViewTerrain() {
 
 void COutputVw::OnViewGrids() {
     if (!FileExists(m_Paths.MakeFilePath(3, "grid.dbf"))) {
-        TellMissing("Cannot open output\\grid.dbf file");
+        TellMissing("Cannot open output/grid.dbf file");
         return;
     }
     RunGridDisplayDlg(m_Paths, m_opts.gridNames,
@@ -386,7 +387,6 @@ void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
     ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.cursorUnit);
 }
 
-
 void COutputVw::OnViewLabelFont() {
     CFontDialog dialog(&m_opts.labelFont, CF_SCREENFONTS | CF_EFFECTS, this);
     if (dialog.DoModal() != IDOK) return;
@@ -402,14 +402,10 @@ void COutputVw::OnViewGridsetup() {
 
 void COutputVw::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);
-    if (ui->m_nID != ID_GRAPH_PANE_MODE) {
-        ui->SetText(PaneText(ui->m_nID));
-    } else if (const std::optional<CString> noise = NoisePaneText()) {
-        ui->SetText(*noise);
-    }
+    ui->SetText(ui->m_nID != ID_GRAPH_PANE_MODE ? PaneText(ui->m_nID) : NoisePaneText());
 }
 
-std::optional<CString> COutputVw::NoisePaneText() {
+CString COutputVw::NoisePaneText() {
     if (IsZooming()) return CString("Zooming");
     const FPOINT stored = GetGlobalCurPos();
     return m_probe.PaneText(m_bNoiseAtCursor, FPOINT{stored.x, -stored.y}, m_strMetricLabel);

@@ -102,8 +102,8 @@ public:
     graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
     // The texts of the status panes 33018 to 33021.
     CString PaneText(unsigned pane) const;
-    // The noise under the cursor for pane 33018; none leaves the pane as it is.
-    std::optional<CString> NoisePaneText();
+    // The noise under the cursor for pane 33018: "Zooming" while a zoom is pending.
+    CString NoisePaneText();
     const graph::output::GridProbe& GetProbe() const { return m_probe; }
     // Redraws the background bitmap in the background item's colour (command 1074).
     void OnUpdateBackground();
@@ -151,7 +151,8 @@ private:
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
     // The layer exports' settings from the view's tables, the destination noted.
-    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix, int units);
+    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix,
+                                                     int units);
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     SavedViewFields SavedFields();

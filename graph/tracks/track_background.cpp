@@ -19,7 +19,8 @@ output::OutputOptions graph::LayerOptionsOf(const CTrackOptions& o) {
         layers.itemStyle[i] = o.m_ItemStyle[i];
         layers.itemEnable[i] = o.m_ItemEnable[i];
     }
-    for (std::size_t i = 0; i < kCadLayerColors; ++i) layers.cadLayerColor[i] = static_cast<std::uint16_t>(o.m_CadLayerColor[i]);
+    for (std::size_t i = 0; i < kCadLayerColors; ++i)
+        layers.cadLayerColor[i] = static_cast<std::uint16_t>(o.m_CadLayerColor[i]);
     layers.cadShown = o.m_bShowCad;
     layers.cadPath = o.m_strCadFile.str();
     layers.labelFont = o.m_lfLabel;
@@ -27,7 +28,8 @@ output::OutputOptions graph::LayerOptionsOf(const CTrackOptions& o) {
 }
 
 output::LayerCanvas CTrackView::LayerCanvasOf(CDC* dc) const {
-    return {dc->GetPainter(), m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax, static_cast<int>(m_fLineScale)};
+    return {dc->GetPainter(), m_nBkWidth, m_nBkHeight, m_fXMin,
+            m_fXMax,          m_fYMin,    m_fYMax,     static_cast<int>(m_fLineScale)};
 }
 
 // Radar flights, location points, the CAD drawing and population, then the grid and rings.
@@ -46,7 +48,8 @@ void CTrackView::DrawBackground(CDC* pDC) {
 }
 
 void CTrackView::DrawRadarTrack(CDC* dc, const output::OutputOptions& layers) {
-    output::DrawRadarTrack(LayerCanvasOf(dc), layers, StudyDir().str(), output::RadarRunwayEnds(m_runways));
+    output::DrawRadarTrack(LayerCanvasOf(dc), layers, StudyDir().str(),
+                           output::RadarRunwayEnds(m_runways));
 }
 
 // A missing file is told once, and again only after the switch was off and on again.
@@ -55,7 +58,8 @@ void CTrackView::DrawSigns(CDC* dc, const output::OutputOptions& layers) {
         m_bLocationsWarned = false;
         return;
     }
-    if (!output::DrawSigns(LayerCanvasOf(dc), layers, StudyDir().str(), m_Map) && !m_bLocationsWarned) {
+    if (!output::DrawSigns(LayerCanvasOf(dc), layers, StudyDir().str(), m_Map) &&
+        !m_bLocationsWarned) {
         m_bLocationsWarned = true;
         // Told after the drawing: a box from inside it would paint again under itself.
         PostMessage(kWarnNoLocations);
@@ -63,7 +67,7 @@ void CTrackView::DrawSigns(CDC* dc, const output::OutputOptions& layers) {
 }
 
 LRESULT CTrackView::OnNoLocations(WPARAM, LPARAM) {
-    apx::platform::showMessage("Cannot open the study\\loc_pts.dbf file", "Message", MB_OK);
+    apx::platform::showMessage("Cannot open the study/loc_pts.dbf file", "Message", MB_OK);
     return 0;
 }
 
@@ -79,14 +83,18 @@ void CTrackView::DrawPopulation(CDC* dc, const output::OutputOptions& layers) {
 void CTrackView::DrawTerrain(CDC* dc) {
     if (m_opts.m_ItemEnable[ITEM_TERRAIN_SWITCH] == 0 || StudyDir().IsEmpty()) return;
     output::ContourFileReader terrain(output::kTerrainPieceBytes);
-    if (!terrain.Open(std::filesystem::path(m_Paths.MakeFilePath(1, "_terrain70.bin").str()))) return;
+    if (!terrain.Open(std::filesystem::path(m_Paths.MakeFilePath(1, "_terrain70.bin").str())))
+        return;
     const output::OutputOptions layers = LayerOptionsOf(m_opts);
     output::ContourPainter(*this, dc, layers)
-        .Draw(terrain, {output::ContourLayerStyle::Terrain, ITEM_FIRST_TERRAIN, ITEM_TERRAIN_SWITCH - 1});
+        .Draw(terrain,
+              {output::ContourLayerStyle::Terrain, ITEM_FIRST_TERRAIN, ITEM_TERRAIN_SWITCH - 1});
 }
 
 void CTrackView::DrawTiger(CDC* dc) {
-    if (m_opts.m_ItemEnable[ITEM_TIGER_SWITCH] == 0 || StudyDir().IsEmpty() || dc->GetPainter() == nullptr) return;
+    if (m_opts.m_ItemEnable[ITEM_TIGER_SWITCH] == 0 || StudyDir().IsEmpty() ||
+        dc->GetPainter() == nullptr)
+        return;
     dc->GetPainter()->save();
     // The painter draws in device pixels; the paint DC maps canvas points through its origins.
     const CPoint viewport = dc->GetViewportOrg(), origin = dc->GetWindowOrg();
@@ -99,5 +107,6 @@ void CTrackView::SetTerrainStatus(const CString& path) {
     output::OutputOptions named;
     output::NameTerrainItems(std::filesystem::path(path.str()), named);
     for (int item = ITEM_FIRST_TERRAIN; item < ITEM_TERRAIN_SWITCH; ++item)
-        m_opts.m_ItemName[static_cast<std::size_t>(item)] = CString(named.itemName[static_cast<std::size_t>(item)].c_str());
+        m_opts.m_ItemName[static_cast<std::size_t>(item)] =
+            CString(named.itemName[static_cast<std::size_t>(item)].c_str());
 }

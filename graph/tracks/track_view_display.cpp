@@ -9,23 +9,26 @@
 using namespace graph;
 
 BOOL graph::RunCensusCommand(const StudyPaths& paths, const ItemTables& tables, CGraphView* view) {
-    const bool tiger = FileExists(paths.MakeFilePath(1, "_tiger.bin")) && FileExists(paths.MakeFilePath(1, "_tiger.idx"));
+    const bool tiger = FileExists(paths.MakeFilePath(1, "_tiger.bin")) &&
+                       FileExists(paths.MakeFilePath(1, "_tiger.idx"));
     if (!tiger && !FileExists(paths.MakeFilePath(1, "_cp.bin"))) {
-        apx::platform::showMessage("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge", MB_OK);
-        apx::platform::showMessage("Cannot open the study\\_cp.bin file", "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_tiger.bin and _tiger.idx files",
+                                   "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_cp.bin file", "Messge", MB_OK);
         return FALSE;
     }
     return RunCensusDisplayDlg(tables, view);
 }
 
 ItemTables CTrackView::Tables() {
-    return {m_opts.m_ItemColor.data(), m_opts.m_ItemWidth.data(), m_opts.m_ItemStyle.data(), m_opts.m_ItemName.data(),
-            m_opts.m_ItemEnable.data()};
+    return {m_opts.m_ItemColor.data(), m_opts.m_ItemWidth.data(), m_opts.m_ItemStyle.data(),
+            m_opts.m_ItemName.data(), m_opts.m_ItemEnable.data()};
 }
 
 void CTrackView::OnViewTracks() {
-    RunTrackDisplayDlg(m_opts.m_ItemEnable.data(), &m_runways, m_opts.m_ItemColor.data(), m_opts.m_ItemName.data(),
-                       m_opts.m_ItemWidth.data(), m_opts.m_ItemStyle.data(), this);
+    RunTrackDisplayDlg(m_opts.m_ItemEnable.data(), &m_runways, m_opts.m_ItemColor.data(),
+                       m_opts.m_ItemName.data(), m_opts.m_ItemWidth.data(),
+                       m_opts.m_ItemStyle.data(), this);
 }
 
 void CTrackView::OnViewCensus() { RunCensusCommand(m_Paths, Tables(), this); }
@@ -40,7 +43,7 @@ void CTrackView::OnViewLocations() {
 void CTrackView::OnViewTerrain() {
     const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
     if (!FileExists(terrain)) {
-        apx::platform::showMessage("Cannot open the study\\_terrain.bin file", "Message", MB_OK);
+        apx::platform::showMessage("Cannot open the study/_terrain.bin file", "Message", MB_OK);
         return;
     }
     SetTerrainStatus(terrain);
@@ -49,7 +52,8 @@ void CTrackView::OnViewTerrain() {
 
 void CTrackView::OnViewCad() {
     if (!FileExists(m_opts.m_strCadFile))
-        apx::platform::showMessage("Use the CAD Display Control Browse button to select a *.cad file", "Message", MB_OK);
+        apx::platform::showMessage(
+            "Use the CAD Display Control Browse button to select a *.cad file", "Message", MB_OK);
     std::string path = m_opts.m_strCadFile.str();
     RunCadDisplayDlg(m_opts.m_CadLayerColor.data(), m_Paths, path, m_opts.m_bShowCad, this);
     m_opts.m_strCadFile = CString(path.c_str());

@@ -1,5 +1,6 @@
 #include "platform/base/message_sink.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@ public:
 
 StderrMessageSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
+std::atomic<unsigned long> g_shown{0};
 
 void logMessage(const std::string& text, const std::string& caption) {
     const char* file = std::getenv("APX_MESSAGE_LOG");
@@ -28,8 +30,8 @@ void logMessage(const std::string& text, const std::string& caption) {
 
 int defaultButton(unsigned type) {
     static constexpr int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},            {IDOK, IDCANCEL, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},       {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL}};
     unsigned buttons = type & MB_TYPEMASK;
     unsigned which = (type & MB_DEFMASK) >> 8;
     if (buttons > MB_RETRYCANCEL) buttons = MB_OK;
@@ -43,11 +45,13 @@ void setMessageSink(MessageSink* sink) { g_sink = sink ? sink : &g_stderrSink; }
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
     logMessage(text, caption);
+    ++g_shown;
     return g_sink->show(text, caption, type);
 }
 
-int ScriptedMessageSink::show(const std::string& text, const std::string& caption,
-                              unsigned type) {
+unsigned long shownMessageCount() { return g_shown.load(); }
+
+int ScriptedMessageSink::show(const std::string& text, const std::string& caption, unsigned type) {
     messages_.push_back({text, caption, type});
     if (answers_.empty()) return defaultButton(type);
     int answer = answers_.front();

@@ -60,6 +60,9 @@ void setMessageSink(MessageSink* sink);
 
 // Shows a box through the sink in use, logging it first when APX_MESSAGE_LOG is set.
 int showMessage(const std::string& text, const std::string& caption, unsigned type);
+// How many boxes showMessage has shown in this process: a step that failed can tell
+// whether the user has already been told why.
+unsigned long shownMessageCount();
 
 // For tests: records every box and answers from a script; when the script is used up it
 // answers each box's default button.

@@ -55,8 +55,8 @@ public:
     using AnnualizeHandler = int (*)(const char* scenario, unsigned templateId);
     static void SetAnnualizeHandler(AnnualizeHandler handler);
     // The output-graphics preprocessor on the chosen outputs (mode 0, or 1 for the area
-    // coverage): the outputs it loaded, in its order, prepared or not; std::bad_alloc when
-    // memory runs out.
+    // coverage): the outputs it loaded that have a window to show, in its order, prepared or
+    // not; std::bad_alloc when memory runs out.
     virtual std::vector<CString> PrepareOutputGraphics(const std::vector<CString>& outputs,
                                                        int mode);
     // The preparation itself, set by the output family when it registers; the recording

@@ -522,15 +522,19 @@ TEST_F(FixedGrids, RecursiveAndFixedScenariosTogetherFailBeforeTheTablesChange) 
 }
 
 // A scenario that was not contoured leaves the output its runways and grid, but the output
-// is not prepared.
+// is not prepared; one box says why, the log has the rest.
 TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
     Build("SNC", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
     StartWithFixedGrid("SNC");
     Scenario("SNC")->contour = 0;
-    EXPECT_FALSE(OutputGraphicsPreProcessor({CString("OUTSNC")}, 0).WasPrepared(0));
-    EXPECT_TRUE(Saw("Could not open contour output file(s) in scenario subdirectory."))
-        << testing::PrintToString(script_.Texts());
-    EXPECT_TRUE(Saw("Could not setup input for Zontra "));
+    const OutputGraphicsPreProcessor preparation({CString("OUTSNC")}, 0);
+    EXPECT_FALSE(preparation.WasPrepared(0));
+    EXPECT_TRUE(preparation.HasWindow(0)) << "its runways and grid are shown";
+    ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(script_.Messages()[0].text,
+              "Could not open contour output file(s) in scenario subdirectory.");
+    EXPECT_NE(ReadBytes(Study() / "apxerror.txt").find("Could not setup input for Zontra "),
+              std::string::npos);
     for (const char* file : {"grid.dbf", "_rwy_trk.bin"})
         EXPECT_EQ(ReadBytes(Study() / "OUTSNC" / file), ReadBytes(Study() / "SNC" / file)) << file;
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));

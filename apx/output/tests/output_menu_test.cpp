@@ -25,10 +25,15 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/output/case_grids.h"
 #include "apx/output/contour_output.h"
+#include "apx/output/grid_header.h"
 #include "apx/output/output_bin.h"
 #include "apx/output/output_records.h"
 #include "apx/output/zrbgf/contour_link.h"
+#include "apx/output/zrbgf/zrbgf_reader.h"
+#include "apx/output/zrbgf/zrbgf_writer.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/rwy_trk_file.h"
@@ -128,9 +133,9 @@ protected:
                      std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0}});
         fs::create_directories(Study() / "OUT1");
     }
-    void MarkRun() {
-        auto* s = dynamic_cast<apx::cases::CScenario*>(
-            Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
+    void MarkRun(const std::string& scenario = "SCEN1") {
+        auto* s = dynamic_cast<apx::cases::CScenario*>(Scenarios()->FindRecord(
+            CString((scenario + std::string(40 - scenario.size(), ' ')).c_str())));
         ASSERT_NE(s, nullptr);
         s->lastRun = "01-Jan-24 00:00";
         s->duration = "0000:01:05";
@@ -160,6 +165,30 @@ protected:
         Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
         ContourPoints();
     }
+    // OUT1's row committed again as OUT2 in the program, the study not saved.
+    void CommitOut2() {
+        auto row = OutputRow("OUT1");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
+        row->repeat = 'Y';
+        row->Normalize(true);
+        ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    }
+    // The cells of an output row of DNL over one or two scenarios.
+    static Row OutputCells(const char* name, const char* type, const char* first,
+                           const char* second, double low, double high, double step) {
+        return Row{std::string(name),
+                   std::string("DNL"),
+                   std::string(type),
+                   std::string(first),
+                   std::string(second),
+                   std::string("-NONE-"),
+                   std::string("-NONE-"),
+                   std::string("-NONE-"),
+                   low,
+                   high,
+                   step};
+    }
     CAPXRowView* ActiveRowView() {
         CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
@@ -170,22 +199,40 @@ protected:
     // at client point (400, 320) of the 800 x 640 window.
     void OpenOut1Graphics(graph::WorldWindow window = {-60, 60, -80, 80}, int scrollX = 410,
                           int scrollY = 300) {
-        AfxSetCanvasSizeOverride(CSize(1600, 1200));
         RunScenario();
+        ShowWindowAs("OUT1", window, scrollX, scrollY);
+        ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+        MarkRun();
+        OpenSizedGraphics("OUT1");
+    }
+    // The output's window as the canvas and the settings of OpenOut1Graphics make it.
+    void ShowWindowAs(const char* output, graph::WorldWindow window = {-60, 60, -80, 80},
+                      int scrollX = 410, int scrollY = 300) {
+        AfxSetCanvasSizeOverride(CSize(1600, 1200));
         graph::output::OutputOptions settings(0.75);
         settings.window = window;
         settings.scrollX = scrollX;
         settings.scrollY = scrollY;
-        ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
-        ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
-        MarkRun();
-        OpenOutputGraphics("OUT1");
+        ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / output, settings));
+    }
+    void OpenSizedGraphics(const char* output) {
+        ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics(output));
         child_->MoveWindow(0, 0, 800, 640);
         QCoreApplication::sendPostedEvents();
         fwtest::RunIdle();
     }
     // Output > Output Graphics on the output `name`: its window active.
     void OpenOutputGraphics(const char* name) {
+        ASSERT_NO_FATAL_FAILURE(ChooseOutputGraphics(name));
+        child_ = app_.MainFrame()->MDIGetActive();
+        ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
+        view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
+        ASSERT_NE(view_, nullptr);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+    }
+    // Output > Output Graphics with the output `name` chosen.
+    void ChooseOutputGraphics(const char* name) {
         script_.OnDialog([name](CDialog& d) {
             const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
             const auto row = std::find_if(rows.begin(), rows.end(), [name](const std::string& r) {
@@ -196,12 +243,6 @@ protected:
             fwtest::Click(&d, IDOK);
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
-        child_ = app_.MainFrame()->MDIGetActive();
-        ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
-        view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
-        ASSERT_NE(view_, nullptr);
-        QCoreApplication::sendPostedEvents();
-        fwtest::RunIdle();
     }
     // How far from the middle of the view's client area the study origin shows.
     QPoint OriginOffCentre() {
@@ -233,6 +274,69 @@ protected:
         const auto colour = view_->GetOptions().itemColor[item];
         return graphtest::CountColour(shown, shown.rect(),
                                       graph::GetPaletteColor(static_cast<short>(colour)));
+    }
+
+    // SCEN2: SCEN1's run copied, its case's contouring grid SCEN1's lowered by 6 dB at every
+    // point (kept: its case is not converted again). Outputs OUT1 and OUT2 of DNL show
+    // SCEN1 and SCEN2, DIFF 1-2 their difference; none has been prepared.
+    void TwoScenariosAndTheirDifference() {
+        RunScenario();
+        const fs::path scen1 = Study() / "SCEN1", scen2 = Study() / "SCEN2";
+        AddScenario("SCEN2", "DNL", {});
+        WriteTable(scen2 / "scen_par.dbf", "scen_par.dbf",
+                   {{std::string("CASE1"), 100.0, 1.0, std::string("N")}});
+        fs::copy(scen1 / "CASE1", scen2 / "CASE1", fs::copy_options::recursive);
+        for (const char* file : {"grid.dbf", "_rwy_trk.bin", "BASE_CASE1_pop_nois.dbf"})
+            fs::copy_file(scen1 / file, scen2 / file);
+        ASSERT_EQ(apx::output::ConvertRecursiveCaseGrid(scen2 / "CASE1", scen2 / "level.grd",
+                                                        apx::output::GridHeader{}),
+                  0);
+        WriteLowered(scen2 / "level.grd", scen2 / "BASE_CASE1_zontra.grd", 6.0F);
+        WriteTable(Study() / "output.dbf", "output.dbf",
+                   {OutputCells("OUT1", "S", "SCEN1", "-NONE-", 55, 85, 5),
+                    OutputCells("OUT2", "S", "SCEN2", "-NONE-", 55, 85, 5),
+                    OutputCells("DIFF 1-2", "D", "SCEN1", "SCEN2", 2, 10, 2)});
+        for (const char* output : {"OUT2", "DIFF 1-2"}) fs::create_directories(Study() / output);
+    }
+    // The grid file `from` written to `to` with every value lowered by `drop`.
+    static void WriteLowered(const fs::path& from, const fs::path& to, float drop) {
+        std::string error;
+        const auto doc = apx::zrbgf::ReadZrbgf(from.string(), error);
+        ASSERT_TRUE(doc && doc->grids.cart && doc->grids.grid) << error;
+        const apx::zrbgf::GridSet& g = doc->grids;
+        ZrbgfFile* w = ZrbgfCreate(to.string());
+        ASSERT_NE(w, nullptr);
+        ZrbgfWriteCART(w, g.cart->lon, g.cart->lat, 0, 0, kZrbgfFeet, 0);
+        apx::output::GridHeader header;
+        header.metric = "DNL";
+        header.unitText = "dB";
+        apx::output::WriteGridHeader(w, header);
+        const apx::zrbgf::Grid& grid = *g.grid;
+        ZrbgfWriteGRID(w, grid.name.c_str(), grid.nx, grid.ny, grid.dx, grid.dy, kZrbgfFeet,
+                       grid.x0, grid.y0, grid.rotation);
+        for (float v : grid.values) ZrbgfWriteValue(w, v - drop);
+        for (const apx::zrbgf::SubGrid& s : g.subgrids) {
+            ZrbgfWriteSUBG(w, s.name.c_str(), s.parent.c_str(), s.i, s.j, s.nx, s.ny);
+            for (float v : s.values) ZrbgfWriteValue(w, v - drop);
+        }
+        ASSERT_TRUE(ZrbgfClose(w));
+    }
+    // Every value of the grid file, its sub-grids' too.
+    static std::vector<float> GridValues(const fs::path& path) {
+        std::string error;
+        const auto doc = apx::zrbgf::ReadZrbgf(path.string(), error);
+        std::vector<float> values;
+        if (!doc || !doc->grids.grid) return values;
+        values = doc->grids.grid->values;
+        for (const auto& s : doc->grids.subgrids)
+            values.insert(values.end(), s.values.begin(), s.values.end());
+        return values;
+    }
+    // The noise pane over `point` (nmi, y north) of the active output window.
+    std::string NoiseAt(FPOINT point) {
+        fwtest::MouseMove(*view_, graphtest::ClientOf(*view_, {point.x, -point.y}));
+        fwtest::RunIdle();
+        return fwtest::PaneText(33018).str();
     }
 
     ContourLinkCalls link_ = WatchedLink();
@@ -499,26 +603,86 @@ TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
     }
 }
 
-// An output that could not be prepared still gets its window, after the boxes that say why.
-TEST_F(OutputMenu, OutputGraphicsOpensAWindowAlsoForAnOutputNotPrepared) {
-    RunScenario();
+// An output that cannot be prepared until the user does something first says what, in one
+// box, and opens no window: its scenario has not run, or a scenario it combines has no
+// output of its own yet.
+TEST_F(OutputMenu, AnOutputThatCannotBePreparedSaysWhyOnceAndOpensNoWindow) {
+    // SCEN1 carries no run date: its noise counts as not computed.
+    AddScenario("SCEN2", "DNL", {{"CASE1", 100.0, 1.0}});
+    WriteTable(Study() / "output.dbf", "output.dbf",
+               {OutputCells("OUT1", "S", "SCEN1", "-NONE-", 55, 85, 5),
+                OutputCells("DIFF 1-2", "D", "SCEN1", "SCEN2", 55, 85, 5)});
+    for (const char* output : {"OUT1", "DIFF 1-2"}) fs::create_directories(Study() / output);
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
-    // The scenario carries no run date: its noise counts as not computed.
-    script_.OnDialog([](CDialog& d) {
-        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-        fwtest::Click(&d, IDOK);
-    });
-    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
-    EXPECT_TRUE(Saw("Run noise computations for SCEN1")) << testing::PrintToString(script_.Texts());
-    EXPECT_TRUE(Saw("Could not setup input for Zontra "));
+    const struct {
+        const char* output;
+        const char* box;
+    } cases[] = {
+        {"OUT1", "Run noise computations for SCEN1"},
+        {"DIFF 1-2", "Please create output for Case 'SCEN2' before doing Output 'DIFF 1-2'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::size_t before = script_.Messages().size();
+        ASSERT_NO_FATAL_FAILURE(ChooseOutputGraphics(c.output));
+        ASSERT_EQ(script_.Messages().size(), before + 1) << testing::PrintToString(script_.Texts());
+        EXPECT_EQ(script_.Messages().back().text, c.box);
+        EXPECT_EQ(app_.MainFrame()->MDIGetActive(), nullptr) << "no window";
+        EXPECT_TRUE(app_.MainFrame()->GetMdiArea()->subWindowList().isEmpty());
+    }
     EXPECT_EQ(gContouring.computed, 0);
-    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
-    ASSERT_NE(child, nullptr);
-    ASSERT_NE(dynamic_cast<COutputVw*>(child->GetActiveView()), nullptr);
-    CString caption;
-    child->GetWindowText(caption);
-    EXPECT_STREQ(caption, "Output - [OUT1]");
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+    EXPECT_FALSE(fs::exists(Study() / "DIFF 1-2" / "zontra.grd"));
+}
+
+// A Difference output reads SCEN1 less SCEN2 under the cursor, and holds it in its grid file,
+// however often it is opened: contoured again only when its grid is not the combination or
+// a scenario ran again. The output of its second scenario, never opened, is prepared on
+// the way.
+TEST_F(OutputMenu, ADifferenceOutputShowsTheDifferenceEveryTimeItIsOpened) {
+    ASSERT_NO_FATAL_FAILURE(TwoScenariosAndTheirDifference());
+    for (const char* output : {"OUT1", "DIFF 1-2"}) ASSERT_NO_FATAL_FAILURE(ShowWindowAs(output));
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun("SCEN1");
+    MarkRun("SCEN2");
+    const fs::path diff = Study() / "DIFF 1-2";
+    // The third time over SCEN1's grid, as an earlier preparation left it in the output.
+    const int contoured[] = {3, 3, 4};
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening == 3)
+            fs::copy_file(Study() / "OUT1" / "zontra.grd", diff / "zontra.grd",
+                          fs::copy_options::overwrite_existing);
+        ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("DIFF 1-2"));
+        EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+        const std::vector<float> values = GridValues(diff / "zontra.grd");
+        ASSERT_FALSE(values.empty());
+        for (float v : values) ASSERT_NEAR(v, 6.0F, 1e-3F);
+        EXPECT_EQ(NoiseAt({0.3F, 0}), "DNL 6.0");
+        EXPECT_EQ(NoiseAt({1, -2}), "DNL 6.0");
+        EXPECT_EQ(gContouring.computed, contoured[opening - 1])
+            << "OUT1, OUT2 and DIFF 1-2 contoured once";
+        EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "difference_output").isEmpty());
+        child_->SendMessage(WM_CLOSE);
+    }
+    EXPECT_TRUE(fs::exists(Study() / "OUT2" / "zontra.grd"));
+
+    // SCEN2 run again, 9 dB below SCEN1 now: its output and the difference follow.
+    const fs::path scen2 = Study() / "SCEN2";
+    ASSERT_NO_FATAL_FAILURE(
+        WriteLowered(scen2 / "level.grd", scen2 / "BASE_CASE1_zontra.grd", 9.0F));
+    fs::last_write_time(scen2 / "CASE1" / "grid", fs::file_time_type::clock::now());
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("DIFF 1-2"));
+    EXPECT_EQ(gContouring.computed, 6) << "OUT2 and DIFF 1-2 contoured again";
+    EXPECT_EQ(NoiseAt({0.3F, 0}), "DNL 9.0");
+    for (float v : GridValues(diff / "zontra.grd")) ASSERT_NEAR(v, 9.0F, 1e-3F);
+    child_->SendMessage(WM_CLOSE);
+
+    // SCEN1's own level there is far above the difference.
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("OUT1"));
+    const std::string level = NoiseAt({0.3F, 0});
+    ASSERT_EQ(level.rfind("DNL ", 0), 0u) << level;
+    EXPECT_GT(std::atof(level.c_str() + 4), 55.0) << level;
 }
 
 // The demo's straight vector tracks, the helipad's among them, exported from the window as
@@ -721,12 +885,7 @@ TEST_F(OutputMenu, ANewOutputShowsTheNoiseAtTheCursorBeforeTheStudyIsSaved) {
     RunScenario();
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
     MarkRun();
-    auto row = OutputRow("OUT1");
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
-    row->repeat = 'Y';
-    row->Normalize(true);
-    ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    ASSERT_NO_FATAL_FAILURE(CommitOut2());
     ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
     ASSERT_TRUE(fs::exists(Study() / "OUT2" / "zontra.grd"))
         << testing::PrintToString(script_.Texts());
@@ -742,6 +901,90 @@ TEST_F(OutputMenu, ANewOutputShowsTheNoiseAtTheCursorBeforeTheStudyIsSaved) {
     EXPECT_GT(std::atof(noise.c_str() + 4), 55.0) << noise;
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY))
         << "greyed while the output window is active";
+}
+
+// An output committed in Output Setup and not yet saved exports its standard grid with its
+// scenario's values, as shapefile and as MIF/MID: the export reads the output's row as the
+// program holds it. Before Output > Standard Grids has made the scenario's table, the warning
+// names the table, the metric, the case and what makes the table.
+TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
+    RunScenario();
+    // The copy of the case's standard-grid results that run control keeps for Standard Grids.
+    const fs::path scen1 = Study() / "SCEN1";
+    fs::copy_file(scen1 / "CASE1" / "grid_std.dbf", scen1 / "BASE_CASE1_grid_std.dbf");
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ASSERT_NO_FATAL_FAILURE(CommitOut2());
+    ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
+    graph::output::OutputOptions& options = view_->GetOptions();
+    options.itemEnable.fill(0);
+    options.itemEnable[graph::output::OITEM_GRID] = 1;
+    options.gridNames = {"STD1"};
+    const auto exportTo = [&](UINT command, const fs::path& folder) {
+        fs::create_directories(folder);
+        script_.OnDialog([folder](CDialog& d) {
+            fwtest::Type(&d, 2225, (folder.string() + "/").c_str());
+            fwtest::Click(&d, IDOK);
+        });
+        const std::size_t before = script_.Messages().size();
+        EXPECT_TRUE(fwtest::SendCommand(command));
+        std::vector<std::string> said;
+        for (std::size_t m = before; m < script_.Messages().size(); ++m)
+            said.push_back(script_.Messages()[m].caption + "|" + script_.Messages()[m].text);
+        return said;
+    };
+
+    EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE, Study() / "before"),
+              (std::vector<std::string>{
+                  "Warning|Unable to open '" + (scen1 / "grid_std.dbf").string() +
+                      "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
+                      "points in the exported files. Output > Standard Grids makes this file for "
+                      "case 'SCEN1'.",
+                  "Message|Finished exporting to shapefiles"}));
+
+    // Output > Standard Grids on SCEN1.
+    apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SCEN1", IDR_GRID_STD_TEMPLATE);
+    const auto results = ReadTable(scen1 / "grid_std.dbf");
+    ASSERT_EQ(results.size(), 7u * 7u);
+    EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE, Study() / "shapes"),
+              (std::vector<std::string>{"Message|Finished exporting to shapefiles"}));
+    EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_MIF, Study() / "maps"),
+              (std::vector<std::string>{"Message|Finished exporting to MIF/MID files"}));
+
+    // Each shapefile point carries the value of the table's row at its place.
+    std::map<std::string, double> byPlace;  // "x y" (nmi) of each point: its value
+    std::multiset<std::string> shown;       // the values as the MapInfo rows show them
+    for (const auto& point : results) {
+        byPlace[point[3] + " " + point[4]] = std::atof(point[8].c_str());
+        char text[32];
+        std::snprintf(text, sizeof text, "%3.1fDNL", std::atof(point[8].c_str()));
+        shown.insert(text);
+    }
+    apx::core::ApxMap map;
+    map.SetOrigin(39.75, -98.5, false);
+    const auto points = graph::output::testing::ProbeShapefile(Study() / "shapes" / "Grid-Points");
+    ASSERT_TRUE(points.opened) << points.lastError;
+    ASSERT_EQ(points.features.size(), results.size());
+    for (const auto& point : points.features) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(map.LatLongToXY(point.firstY, point.firstX, &x, &y, false));
+        char place[64];
+        std::snprintf(place, sizeof place, "%.4f %.4f", x, y);
+        ASSERT_EQ(byPlace.count(place), 1u) << place;
+        char label[64];
+        std::snprintf(label, sizeof label, "Grid_STD1_%3.1fDNL", byPlace[place]);
+        EXPECT_EQ(point.fields[0], label);
+    }
+    std::multiset<std::string> rows;
+    std::ifstream mid(Study() / "maps" / "Grid-Points.mid");
+    for (std::string line; std::getline(mid, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto at = line.find("_Point_");
+        if (at == std::string::npos) continue;
+        rows.insert(line.substr(line.find('_', at + 7) + 1));
+    }
+    EXPECT_EQ(rows, shown);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "unsaved_output_export").isEmpty());
 }
 
 // Printed with the dialogs' own choices, the output's window and then the run input report

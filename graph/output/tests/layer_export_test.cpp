@@ -1,11 +1,12 @@
 // The layer export drivers and the contour import operation without the window: messages,
 // file names and the output's metric.
+#include "graph/output/layer_export.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/contour_file.h"
 #include "graph/output/export_readers.h"
-#include "graph/output/layer_export.h"
 #include "graph/output/shapefile_writer.h"
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/export_fixture.h"
@@ -20,10 +21,14 @@ using testing::TestFolder;
 
 void WriteZoneShapefile(const fs::path& dir) {
     const ExportSettings settings = testing::AllShown(kExportFeet);
-    testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes).Save(dir / "src.bin");
+    testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes)
+        .Save(dir / "src.bin");
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "src.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
-    ASSERT_TRUE(WriteContourShapefile(dir / "zone", testing::AttributeTemplate("shapefile.dbf"), levels, settings));
+    ASSERT_EQ(ReadContourFeatures(dir / "src.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL,
+                                  kNoiseContourExport),
+              1);
+    ASSERT_TRUE(WriteContourShapefile(dir / "zone", testing::AttributeTemplate("shapefile.dbf"),
+                                      levels, settings));
 }
 
 TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
@@ -76,12 +81,14 @@ TEST(LayerExport, NothingShownWritesNothingAndStillFinishes) {
     {
         MessageLog log;
         ExportLayerShapefiles(job);
-        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to shapefiles"});
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"Message|Finished exporting to shapefiles"});
     }
     {
         MessageLog log;
         ExportLayerMifMid(job);
-        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
     }
     EXPECT_TRUE(fs::is_empty(job.destinationDir));
 }
@@ -108,7 +115,7 @@ TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
     MessageLog log;
     ExportLayerShapefiles(job);
     // Runways and tracks share the read, so its failure is told once.
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output\\_rwy_trk.bin file",
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output/_rwy_trk.bin file",
                                                      "Message|Finished exporting to shapefiles"}));
 }
 

@@ -229,10 +229,12 @@ TEST_F(OutputExportTest, ExportAsShapeFileTellsAMissingOverlayAndWritesTheRest) 
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_SHAPEFILE));
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 3u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0], "Message|Cannot read output\\_overlay.bin file");
-    // The standard grid STD1 has no results: one warning, and its points carry no data.
-    EXPECT_EQ(messages[1].rfind("Warning|Unable to open '", 0), 0u) << messages[1];
-    EXPECT_NE(messages[1].find("grid_std.dbf"), std::string::npos) << messages[1];
+    EXPECT_EQ(messages[0], "Message|Cannot read output/_overlay.bin file");
+    // The output (folder SCEN1) has no row in the study's output table, so no case gives the
+    // values of the standard grid STD1: one warning, and its points carry no data.
+    EXPECT_EQ(messages[1],
+              "Warning|The output 'SCEN1' is not in the study's output table: its metric values "
+              "will not be displayed at Detailed or Standard grid points in the exported files.");
     EXPECT_EQ(messages[2], "Message|Finished exporting to shapefiles");
     const auto grid = fx::ProbeShapefile(dest / "A_Grid-Points");
     ASSERT_TRUE(grid.opened) << grid.lastError;
@@ -261,7 +263,7 @@ TEST_F(OutputExportTest, ExportWithoutTheTrackSegmentsTableSaysSo) {
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_SHAPEFILE));
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0], "Message|Cannot read study\\trk_segs.dbf file");
+    EXPECT_EQ(messages[0], "Message|Cannot read study/trk_segs.dbf file");
     EXPECT_FALSE(fs::exists(dest / "Airport-Runways.shp"));
 }
 

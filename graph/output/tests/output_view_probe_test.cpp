@@ -31,7 +31,8 @@ using graph::output::GridProbe;
 constexpr UINT kNoiseProbeTemplate = 39004;
 constexpr double kProbeFeetPerNmi = 1852.0 / 0.3048;
 constexpr char kProbeWaitText[] =
-    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in Windows//Options.";
+    "Loading ZONTRA.GRD file to display noise-at-cursor. You can turn off this function in "
+    "Windows//Options.";
 
 // Answers every query with `value`; records what it is asked.
 class FakeLink : public graph::output::NoiseGridLink {
@@ -52,7 +53,9 @@ public:
     }
     int HasError() override { return error; }
     void ResetError() override { error = 0; }
-    void ErrorMessage(char* buffer, int size) override { std::snprintf(buffer, size, "Grid file is damaged"); }
+    void ErrorMessage(char* buffer, int size) override {
+        std::snprintf(buffer, size, "Grid file is damaged");
+    }
 
     int loadCode = 0;
     bool failGrid = false, failQuery = false;
@@ -93,27 +96,34 @@ protected:
     // OUT1 and OUT2 of several scenarios; OUT3 of scenario SCEN1 alone, on a fixed grid.
     void WriteTables() const {
         apx::core::testing::TableSpec outputs;
-        outputs.fields = {{"NAME", 'C', 8}, {"METRIC", 'C', 6}, {"KIND", 'C', 1}, {"SCENARIO", 'C', 8}};
-        outputs.records = {" OUT1    DNL   MSCEN1   ", " OUT2    DNL   MSCEN1   ", " OUT3    DNL   SSCEN1   "};
-        apx::core::testing::WriteFile(app.StudyCopy() / "output.dbf", apx::core::testing::MakeTable(outputs));
+        outputs.fields = {
+            {"NAME", 'C', 8}, {"METRIC", 'C', 6}, {"KIND", 'C', 1}, {"SCENARIO", 'C', 8}};
+        outputs.records = {" OUT1    DNL   MSCEN1   ", " OUT2    DNL   MSCEN1   ",
+                           " OUT3    DNL   SSCEN1   "};
+        apx::core::testing::WriteFile(app.StudyCopy() / "output.dbf",
+                                      apx::core::testing::MakeTable(outputs));
         apx::core::testing::TableSpec scenarios;
-        scenarios.fields = {{"NAME", 'C', 8}, {"F2", 'C', 1}, {"F3", 'C', 1}, {"F4", 'C', 1},
+        scenarios.fields = {{"NAME", 'C', 8}, {"F2", 'C', 1}, {"F3", 'C', 1},     {"F4", 'C', 1},
                             {"F5", 'C', 1},   {"F6", 'C', 1}, {"CONTOUR", 'C', 1}};
         scenarios.records = {" SCEN1   NNNNNB"};
-        apx::core::testing::WriteFile(app.StudyCopy() / "scenario.dbf", apx::core::testing::MakeTable(scenarios));
+        apx::core::testing::WriteFile(app.StudyCopy() / "scenario.dbf",
+                                      apx::core::testing::MakeTable(scenarios));
     }
     // An output folder with its contours (metric DNL) and, when asked, its grid file.
     fs::path Output(const char* name, bool grid) const {
         const fs::path dir = app.StudyCopy() / name;
         fs::create_directories(dir);
-        graph::output::testing::FixtureLevel level{65.0F, 1.0F, {{false, graph::output::testing::RingPoints(12, 2.0F)}}};
-        graph::output::testing::ContourFileImage({level}, graph::output::kNoisePieceBytes).Save(dir / "_apx.bin");
+        graph::output::testing::FixtureLevel level{
+            65.0F, 1.0F, {{false, graph::output::testing::RingPoints(12, 2.0F)}}};
+        graph::output::testing::ContourFileImage({level}, graph::output::kNoisePieceBytes)
+            .Save(dir / "_apx.bin");
         if (grid) graph::output::testing::Bytes().Text("ZRBGF", 64).Save(dir / "zontra.grd");
         return dir;
     }
     COutputVw* Open(const fs::path& dir) {
         host.outputDir = dir.string() + "/";
-        auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kNoiseProbeTemplate), 800, 640);
+        auto* view =
+            graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kNoiseProbeTemplate), 800, 640);
         if (view == nullptr) return nullptr;
         QCoreApplication::sendPostedEvents();
         // The origin in the middle of the client area.
@@ -168,6 +178,22 @@ TEST_F(NoiseProbe, WithoutAGridFileOrOnAFixedGridTheLinkIsNeverLoaded) {
     EXPECT_TRUE(link.queries.empty());
 }
 
+// The pane over an output without a noise grid shows no value, not the one the cursor last
+// read over another window.
+TEST_F(NoiseProbe, OverAnOutputWithoutAGridThePaneShowsNoValue) {
+    COutputVw* probed = Open(Output("OUT1", true));
+    ASSERT_NE(probed, nullptr);
+    COutputVw* plain = Open(Output("OUT2", false));
+    ASSERT_NE(plain, nullptr);
+    MdiFrame().MDIActivate(probed->GetParentFrame());
+    EXPECT_STREQ(PaneAt(*probed, 1.0F, 2.0F), "DNL 62.3");
+    MdiFrame().MDIActivate(plain->GetParentFrame());
+    EXPECT_STREQ(PaneAt(*plain, 1.0F, 2.0F), " ");
+    EXPECT_STREQ(PaneAt(*plain, 3.0F, 2.0F), " ");
+    EXPECT_FALSE(fwtest::SavePng(MdiFrame(), "noise_pane_without_grid").isEmpty());
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
 TEST_F(NoiseProbe, ActivatingTheOtherWindowReloadsItsGridBehindTheWaitWindow) {
     COutputVw* first = Open(Output("OUT1", true));
     ASSERT_NE(first, nullptr);
@@ -215,7 +241,7 @@ TEST_F(NoiseProbe, FarCursorsTheOptionOffAndFailedQueriesBlankThePane) {
     EXPECT_EQ(link.error, 0);
     link.failQuery = false;
     EXPECT_EQ(probe.PaneText(true, {1.0F, 1.0F}, "DNL"), CString("DNL 62.3"));
-    EXPECT_FALSE(GridProbe().PaneText(true, {1.0F, 1.0F}, "DNL").has_value()) << "no path: the pane stays";
+    EXPECT_EQ(GridProbe().PaneText(true, {1.0F, 1.0F}, "DNL"), CString(" ")) << "no grid: no value";
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ protected:
                     RUNTIME_CLASS(COutputVw));
     }
     COutputVw* Open() {
-        auto* view = graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
+        auto* view =
+            graphtest::FirstViewSized<COutputVw>(app.OpenDocument(kProbeTemplate), 800, 640);
         QCoreApplication::sendPostedEvents();
         return view;
     }
@@ -265,7 +266,7 @@ TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsTheP
     EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
     EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_EQ(script.Texts()[0], "Message|Cannot open the output\\_rwy_trk.bin file");
+    EXPECT_EQ(script.Texts()[0], "Message|Cannot open the output/_rwy_trk.bin file");
 
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 21u);
@@ -293,14 +294,14 @@ TEST_F(OutputViewTest, MissingLayerFilesAreToldUnderTheirCaption) {
         UINT command;
         std::vector<std::string> boxes;
     } cases[] = {
-        {graph::ID_GRAPH_TRACKS, {"Message|Cannot open the output\\_rwy_trk.bin file"}},
-        {ID_OUTPUT_CONTOURS, {"Message|Cannot open the output\\_apx.bin file"}},
-        {ID_OUTPUT_GRIDS, {"Message|Cannot open output\\grid.dbf file"}},
-        {graph::ID_GRAPH_LOCATIONS, {"Message|Cannot open the study\\loc_pts.dbf file"}},
-        {graph::ID_GRAPH_TERRAIN, {"Message|Cannot open the study\\_terrain70.bin file"}},
+        {graph::ID_GRAPH_TRACKS, {"Message|Cannot open the output/_rwy_trk.bin file"}},
+        {ID_OUTPUT_CONTOURS, {"Message|Cannot open the output/_apx.bin file"}},
+        {ID_OUTPUT_GRIDS, {"Message|Cannot open output/grid.dbf file"}},
+        {graph::ID_GRAPH_LOCATIONS, {"Message|Cannot open the study/loc_pts.dbf file"}},
+        {graph::ID_GRAPH_TERRAIN, {"Message|Cannot open the study/_terrain70.bin file"}},
         {graph::ID_GRAPH_CENSUS,
-         {"Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
-          "Messge|Cannot open the study\\_cp.bin file"}},
+         {"Messge|Cannot open the study/_tiger.bin and _tiger.idx files",
+          "Messge|Cannot open the study/_cp.bin file"}},
         {graph::ID_GRAPH_CAD,
          {"Message|Use the CAD Display Control Browse button to select a *.cad file"}},
     };

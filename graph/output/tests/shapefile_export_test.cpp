@@ -3,9 +3,11 @@
 // with GDAL/OGR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -557,6 +559,62 @@ TEST_F(GridExport, MissingResultsGiveNoDataAndOneWarningPerExport) {
         "Unable to open '" + (study / "SCEN1" / "grid_std.dbf").string() +
             "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
             "points in the exported files. Case 'SCEN1' must be re-run to view these values.");
+}
+
+// The output's row as the program holds it comes before the study's file: an output committed
+// but not saved exports its metric and its scenario's values.
+TEST_F(GridExport, TheRowTheProgramHoldsNamesTheMetricAndTheCase) {
+    fs::create_directories(study / "SCEN2");
+    WriteResults({Result("STD1", -1, 0, 65.3)});
+    fs::rename(study / "SCEN1" / "grid_std.dbf", study / "SCEN2" / "grid_std.dbf");
+    settings.outputRow = std::vector<std::string>{"OUT1", "LAEQ", "S", "SCEN2"};
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
+                                                  "Grid_CONTOUR", "Grid_STD1_65.3LAEQ",
+                                                  "Grid_STD1_NO_DATA"}));
+    EXPECT_TRUE(sink.messages().empty()) << sink.messages()[0].text;
+}
+
+// What the warning says when the values cannot be shown: the table, the metric, the case and
+// what makes the table: Output > Standard Grids from the run's copies (without them, a run:
+// the test above).
+TEST_F(GridExport, TheWarningNamesWhatIsMissingAndWhatMakesIt) {
+    const std::string table = (study / "SCEN1" / "grid_std.dbf").string();
+    const std::string lost =
+        "' metric values will not be displayed at Detailed or Standard grid points in the "
+        "exported files.";
+    const struct {
+        const char* what;
+        bool runCopies;
+        bool emptyTable;
+        std::optional<std::vector<std::string>> held;
+        std::string warning;
+    } cases[] = {
+        {"run, not annualized", true, false, std::nullopt,
+         "Unable to open '" + table + "'. 'DNL" + lost +
+             " Output > Standard Grids makes this file for case 'SCEN1'."},
+        {"empty", true, true, std::nullopt,
+         "The file '" + table + "' is empty for case 'SCEN1'. 'DNL" + lost +
+             "  Case 'SCEN1' must be re-run to view these values."},
+        {"row not held", true, false, std::vector<std::string>{},
+         "The output 'OUT1' is not in the study's output table: its metric values will not be "
+         "displayed at Detailed or Standard grid points in the exported files."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(study / "SCEN1" / "grid_std.dbf");
+        fs::remove(study / "SCEN1" / "BASE_CASE1_grid_std.dbf");
+        if (c.runCopies)
+            apx::core::testing::WriteFile(study / "SCEN1" / "BASE_CASE1_grid_std.dbf", {});
+        if (c.emptyTable) WriteResults({});
+        settings.outputRow = c.held;
+        settings.gridWarningShown = false;
+        const std::size_t before = sink.messages().size();
+        const auto labels = Labels();
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), "Grid_STD1_NO_DATA"), 2);
+        ASSERT_EQ(sink.messages().size(), before + 1);
+        EXPECT_EQ(sink.messages().back().caption, "Warning");
+        EXPECT_EQ(sink.messages().back().text, c.warning);
+    }
 }
 
 TEST(ShapefileExport, LocationPointsOfEnabledKinds) {
