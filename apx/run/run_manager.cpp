@@ -263,6 +263,7 @@ void RunManager::RestoreSystemData() {
 void RunManager::DoRunStart() {
     MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* scenarios = ScenarioDoc();
+    m_lastRunComplete = false;
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     EnsureErrorLog();
     m_keepFailedResults = false;
@@ -521,13 +522,19 @@ CString RunManager::RunOutcome(int failed) {
         return ("The run stopped: scenario \"" +
                 Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.")
             .c_str();
-    for (BYTE status : state.scenarioStatus)
-        if (status != kDone) return "The run stopped before every scenario was computed.";
+    if (!EveryScenarioDone(failed)) return "The run stopped before every scenario was computed.";
     return "The run has finished: every scenario was computed.";
+}
+
+bool RunManager::EveryScenarioDone(int failed) {
+    const MainFrameRunState& state = *TheRunState();
+    return !state.aborted && failed < 0 &&
+           std::ranges::all_of(state.scenarioStatus, [](BYTE status) { return status == kDone; });
 }
 
 void RunManager::EndRun(int failed, bool computed) {
     MainFrameRunState& state = *TheRunState();
+    m_lastRunComplete = computed && EveryScenarioDone(failed);
     m_points.RemoveAll();
     // A run that computed says how it ended, in its status window left open.
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {

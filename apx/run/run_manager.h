@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/run_control.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/run_control.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/run/screening_points.h"
@@ -105,7 +105,8 @@ public:
     // The clock of the run start and end times (seconds); null restores the system's.
     // The check, after flight computed a scenario's flight paths, that every case of it has
     // operations (the scenario's sums written); set by the operations family.
-    using ScenarioOpsCheck = bool (*)(const CString& scenario, const std::vector<std::string>& cases);
+    using ScenarioOpsCheck = bool (*)(const CString& scenario,
+                                      const std::vector<std::string>& cases);
     static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
@@ -115,6 +116,9 @@ public:
     // Run > Run Start: the Run Start dialog on the Scenarios document, then the run.
     void RunStartCommand() override;
     void DoRunStart() override;
+    // Whether the last Run Start computed every scenario it chose; false when it stopped
+    // before the noise computations, a scenario failed or the run was aborted.
+    bool LastRunComputedEveryScenario() const { return m_lastRunComplete; }
     BOOL IsRunning() const override;
     int FindScenarioByStatus(unsigned kind, int start) const;
     static bool IsOdd(int n) { return n % 2 != 0; }
@@ -152,7 +156,8 @@ public:
     static void FormatRunDate(std::int64_t end, CString& out);
     static void GetRunDuration(std::int64_t start, std::int64_t end, CString& out);
     static void FormatRunDuration(long long seconds, CString& out);
-    static void SaveRunDateAndDuration(const CString& scenario, const CString& date, const CString& duration);
+    static void SaveRunDateAndDuration(const CString& scenario, const CString& date,
+                                       const CString& duration);
 
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
@@ -194,7 +199,8 @@ public:
     BOOL ReadBoundaryFile(const CString& path);
     int GetBoundaryExtent(std::array<PlanePoint, 4>& corners) const;
     // Writes scr_pts.dbf and adds the scenario's screening grid row (mode 1: 0.5 nmi).
-    BOOL GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario, int mode);
+    BOOL GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario,
+                                 int mode);
     int IsPointInBoundary(float x, float y) const;
     // Adds the scenario's screening grid row "Screen": false when it could not be stored.
     static bool AddScreeningGrid(const CString& scenario);
@@ -210,10 +216,14 @@ public:
     int CheckGridSelection(const core::SortedKeyArray* selected) const;
     int CheckAmbientCoverage(const core::SortedKeyArray* selected) const;
     // Receivers of the scenario's grid table in study coordinates, appended to `out`.
-    static void CollectLocationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectPopulationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectStandardGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectDetailedGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    static void CollectLocationPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                      const CString& scenario);
+    static void CollectPopulationPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                        const CString& scenario);
+    static void CollectStandardGridPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                          const CString& scenario);
+    static void CollectDetailedGridPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                          const CString& scenario);
     // The scenario's contour grid: false, with every output as it was, without a CONTOUR row.
     static bool GetContourGridArea(const CString& scenario, ContourGridArea& area);
 
@@ -250,16 +260,19 @@ private:
     void EndRun(int failed, bool computed);
     // How the run ended, as its status window says it.
     static CString RunOutcome(int failed);
+    static bool EveryScenarioDone(int failed);
     void DeleteErrorLogAndJobs();
     // Extracts the system-data archive again over the extracted tables.
     static void RestoreSystemData();
-    std::vector<std::string> CasesToCompute(const CString& scenario, const std::vector<std::string>& cases) const;
+    std::vector<std::string> CasesToCompute(const CString& scenario,
+                                            const std::vector<std::string>& cases) const;
 
     core::SortedKeyArray m_points{10, true, 'S'};
     std::unique_ptr<core::CErrorLog> m_errorLog;
     std::unique_ptr<JobArray> m_jobs;
     // The failed scenario's files stay: its part grids could not be joined.
     bool m_keepFailedResults = false;
+    bool m_lastRunComplete = false;
 };
 
 // The trimmed identifier.

@@ -8,12 +8,17 @@
 // folder, so the user's stays as it was.
 //
 // Usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER
-// Exits 0 when every step succeeded. The engines' consoles are the tool's.
+// Exits 0 when every step succeeded; otherwise ends after the first step that failed, with
+// 1 and a line naming it: the run that did not compute the scenario, the output whose
+// contour layer was not written, the export that wrote no contour shapefile. The engines'
+// consoles are the tool's.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apx/app/doc_lists.h"
@@ -27,6 +32,7 @@
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
+#include "graph/output/contour_file.h"
 #include "graph/output/output_view.h"
 #include "graph/res/graph_ids.h"
 #include "platform/base/message_sink.h"
@@ -63,9 +69,30 @@ struct Arguments {
     std::string study, scenario, output, metric, low, high, step, shapes;
 };
 
-int Fail(const char* what) {
-    std::fprintf(stderr, "outputsteps: %s\n", what);
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "outputsteps: %s\n", what.c_str());
     return 1;
+}
+
+// When a file was last written; none when it is not a regular file.
+std::optional<fs::file_time_type> LastWrite(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const fs::file_time_type time = fs::last_write_time(file, ec);
+    return ec ? std::nullopt : std::optional(time);
+}
+
+// Whether a step wrote the file: it is there, not empty, and not the one it found.
+bool Written(const fs::path& file, const std::optional<fs::file_time_type>& before) {
+    const std::optional<fs::file_time_type> now = LastWrite(file);
+    std::error_code ec;
+    return now && fs::file_size(file, ec) > 0 && !ec && now != before;
+}
+
+// The contour layer the preparation writes into the output's folder.
+fs::path ContourLayer(const Arguments& a) {
+    const std::optional<fs::path> folder = apx::cases::StudyChildFolder(a.output.c_str());
+    return folder ? *folder / "_apx.bin" : fs::path();
 }
 
 // The output row, added when the study has none of that name: 0, or an error id.
@@ -102,6 +129,8 @@ int Run(CStudyApp& app, const Arguments& a) {
     ChosenScenario chosen(a.scenario.c_str());
     if (runs->SelectScenariosToRun(chosen) == 0) return Fail("the scenario cannot run");
     runs->DoRunStart();
+    if (!runs->LastRunComputedEveryScenario())
+        return Fail("Run Start: the run of " + a.scenario + " failed");
 
     std::printf("== Output %s: %s of %s, %s to %s by %s\n", a.output.c_str(), a.metric.c_str(),
                 a.scenario.c_str(), a.low.c_str(), a.high.c_str(), a.step.c_str());
@@ -110,9 +139,14 @@ int Run(CStudyApp& app, const Arguments& a) {
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_SAVE_STUDY);
     // Output Graphics: the output prepared, then its window opened.
     apx::app::FrameOperations& operations = apx::app::FrameOperations::Current();
+    // The preparation names its output, prepared or not: the layer it writes tells.
+    const fs::path layer = ContourLayer(a);
+    const std::optional<fs::file_time_type> oldLayer = LastWrite(layer);
     const std::vector<CString> prepared =
         operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
-    if (prepared.empty()) return Fail("the output was not prepared");
+    graph::output::ContourFileReader contours(graph::output::kNoisePieceBytes);
+    if (prepared.empty() || !Written(layer, oldLayer) || !contours.Open(layer))
+        return Fail("Output Graphics: the contour layer of " + a.output + " was not written");
     app.SetOutputGraphicsDir(prepared.front());
     operations.OpenOutputGraphicsWindow(CString(a.output.c_str()));
     COutputVw* view = OutputWindow();
@@ -120,6 +154,13 @@ int Run(CStudyApp& app, const Arguments& a) {
 
     std::printf("== Export as ShapeFile: %s\n", a.shapes.c_str());
     fs::create_directories(a.shapes);
+    // The export says it finished even when a layer could not be read.
+    const fs::path shapes(a.shapes);
+    std::vector<std::pair<fs::path, std::optional<fs::file_time_type>>> contourFiles;
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+        const fs::path file = shapes / (std::string("Noise-Contours") + extension);
+        contourFiles.emplace_back(file, LastWrite(file));
+    }
     CDialog::SetModalHook([&a](CDialog& dlg) {
         if (dlg.GetTemplateId() == IDD_OUTPUT_LAYERS) {
             // The receiver grids stay out: a scenario's grids carry their noise once its cases
@@ -136,6 +177,9 @@ int Run(CStudyApp& app, const Arguments& a) {
     view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_LAYERS);
     view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_EXPORT_SHAPEFILE);
     CDialog::SetModalHook(nullptr);
+    for (const auto& [file, before] : contourFiles)
+        if (!Written(file, before))
+            return Fail("Export as ShapeFile: " + file.string() + " was not written");
     return app.CloseStudy() ? 0 : Fail("the study was not saved");
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engines/common/tests/pth_folder_test.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/base/testing/temp_dir.h"
 

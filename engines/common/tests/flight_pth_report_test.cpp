@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "engines/common/tests/pth_folder_test.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/base/testing/temp_dir.h"
 

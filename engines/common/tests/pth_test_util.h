@@ -11,7 +11,6 @@
 
 #include "engines/common/flight_pth_reader.h"
 #include "engines/common/flight_pth_writer.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace pthtest {
 
@@ -269,23 +268,6 @@ inline std::string readBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A test with a fresh scratch folder of its own and the flight-path file's name in it.
-class PthFolderTest : public ::testing::Test {
-protected:
-    explicit PthFolderTest(std::string area) : area_(std::move(area)) {}
-    void SetUp() override {
-        dir_ = apx::testing::freshTestDir(area_, "");
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        pth_ = (dir_ / "flight.pth").string();
-    }
-    std::filesystem::path dir_;
-    std::string pth_;
-
-private:
-    std::string area_;
-};
 
 inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

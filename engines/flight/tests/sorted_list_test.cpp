@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace apx::flight;
@@ -77,9 +79,9 @@ TEST(SortedList, FindByKey) {
         const char* key;
         bool found;
     } rows[] = {
-        {"A300", true}, {"A320", true}, {"C130", true},  {"F16", true},  {"B727", true},
-        {"0", false},   {"A", false},   {"A31", false},  {"B", false},   {"ZZZ", false},
-        {"a320", false}, {"", false},
+        {"A300", true}, {"A320", true}, {"C130", true},  {"F16", true},
+        {"B727", true}, {"0", false},   {"A", false},    {"A31", false},
+        {"B", false},   {"ZZZ", false}, {"a320", false}, {"", false},
     };
     for (const auto& r : rows) {
         for (SortedList<Rec>* list : {&sorted, &unsorted}) {
@@ -114,10 +116,8 @@ TEST(SortedList, InsertAtAPosition) {
         bool ok;
         std::vector<std::string> order;
     } rows[] = {
-        {3, true, {"A/1", "B/2", "C/3", "X/9"}},
-        {0, true, {"X/9", "A/1", "B/2", "C/3"}},
-        {1, true, {"A/1", "X/9", "B/2", "C/3"}},
-        {4, false, {"A/1", "B/2", "C/3"}},
+        {3, true, {"A/1", "B/2", "C/3", "X/9"}}, {0, true, {"X/9", "A/1", "B/2", "C/3"}},
+        {1, true, {"A/1", "X/9", "B/2", "C/3"}}, {4, false, {"A/1", "B/2", "C/3"}},
         {-1, false, {"A/1", "B/2", "C/3"}},
     };
     for (const auto& r : rows) {
@@ -181,10 +181,10 @@ TEST(SortedList, KeyComparisonByKeyType) {
         const char* b;
         int order;
     } rows[] = {
-        {'S', "A320", "B727", -1}, {'S', "a320", "B727", 1},  {'S', "B727", "B727", 0},
-        {'S', "B72", "B727", -1},  {'S', "\xC0", "z", 1},     {'S', "", "A", -1},
-        {'L', "9", "10", -1},      {'L', "-5", "3", -1},      {'L', "42", "042", 0},
-        {'D', "2.5", "10", -1},    {'D', "1e3", "999.9", 1},  {'D', "0.50", "0.5", 0},
+        {'S', "A320", "B727", -1}, {'S', "a320", "B727", 1}, {'S', "B727", "B727", 0},
+        {'S', "B72", "B727", -1},  {'S', "\xC0", "z", 1},    {'S', "", "A", -1},
+        {'L', "9", "10", -1},      {'L', "-5", "3", -1},     {'L', "42", "042", 0},
+        {'D', "2.5", "10", -1},    {'D', "1e3", "999.9", 1}, {'D', "0.50", "0.5", 0},
         {'X', "A", "A", -999},     {'X', "B", "A", -999},
     };
     for (const auto& r : rows)
@@ -200,6 +200,126 @@ TEST(SortedList, NumericKeysSortByValue) {
     SortedList<Rec> other = listOf({"B", "A"}, true, 'X');
     EXPECT_EQ(contents(other), (std::vector<std::string>{"B/1", "A/2"}));
     EXPECT_EQ(other.find("A"), nullptr);
+}
+
+// The list as the record model describes it, kept in one array: each insert searches (the
+// list's own binary search) and moves the records behind it. Text keys only.
+struct ReferenceList {
+    std::vector<std::pair<std::string, int>> items;  // key, tag
+    bool sorted = true;
+
+    std::pair<bool, size_t> search(const std::string& key) const {
+        const KeySearch at =
+            searchKeys('S', items.size(), key,
+                       [this](size_t i) -> std::string_view { return items[i].first; });
+        return {at.found, at.position};
+    }
+    void insert(const std::string& key, int tag) {
+        if (key.empty()) sorted = false;
+        size_t at = items.size();
+        if (sorted && !items.empty() && items.back().first > key) {
+            if (items.front().first > key) {
+                at = 0;
+            } else {
+                auto [found, position] = search(key);
+                if (found)
+                    while (position < items.size() && items[position].first == key) ++position;
+                at = position;
+            }
+        }
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), {key, tag});
+    }
+    int find(const std::string& key) const {  // the tag, 0 for none
+        if (items.empty() || key.empty()) return 0;
+        if (sorted) {
+            auto [found, position] = search(key);
+            return found ? items[position].second : 0;
+        }
+        for (const auto& item : items)
+            if (item.first == key) return item.second;
+        return 0;
+    }
+};
+
+std::vector<std::string> contents(const ReferenceList& list) {
+    std::vector<std::string> out;
+    for (const auto& [key, tag] : list.items) out.push_back(key + "/" + std::to_string(tag));
+    return out;
+}
+
+// Long runs of inserts in and out of key order, with many equal keys, mixed with finds,
+// reads by position, removals, inserts at a position and switches of the sorted mark: the
+// list holds and finds what the one-array list does, record for record.
+TEST(SortedList, BehavesAsTheOneArrayListUnderMixedUse) {
+    std::uint32_t state = 12345;  // a fixed sequence, the same on every machine
+    const auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SortedList<Rec> list(3, true);
+        ReferenceList reference;
+        const std::uint32_t spread = round % 2 == 0 ? 6 : 400;  // few keys: many equal ones
+        int tag = 0;
+        for (int step = 0; step < 300; ++step) {
+            const std::string key = "K" + std::to_string(next(spread));
+            const std::uint32_t what = next(100);
+            if (what < 60) {
+                list.emplace(key, ++tag);
+                reference.insert(key, tag);
+            } else if (what < 85) {
+                Rec* found = list.find(key);
+                EXPECT_EQ(found != nullptr ? found->tag : 0, reference.find(key)) << key;
+            } else if (what < 90 && !reference.items.empty()) {
+                const size_t at = next(static_cast<std::uint32_t>(reference.items.size()));
+                EXPECT_EQ(list.item(static_cast<int>(at))->tag, reference.items[at].second);
+            } else if (what < 94 && !reference.items.empty()) {
+                const size_t at = next(static_cast<std::uint32_t>(reference.items.size()));
+                EXPECT_TRUE(list.remove_at(static_cast<int>(at)));
+                reference.items.erase(reference.items.begin() + static_cast<std::ptrdiff_t>(at));
+            } else if (what < 96) {
+                const size_t at = next(static_cast<std::uint32_t>(reference.items.size() + 1));
+                EXPECT_TRUE(
+                    list.insert_at(std::make_shared<Rec>(key, ++tag), static_cast<int>(at)));
+                reference.items.insert(reference.items.begin() + static_cast<std::ptrdiff_t>(at),
+                                       {key, tag});
+                reference.sorted = false;
+            } else if (what < 98) {
+                // Sorted again over records that may stand out of key order.
+                list.set_sorted(true);
+                reference.sorted = true;
+            } else if (what < 99) {
+                list.emplace("", ++tag);
+                reference.insert("", tag);
+            } else {
+                EXPECT_EQ(list.size(), reference.items.size());
+            }
+            if (step % 50 == 49) {
+                ASSERT_EQ(contents(list), contents(reference))
+                    << "round " << round << " step " << step;
+            }
+        }
+        EXPECT_EQ(list.sorted(), reference.sorted);
+        EXPECT_EQ(contents(list), contents(reference)) << "round " << round;
+    }
+}
+
+// Inserts that all come out of key order, read only at the end: equal keys keep the order
+// they came in, and the room counted grows by the first size.
+TEST(SortedList, ManyInsertsOutOfKeyOrder) {
+    SortedList<Rec> list(100, true);
+    ReferenceList reference;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = std::to_string((i * 7919) % 1000);  // every key twice
+        list.emplace(key, i + 1);
+        reference.insert(key, i + 1);
+    }
+    EXPECT_EQ(list.size(), 2000u);
+    EXPECT_EQ(list.capacity(), 2000);
+    EXPECT_EQ(list.find("999")->key, "999");
+    EXPECT_EQ(contents(list), contents(reference));
+    list.emplace("9999", 2001);
+    EXPECT_EQ(list.capacity(), 2100);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Runs the built outputsteps on a copy of the demo study.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out;  // standard output and error
+};
+
+// A program folder of links to the build's, without the entries named `left`.
+fs::path LinkedProgramFolder(const fs::path& folder, const std::string& left) {
+    const fs::path built(APX_BIN_DIR);
+    fs::create_directories(folder / "sys_data");
+    for (const auto& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (name != left && name != "sys_data") fs::create_symlink(entry.path(), folder / name);
+    }
+    // A run extracts the system data again into the program folder: a link per file, which
+    // the extraction replaces, leaves the build's files as they are.
+    for (const auto& entry : fs::directory_iterator(built / "sys_data"))
+        fs::create_symlink(entry.path(), folder / "sys_data" / entry.path().filename());
+    return folder;
+}
+
+// outputsteps on a copy of the demo study, with a program folder that lacks one entry: an
+// output OUT1 of the scenario's DNL contours, exported into shapes/.
+class OutputSteps : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = apx::testing::freshTestDir("outputsteps", "");
+        study_ = dir_ / "study";
+        shapes_ = dir_ / "shapes";
+        fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study_, fs::copy_options::recursive);
+    }
+
+    ToolRun RunWithout(const std::string& left) {
+        const fs::path program = LinkedProgramFolder(dir_ / "program", left);
+        const char* home = std::getenv("APX_HOME");
+        const std::string kept = home != nullptr ? home : "";
+        setenv("APX_HOME", program.c_str(), 1);
+        apx::platform::ProcessOptions options;
+        options.stdoutFile = dir_ / "outputsteps.txt";
+        // Through sh only to join the tool's error lines to its output.
+        const int code = apx::platform::runProgram(
+            "/bin/sh",
+            {"-c", "exec \"$0\" \"$@\" 2>&1", (fs::path(APX_BIN_DIR) / "outputsteps").string(),
+             (study_ / "study.apx").string(), "SCEN1", "OUT1", "DNL", "55", "85", "5",
+             shapes_.string()},
+            options);
+        if (home != nullptr)
+            setenv("APX_HOME", kept.c_str(), 1);
+        else
+            unsetenv("APX_HOME");
+        return {code, apx::testing::readFile(options.stdoutFile)};
+    }
+
+    static bool Has(const ToolRun& run, const std::string& text) {
+        return run.out.find(text) != std::string::npos;
+    }
+
+    fs::path dir_;
+    fs::path study_;
+    fs::path shapes_;
+};
+
+// A run that fails (no noise engine) ends the tool at once with 1, naming the step: no output
+// is prepared from it and nothing is exported.
+TEST_F(OutputSteps, EndsWithAFailureWhenTheRunFails) {
+    const ToolRun run = RunWithout("compute");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run, "outputsteps: Run Start: the run of SCEN1 failed\n")) << run.out;
+    EXPECT_FALSE(Has(run, "== Output OUT1")) << run.out;
+    EXPECT_FALSE(Has(run, "Finished exporting")) << run.out;
+    EXPECT_FALSE(fs::exists(study_ / "OUT1" / "_apx.bin"));
+    EXPECT_FALSE(fs::exists(shapes_ / "Noise-Contours.shp"));
+}
+
+// The run computes, but the output cannot be contoured (no contouring link): the preparation
+// still names its output, and the tool ends with 1 naming Output Graphics, exporting nothing.
+TEST_F(OutputSteps, EndsWithAFailureWhenTheOutputIsNotContoured) {
+    const ToolRun run = RunWithout("libzontralk.so");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_FALSE(Has(run, "outputsteps: Run Start")) << run.out;
+    EXPECT_TRUE(fs::exists(study_ / "SCEN1" / "CASE1" / "grid_std.dbf"));
+    EXPECT_TRUE(
+        Has(run, "outputsteps: Output Graphics: the contour layer of OUT1 was not written\n"))
+        << run.out;
+    EXPECT_FALSE(Has(run, "Finished exporting")) << run.out;
+    EXPECT_FALSE(fs::exists(shapes_ / "Noise-Contours.shp"));
+}
+
+}  // namespace
