@@ -91,6 +91,8 @@ CTAcftSub::CTAcftSub(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, b
 int CTAcftSub::ValidateRule(bool /*bFromFile*/, int* pField) {
     using core::field_record::Fail;
     if (m_key == PaddedNone()) return Fail(pField, 1, IDS_VALUE_INVALID);
+    // A blank identifier names no substitution (the settings' list could not hold it).
+    if (IsBlank(m_key)) return Fail(pField, 1, IDS_VALUE_REQUIRED);
     // The percent of every equivalent in use, not only the first: flight reads all five and
     // rescales what it can parse. An unused equivalent's percent plays no part.
     for (std::size_t i = 0; i < equivalents.size(); ++i) {

@@ -55,7 +55,8 @@ public:
     std::array<Equivalent, kEquivalentCount> equivalents;
 
 protected:
-    // The identifier -NONE- is refused; percents are checked beside used equivalents only.
+    // The identifier -NONE- and a blank one are refused; percents are checked beside used
+    // equivalents only.
     int ValidateRule(bool bFromFile, int* pField) override;
 
 private:

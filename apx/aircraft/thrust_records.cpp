@@ -31,12 +31,11 @@ const core::CodeList& PowerSettingList() {
 }
 
 const core::RealFieldFormat& JetFieldFormat(int field) {
-    return *ForField<const core::RealFieldFormat*>(
-        {{3, &core::RealFormat24},
-         {4, &core::RealFormat25},
-         {5, &core::RealTextFormat1},
-         {6, &core::RealTextFormat2}},
-        field, &core::RealTextFormat3);
+    return *ForField<const core::RealFieldFormat*>({{3, &core::RealFormat24},
+                                                    {4, &core::RealFormat25},
+                                                    {5, &core::RealTextFormat1},
+                                                    {6, &core::RealTextFormat2}},
+                                                   field, &core::RealTextFormat3);
 }
 
 // The general row's E and power coefficients have formats of their own.
@@ -150,6 +149,19 @@ void CTJetThrustGeneral::SetFromRecord(const core::CDbfObj* record) {
         k1 = kept1;
         k2 = kept2;
     }
+}
+
+int CTJetThrustGeneral::Validate(bool bFromFile, int* pField) {
+    // Checked with a type the list knows, a wrong type is named only once E to H pass.
+    const char type = setting;
+    setting = PowerSettingList().CodeAt(0);
+    int field = 0;
+    const int id = CTJetThrust::Validate(bFromFile, &field);
+    setting = type;
+    if ((id == 0 || field > kJetFieldCount) && bFromFile && !HasCode(PowerSettingList(), type))
+        return core::field_record::Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (id != 0 && pField != nullptr) *pField = field;
+    return id;
 }
 
 // ---- CTPropThrust

@@ -90,6 +90,9 @@ public:
     const Specs& GetFields() const override { return Fields(); }
     // K1 and K2 are taken only for the two power-setting types.
     void SetFromRecord(const core::CDbfObj* record) override;
+    // The jet checks first (the values E to H before the type), then, from a file, the
+    // power-setting type, then K1 and K2.
+    int Validate(bool bFromFile, int* pField) override;
 
     CString k1, k2;
 };

@@ -34,6 +34,8 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     // With everything, the latitude and longitude justified.
     void Normalize(bool bAll) override;
+    // No field of a point gives a range text: a refused value is named as it stands.
+    CString GetRangeText(int) const override { return CString(); }
 
     const CString& Id() const { return this->m_key; }
     void SetId(const CString& id) { this->m_key = id; }

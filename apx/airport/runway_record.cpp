@@ -18,19 +18,15 @@ const core::IntFieldFormat& WidthFormat() { return core::IntFormat4; }
 
 const CTRunway::Specs& CTRunway::Fields() {
     using F = Table;
-    // The ends are checked by the runway's own rule; the width has no range text.
-    static const Specs fields = [] {
-        Specs f = {
-            F::Key(kEndIdWidth, core::LengthCheck::None),
-            F::Id(2, &CTRunway::secondEnd, nullptr, kEndIdWidth, core::LengthCheck::None),
-            F::Id(3, &CTRunway::airport, &CRunway::airport, kAirportIdWidth,
-                  core::LengthCheck::AlwaysExact),
-            F::Int(4, &CTRunway::width, &CRunway::width, WidthFormat(), true),
-            F::Code(5, &CTRunway::type, &CRunway::type, YesNoList()),
-        };
-        f[3].ranged = false;
-        return f;
-    }();
+    // The ends are checked by the runway's own rule.
+    static const Specs fields = {
+        F::Key(kEndIdWidth, core::LengthCheck::None),
+        F::Id(2, &CTRunway::secondEnd, nullptr, kEndIdWidth, core::LengthCheck::None),
+        F::Id(3, &CTRunway::airport, &CRunway::airport, kAirportIdWidth,
+              core::LengthCheck::AlwaysExact),
+        F::Int(4, &CTRunway::width, &CRunway::width, WidthFormat(), true),
+        F::Code(5, &CTRunway::type, &CRunway::type, YesNoList()),
+    };
     return fields;
 }
 

@@ -32,8 +32,9 @@ double InUnits(const core::RealFieldFormat& format, double english, bool metric)
 
 const CTRwyEnd::Specs& CTRwyEnd::Fields() {
     using F = Table;
-    // Glide slope and headwind change have no units. Neither letter is upper-cased, and an
-    // index outside the yes/no list shows as 'Y'; the end letter is the form's, never stored.
+    // Glide slope and headwind change have no units; X and Y give no range text. Neither
+    // letter is upper-cased, and an index outside the yes/no list shows as 'Y'; the end
+    // letter is the form's, never stored.
     static const Specs fields = [] {
         Specs f = {
             F::Key(kEndIdWidth, core::LengthCheck::None),
@@ -51,6 +52,7 @@ const CTRwyEnd::Specs& CTRwyEnd::Fields() {
             F::Code(0, &CTRwyEnd::endLetter, &CRwyEnd::endIndex, YesNoList(), false),
         };
         for (auto& field : f) field.missing = YesNoLetter(1);
+        f[1].ranged = f[2].ranged = false;
         f.back().stored = false;
         return f;
     }();

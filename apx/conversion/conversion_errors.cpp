@@ -31,10 +31,11 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-std::string Listed(const ConversionErrors::Error& error) {
-    std::string line = OneLine(error.text);
-    if (error.times > 1) line += " (" + std::to_string(error.times) + " times)";
-    return line;
+// The log block under its heading, one error a line.
+std::string ErrorBlock(const std::string& heading, const std::vector<std::string>& errors) {
+    std::string block = std::string(kStars) + heading + kStars;
+    for (const std::string& error : errors) block += '\t' + OneLine(error) + '\n';
+    return block;
 }
 
 }  // namespace
@@ -85,35 +86,31 @@ ConversionErrors::~ConversionErrors() {
 
 int ConversionErrors::show(const std::string& text, const std::string& caption, unsigned type) {
     if (m_paused == 0 && (type & MB_TYPEMASK) == MB_OK && IsErrorCaption(caption)) {
-        ++m_count;
-        const auto known = std::ranges::find(m_errors, text, &Error::text);
-        if (known != m_errors.end())
-            ++known->times;
-        else
-            m_errors.push_back({text, 1});
+        if (std::ranges::find(m_errors, text) != m_errors.end()) return IDOK;
+        m_errors.push_back(text);
     }
     return m_inner.show(text, caption, type);
 }
 
 std::string ConversionErrors::LogBlock() const {
-    std::string block = std::string(kStars) +
-                        "The following errors were reported during the conversion; the tables " +
-                        "they name were not converted, or not converted whole:\n" + kStars;
-    for (const Error& error : m_errors) {
-        block += '\t';
-        block += Listed(error);
-        block += '\n';
-    }
-    return block;
+    return ErrorBlock(
+        "The following errors were reported during the conversion; the tables they name were "
+        "not converted, or not converted whole:\n",
+        m_errors);
+}
+
+std::string ConversionErrors::FailureLogBlock() const {
+    return ErrorBlock("The following errors were reported before the conversion failed:\n",
+                      m_errors);
 }
 
 std::string ConversionErrors::ClosingText(const std::string& versionText,
                                           const std::string& logPath) const {
     std::string text = "The conversion of your study to APX " + versionText + " finished with " +
-                       std::to_string(m_count) +
+                       std::to_string(Count()) +
                        " error(s). These tables were not converted, or not converted whole:\n";
     for (size_t i = 0; i < std::min(m_errors.size(), kErrorsInBox); ++i)
-        text += Listed(m_errors[i]) + "\n";
+        text += OneLine(m_errors[i]) + "\n";
     if (m_errors.size() > kErrorsInBox)
         text += "... and " + std::to_string(m_errors.size() - kErrorsInBox) + " more.\n";
     return text + "The conversion log is \"" + logPath + "\".";

@@ -1,7 +1,9 @@
 #pragma once
 // The errors a conversion reports while its steps run: every error box a step shows (a table
 // that cannot be read, made or written whole), kept by text for the log and the closing box.
-// The boxes of the identifier dialogs answer the user's typing and are no conversion error.
+// A table that several steps read gives its error once: a box already shown is not shown
+// or counted again. The boxes of the identifier dialogs answer the user's typing and are no
+// conversion error.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,11 +17,6 @@ namespace apx::conversion {
 // Installed as the message sink while it lives; every box is passed on to the sink before.
 class ConversionErrors final : public platform::MessageSink {
 public:
-    struct Error {
-        std::string text;
-        int times = 0;
-    };
-
     ConversionErrors();
     ~ConversionErrors() override;
     ConversionErrors(const ConversionErrors&) = delete;
@@ -27,12 +24,14 @@ public:
 
     int show(const std::string& text, const std::string& caption, unsigned type) override;
 
-    // Every error box shown, and the distinct texts in the order first shown.
-    int Count() const { return m_count; }
-    const std::vector<Error>& Errors() const { return m_errors; }
+    // The errors, each shown once, in the order shown.
+    int Count() const { return static_cast<int>(m_errors.size()); }
+    const std::vector<std::string>& Errors() const { return m_errors; }
 
-    // The log block naming every error, for the end of the log.
+    // The log block naming every error, for the end of the log of a finished conversion, and
+    // of one that failed.
     std::string LogBlock() const;
+    std::string FailureLogBlock() const;
     // The closing box of a conversion that finished with errors.
     std::string ClosingText(const std::string& versionText, const std::string& logPath) const;
 
@@ -45,8 +44,7 @@ private:
     friend class UncountedRequests;
 
     platform::MessageSink& m_inner;
-    int m_count = 0;
-    std::vector<Error> m_errors;
+    std::vector<std::string> m_errors;
     int m_paused = 0;
     std::unique_ptr<UncountedRequests> m_requests;
 };

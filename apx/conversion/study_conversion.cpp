@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "apx/app/study/study_header.h"
 #include "apx/conversion/conversion_errors.h"
@@ -177,7 +178,8 @@ public:
         ConversionErrors errors;
         result = ConvertInto(errors);
         if (result == kConverted) return Finish(errors);
-        // The log of a failure ends by saying so.
+        // The log of a failure names the errors that made it fail and ends by saying so.
+        if (errors.Count() > 0) m_log->Line(errors.FailureLogBlock().c_str());
         CString failed;
         failed.Format(platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(),
                       previousHeader.c_str());
@@ -307,9 +309,8 @@ private:
     }
 
     bool CopyCaseTables(const std::string& caseName) {
-        const auto caseFolder = platform::childPath(m_folders.newStudy, caseName);
-        std::error_code ec;
-        if (!caseFolder || (!m_copyAll && !fs::create_directories(*caseFolder, ec) && ec)) {
+        const auto caseFolder = MakeStudyFolder(caseName);
+        if (!caseFolder) {
             ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() +
                                 "\"");
             return false;
@@ -343,15 +344,31 @@ private:
     }
 
     bool MakeOutputSetupFolder(const std::string& id) {
-        const auto folder = platform::childPath(m_folders.newStudy, id);
-        std::error_code ec;
-        if (folder && m_copyAll) {
-            RemoveRunResults(*folder, kOutputResults);
-            return true;
+        const auto folder = MakeStudyFolder(id);
+        if (!folder) {
+            ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() +
+                                "\"");
+            return false;
         }
-        if (folder && (fs::create_directories(*folder, ec) || !ec)) return true;
-        ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() + "\"");
-        return false;
+        if (m_copyAll) RemoveRunResults(*folder, kOutputResults);
+        return true;
+    }
+
+    // A case or output setup folder of the new study under its converted name, in both
+    // modes: a copied folder whose name differs only in letter case takes that name, a
+    // missing one is made. Empty when the name cannot name a folder or it cannot be made.
+    std::optional<fs::path> MakeStudyFolder(const std::string& name) const {
+        const auto folder = platform::childPath(m_folders.newStudy, name);
+        if (!folder) return std::nullopt;
+        std::error_code ec;
+        if (m_copyAll && !Exists(*folder)) {
+            const auto copied = platform::findNamedFile(m_folders.newStudy, name);
+            if (copied && fs::is_directory(fs::symlink_status(*copied, ec)))
+                fs::rename(*copied, *folder, ec);
+        }
+        fs::create_directories(*folder, ec);
+        if (ec || !fs::is_directory(fs::symlink_status(*folder, ec))) return std::nullopt;
+        return folder;
     }
 
     // E and F: the system lists and the aircraft lists of the new header.

@@ -76,15 +76,19 @@ void SplitDescription(const std::string& text, core::SortedKeyArray& lines) {
     }
 }
 
+// An empty identifier of the previous lists is never listed: it names no aircraft.
 void WriteListLine(core::CsvTextFile& out, int list, const core::SortedKeyArray& ids) {
-    const int count = ids.GetCount();
+    std::vector<std::string> listed;
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        const char* id = ids.GetAt(i)->TextKey();
+        if (id != nullptr && std::string(id).find_first_not_of(' ') != std::string::npos)
+            listed.emplace_back(id);
+    }
+    const int count = static_cast<int>(listed.size());
     out.SetFieldCount(count + 2);
     out.SetField(1, app::ListKey(list));
     out.SetFieldInt(2, count);
-    for (int i = 0; i < count; ++i) {
-        const char* id = ids.GetAt(i)->TextKey();
-        out.SetField(i + 3, id != nullptr ? id : "");
-    }
+    for (int i = 0; i < count; ++i) out.SetField(i + 3, listed[static_cast<size_t>(i)].c_str());
     out.WriteLine();
 }
 

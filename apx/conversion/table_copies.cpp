@@ -48,8 +48,21 @@ bool CopyWritable(const fs::path& source, const fs::path& target) {
     return !error;
 }
 
+// Whether the table reads whole; one that does not is named like a table a step cannot read.
+bool ReadsWhole(const fs::path& table) {
+    core::DbfFile file;
+    if (!OpenOrReport(file, core::DbfFile::kRead, table)) return false;
+    file.Close();
+    return true;
+}
+
+// A damaged table is still copied as it is: the older study keeps the same bytes, and the
+// errors name it.
 bool CopyTable(const TablePaths& paths) {
-    if (fs::is_regular_file(paths.oldTable)) return CopyWritable(paths.oldTable, paths.newTable);
+    if (fs::is_regular_file(paths.oldTable)) {
+        const bool whole = ReadsWhole(paths.oldTable);
+        return CopyWritable(paths.oldTable, paths.newTable) && whole;
+    }
     CopyWritable(platform::namedFilePath(paths.templateTable.parent_path(),
                                          paths.templateTable.filename().string()),
                  paths.newTable);

@@ -52,7 +52,8 @@ bool WriteTextWhole(const char* target, const CString& text) {
     if (target == nullptr || *target == '\0') return false;
     apx::core::SafeFileWriter writer(target);
     const std::string& bytes = text.str();
-    return writer.Open() && std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) == bytes.size() &&
+    return writer.Open() &&
+           std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) == bytes.size() &&
            writer.Commit();
 }
 
@@ -113,7 +114,8 @@ void CProcessDoc::AppendToViews(const CStringEx& text) {
 
 void CProcessDoc::AppendOpeningLine(const char* title) {
     *this += title;
-    if (const CPSheetProcOrImport* sheet = GetOptionsSheet(); sheet != nullptr && sheet->GetInputPage() != nullptr) {
+    if (const CPSheetProcOrImport* sheet = GetOptionsSheet();
+        sheet != nullptr && sheet->GetInputPage() != nullptr) {
         *this += " (";
         *this += sheet->GetInputPage()->GetInputFile().GetData();
         *this += ")";
@@ -136,6 +138,22 @@ void CProcessDoc::RefreshFromText() {
     if (!m_bKeepText) return;
     SetModifiedFlag(TRUE);
     InitializeContents();
+    ShowTextInViews();
+}
+
+void CProcessDoc::ReplaceFirst(const std::string& from, const std::string& to) {
+    std::string text = GetText().str();
+    const size_t at = from.empty() ? std::string::npos : text.find(from);
+    if (at == std::string::npos) return;
+    text.replace(at, from.size(), to);
+    NotifyViews(ID_EDIT_CLEAR, nullptr);
+    DeleteContents();
+    *this += text.c_str();
+    SetModifiedFlag(TRUE);
+    ShowTextInViews();
+}
+
+void CProcessDoc::ShowTextInViews() {
     const std::string text = GetText().str();
     for (size_t start = 0; start < text.size();) {
         const size_t lineEnd = std::min(text.find('\n', start), text.size());
@@ -221,7 +239,8 @@ CProcessBase* CProcessDoc::CreateImportProcess() {
         return nullptr;
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     if (app == nullptr || app->GetStudyPath().empty()) return nullptr;
-    std::unique_ptr<CProcessBase> import(g_studyImportMaker(m_pProcess->GetName(), m_pSheet->GetInputDirectory()));
+    std::unique_ptr<CProcessBase> import(
+        g_studyImportMaker(m_pProcess->GetName(), m_pSheet->GetInputDirectory()));
     if (import == nullptr) return nullptr;
     for (int i = 0; i < m_pProcess->GetItemCount(); ++i)
         if (!import->AddFileItem(m_pProcess->GetItem(i))) return nullptr;
@@ -272,7 +291,8 @@ BOOL CProcessDoc::OnSaveDocument(const char* path) {
     text.Replace("\r\n", "\n");
     text.Replace("\n", "\r\n");
     if (text.IsEmpty() || !WriteTextWhole(target, text)) {
-        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, target, GetTitle());
+        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, target,
+                                    GetTitle());
         return FALSE;
     }
     if (own) SetModifiedFlag(FALSE);

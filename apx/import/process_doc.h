@@ -63,6 +63,10 @@ public:
     // line ends; another target is written whatever the flag and stays another file.
     BOOL OnSaveDocument(const char* path) override;
 
+    // The first `from` in the log's text becomes `to` (a file the log names that moved, say),
+    // and the views show the text again.
+    void ReplaceFirst(const std::string& from, const std::string& to);
+
     // A process that the caller owns becomes the main process (null: none). The document
     // never deletes it; the caller clears it before the process ends.
     void SetProcess(CProcessBase* process);
@@ -71,7 +75,8 @@ public:
     CPSheetProcOrImport* GetOptionsSheet() const { return m_pSheet.get(); }
 
     // The study import process (name, input directory), made by the family that brings it.
-    using StudyImportMaker = CProcessBase* (*)(const apx::core::CStringEx& name, const apx::core::CPathName& input);
+    using StudyImportMaker = CProcessBase* (*)(const apx::core::CStringEx& name,
+                                               const apx::core::CPathName& input);
     static void SetStudyImportMaker(StudyImportMaker maker);
 
 protected:
@@ -91,6 +96,8 @@ protected:
     BOOL m_bKeepText = TRUE;
 
 private:
+    // Every line of the text to the views.
+    void ShowTextInViews();
     // Runs a process linked to this log; a process that failed already only reports.
     BOOL RunLinked(CProcessBase& process);
     bool IsOwnProcess(const CProcessBase* from) const;

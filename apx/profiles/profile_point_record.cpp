@@ -38,9 +38,12 @@ const core::RealFieldFormat& PointSpeedFormat() { return core::RealFormat18; }
 
 const core::RealFieldFormat& PointThrustFormat(int thrustType) {
     switch (thrustType) {
-    case noise::kThrustPounds: return core::RealFormat21;
-    case noise::kThrustPercent: return core::RealFormat5;
-    default: return noise::NpdOtherThrustFormat();
+        case noise::kThrustPounds:
+            return core::RealFormat21;
+        case noise::kThrustPercent:
+            return core::RealFormat5;
+        default:
+            return noise::NpdOtherThrustFormat();
     }
 }
 
@@ -48,7 +51,8 @@ int NormalizePointThrust(CString& text, int thrustType) {
     core::TrimBlanks(text);
     const core::RealFieldFormat& format = PointThrustFormat(thrustType);
     if (const int point = text.Find('.'); point >= 0)
-        while (text.GetLength() - point - 1 > format.GetDecimals() && text.GetAt(text.GetLength() - 1) == '0')
+        while (text.GetLength() - point - 1 > format.GetDecimals() &&
+               text.GetAt(text.GetLength() - 1) == '0')
             text = text.Left(text.GetLength() - 1);
     const int result = format.Parse(text, false);
     if (result == 0 && thrustType == noise::kThrustPounds) {
@@ -68,10 +72,12 @@ const core::CodeList& PointOpModeList() {
 
 const CTProfilePt::Specs& CTProfilePt::Fields(noise::NpdFamily family) {
     // The thrust type is not stored: a point read from a table, or one outside the
-    // family's list, takes its thrust as it stands ("other").
+    // family's list, takes its thrust as it stands ("other"). The military thrust, of one
+    // format, gives its range text.
     auto make = [](noise::NpdFamily f) {
         using F = Table;
         Specs fields = PointValueFields<CTProfilePt, CProfilePt>(6);
+        fields[3].ranged = f == noise::NpdFamily::Military;
         fields.push_back(F::Code(11, &CTProfilePt::thrustType, &CProfilePt::thrustType,
                                  noise::ThrustTypeList(f), false));
         fields.back().missing = noise::ThrustTypeCode(f, noise::OtherThrustType(f));
@@ -96,7 +102,8 @@ CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily fa
     distance = Formatted(PointDistanceFormat(), 0.0, metric);
     altitude = Formatted(PointAltitudeFormat(), 0.0, metric);
     speed = Formatted(PointSpeedFormat(), 0.0, metric);
-    thrust = Formatted(noise::NpdOtherThrustFormat(), noise::NpdOtherThrustFormat().GetDefault(), false);
+    thrust =
+        Formatted(noise::NpdOtherThrustFormat(), noise::NpdOtherThrustFormat().GetDefault(), false);
     thrustType = noise::ThrustTypeCode(family, noise::OtherThrustType(family));
     opMode = noise::GetNpdOpModeCode(1);
     Normalize(false);
@@ -107,9 +114,13 @@ CTProfilePt::CTProfilePt(char fill) : TProfileRow(fill, kPointNumberWidth) {
     m_flags = core::kRecordUserData;
 }
 
-CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTProfilePt>(profileKey); }
+CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) {
+    return PatternOfProfile<CTProfilePt>(profileKey);
+}
 
-CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) { return PatternOfAirplane<CTProfilePt>(aircraft); }
+CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) {
+    return PatternOfAirplane<CTProfilePt>(aircraft);
+}
 
 const core::CodeList& CTProfilePt::OperationList() const { return ProfileOperationList(); }
 
@@ -118,7 +129,8 @@ int CTProfilePt::GetThrustTypeIndex() const { return noise::ThrustTypeIndex(m_fa
 
 int CTProfilePt::CheckDistance(int* pField) {
     const bool metric = (m_flags & core::kRecordMetric) != 0;
-    if (const int id = PointDistanceFormat().Parse(distance, metric); id != 0) return Fail(pField, 6, id);
+    if (const int id = PointDistanceFormat().Parse(distance, metric); id != 0)
+        return Fail(pField, 6, id);
     const int op = ProfileOperationList().IndexOfCode(opCode);
     if (op < 0 || op > 4) return Fail(pField, 6, static_cast<int>(IDS_UNRECOVERABLE_ERROR));
     const double value = std::atof(distance);
@@ -141,22 +153,26 @@ int CTProfilePt::CheckThrust(bool bFromFile, int* pField) {
         if (std::atof(thrust) < PointThrustFormat(type).GetMin())
             return Fail(pField, 9, static_cast<int>(IDS_VALUE_BELOW_MINIMUM));
     }
-    if (const int id = NormalizePointThrust(thrust, noise::kThrustOther); id != 0) return Fail(pField, 9, id);
+    if (const int id = NormalizePointThrust(thrust, noise::kThrustOther); id != 0)
+        return Fail(pField, 9, id);
     return 0;
 }
 
 int CTProfilePt::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
     if (bFromFile) {
-        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, static_cast<int>(IDS_BAD_OPERATION));
+        if (ProfileOperationList().IndexOfCode(opCode) < 0)
+            return Fail(pField, 2, static_cast<int>(IDS_BAD_OPERATION));
         if (GetOpModeIndex() < 0) return Fail(pField, 10, static_cast<int>(IDS_VALUE_INVALID_TYPE));
     }
     if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
         return id;
-    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId, m_family))
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) &&
+        MarkReservedProfileId(profileId, m_family))
         m_renamed = true;
     if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
-    if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0) return Fail(pField, 5, id);
+    if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0)
+        return Fail(pField, 5, id);
     if (const int id = CheckDistance(pField); id != 0) return id;
     if (const int id = ValidateValues(pField); id != 0) return id;
     return CheckThrust(bFromFile, pField);

@@ -205,6 +205,26 @@ TEST_F(Substitutions, ABlankPercentOfAnUnusedEquivalentReadsAndCommitsAsZero) {
     EXPECT_STREQ(stored->equivalents[3].percent, "  0.0");
 }
 
+// A row without an identifier names no substitution: it is refused when the table is read,
+// and the study's settings go on listing only the substitutions it has.
+TEST_F(Substitutions, ARowWithoutAnIdentifierIsRefusedAndNeverListed) {
+    StartStudy();
+    fs::remove(Study("acft_sub.dbf"));
+    MakeTable(Study("acft_sub.dbf"), SubFields(),
+              {SubRow("SUBJT1", "JETLG1", "100.0"), Strings(std::size(kSubFields), "")});
+    script.Answer(IDYES).Answer(IDNO);  // the row dropped; no copy of the table as it was read
+    CAcftSubDoc* doc = SubDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_TRUE(SawMessage("Error in record: " + std::string(12, ' ') +
+                           "\nA value for field SUB is required.\nRecord # 2\n"))
+        << Messages();
+    EXPECT_NE(Stored<CTAcftSub>(*doc, "SUBJT1"), nullptr);
+    EXPECT_EQ(Stored<CTAcftSub>(*doc, "            "), nullptr);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr)) << Messages();
+    EXPECT_NE(ReadText(Study("study.csv")).find("SUBSTITUTIONS, 1, SUBJT1\r\n"), std::string::npos)
+        << ReadText(Study("study.csv"));
+}
+
 TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
     StartStudy();
     CAcftSubDoc* doc = SubDoc();

@@ -51,6 +51,44 @@ void LayoutStudy::MakeTable(const fs::path& file, const std::vector<std::string>
     }
 }
 
+void LayoutStudy::MakeRawTable(const fs::path& file, const std::vector<std::string>& fields,
+                               const std::vector<std::vector<std::string>>& rows) {
+    apx::core::testing::TableSpec spec;
+    for (const std::string& field : fields) {
+        std::vector<std::string> parts;
+        std::stringstream text(field);
+        for (std::string part; std::getline(text, part, ':');) parts.push_back(part);
+        ASSERT_GE(parts.size(), 3u) << field;
+        spec.fields.push_back({parts[0], parts[1].at(0), std::stoi(parts[2]),
+                               parts.size() > 3 ? std::stoi(parts[3]) : 0});
+    }
+    for (const auto& row : rows) {
+        std::string record = " ";
+        for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+            const auto& f = spec.fields[i];
+            const std::string value = i < row.size() ? row[i] : std::string();
+            const std::string pad(static_cast<std::size_t>(f.width) -
+                                      std::min(value.size(), static_cast<std::size_t>(f.width)),
+                                  ' ');
+            record += f.type == 'N' ? pad + value : value + pad;
+        }
+        spec.records.push_back(record);
+    }
+    apx::core::testing::WriteFile(file, apx::core::testing::MakeTable(spec));
+}
+
+std::string LayoutStudy::RefusedRow(const std::string& key, const std::string& message, int row) {
+    return "Error in record: " + key + "\n" + message + "\nRecord # " + std::to_string(row) +
+           "\n\nDo you want to continue input? \nIf 'yes', the record will be deleted.";
+}
+
+std::vector<std::string> LayoutStudy::RefusedRows() const {
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages())
+        if (m.text.rfind("Error in record: ", 0) == 0) texts.push_back(m.text);
+    return texts;
+}
+
 void LayoutStudy::SetStudyOrigin(double latDegrees, double lonDegrees) {
     if (study_.empty()) study_ = app.CopyDemo();
     ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [&](StudyHeader& header) {

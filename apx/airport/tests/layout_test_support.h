@@ -51,9 +51,15 @@ protected:
     // A dBase table made with dbftool: fields "NAME:TYPE:WIDTH[:DEC]", rows of values.
     static void MakeTable(const std::filesystem::path& file, const std::vector<std::string>& fields,
                           const std::vector<std::vector<std::string>>& rows);
+    // The same table with every value written as it stands (a number field holding "abc",
+    // say): texts left- and numbers right-justified to their widths, never checked.
+    static void MakeRawTable(const std::filesystem::path& file,
+                             const std::vector<std::string>& fields,
+                             const std::vector<std::vector<std::string>>& rows);
     // The study header of the demo copy changed before the start.
     void SetStudyOrigin(double latDegrees, double lonDegrees);
-    // A table's window of its template (IDR_RUNWAY_TEMPLATE runways, IDR_RWY_END_TEMPLATE runway ends).
+    // A table's window of its template (IDR_RUNWAY_TEMPLATE runways, IDR_RWY_END_TEMPLATE runway
+    // ends).
     template <class Form>
     Form* OpenForm(unsigned templateId) {
         CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
@@ -79,7 +85,8 @@ protected:
         return doc.AddRecord(nullptr, &record, TRUE, FALSE);
     }
     // A new runway record as the form makes one: ids and width given, the study's airport.
-    std::unique_ptr<apx::airport::CTRunway> NewRunway(const char* first, const char* second, const char* width = "150");
+    std::unique_ptr<apx::airport::CTRunway> NewRunway(const char* first, const char* second,
+                                                      const char* width = "150");
     std::unique_ptr<apx::airport::CTRunway> NewHelipad(const char* name);
     // The stored record of `key` as a text record linked to it.
     template <class T>
@@ -97,6 +104,10 @@ protected:
         return doc != nullptr ? Stored<T>(*doc, key) : nullptr;
     }
     bool SawMessage(const std::string& part) const;
+    // The box of a row the table loader refuses and offers to drop (`key` as stored), and
+    // the texts of those boxes shown so far.
+    static std::string RefusedRow(const std::string& key, const std::string& message, int row);
+    std::vector<std::string> RefusedRows() const;
     // Whether a message's text (not its caption) holds `text`.
     bool MessageNames(const std::string& text) const;
     // Edit > Commit, which must succeed and show no message.
@@ -111,8 +122,12 @@ protected:
     std::string FileBytes(const char* name) const;
     // What a form's controls show.
     static CString Text(CWnd* form, int id);
-    static bool Visible(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static bool Visible(CWnd* form, int id) {
+        return form->GetDlgItem(id)->IsWindowVisible() != FALSE;
+    }
+    static bool Enabled(CWnd* form, int id) {
+        return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
+    }
     // The rows of a form's record list.
     static std::vector<std::string> Rows(CWnd* form);
     // The index of the record-list row showing `text`, trailing blanks aside; -1 without one.

@@ -1,9 +1,10 @@
 // The location- and population-point documents on a copy of the demo study: the template
 // tables' sizes, a table of another layout refused, and the merge of the user-data points
 // near the study origin.
+#include "apx/airport/point_docs.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/airport/point_docs.h"
 #include "apx/airport/point_records.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
@@ -15,10 +16,11 @@ namespace {
 using apx::airport::CTLocPt;
 using apx::airport::CTPopPt;
 
-const std::vector<std::string> kLocFields = {"POINT:C:6", "CATEGORY:C:1", "LATITUDE:N:10:6", "LONGITUDE:N:11:6",
-                                             "HEIGHT:N:5", "LATLONG:C:1"};
-const std::vector<std::string> kPopFields = {"POINT:C:15", "LATITUDE:N:10:6", "LONGITUDE:N:11:6", "POPULATION:N:5",
-                                             "AREA:N:8:3",  "LAND_USE:C:3",    "LATLONG:C:1"};
+const std::vector<std::string> kLocFields = {"POINT:C:6",        "CATEGORY:C:1", "LATITUDE:N:10:6",
+                                             "LONGITUDE:N:11:6", "HEIGHT:N:5",   "LATLONG:C:1"};
+const std::vector<std::string> kPopFields = {
+    "POINT:C:15", "LATITUDE:N:10:6", "LONGITUDE:N:11:6", "POPULATION:N:5",
+    "AREA:N:8:3", "LAND_USE:C:3",    "LATLONG:C:1"};
 
 class PointDocs : public LayoutStudy {
 protected:
@@ -27,7 +29,8 @@ protected:
 };
 
 TEST_F(PointDocs, TheTemplatesHaveTheLayoutsTheEnginesRead) {
-    for (auto [name, header, record] : {std::tuple{"loc_pts.dbf", 225, 35}, std::tuple{"pop_pts.dbf", 257, 54}}) {
+    for (auto [name, header, record] :
+         {std::tuple{"loc_pts.dbf", 225, 35}, std::tuple{"pop_pts.dbf", 257, 54}}) {
         const auto bytes = apx::core::testing::ReadFile(fs::path(APX_BIN_DIR) / "sys_dbf" / name);
         ASSERT_GE(bytes.size(), 12u) << name;
         EXPECT_EQ(bytes[8] | bytes[9] << 8, header) << name;
@@ -50,7 +53,8 @@ TEST_F(PointDocs, ATableOfAnotherLayoutIsRefused) {
     fs::remove(Study("loc_pts.dbf"));
     MakeTable(Study("loc_pts.dbf"), seven, {});
     EXPECT_EQ(LocPts(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("Incorrect file format for this database."))
+        << ::testing::PrintToString(script.Texts());
     EXPECT_TRUE(SawMessage("File read error"));
 
     std::vector<std::string> wide = kPopFields;
@@ -58,12 +62,14 @@ TEST_F(PointDocs, ATableOfAnotherLayoutIsRefused) {
     fs::remove(Study("pop_pts.dbf"));
     MakeTable(Study("pop_pts.dbf"), wide, {});
     EXPECT_EQ(PopPts(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect data type for field AREA.")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("Incorrect data type for field AREA."))
+        << ::testing::PrintToString(script.Texts());
 }
 
 TEST_F(PointDocs, ACategoryOutsideTheListIsReportedWhenReadNeverSavedBlank) {
-    const std::vector<std::vector<std::string>> rows = {{"BAD001", "Z", "39.750000", "-98.500000", "0", "Y"},
-                                                        {"SCHL01", "S", "39.766667", "-98.456645", "120", "Y"}};
+    const std::vector<std::vector<std::string>> rows = {
+        {"BAD001", "Z", "39.750000", "-98.500000", "0", "Y"},
+        {"SCHL01", "S", "39.766667", "-98.456645", "120", "Y"}};
     StartStudy(false);
     fs::remove(Study("loc_pts.dbf"));
     MakeTable(Study("loc_pts.dbf"), kLocFields, rows);
@@ -83,6 +89,57 @@ TEST_F(PointDocs, ACategoryOutsideTheListIsReportedWhenReadNeverSavedBlank) {
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(Keys(*points), Strings{"SCHL01"});
     EXPECT_EQ(Stored<CTLocPt>(*points, "SCHL01")->category, 'S');
+}
+
+// The texts of the refused rows, one bad value per field. No field of a point has a range
+// text, so every message names the value as it stands in the row.
+TEST_F(PointDocs, ARefusedRowNamesItsValue) {
+    StartStudy(false);
+    MakeRawTable(Study("loc_pts.dbf"), kLocFields,
+                 {{"CAT001", "Z", "39.750000", "-98.500000", "0", "Y"},
+                  {"LAT001", "S", "95.000000", "-98.500000", "0", "Y"},
+                  {"LON001", "S", "39.750000", "abc", "0", "Y"},
+                  {"HGT001", "S", "39.750000", "-98.500000", "abc", "Y"},
+                  {"HGT002", "S", "39.750000", "-98.500000", "70000", "Y"},
+                  {"LL0001", "S", "39.750000", "-98.500000", "0", "Q"},
+                  {"SCHL01", "S", "39.766667", "-98.456645", "120", "Y"}});
+    MakeRawTable(Study("pop_pts.dbf"), kPopFields,
+                 {{"LATITUDE", "abc", "-98.500000", "100", "1.000", "RES", "Y"},
+                  {"POPULATION", "39.750000", "-98.500000", "abc", "1.000", "RES", "Y"},
+                  {"FEW", "39.750000", "-98.500000", "-5", "1.000", "RES", "Y"},
+                  {"AREA", "39.750000", "-98.500000", "100", "-1.000", "RES", "Y"},
+                  {"SHOWN", "39.750000", "-98.500000", "100", "1.000", "RES", "Q"},
+                  {"TOWN", "39.750000", "-98.500000", "100", "1.000", "RES", "Y"}});
+    // Yes drops each refused row; No keeps no copy of the table as it was read.
+    for (int row = 0; row < 6; ++row) script.Answer(IDYES);
+    script.Answer(IDNO);
+    CLocPtDoc* points = LocPts();
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(Keys(*points), Strings{"SCHL01"});
+    for (int row = 0; row < 5; ++row) script.Answer(IDYES);
+    script.Answer(IDNO);
+    CPopPtDoc* population = PopPts();
+    ASSERT_NE(population, nullptr);
+    EXPECT_EQ(Keys(*population), Strings{"TOWN"});
+    const auto pop = [](const std::string& key) { return key + std::string(15 - key.size(), ' '); };
+    EXPECT_EQ(
+        RefusedRows(),
+        (std::vector<std::string>{
+            RefusedRow("CAT001", "The value Z  of field CATEGORY is invalid for this type.", 1),
+            RefusedRow("LAT001", "The numeric value of 95.000000  of field LATITUDE  is incorrect.",
+                       2),
+            RefusedRow("LON001", "The format of abc  of field LONGITUDE is incorrect.", 3),
+            RefusedRow("HGT001", "The format of abc  of field HEIGHT is incorrect.", 4),
+            RefusedRow("HGT002", "The numeric value of 70000  of field HEIGHT  is incorrect.", 5),
+            RefusedRow("LL0001", "The value Q  of field LATLONG is invalid for this type.", 6),
+            RefusedRow(pop("LATITUDE"), "The format of abc  of field LATITUDE is incorrect.", 1),
+            RefusedRow(pop("POPULATION"), "The format of abc  of field POPULATION is incorrect.",
+                       2),
+            RefusedRow(pop("FEW"), "The numeric value of -5  of field POPULATION  is incorrect.",
+                       3),
+            RefusedRow(pop("AREA"), "The numeric value of -1.000  of field AREA  is incorrect.", 4),
+            RefusedRow(pop("SHOWN"), "The value Q  of field LATLONG is invalid for this type.",
+                       5)}));
 }
 
 TEST_F(PointDocs, UserDataPointsNearTheOriginAreMergedIn) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "apx/app/documents/static_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
-#include "apx/app/documents/static_doc.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
 
@@ -18,7 +18,8 @@ namespace {
 Strings TracksFrom(const CStaticDoc& tracks, const std::string& id) {
     Strings out;
     for (const std::string& key : LayoutStudy::Keys(tracks))
-        if (key.rfind(id, 0) == 0 && (key.size() == id.size() || key[id.size()] == ' ')) out.push_back(key);
+        if (key.rfind(id, 0) == 0 && (key.size() == id.size() || key[id.size()] == ' '))
+            out.push_back(key);
     return out;
 }
 
@@ -93,11 +94,13 @@ TEST_F(RunwayDocs, RunwayEndsAreNotAddedOrDeletedOnTheirOwn) {
     ASSERT_NE(ends, nullptr);
     CTRwyEnd end(apx::core::kRecordUserData, true);
     end.AssignKey("30      ");
-    EXPECT_EQ(ends->AddRecord(nullptr, &end, TRUE, FALSE), static_cast<unsigned>(IDS_DOCUMENT_ERROR));
+    EXPECT_EQ(ends->AddRecord(nullptr, &end, TRUE, FALSE),
+              static_cast<unsigned>(IDS_DOCUMENT_ERROR));
     auto stored = Stored<CTRwyEnd>(*ends, "27      ");
     ASSERT_NE(stored, nullptr);
     CAPXDoc::Records records{stored.get()};
-    EXPECT_EQ(ends->DeleteRecords(nullptr, records, TRUE, FALSE), static_cast<unsigned>(IDS_DOCUMENT_ERROR));
+    EXPECT_EQ(ends->DeleteRecords(nullptr, records, TRUE, FALSE),
+              static_cast<unsigned>(IDS_DOCUMENT_ERROR));
     EXPECT_EQ(Keys(*ends), (Strings{"04", "09", "22", "27", "H1"}));
 }
 
@@ -130,14 +133,16 @@ TEST_F(RunwayDocs, RenamingARunwayRenamesItsEndsAndTheirTracks) {
     CAPXDoc* tracks = OpenTable("track.dbf");
     ASSERT_NE(runways, nullptr);
     ASSERT_NE(tracks, nullptr);
-    const std::size_t from09 = TracksFrom(*tracks, "09").size(), from27 = TracksFrom(*tracks, "27").size();
+    const std::size_t from09 = TracksFrom(*tracks, "09").size(),
+                      from27 = TracksFrom(*tracks, "27").size();
     ASSERT_GT(from09 + from27, 0u);
 
     // One end kept: the runway itself still uses it.
     auto edited = Stored<CTRunway>(*runways, "09      27      ");
     ASSERT_NE(edited, nullptr);
     edited->secondEnd = "28      ";
-    EXPECT_EQ(runways->UpdateRecord(nullptr, edited.get(), TRUE, FALSE), static_cast<unsigned>(IDS_DUPLICATE_KEY));
+    EXPECT_EQ(runways->UpdateRecord(nullptr, edited.get(), TRUE, FALSE),
+              static_cast<unsigned>(IDS_DUPLICATE_KEY));
 
     edited = Stored<CTRunway>(*runways, "09      27      ");
     edited->SetFirstEnd("08      ");
@@ -160,7 +165,11 @@ TEST_F(RunwayDocs, ARowWithoutItsRunwayIsNotKept) {
     using apx::core::testing::FieldSpec;
     // The demo's runway table without 04/22.
     apx::core::testing::TableSpec spec;
-    spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"AIRPORT", 'C', 4}, {"WIDTH", 'N', 3}, {"RUNWAY", 'C', 1}};
+    spec.fields = {{"RWY1", 'C', 8},
+                   {"RWY2", 'C', 8},
+                   {"AIRPORT", 'C', 4},
+                   {"WIDTH", 'N', 3},
+                   {"RUNWAY", 'C', 1}};
     spec.records = {std::string(" ") + "09      " + "27      " + "XDMO" + "150" + "Y"};
     apx::core::testing::WriteFile(Study("runway.dbf"), apx::core::testing::MakeTable(spec));
     script.Answer(IDYES);
@@ -170,19 +179,61 @@ TEST_F(RunwayDocs, ARowWithoutItsRunwayIsNotKept) {
     EXPECT_TRUE(SawMessage("There is no Runway for this record."));
 }
 
+// The refused rows of the runway-end table, one bad value per field: X and Y, which give no
+// range text, are named by their values; the values of fields 4 to 9 by their ranges.
+TEST_F(RunwayDocs, ARefusedRowNamesTheValueOrTheRangeOfItsField) {
+    StartStudy(false);
+    const std::vector<std::string> fields = {
+        "RWY:C:8",      "X:N:9:4",     "Y:N:9:4",   "ELEV:N:6:1",     "TO_DISP:N:4",
+        "APP_DISP:N:4", "GLIDE:N:3:1", "TCH:N:5:1", "HEADWIND:N:6:1", "XY_SHOW:C:1"};
+    const std::vector<std::string> good = {"",  "0.0000", "0.0000", "1500.0", "0",
+                                           "0", "3.0",    "50.0",   "0.0",    "Y"};
+    // Each row the good one with one value changed, on an end of the demo's runways.
+    const std::vector<std::tuple<const char*, int, const char*>> changes = {{"09", 1, "abc"},
+                                                                            {"27", 2, "1000.0000"},
+                                                                            {"04", 3, "abc"},
+                                                                            {"22", 7, "200.0"},
+                                                                            {"H1", 6, "9.9"}};
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& [end, field, value] : changes) {
+        rows.push_back(good);
+        rows.back()[0] = end;
+        rows.back()[static_cast<std::size_t>(field)] = value;
+    }
+    MakeRawTable(Study("rwy_end.dbf"), fields, rows);
+    for (int row = 0; row < 4; ++row) script.Answer(IDYES);
+    script.Answer(IDNO);
+    CRwyEndDoc* ends = Ends();
+    ASSERT_NE(ends, nullptr);
+    EXPECT_EQ(Keys(*ends), Strings{"H1"});
+    const auto refused = [](const std::string& end, const std::string& message, int row) {
+        return RefusedRow(end + std::string(8 - end.size(), ' '), message, row);
+    };
+    EXPECT_EQ(
+        RefusedRows(),
+        (std::vector<std::string>{
+            refused("09", "The format of abc  of field X is incorrect.", 1),
+            refused("27", "The numeric value of 1000.0000  of field Y  is incorrect.", 2),
+            refused("04", "The format of  field ELEV is incorrect.", 3),
+            refused("22", "The numeric value of  field TCH  should be between   0.0  and  100.0.",
+                    4)}));
+}
+
 TEST_F(RunwayDocs, ATableOfAnotherLayoutIsRefused) {
     StartStudy(false);
     using apx::core::testing::FieldSpec;
     apx::core::testing::TableSpec spec;
-    spec.fields = {{"RWY", 'C', 8},      {"X", 'N', 9, 4},   {"Y", 'N', 9, 4},   {"ELEV", 'N', 6, 1},
-                   {"TO_DISP", 'N', 4},  {"APP_DISP", 'N', 4}, {"GLIDE", 'N', 3, 2}, {"TCH", 'N', 5, 1},
-                   {"HEADWIND", 'N', 6, 1}, {"XY_SHOW", 'C', 1}};
+    spec.fields = {{"RWY", 'C', 8},      {"X", 'N', 9, 4},    {"Y", 'N', 9, 4},
+                   {"ELEV", 'N', 6, 1},  {"TO_DISP", 'N', 4}, {"APP_DISP", 'N', 4},
+                   {"GLIDE", 'N', 3, 2}, {"TCH", 'N', 5, 1},  {"HEADWIND", 'N', 6, 1},
+                   {"XY_SHOW", 'C', 1}};
     apx::core::testing::WriteFile(Study("rwy_end.dbf"), apx::core::testing::MakeTable(spec));
     EXPECT_EQ(Ends(), nullptr);
     ASSERT_FALSE(script.Messages().empty());
     bool named = false;
     for (const auto& m : script.Messages())
-        named = named || (m.text == "Incorrect data type for field GLIDE." && m.caption.rfind("File read error", 0) == 0);
+        named = named || (m.text == "Incorrect data type for field GLIDE." &&
+                          m.caption.rfind("File read error", 0) == 0);
     EXPECT_TRUE(named) << script.Texts().front();
 }
 
@@ -192,7 +243,8 @@ TEST_F(RunwayDocs, ARunwayTableOfAnotherFieldCountIsRefused) {
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"AIRPORT", 'C', 4}, {"WIDTH", 'N', 3}};
     apx::core::testing::WriteFile(Study("runway.dbf"), apx::core::testing::MakeTable(spec));
     EXPECT_EQ(Runways(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("Incorrect file format for this database."))
+        << ::testing::PrintToString(script.Texts());
 }
 
 }  // namespace
@@ -202,7 +254,8 @@ namespace airporttest {
 namespace {
 
 std::string BytesText(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n) {
-    return std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+    return std::string(bytes.begin() + static_cast<long>(at),
+                       bytes.begin() + static_cast<long>(at + n));
 }
 
 TEST_F(RunwayDocs, ListingsHeadTheColumnsAndAnExportWritesLatitudesAndLongitudes) {

@@ -341,6 +341,8 @@ BOOL CStudyDoc::IsGraphicsWindowOpen() {
 void CStudyDoc::AddAircraft(const char* identifier, int list) {
     if (list < apx::app::kListCivil || list > apx::app::kListMilitary || identifier == nullptr)
         return;
+    // A blank identifier names no aircraft.
+    if (std::string(identifier).find_first_not_of(' ') == std::string::npos) return;
     std::vector<std::string>& ids = m_lists[static_cast<size_t>(list - 1)];
     if (std::find(ids.begin(), ids.end(), identifier) == ids.end()) ids.push_back(identifier);
     SetModifiedFlag(TRUE);

@@ -124,10 +124,11 @@ void ReportHeaderWithoutSettings(const std::string& headerPath);
 // The conversion of a study of the previous version into a new folder, installed by the
 // conversion family: 0 when converted, 1 when converted with errors that its own box has
 // named, -5 when the user stopped it, another negative value on failure. `newFolder` is set to the
-// folder it made, which the caller removes after a failure. `settings`, the caller's fresh header
-// of the current version, goes to the conversion's process unread.
+// folder it made, which the caller removes after a failure; `failedLog` to the file the log of a
+// failed conversion was kept in outside that folder (empty when none). `settings`, the caller's
+// fresh header of the current version, goes to the conversion's process unread.
 using StudyConverter = int (*)(const std::string& previousHeader, std::string& newFolder,
-                               StudyHeader& settings);
+                               StudyHeader& settings, std::string& failedLog);
 void SetStudyConverter(StudyConverter converter);
 StudyConverter GetStudyConverter();
 // A header without its settings file that the installed conversion can take.

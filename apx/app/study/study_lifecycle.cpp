@@ -202,9 +202,11 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
                                "'.\nYou must re-run the new study to generate output records.";
     apx::core::ShowMessageBox(CString(notice), nullptr, nullptr, MB_OK);
     std::string newFolder;
+    std::string failedLog;
     StudyHeader settings;
     settings.version = apx::app::kStudyVersion;
-    const int result = apx::app::GetStudyConverter()(previousHeader, newFolder, settings);
+    const int result =
+        apx::app::GetStudyConverter()(previousHeader, newFolder, settings, failedLog);
     if (result == 0 || result == kConvertedWithErrors) {
         if (result == 0) {
             const std::string success =
@@ -231,6 +233,9 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
         CString failed;
         failed.Format(apx::platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(),
                       previousHeader.c_str());
+        // The log names the errors that made it fail; the box says where it is.
+        if (!failedLog.empty())
+            failed += ("\nThe conversion log is \"" + failedLog + "\".").c_str();
         apx::core::ShowMessageBox(failed, apx::platform::loadString(IDS_ERROR).c_str(), nullptr,
                                   MB_OK | MB_ICONEXCLAMATION);
     }

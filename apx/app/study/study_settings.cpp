@@ -107,10 +107,14 @@ void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h
             const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
             if (const RefusedListLine* line = KeptLine(kept, s.list, ids))
                 return WriteFields(csv, line->fields);
-            csv.SetFieldCount(static_cast<int>(ids.size()) + 2);
-            csv.SetFieldInt(2, static_cast<int>(ids.size()));
-            for (size_t i = 0; i < ids.size(); ++i)
-                csv.SetField(static_cast<int>(i) + 3, Upper(TrimmedRight(ids[i])).c_str());
+            // A blank identifier is never listed: a reader would not take it back.
+            std::vector<std::string> listed;
+            for (const std::string& id : ids)
+                if (!TrimmedRight(id).empty()) listed.push_back(Upper(TrimmedRight(id)));
+            csv.SetFieldCount(static_cast<int>(listed.size()) + 2);
+            csv.SetFieldInt(2, static_cast<int>(listed.size()));
+            for (size_t i = 0; i < listed.size(); ++i)
+                csv.SetField(static_cast<int>(i) + 3, listed[i].c_str());
             break;
         }
         case Kind::Real:

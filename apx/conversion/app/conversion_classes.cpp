@@ -38,6 +38,7 @@ public:
     apx::import::ProcessLineSink* OpenLog(const std::string& logPath) override {
         m_log = dynamic_cast<CProcessDoc*>(App()->OpenTemplateDocument(IDR_STUDY_VERSION));
         if (m_log != nullptr) m_log->SetPathName(logPath.c_str(), FALSE);
+        m_logPath = logPath;
         return m_log;
     }
 
@@ -68,36 +69,46 @@ public:
     }
 
     // A failed conversion's new folder goes, and the older study is never written: its log
-    // is kept in the data folder. Whether or not that write works, the log closes without
-    // asking to be saved into the folder that is gone.
-    void KeepFailedLog() {
-        if (m_log == nullptr) return;
+    // is kept in the data folder, and its first lines name that file instead of the one in
+    // the folder that goes. Whether or not that write works, the log closes without asking
+    // to be saved into the folder that is gone. The file it was kept in; empty when none.
+    std::string KeepFailedLog() {
+        if (m_log == nullptr) return {};
         std::error_code ec;
         fs::create_directories(DataFolder(), ec);
-        m_log->SetPathName((DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).c_str(), FALSE);
-        SaveLog();
+        const std::string kept = (DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).string();
+        if (!m_logPath.empty() && m_logPath != kept) m_log->ReplaceFirst(m_logPath, kept);
+        m_log->SetPathName(kept.c_str(), FALSE);
+        m_log->SetModifiedFlag(TRUE);
+        const bool saved = m_log->OnSaveDocument(nullptr) != FALSE;
         m_log->SetModifiedFlag(FALSE);
+        return saved ? kept : std::string();
     }
 
-    IdentifierRequests* Identifiers() override { return &m_identifiers; }
+    // Unattended, no dialog is shown: every identifier keeps its proposal, as the dialogs'
+    // default answers give.
+    IdentifierRequests* Identifiers() override {
+        return QuitAfterStartupRequested() ? nullptr : &m_identifiers;
+    }
 
 private:
     StudyHeader& m_settings;
     DialogIdentifierRequests m_identifiers;
     CProcessDoc* m_log = nullptr;
+    std::string m_logPath;
     CStudyDoc* m_current = nullptr;
     std::unique_ptr<CStudyConvertProcess> m_process;
 };
 
 int ConvertInProgram(const std::string& previousHeader, std::string& newFolder,
-                     StudyHeader& settings) {
+                     StudyHeader& settings, std::string& failedLog) {
     ProgramConversionHost host(settings);
     const int result = ConvertStudy(previousHeader, newFolder, host);
     host.UnlinkProcess();
     if (result == kConverted || result == kConvertedWithErrors)
         host.SaveLog();
     else
-        host.KeepFailedLog();
+        failedLog = host.KeepFailedLog();
     return result;
 }
 

@@ -1,12 +1,13 @@
 // The previous study's header read with its lists, and the converted study's header and
 // settings files written.
+#include "apx/conversion/study_conversion_maps.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_settings.h"
-#include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
 namespace apx::conversion::testing {
@@ -29,7 +30,8 @@ std::vector<std::string> Keys(const core::SortedKeyArray& list) {
 class PreviousHeaderTest : public ConversionTest {
 protected:
     // Reads the bytes as the previous header; `position` gets where the reader stopped.
-    bool Read(const std::vector<std::uint8_t>& bytes, StudyConversionMaps& record, long* position = nullptr) {
+    bool Read(const std::vector<std::uint8_t>& bytes, StudyConversionMaps& record,
+              long* position = nullptr) {
         const fs::path path = root_ / "study.apx";
         WriteBytes(path, bytes);
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -89,7 +91,8 @@ TEST_F(PreviousHeaderTest, DamagedHeadersAreRefused) {
     };
     std::vector<Case> cases;
     for (size_t cut : {1u, 7u, 20u, 43u, 45u, 49u, 54u, 56u, 58u})
-        cases.push_back({"cut", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut))});
+        cases.push_back({"cut", std::vector<std::uint8_t>(whole.begin(),
+                                                          whole.begin() + static_cast<long>(cut))});
     std::vector<std::uint8_t> longCount = whole;
     longCount[44] = 3;  // three civil identifiers promised, two there
     cases.push_back({"count past the end", longCount});
@@ -171,6 +174,7 @@ TEST_F(ConvertedStudyFilesTest, HeaderAndSettingsOfTheConvertedStudy) {
     record.CopyFrom(old);
     for (const char* id : {"DC9", "727Q"}) new core::SortedKeyItem(id, &record.CivilAircraftIds);
     new core::SortedKeyItem("F16", &record.MilitaryAircraftIds);
+    new core::SortedKeyItem("", &record.SubstitutionIds);  // an empty one is never listed
     const std::time_t before = std::time(nullptr);
     Write(record);
 
@@ -255,7 +259,8 @@ TEST_F(ConvertedStudyFilesTest, CopiedRecordSharesTheDescriptionLinesAndKeepsIts
     EXPECT_EQ(Keys(record.DescriptionLines), (std::vector<std::string>{"Line one", "Line two"}));
     Write(record);
     // The description goes back byte for byte, line break included.
-    EXPECT_EQ(apx::testing::readFile(root_ / "study.apx").substr(8, 19), "\x12Line one\r\nLine two");
+    EXPECT_EQ(apx::testing::readFile(root_ / "study.apx").substr(8, 19),
+              "\x12Line one\r\nLine two");
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(StudyConversionTest, ANewFolderThatIsNoValidPathKeepsItsLogInTheDataFolde
 
 // The steps' error boxes do not stop the conversion, but it is no success: the log names every
 // error before its last line, and the closing box says how many there were, which, and where
-// the log is.
+// the log is. The runways and tracks, copied first and converted later, are named once.
 TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreNamedInTheLogAndTheClosingBox) {
     for (const char* table : {"runway.dbf", "track.dbf"})
         testing::WriteBytes(old_ / table, {'n', 'o', 't'});
@@ -131,11 +131,11 @@ TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreNamedInTheLogAndTheClosingBox
     const std::string track = "Cannot open \"" + (old_ / "track.dbf").string() + "\"";
     const std::string runway = "Cannot open \"" + (old_ / "runway.dbf").string() + "\"";
     EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion, track, runway,
+              (std::vector<std::string>{BoxTexts().at(0), runway, track, kDemoSubstitutionQuestion,
                                         "The conversion of your study to APX 7.0 finished with 2 "
                                         "error(s). These tables were not "
                                         "converted, or not converted whole:\n" +
-                                            track + "\n" + runway + "\nThe conversion log is \"" +
+                                            runway + "\n" + track + "\nThe conversion log is \"" +
                                             (converted_ / "version.txt").string() + "\"."}));
     EXPECT_EQ(boxes_.messages().back().caption, "WARNING");
     ASSERT_GE(log_.blocks.size(), 2u);
@@ -144,34 +144,39 @@ TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreNamedInTheLogAndTheClosingBox
               "conversion; the "
               "tables they name were not converted, or not converted "
               "whole:\n**********************************\n\t" +
-                  track + "\n\t" + runway + "\n");
+                  runway + "\n\t" + track + "\n");
     EXPECT_EQ(log_.blocks.back(), "Your study was converted to APX 7.0 with 2 error(s).");
     EXPECT_EQ(Log().find("successfully"), std::string::npos);
 }
 
 // The flight operations of the older case cut short (its header counts 13 records, the file
-// holds 5): the table is reported damaged, the steps that read it cannot open it, and the log
-// and the closing box name it. The older study stays as it was.
+// holds 5): the table is reported damaged, the steps that read it cannot open it, and the step
+// that reads the converted table finds none; the log and the closing box name them. Several
+// steps read the older table: each error is shown and named once. The older study stays as it
+// was.
 TEST_F(StudyConversionTest, ACutOperationsTableIsNamedAndTheOlderStudyStaysAsItWas) {
     const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
     testing::CutTable(flights, 5);
     const auto before = apx::testing::readFilesBelow(old_);
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConvertedWithErrors);
-    const std::string closing = BoxTexts().back();
-    EXPECT_EQ(closing.rfind("The conversion of your study to APX 7.0 finished with ", 0), 0u)
-        << closing;
-    EXPECT_NE(closing.find("Cannot open \"" + flights.string() + "\""), std::string::npos)
-        << closing;
-    EXPECT_NE(closing.find("DBF file '" + flights.string() +
-                           "' is damaged: its header counts 13 records, the file holds 5"),
-              std::string::npos)
-        << closing;
-    EXPECT_NE(closing.find((converted_ / "version.txt").string()), std::string::npos) << closing;
-    EXPECT_NE(
-        log_.blocks.at(log_.blocks.size() - 2).find("\tCannot open \"" + flights.string() + "\""),
-        std::string::npos)
-        << Log();
+    const std::string damaged = "DBF file '" + flights.string() +
+                                "' is damaged: its header counts 13 records, the file holds 5";
+    const std::string cannotOpen = "Cannot open \"" + flights.string() + "\"";
+    const std::string noneMade =
+        "Cannot open \"" + (converted_ / "CASE1" / "ops_flt.dbf").string() + "\"";
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  BoxTexts().at(0), kDemoSubstitutionQuestion, damaged, cannotOpen, noneMade,
+                  "The conversion of your study to APX 7.0 finished with 3 error(s). These tables "
+                  "were not converted, or not converted whole:\n" +
+                      damaged + "\n" + cannotOpen + "\n" + noneMade + "\nThe conversion log is \"" +
+                      (converted_ / "version.txt").string() + "\"."}));
+    EXPECT_EQ(log_.blocks.at(log_.blocks.size() - 2),
+              "**********************************\nThe following errors were reported during the "
+              "conversion; the tables they name were not converted, or not converted "
+              "whole:\n**********************************\n\t" +
+                  damaged + "\n\t" + cannotOpen + "\n\t" + noneMade + "\n");
     EXPECT_EQ(log_.blocks.back().rfind("Your study was converted to APX 7.0 with ", 0), 0u);
     EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
 }
@@ -210,6 +215,71 @@ TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLin
     for (const std::string& file : outputResults)
         EXPECT_FALSE(fs::exists(converted_ / output / file)) << file;
     EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// Copying everything gives every case and output setup folder under its converted name,
+// holding what the other mode gives it, whatever the older folder's letter case: a case folder
+// written in lower case, an output setup whose folder is in lower case, and one that has none.
+TEST_F(StudyConversionTest, CopyAllGivesEveryCaseAndOutputFolderItsConvertedTables) {
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    const fs::path reference = root_ / "copied only";
+    fs::rename(converted_, reference);
+
+    fs::rename(old_ / "CASE1", old_ / "case1");
+    testing::WriteTable(old_ / "output.dbf", "OUTPUT:C:40\nDNL65\nNOISE60\n");
+    testing::WriteBytes(old_ / "noise60" / "notes.txt", {'n'});
+    testing::WriteBytes(old_ / "noise60" / "zontra.grd", {'r'});
+    const auto before = apx::testing::readFilesBelow(old_);
+    boxes_ = platform::ScriptedMessageSink();
+    boxes_.answer(IDYES);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(BoxTexts().size(), 2u) << ::testing::PrintToString(BoxTexts());
+
+    for (const char* gone : {"case1", "noise60"})
+        EXPECT_FALSE(fs::exists(converted_ / gone)) << gone;
+    EXPECT_TRUE(fs::is_directory(converted_ / "DNL65"));
+    EXPECT_TRUE(fs::exists(converted_ / "NOISE60" / "notes.txt"));
+    EXPECT_FALSE(fs::exists(converted_ / "NOISE60" / "zontra.grd")) << "a run result";
+    size_t tables = 0;
+    for (const auto& entry : fs::directory_iterator(reference / "CASE1")) {
+        const fs::path table = converted_ / "CASE1" / entry.path().filename();
+        ASSERT_TRUE(fs::exists(table)) << table;
+        EXPECT_EQ(TableRows(table), TableRows(entry.path())) << table;
+        ++tables;
+    }
+    EXPECT_EQ(tables, 9u);  // four operation tables, five of group percentages and more
+    EXPECT_EQ(TableRows(converted_ / "SCENARIO_CASE1" / "grid.dbf"),
+              TableRows(reference / "SCENARIO_CASE1" / "grid.dbf"));
+    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// A table the conversion only copies is checked to read whole: a damaged one is still copied
+// as it is, and named in the closing box and the log like the tables the steps read.
+TEST_F(StudyConversionTest, ACopiedTableThatDoesNotReadWholeIsNamed) {
+    const fs::path directivity = old_ / "directivity.dbf";
+    testing::WriteTable(directivity, "DIRECT:C:12\tG:C:1\tM:C:1\tL0:N:5:1\n");
+    std::string bytes = apx::testing::readFile(directivity);
+    bytes[4] = 3;  // its header counts 3 records; it holds none
+    testing::WriteBytes(directivity, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConvertedWithErrors);
+    const std::string damaged = "DBF file '" + directivity.string() +
+                                "' is damaged: its header counts 3 records, the file holds 0";
+    const std::string cannotOpen = "Cannot open \"" + directivity.string() + "\"";
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  BoxTexts().at(0), damaged, cannotOpen, kDemoSubstitutionQuestion,
+                  "The conversion of your study to APX 7.0 finished with 2 error(s). These tables "
+                  "were not converted, or not converted whole:\n" +
+                      damaged + "\n" + cannotOpen + "\nThe conversion log is \"" +
+                      (converted_ / "version.txt").string() + "\"."}));
+    EXPECT_EQ(log_.blocks.at(log_.blocks.size() - 2),
+              "**********************************\nThe following errors were reported during the "
+              "conversion; the tables they name were not converted, or not converted "
+              "whole:\n**********************************\n\t" +
+                  damaged + "\n\t" + cannotOpen + "\n");
+    EXPECT_EQ(apx::testing::readFile(converted_ / "directivity.dbf"), bytes);
 }
 
 // The previous header had no helicopter list: the converted study lists the helicopters of its

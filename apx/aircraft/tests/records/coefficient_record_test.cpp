@@ -94,7 +94,8 @@ TEST(ThrustRecords, RowsRefusedWithTheirMessageAndField) {
         {"an empty F", 'T', "JETX", 4, " ", false, IDS_VALUE_REQUIRED},
         {"Ga not a number", 'T', "JETX", 5, "1.2.3", false, IDS_VALUE_BAD_FORMAT},
         {"H too long", 'T', "JETX", 7, "12345678901", false, IDS_VALUE_TOO_LONG},
-        {"an identifier of 13 characters", 'T', "ABCDEFGHIJKLM", 3, "1", false, IDS_LENGTH_INCORRECT},
+        {"an identifier of 13 characters", 'T', "ABCDEFGHIJKLM", 3, "1", false,
+         IDS_LENGTH_INCORRECT},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,9 +125,20 @@ TEST(ThrustRecords, GeneralRowsTakeNegativeEAndOnlyTheTwoPowerTypes) {
     general.setting = 'P';
     EXPECT_EQ(Check(general, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}));
     EXPECT_EQ(general.setting, 'P') << "the type is put back after the jet checks";
-    general.setting = 'E';
     general.k2 = "600000";
+    EXPECT_EQ(Check(general, true), (Failure{IDS_VALUE_INVALID_TYPE, 2}))
+        << "the type is checked before K1 and K2";
+    general.setting = 'E';
     EXPECT_EQ(Check(general, true), (Failure{IDS_VALUE_ABOVE_MAXIMUM, 9}));
+
+    // A row read blank: E, the first value, is named before the type.
+    CTJetThrustGeneral blank(kUser, false);
+    blank.setting = ' ';
+    for (int field = 3; field <= kGeneralFieldCount; ++field) *blank.Value(field) = "";
+    EXPECT_EQ(Check(blank, true), (Failure{IDS_VALUE_REQUIRED, 3}));
+    blank.e = "1";
+    blank.f = "1.2.3";
+    EXPECT_EQ(Check(blank, true), (Failure{IDS_VALUE_BAD_FORMAT, 4}));
 
     CJetThrustGeneral typed(kUser);
     general.k2 = "2.5";
@@ -165,8 +177,8 @@ TEST(FlapRecord, CoefficientsKeysAndOperations) {
 
 // ---- The computation
 
-CJetThrustGeneral GeneralRow(char type, float e, float f, const char* ga, const char* gb, const char* h, const char* k1,
-                             const char* k2) {
+CJetThrustGeneral GeneralRow(char type, float e, float f, const char* ga, const char* gb,
+                             const char* h, const char* k1, const char* k2) {
     CTJetThrustGeneral text = Made<CTJetThrustGeneral>(kUser, [&](CTJetThrustGeneral& t) {
         t.SetId("JETX");
         t.setting = type;
@@ -192,7 +204,8 @@ TEST(ThrustCalculation, TheWorkedExampleAndTheFloor) {
     // 1000 ft: Ga h + Gb h^2 and sigma below 1.
     const double delta = std::pow((518.67 - 3.566) / 518.67, 5.256);
     const double sigma = delta / ((59 + 459.67) / 518.67);
-    EXPECT_NEAR(ComputeGeneralThrust(row, 1000, 160, 59, 1.0), 10000 - 1600 * std::sqrt(sigma) + 500 - 300, 1e-3);
+    EXPECT_NEAR(ComputeGeneralThrust(row, 1000, 160, 59, 1.0),
+                10000 - 1600 * std::sqrt(sigma) + 500 - 300, 1e-3);
     const CJetThrustGeneral negative = GeneralRow('E', -5000, 0, "0", "0", "0", "0", "0");
     EXPECT_EQ(ComputeGeneralThrust(negative, 0, 0, 59, 1.0), 0.0);
 }

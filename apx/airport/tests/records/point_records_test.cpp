@@ -48,16 +48,34 @@ TEST(LocPtRecord, ChecksNameTheirFields) {
     // updated.
     using Case = ChangeCase<CTLocPt>;
     const Case cases[] = {
-        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true, IDS_VALUE_INVALID_TYPE, 2},
+        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true,
+         IDS_VALUE_INVALID_TYPE, 2},
         {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, false, 0, 0},
-        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, false, IDS_LENGTH_INCORRECT, 1},
+        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, false,
+         IDS_LENGTH_INCORRECT, 1},
         {"seven-letter id, full check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, true, 0, 0},
-        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, true, IDS_VALUE_ABOVE_MAXIMUM, 3},
-        {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false, IDS_VALUE_ABOVE_MAXIMUM, 4},
+        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, true, IDS_VALUE_ABOVE_MAXIMUM,
+         3},
+        {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false,
+         IDS_VALUE_ABOVE_MAXIMUM, 4},
         {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, true, IDS_VALUE_ABOVE_MAXIMUM, 5},
-        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false, IDS_VALUE_INVALID_TYPE, 6},
+        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false,
+         IDS_VALUE_INVALID_TYPE, 6},
     };
     ExpectChecks(School(), cases);
+}
+
+// No field of either point gives a range text, in either unit system: a refused value is
+// named as it stands.
+TEST(LocPtRecord, NoFieldOfAPointHasARangeText) {
+    for (const std::uint8_t flags : {kUser, static_cast<std::uint8_t>(kUser | kMetric)}) {
+        const CTLocPt location(flags, true);
+        const CTPopPt population(flags, true);
+        for (int field = 1; field <= 7; ++field) {
+            EXPECT_STREQ(location.GetRangeText(field), "") << field;
+            EXPECT_STREQ(population.GetRangeText(field), "") << field;
+        }
+    }
 }
 
 TEST(LocPtRecord, ALetterOutsideTheListKeepsIndexMinusOne) {
@@ -109,10 +127,14 @@ TEST(PopPtRecord, ChecksNameTheirFields) {
         int field;
     };
     const Case cases[] = {
-        {"sixteen-letter id", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"); }, IDS_LENGTH_INCORRECT, 1},
+        {"sixteen-letter id", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"); }, IDS_LENGTH_INCORRECT,
+         1},
         {"land use of four", [](CTPopPt& p) { p.landUse = "RESI"; }, IDS_LENGTH_INCORRECT, 6},
-        {"both too long: the land use", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"), p.landUse = "RESI"; }, IDS_LENGTH_INCORRECT, 6},
-        {"latitude -90, below the range", [](CTPopPt& p) { p.latitude = "-90.000000"; }, IDS_VALUE_BELOW_MINIMUM, 2},
+        {"both too long: the land use",
+         [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"), p.landUse = "RESI"; }, IDS_LENGTH_INCORRECT,
+         6},
+        {"latitude -90, below the range", [](CTPopPt& p) { p.latitude = "-90.000000"; },
+         IDS_VALUE_BELOW_MINIMUM, 2},
         {"longitude text", [](CTPopPt& p) { p.longitude = "east"; }, IDS_VALUE_BAD_FORMAT, 3},
         {"population 100000", [](CTPopPt& p) { p.population = "100000"; }, IDS_VALUE_TOO_LONG, 4},
         {"negative area", [](CTPopPt& p) { p.area = "-1.000"; }, IDS_VALUE_BELOW_MINIMUM, 5},

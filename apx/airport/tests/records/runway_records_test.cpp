@@ -25,8 +25,8 @@ using apx::airport::CTRwyEnd;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
-CTRunway Runway(const char* first, const char* second, const char* airport = "XDMO", const char* width = "150",
-                char type = 'Y') {
+CTRunway Runway(const char* first, const char* second, const char* airport = "XDMO",
+                const char* width = "150", char type = 'Y') {
     return Made<CTRunway>(kUser, [&](CTRunway& runway) {
         runway.SetFirstEnd(first);
         runway.secondEnd = second;
@@ -174,7 +174,7 @@ TEST(RwyEndRecord, DefaultsAndUnits) {
     EXPECT_NEAR(end.y, -3.704, 1e-5);
     EXPECT_NEAR(end.elevation, 304.8, 1e-3);
     EXPECT_NEAR(end.crossingHeight, 15.24, 1e-4);
-    EXPECT_EQ(end.takeoff, 305);  // 304.8 m
+    EXPECT_EQ(end.takeoff, 305);   // 304.8 m
     EXPECT_EQ(end.approach, 152);  // 152.4 m
     EXPECT_FLOAT_EQ(end.headwind, -10.0f);
     EXPECT_FLOAT_EQ(end.glideSlope, 3.0f);
@@ -182,6 +182,37 @@ TEST(RwyEndRecord, DefaultsAndUnits) {
     end.CopyToText(&shown, true);
     EXPECT_STREQ(shown.x, "   1.8520");
     EXPECT_STREQ(shown.elevation, " 304.8");
+}
+
+// Range texts, in the record's units: the runway's width and the runway end's fields 4 to 9.
+// X and Y give none, so a refused coordinate is named by its value.
+TEST(RwyEndRecord, RangeTextsOfTheWidthAndOfFieldsFourToNine) {
+    const std::vector<std::string> runway = {"", "", "", "  0  and  500", ""};
+    const std::vector<std::string> metricRunway = {"", "", "", "  0  and  152", ""};
+    const std::vector<std::string> end = {"",
+                                          "",
+                                          "",
+                                          "-500.0  and  9999.9",
+                                          "   0  and  9999",
+                                          "   0  and  9999",
+                                          "0.0  and  9.9",
+                                          "  0.0  and  100.0",
+                                          "-500.0  and   500.0",
+                                          ""};
+    std::vector<std::string> metricEnd = end;
+    metricEnd[3] = "-152.4  and  3048.0";
+    metricEnd[4] = metricEnd[5] = "   0  and  3048";
+    metricEnd[7] = "  0.0  and   30.5";
+    const auto ranges = [](const apx::core::CTDbfObj& record, std::size_t fields) {
+        std::vector<std::string> texts;
+        for (std::size_t f = 1; f <= fields; ++f)
+            texts.push_back(record.GetRangeText(static_cast<int>(f)).str());
+        return texts;
+    };
+    EXPECT_EQ(ranges(CTRunway(kUser, true), 5), runway);
+    EXPECT_EQ(ranges(CTRunway(kUser | kMetric, true), 5), metricRunway);
+    EXPECT_EQ(ranges(CTRwyEnd(kUser, true), 10), end);
+    EXPECT_EQ(ranges(CTRwyEnd(kUser | kMetric, true), 10), metricEnd);
 }
 
 TEST(RwyEndRecord, ValidateNamesTheFirstBadField) {
@@ -218,19 +249,26 @@ TEST(RwyEndRecord, ValidateNamesTheFirstBadField) {
     EXPECT_EQ(Check(end, true), (Failure{IDS_VALUE_INVALID, 1}));
 }
 
-TableSpec RwyEndLayout(const char* second, const char* third, int width2, int width3, int decimals) {
+TableSpec RwyEndLayout(const char* second, const char* third, int width2, int width3,
+                       int decimals) {
     TableSpec spec;
-    spec.fields = {{"RWY", 'C', 8},          {second, 'N', width2, decimals}, {third, 'N', width3, decimals},
-                   {"ELEV", 'N', 6, 1},      {"TO_DISP", 'N', 4},             {"APP_DISP", 'N', 4},
-                   {"GLIDE", 'N', 3, 1},     {"TCH", 'N', 5, 1},              {"HEADWIND", 'N', 6, 1},
+    spec.fields = {{"RWY", 'C', 8},
+                   {second, 'N', width2, decimals},
+                   {third, 'N', width3, decimals},
+                   {"ELEV", 'N', 6, 1},
+                   {"TO_DISP", 'N', 4},
+                   {"APP_DISP", 'N', 4},
+                   {"GLIDE", 'N', 3, 1},
+                   {"TCH", 'N', 5, 1},
+                   {"HEADWIND", 'N', 6, 1},
                    {"XY_SHOW", 'C', 1}};
     return spec;
 }
 
 TEST(RwyEndRecord, ReadsAndWritesItsRow) {
     TableSpec spec = RwyEndLayout("X", "Y", 9, 9, 4);
-    spec.records = {std::string(" ") + "27      " + "   0.7406" + "   0.0000" + "1505.0" + "   0" + " 500" + "3.0" +
-                    " 50.0" + "   0.0" + "Y"};
+    spec.records = {std::string(" ") + "27      " + "   0.7406" + "   0.0000" + "1505.0" + "   0" +
+                    " 500" + "3.0" + " 50.0" + "   0.0" + "Y"};
     TableFile table("airport_records", "rwy_end.dbf", spec);
     CTRwyEnd end(kUser, false);
     ASSERT_TRUE(end.Read(&table.stream, -1));

@@ -40,6 +40,7 @@ TEST_F(StudyFiles, SettingsAreWrittenInTheirOrderWithCrLf) {
     header.SetDefaults(false, "");
     apx::app::AircraftLists lists;
     lists[0] = {"JETLG1      ", "jetsm1"};  // blank padded in the set; written trimmed, upper case
+    lists[1] = {"", "            "};        // a blank identifier is never listed
     lists[3] = {"F16A        "};
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), header, lists));
     EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), apptest::CrLfText(kDefaultLines));

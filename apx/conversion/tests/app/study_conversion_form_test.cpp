@@ -47,6 +47,13 @@ protected:
         fwtest::SendCommand(ID_FILE_OPEN_STUDY);
     }
 
+    // The box of a conversion that failed once its log was open: it says where the log is.
+    std::string FailedBox() const {
+        return "Error|Failed to convert study " + (old / "study.apx").string() +
+               ".\nThe conversion log is \"" + (app.Home().data / "apx" / "version.txt").string() +
+               "\".";
+    }
+
     std::string Shown(const std::string& captionAndText) {
         const size_t bar = captionAndText.find('|');
         return captionAndText.substr(0, bar + 1) +
@@ -220,8 +227,7 @@ TEST_F(StudyConversionInProgram, ACaseNameLeavingTheStudyFailsTheConversion) {
     apx::conversion::testing::WriteTable(old / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n../x\tbad\n");
     OpenOld({IDOK, IDNO});
     ExpectFailed({"ERROR|The case name \"../X\" cannot name a folder.",
-                  "ERROR|Errors creating scenarios for this conversion.",
-                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+                  "ERROR|Errors creating scenarios for this conversion.", FailedBox()});
     EXPECT_FALSE(fs::exists(app.Home().root / "x"));
     EXPECT_FALSE(fs::exists(app.Home().root / "SCENARIO_x"));
 }
@@ -232,7 +238,7 @@ TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
     OpenOld({IDOK, IDNO});
     ExpectFailed(
         {"ERROR|Cannot open \"" + (program / "sys_data" / "milnois_grp.dbf").string() + "\"",
-         "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+         FailedBox()});
 }
 
 // The log document of the conversion.
@@ -270,15 +276,22 @@ TEST_F(StudyConversionInProgram, ACutTableIsNamedByTheClosingBoxAndTheLog) {
 }
 
 // A conversion that fails removes its new folder; its log is saved in the data folder, never
-// beside the older study, and closes without asking to be saved again.
+// beside the older study, and closes without asking to be saved again. The log names the
+// errors that made it fail, each once, and no file of the folder that is gone; the failure box
+// says where the log is.
 TEST_F(StudyConversionInProgram,
        AFailedConversionKeepsItsLogInTheDataFolderAndAsksNothingAtTheEnd) {
     const fs::path cases = old / "case.dbf";
     fs::resize_file(cases, fs::file_size(cases) - 15);
     const auto before = apx::testing::readFilesBelow(old);
     OpenOld({IDOK, IDNO});
-    ExpectFailed({"ERROR|Errors creating scenarios for this conversion.",
-                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    // The demo's one case is cut with the end of the table.
+    const std::string damaged = "DBF file '" + cases.string() +
+                                "' is damaged: its header counts 1 records, the file holds 0";
+    const std::string cannotOpen = "Cannot open \"" + cases.string() + "\"";
+    ExpectFailed({"File read error|" + damaged, "ERROR|" + cannotOpen,
+                  "ERROR|Errors creating scenarios for this conversion.", FailedBox()});
+    EXPECT_EQ(script.Texts().size(), 6u) << testing::PrintToString(script.Texts());
     EXPECT_EQ(apx::testing::readFilesBelow(old), before);
     CProcessDoc* log = ConversionLog(app.App());
     ASSERT_NE(log, nullptr);
@@ -286,9 +299,19 @@ TEST_F(StudyConversionInProgram,
     EXPECT_EQ(log->GetPathName().str(), kept.string());
     EXPECT_FALSE(log->IsModified());
     const std::string text = apx::testing::readFile(kept);
-    EXPECT_NE(text.find("Failed to convert study " + (old / "study.apx").string() + "."),
-              std::string::npos)
+    EXPECT_EQ(text.rfind(
+                  "Converting APX study 6.0 data to version 7.0  \r\n" + kept.string() + "\r\n", 0),
+              0u)
         << text;
+    const std::string end =
+        "**********************************\r\nThe following errors were reported before the "
+        "conversion failed:\r\n**********************************\r\n\t" +
+        damaged + "\r\n\t" + cannotOpen +
+        "\r\n\tErrors creating scenarios for this conversion.\r\n\r\nFailed to convert study " +
+        (old / "study.apx").string() + ".\r\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+    EXPECT_EQ(text.find(converted.string()), std::string::npos) << text;
     const size_t shown = script.Texts().size();
     EXPECT_TRUE(app.App().SaveAllModified());
     EXPECT_EQ(script.Texts().size(), shown) << "no question at the end";
@@ -352,7 +375,7 @@ TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFails
     OpenOld({IDOK, IDNO});
     EXPECT_EQ(script.Texts().size(), 3u)
         << "the notice, the copy question and the failure: no box of the conversion";
-    ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    ExpectFailed({FailedBox()});
 }
 
 // A group of a civil and a military airplane, No to renaming it automatically: the group
@@ -500,13 +523,18 @@ protected:
         fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
         messages_ = home_.root / "messages.log";
     }
-    // The program's exit status; -1 when it had not ended after a minute.
-    int Run() {
+    // The build's programs offscreen on the test's own profile folders.
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.config.string()));
         env.insert("XDG_DATA_HOME", QString::fromStdString(home_.data.string()));
         env.insert("APX_HOME", APX_BIN_DIR);
+        return env;
+    }
+    // The program's exit status; -1 when it had not ended after a minute.
+    int Run() {
+        QProcessEnvironment env = Environment();
         env.insert("APX_MESSAGE_LOG", QString::fromStdString(messages_.string()));
         env.insert("APX_QUIT_AFTER_STARTUP", "1");
         QProcess program;
@@ -542,6 +570,9 @@ protected:
     fs::path messages_;
 };
 
+// Every box takes its default: all of the older folder is copied. The converted study has
+// its case folder with its tables and the folder of its output setup, which the older study
+// never made, and the program's output steps make that output's contours with no edit.
 TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
     EXPECT_EQ(Run(), 0);
     const fs::path converted = home_.root / "demo600_APX7.0";
@@ -551,6 +582,51 @@ TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
         << Messages();
     EXPECT_EQ(apx::conversion::testing::SettingsLine(converted / "study.csv", "HELICOPTERS"),
               "HELICOPTERS, 2, HELO01, HELO02");
+    for (const char* table :
+         {"grp_pct.dbf", "ops_aprt.dbf", "ops_flt.dbf", "ops_rnup.dbf", "milops_flt.dbf",
+          "milops_rnup.dbf", "ops_helo.dbf", "mil_grp_pct.dbf", "helo_grp_pct.dbf"})
+        EXPECT_TRUE(fs::exists(converted / "CASE1" / table)) << table;
+    ASSERT_TRUE(fs::is_directory(converted / "DNL65"));
+
+    const fs::path shapefiles = converted / "DNL65" / "shapefiles";
+    QProcess steps;
+    steps.setProcessEnvironment(Environment());
+    steps.setProcessChannelMode(QProcess::MergedChannels);
+    steps.start(APX_BIN_DIR "/outputsteps",
+                {QString::fromStdString((converted / "study.apx").string()), "SCENARIO_CASE1",
+                 "DNL65", "DNL", "65", "75", "5", QString::fromStdString(shapefiles.string())});
+    ASSERT_TRUE(steps.waitForFinished(120000));
+    const std::string printed = steps.readAll().toStdString();
+    EXPECT_EQ(steps.exitStatus(), QProcess::NormalExit) << printed;
+    EXPECT_EQ(steps.exitCode(), 0) << printed;
+    EXPECT_EQ(printed.find("Cannot open"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Could not"), std::string::npos) << printed;
+    EXPECT_TRUE(fs::exists(converted / "DNL65" / "pop_conr.dbf")) << printed;
+    const fs::path contours = shapefiles / "Noise-Contours.shp";
+    ASSERT_TRUE(fs::exists(contours)) << printed;
+    EXPECT_GT(fs::file_size(contours), 100u) << printed;
+}
+
+// Unattended, the dialog of a new noise identifier is not shown either: an own aircraft that
+// takes a standard name and flies on a standard military noise identifier gets a civil copy of
+// that identifier under the proposed name.
+TEST_F(UnattendedConversion, TheNoiseIdentifierDialogTakesItsDefault) {
+    namespace ct = apx::conversion::testing;
+    std::string aircraft = ct::kDemoAircraft;
+    aircraft.replace(aircraft.find("NJSM1"), 5, "NMIL1");
+    ct::WriteTable(old_ / "aircraft.dbf", aircraft);
+    EXPECT_EQ(Run(), 0) << Messages();
+    const fs::path converted = home_.root / "demo600_APX7.0";
+    EXPECT_NE(Messages().find("The noise identifier for this aircraft is of type \"NOISEMAP\"."),
+              std::string::npos)
+        << Messages();
+    EXPECT_NE(Messages().find("Success|Your study was successfully converted to APX 7.0."),
+              std::string::npos)
+        << Messages();
+    bool renamed = false;
+    for (const auto& row : ct::TableRows(converted / "aircraft.dbf"))
+        renamed = renamed || (row.at(0) == "JETSM1_U" && row.at(6) == "NMIL1_N");
+    EXPECT_TRUE(renamed) << testing::PrintToString(ct::TableRows(converted / "aircraft.dbf"));
 }
 
 // The case table cut by 15 bytes, or counting 0x80000000 records: the conversion fails.

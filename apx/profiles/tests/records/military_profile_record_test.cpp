@@ -89,6 +89,10 @@ TEST(MilitaryProfileRecord, EveryThrustTypeTakesTheOneMilitaryFormat) {
     EXPECT_EQ(field, 9);
     // The military type codes map to their own list: %RPM is entry 12.
     EXPECT_EQ(Point("USERDEP", "85", 'R').GetThrustTypeIndex(), 12);
+    // Its one format gives the thrust a range text, 0 to 999999 with two decimals; the civil
+    // thrust, whose format follows its type, has none.
+    EXPECT_EQ(tooBig.GetRangeText(9), "     0.00  and  999999.00");
+    EXPECT_EQ(apx::profiles::CTProfilePt(kNewUser, false).GetRangeText(9), "");
 }
 
 }  // namespace
