@@ -358,7 +358,10 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
 }
 
 TEST_F(RadarTracksTest, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
-    ASSERT_EQ(Convert("\xEF\xBB\xBF" "101,AAL1,B738,A,DFW,OKC,17L\n,1,0,0,100\n").error, 0u)
+    ASSERT_EQ(Convert("\xEF\xBB\xBF"
+                      "101,AAL1,B738,A,DFW,OKC,17L\n,1,0,0,100\n")
+                  .error,
+              0u)
         << m_host.log;
     EXPECT_NE(m_host.log.find("Processed 1 flights with 1 track points."), std::string::npos)
         << m_host.log;
