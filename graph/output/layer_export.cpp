@@ -36,7 +36,8 @@ constexpr ExportRow kExportRows[] = {
 };
 
 constexpr const char* kTrackSegmentsFailure = "Cannot read study\\trk_segs.dbf file";
-constexpr const char* kNoDrawingText = "Use the CAD Display Control Browse button to select a *.cad file";
+constexpr const char* kNoDrawingText =
+    "Use the CAD Display Control Browse button to select a *.cad file";
 constexpr const char* kOpenFailure = "Open output files";
 
 void Tell(const std::string& text) { apx::platform::showMessage(text, "Message", MB_OK); }
@@ -47,7 +48,8 @@ enum class ReadOutcome { Read, SourceFailed, TrackSegmentsFailed, NoDrawing };
 // The runways and tracks, read both at once since both come from the same two files.
 struct RunwayTrackLayers {
     explicit RunwayTrackLayers(const LayerExportJob& job) {
-        if (ReadRunwayTrackFeatures(job.outputDir / "_rwy_trk.bin", runways, tracks, job.settings) == 0)
+        if (ReadRunwayTrackFeatures(job.outputDir / "_rwy_trk.bin", runways, tracks,
+                                    job.settings) == 0)
             outcome = ReadOutcome::SourceFailed;
         else if (ReadTrackSegmentFeatures(job.studyDir / "trk_segs.dbf", tracks) == 0)
             outcome = ReadOutcome::TrackSegmentsFailed;
@@ -61,39 +63,57 @@ ReadOutcome ReadLayer(LayerExportJob& job, Kind kind, ExportLayer& layer) {
     int read = 0;
     switch (kind) {
         case Kind::NoiseContours:
-            read = ReadContourFeatures(job.outputDir / "_apx.bin", layer, job.settings, OITEM_FIRST_NOISE_LEVEL,
-                                       kNoiseContourExport);
+            read = ReadContourFeatures(job.outputDir / "_apx.bin", layer, job.settings,
+                                       OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport);
             break;
         case Kind::OverlayContours:
-            read = ReadContourFeatures(job.outputDir / "_overlay.bin", layer, job.settings, OITEM_FIRST_OVERLAY_LEVEL,
-                                       kOverlayContourExport);
+            read = ReadContourFeatures(job.outputDir / "_overlay.bin", layer, job.settings,
+                                       OITEM_FIRST_OVERLAY_LEVEL, kOverlayContourExport);
             break;
         case Kind::TerrainContours:
-            read = ReadContourFeatures(job.studyDir / "_terrain70.bin", layer, job.settings, OITEM_FIRST_TERRAIN,
-                                       kTerrainContourExport);
+            read = ReadContourFeatures(job.studyDir / "_terrain70.bin", layer, job.settings,
+                                       OITEM_FIRST_TERRAIN, kTerrainContourExport);
             break;
-        case Kind::GridPoints: read = ReadGridFeatures(job.outputDir, job.studyDir, layer, job.settings); break;
-        case Kind::LocationPoints: read = ReadLocationFeatures(job.studyDir, layer, job.settings); break;
-        case Kind::PopulationPoints: read = ReadPopulationFeatures(job.studyDir, layer, job.settings); break;
-        case Kind::TigerLines: read = ReadTigerFeatures(job.studyDir, layer, job.settings); break;
-        case Kind::RadarTracks: read = ReadRadarFeatures(job.studyDir, layer, job.settings); break;
+        case Kind::GridPoints:
+            read = ReadGridFeatures(job.outputDir, job.studyDir, layer, job.settings);
+            break;
+        case Kind::LocationPoints:
+            read = ReadLocationFeatures(job.studyDir, layer, job.settings);
+            break;
+        case Kind::PopulationPoints:
+            read = ReadPopulationFeatures(job.studyDir, layer, job.settings);
+            break;
+        case Kind::TigerLines:
+            read = ReadTigerFeatures(job.studyDir, layer, job.settings);
+            break;
+        case Kind::RadarTracks:
+            read = ReadRadarFeatures(job.studyDir, layer, job.settings);
+            break;
         case Kind::Drawings:
             if (job.settings.options.cadPath.empty()) return ReadOutcome::NoDrawing;
             read = ReadDrawingFeatures(job.settings.options.cadPath, layer);
             break;
         case Kind::Runways:
-        case Kind::FlightTracks: break;
+        case Kind::FlightTracks:
+            break;
     }
     return read != 0 ? ReadOutcome::Read : ReadOutcome::SourceFailed;
 }
 
 void TellFailure(ReadOutcome outcome, const ExportRow& row) {
     switch (outcome) {
-        case ReadOutcome::SourceFailed: Tell(row.failure); break;
+        case ReadOutcome::SourceFailed:
+            Tell(row.failure);
+            break;
         // The segments table missing leaves runways and tracks out; said like the others.
-        case ReadOutcome::TrackSegmentsFailed: Tell(kTrackSegmentsFailure); break;
-        case ReadOutcome::NoDrawing: Tell(kNoDrawingText); break;
-        case ReadOutcome::Read: break;
+        case ReadOutcome::TrackSegmentsFailed:
+            Tell(kTrackSegmentsFailure);
+            break;
+        case ReadOutcome::NoDrawing:
+            Tell(kNoDrawingText);
+            break;
+        case ReadOutcome::Read:
+            break;
     }
 }
 
@@ -104,7 +124,8 @@ std::filesystem::path LayerBase(const LayerExportJob& job, const ExportRow& row)
 // Reads the row's layer (runways and tracks from `shared`, read when first needed, or
 // afresh when `shared` is null) and hands it to `write`.
 template <class Write>
-void ReadAndWrite(LayerExportJob& job, const ExportRow& row, std::optional<RunwayTrackLayers>* shared, Write write) {
+void ReadAndWrite(LayerExportJob& job, const ExportRow& row,
+                  std::optional<RunwayTrackLayers>* shared, Write write) {
     if (row.kind == Kind::Runways || row.kind == Kind::FlightTracks) {
         std::optional<RunwayTrackLayers> own;
         std::optional<RunwayTrackLayers>& read = shared != nullptr ? *shared : own;
@@ -119,44 +140,72 @@ void ReadAndWrite(LayerExportJob& job, const ExportRow& row, std::optional<Runwa
     }
     ExportLayer layer;
     const ReadOutcome outcome = ReadLayer(job, row.kind, layer);
-    if (outcome == ReadOutcome::Read) write(layer);
-    else TellFailure(outcome, row);
+    if (outcome == ReadOutcome::Read)
+        write(layer);
+    else
+        TellFailure(outcome, row);
 }
 
-bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row, const ExportLayer& layer) {
+bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row,
+                         const ExportLayer& layer) {
     const std::filesystem::path base = LayerBase(job, row);
     const std::filesystem::path census = job.programDir / "process" / "census";
     const std::filesystem::path attributes = census / "shapefile.dbf";
     switch (row.kind) {
         case Kind::NoiseContours:
         case Kind::OverlayContours:
-        case Kind::TerrainContours: return WriteContourShapefile(base, attributes, layer, job.settings);
-        case Kind::Runways: return WriteRunwayShapefile(base, attributes, layer, job.settings);
+        case Kind::TerrainContours:
+            return WriteContourShapefile(base, attributes, layer, job.settings);
+        case Kind::Runways:
+            return WriteRunwayShapefile(base, attributes, layer, job.settings);
         case Kind::FlightTracks:
-            return WritePolylineShapefile(base, census / "shapefile.track.dbf", layer, job.settings);
+            return WritePolylineShapefile(base, census / "shapefile.track.dbf", layer,
+                                          job.settings);
         case Kind::GridPoints:
-        case Kind::LocationPoints: return WritePointSetShapefile(base, attributes, layer, job.settings);
-        case Kind::PopulationPoints: return WritePointShapefile(base, attributes, layer, job.settings);
+        case Kind::LocationPoints:
+            return WritePointSetShapefile(base, attributes, layer, job.settings);
+        case Kind::PopulationPoints:
+            return WritePointShapefile(base, attributes, layer, job.settings);
         case Kind::TigerLines:
         case Kind::RadarTracks:
-        case Kind::Drawings: return WritePolylineShapefile(base, attributes, layer, job.settings);
+        case Kind::Drawings:
+            return WritePolylineShapefile(base, attributes, layer, job.settings);
     }
     return false;
 }
 
-void WriteMifLayer(MifFiles& files, const LayerExportJob& job, Kind kind, const ExportLayer& layer) {
+void WriteMifLayer(MifFiles& files, const LayerExportJob& job, Kind kind,
+                   const ExportLayer& layer) {
     switch (kind) {
-        case Kind::NoiseContours: WriteMifContours(files, layer, job.settings, kNoiseContourExport); break;
-        case Kind::OverlayContours: WriteMifContours(files, layer, job.settings, kOverlayContourExport); break;
-        case Kind::TerrainContours: WriteMifContours(files, layer, job.settings, kTerrainContourExport); break;
-        case Kind::Runways: WriteMifRunways(files, layer, job.settings); break;
-        case Kind::FlightTracks: WriteMifTracks(files, layer, job.settings); break;
-        case Kind::GridPoints: WriteMifGridPoints(files, layer, job.settings); break;
-        case Kind::LocationPoints: WriteMifLocations(files, layer, job.settings); break;
-        case Kind::PopulationPoints: WriteMifPopulation(files, layer, job.settings); break;
+        case Kind::NoiseContours:
+            WriteMifContours(files, layer, job.settings, kNoiseContourExport);
+            break;
+        case Kind::OverlayContours:
+            WriteMifContours(files, layer, job.settings, kOverlayContourExport);
+            break;
+        case Kind::TerrainContours:
+            WriteMifContours(files, layer, job.settings, kTerrainContourExport);
+            break;
+        case Kind::Runways:
+            WriteMifRunways(files, layer, job.settings);
+            break;
+        case Kind::FlightTracks:
+            WriteMifTracks(files, layer, job.settings);
+            break;
+        case Kind::GridPoints:
+            WriteMifGridPoints(files, layer, job.settings);
+            break;
+        case Kind::LocationPoints:
+            WriteMifLocations(files, layer, job.settings);
+            break;
+        case Kind::PopulationPoints:
+            WriteMifPopulation(files, layer, job.settings);
+            break;
         case Kind::TigerLines:
         case Kind::RadarTracks:
-        case Kind::Drawings: WriteMifPolylines(files, layer, job.settings); break;
+        case Kind::Drawings:
+            WriteMifPolylines(files, layer, job.settings);
+            break;
     }
 }
 
@@ -187,7 +236,8 @@ void ExportLayerMifMid(LayerExportJob& job) {
             files.Delete();
             continue;
         }
-        ReadAndWrite(job, row, nullptr, [&](const ExportLayer& layer) { WriteMifLayer(files, job, row.kind, layer); });
+        ReadAndWrite(job, row, nullptr,
+                     [&](const ExportLayer& layer) { WriteMifLayer(files, job, row.kind, layer); });
         if (!files.Close()) Tell(kOpenFailure);
     }
     Tell("Finished exporting to MIF/MID files");
@@ -195,15 +245,18 @@ void ExportLayerMifMid(LayerExportJob& job) {
 
 // ---- Contour import
 
-bool ImportOutputContours(const std::filesystem::path& studyDir, const std::filesystem::path& outputDir,
+bool ImportOutputContours(const std::filesystem::path& studyDir,
+                          const std::filesystem::path& outputDir,
                           const std::filesystem::path& chosen, bool asContours) {
     const std::filesystem::path target = outputDir / (asContours ? "_apx.bin" : "_overlay.bin");
     std::filesystem::path base = chosen;
     base.replace_extension();
     const std::string output = (outputDir / "").parent_path().filename().string();
     ExportLayer levels(false);
-    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output)) == 0) {
-        Tell("Cannot import shapefiles.");
+    std::string damage;
+    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output), &damage) ==
+        0) {
+        Tell(damage.empty() ? "Cannot import shapefiles." : "Cannot import shapefiles.\n" + damage);
         return false;
     }
     apx::platform::showMessage("Contours successfully Imported.\n", "", MB_OK);

@@ -1,11 +1,12 @@
 // The layer export drivers and the contour import operation without the window: messages,
 // file names and the output's metric.
+#include "graph/output/layer_export.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/contour_file.h"
 #include "graph/output/export_readers.h"
-#include "graph/output/layer_export.h"
 #include "graph/output/shapefile_writer.h"
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/export_fixture.h"
@@ -20,10 +21,14 @@ using testing::TestFolder;
 
 void WriteZoneShapefile(const fs::path& dir) {
     const ExportSettings settings = testing::AllShown(kExportFeet);
-    testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes).Save(dir / "src.bin");
+    testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes)
+        .Save(dir / "src.bin");
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "src.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
-    ASSERT_TRUE(WriteContourShapefile(dir / "zone", testing::AttributeTemplate("shapefile.dbf"), levels, settings));
+    ASSERT_EQ(ReadContourFeatures(dir / "src.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL,
+                                  kNoiseContourExport),
+              1);
+    ASSERT_TRUE(WriteContourShapefile(dir / "zone", testing::AttributeTemplate("shapefile.dbf"),
+                                      levels, settings));
 }
 
 TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
@@ -57,6 +62,23 @@ TEST(LayerExport, ImportWithoutTheIndexFileChangesNothing) {
     EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
 }
 
+TEST(LayerExport, ImportOverACutIndexSaysWhyOnceAndKeepsTheContours) {
+    const fs::path study = TestFolder("layer_export");
+    WriteZoneShapefile(study);
+    testing::ContourFileImage({{60, 0, {}}}, kNoisePieceBytes).Save(study / "_apx.bin");
+    const auto before = testing::FileBytes(study / "_apx.bin");
+    const auto whole = fs::file_size(study / "zone.shx");
+    fs::resize_file(study / "zone.shx", whole - 5);
+    MessageLog log;
+    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true));
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"Message|Cannot import shapefiles.\nShapefile '" +
+                                       (study / "zone.shx").string() +
+                                       "' is damaged: its header gives " + std::to_string(whole) +
+                                       " bytes, the file holds " + std::to_string(whole - 5)});
+    EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
+}
+
 LayerExportJob EmptyJob(const fs::path& dir) {
     LayerExportJob job;
     job.programDir = fs::path(APX_BIN_DIR);
@@ -76,12 +98,14 @@ TEST(LayerExport, NothingShownWritesNothingAndStillFinishes) {
     {
         MessageLog log;
         ExportLayerShapefiles(job);
-        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to shapefiles"});
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"Message|Finished exporting to shapefiles"});
     }
     {
         MessageLog log;
         ExportLayerMifMid(job);
-        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
+        EXPECT_EQ(log.Texts(),
+                  std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
     }
     EXPECT_TRUE(fs::is_empty(job.destinationDir));
 }
@@ -108,8 +132,9 @@ TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
     MessageLog log;
     ExportLayerShapefiles(job);
     // Runways and tracks share the read, so its failure is told once.
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output\\_rwy_trk.bin file",
-                                                     "Message|Finished exporting to shapefiles"}));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"Message|Cannot read output\\_rwy_trk.bin file",
+                                        "Message|Finished exporting to shapefiles"}));
 }
 
 }  // namespace
