@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/tables/dbf_header.h"
 
 namespace apx::core {
@@ -52,6 +53,27 @@ std::string DbfExtentDamage(const std::filesystem::path& path) {
                                           : "DBF file '" + path.string() + "' cannot be read";
     return extent.whole ? std::string()
                         : DamagedTableText(path.string(), extent.counted, extent.held);
+}
+
+std::string DbfFieldsDamage(const std::filesystem::path& table,
+                            const std::filesystem::path& templateTable) {
+    DbfFile given, wanted;
+    if (!given.Open(DbfFile::kRead, table.c_str()))
+        return "DBF file '" + table.string() + "' cannot be read";
+    if (!wanted.Open(DbfFile::kRead, templateTable.c_str()))
+        return "DBF file '" + templateTable.string() + "' cannot be read";
+    const auto names = [](const DbfFile& file) {
+        std::string list;
+        for (int n = 1; n <= file.GetFieldCount(); ++n) {
+            std::string name = file.GetFieldDescriptor(n)->GetName().str();
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            list += (n > 1 ? ", " : "") + name;
+        }
+        return list;
+    };
+    const std::string have = names(given), want = names(wanted);
+    if (have == want) return std::string();
+    return "DBF file '" + table.string() + "' has the fields " + have + " in place of " + want;
 }
 
 std::string ShapeFileLengthDamage(const std::filesystem::path& path) {

@@ -24,6 +24,11 @@ bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent);
 // the file.
 std::string DbfExtentDamage(const std::filesystem::path& path);
 
+// Empty when the table has the fields of the template table, by name and in order; else
+// why not, naming the table. A table's field names are what its readers go by.
+std::string DbfFieldsDamage(const std::filesystem::path& table,
+                            const std::filesystem::path& templateTable);
+
 // Empty when a shapefile's main (.shp) or index (.shx) file is as long as its header says
 // (and an index holds whole entries); else why not, naming the file.
 std::string ShapeFileLengthDamage(const std::filesystem::path& path);
