@@ -238,6 +238,33 @@ void CStudyImportProcess::ReportError() {
 
 // ---- CStudyTableImportProcess
 
+std::string CStudyTableImportProcess::ShownName(const ProcessFileItem& item) {
+    std::vector<std::string> parts;
+    item.GetTokens(parts);
+    if (parts.empty()) return std::string();
+    // A case table may be named by its full path: its folder is the one before the file.
+    return parts.size() == 1 ? parts[0] : parts[parts.size() - 2] + "\\" + parts.back();
+}
+
+std::string CStudyTableImportProcess::ImportQuestion() const {
+    std::string fewer;
+    for (const auto& item : m_items) {
+        CPathName study;
+        GetFullPath(*item, study);
+        apx::core::DbfExtent imported, replaced;
+        if (!apx::core::ReadDbfExtent(SourceOf(*item).GetData(), imported) ||
+            !apx::core::ReadDbfExtent(study.GetData(), replaced) ||
+            imported.counted >= replaced.counted)
+            continue;
+        fewer += (fewer.empty() ? "" : ", ") + ShownName(*item) + " " +
+                 std::to_string(imported.counted) + " of " + std::to_string(replaced.counted);
+    }
+    if (fewer.empty()) return CStudyImportProcess::ImportQuestion();
+    CStringEx question;
+    question.LoadStringParam(IDS_REPLACE_WITH_FEWER_RECORDS, fewer.c_str());
+    return question.GetData();
+}
+
 CStudyTableImportProcess::CStudyTableImportProcess(const CStringEx& name,
                                                    const CPathName& inputDirectory)
     : CStudyImportProcess(name, inputDirectory) {}
@@ -340,12 +367,8 @@ BOOL CStudyTableImportProcess::Process() {
         return Fail(IDS_DATA_NOT_PROCESSED, detail.GetData());
     }
     for (auto& item : m_items) {
-        std::vector<std::string> parts;
-        item->GetTokens(parts);
-        if (parts.empty()) continue;
-        // A case table may be named by its full path: its folder is the one before the file.
-        const std::string shown =
-            parts.size() == 1 ? parts[0] : parts[parts.size() - 2] + "\\" + parts.back();
+        const std::string shown = ShownName(*item);
+        if (shown.empty()) continue;
         CStringEx line;
         line.Assign(("\tImported data for " + shown).c_str());
         LogLine(line);

@@ -68,11 +68,16 @@ public:
     // Copies, opens every imported table and logs each.
     BOOL Process() override;
     BOOL Run() override;
+    // The question names every study table that the import would replace by one of fewer
+    // records (or none), with both counts.
+    std::string ImportQuestion() const override;
     // Opens the documents of every item (`allItems`) or of those that were open; the views
     // that were shown come back unless the loop stopped at a failure.
     virtual BOOL ReopenDocuments(BOOL allItems, BOOL continueOnError);
 
 private:
+    // How the log names an item: the file, or the case folder, a backslash and the file.
+    static std::string ShownName(const ProcessFileItem& item);
     // Closes the documents of the items that were open; on a failure those closed are
     // opened again.
     BOOL CloseOpenDocuments();
