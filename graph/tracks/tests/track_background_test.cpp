@@ -99,7 +99,8 @@ protected:
         QCoreApplication::sendPostedEvents();
         CRect client;
         view->GetClientRect(&client);
-        view->ScrollToPosition(CPoint((kLayerCanvasWidth - client.Width()) / 2, (kLayerCanvasHeight - client.Height()) / 2));
+        view->ScrollToPosition(CPoint((kLayerCanvasWidth - client.Width()) / 2,
+                                      (kLayerCanvasHeight - client.Height()) / 2));
         QCoreApplication::sendPostedEvents();
     }
     std::pair<double, double> LatLon(double x, double y) const {
@@ -108,10 +109,13 @@ protected:
         return {lat, lon};
     }
     // The client point of a study point (y north).
-    QPoint At(double x, double y) const { return ClientOf(*view, {static_cast<float>(x), static_cast<float>(-y)}); }
+    QPoint At(double x, double y) const {
+        return ClientOf(*view, {static_cast<float>(x), static_cast<float>(-y)});
+    }
     static int CountNear(const QImage& image, QPoint at, int radius, int word) {
-        return CountColour(image, QRect(at - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)),
-                           graph::GetPaletteColor(static_cast<short>(word)));
+        return CountColour(
+            image, QRect(at - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)),
+            graph::GetPaletteColor(static_cast<short>(word)));
     }
     void EnableItems(int first, int last, int color, int style = 1) {
         for (int item = first; item <= last; ++item) {
@@ -121,7 +125,8 @@ protected:
             opts.m_ItemWidth[item] = 1;
         }
     }
-    std::string WriteCad(const std::string& name, const std::vector<apx::cad::CadDrawingLayer>& layers) const {
+    std::string WriteCad(const std::string& name,
+                         const std::vector<apx::cad::CadDrawingLayer>& layers) const {
         const fs::path path = study / name;
         std::FILE* out = std::fopen(path.c_str(), "wb");
         EXPECT_NE(out, nullptr);
@@ -162,7 +167,9 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
     EnableItems(9, 12, 6);
     // A street of 5000 points from x = -12 eastward, 0.005 nmi apart: its first 4000 end at 8.
     graph::testing::FixtureFeature street{'A', 41, {}};
-    for (int i = 0; i < 5000; ++i) street.lonLat.push_back({LatLon(-12 + 0.005 * i, 9).second, LatLon(-12 + 0.005 * i, 9).first});
+    for (int i = 0; i < 5000; ++i)
+        street.lonLat.push_back(
+            {LatLon(-12 + 0.005 * i, 9).second, LatLon(-12 + 0.005 * i, 9).first});
     const auto [originLat, originLon] = LatLon(0, 0);
     graph::testing::WriteTigerFiles(study, {originLat, originLon, -15, -12, 30, 24}, {street});
     opts.m_ItemEnable[graph::ITEM_TIGER_SWITCH] = 1;
@@ -175,7 +182,8 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
     const float bulge = 1.0F;
     std::vector<std::uint8_t> record{apx::cad::BULGE_ID, 0, 0, 0, 0};
     std::memcpy(record.data() + 1, &bulge, 4);
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(layer0) + 10 + 9, record.begin(), record.end());
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(layer0) + 10 + 9, record.begin(),
+                 record.end());
     graph::output::testing::Bytes{bytes}.Save(cad);
     opts.m_bShowCad = 1;
     opts.m_strCadFile = cad.c_str();
@@ -185,8 +193,10 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
     std::vector<FixtureLevel> levels(101);
     for (int l = 0; l < 101; ++l) levels[l].value = 100.0F + static_cast<float>(l);
     levels[0].pieces = {{false, Shifted(RingPoints(72, 3), -9, -7), 0}};
-    levels[1].pieces = {{false, Shifted(RingPoints(72, 2), -9, -7), 0}, {true, Shifted(RingPoints(36, 1), -9, -7), 0}};
-    graph::output::testing::ContourFileImage(levels, graph::output::kTerrainPieceBytes).Save(study / "_terrain70.bin");
+    levels[1].pieces = {{false, Shifted(RingPoints(72, 2), -9, -7), 0},
+                        {true, Shifted(RingPoints(36, 1), -9, -7), 0}};
+    graph::output::testing::ContourFileImage(levels, graph::output::kTerrainPieceBytes)
+        .Save(study / "_terrain70.bin");
     opts.m_ItemEnable[graph::ITEM_TERRAIN_SWITCH] = 1;
     opts.m_ItemColor[graph::ITEM_TERRAIN_SWITCH] = 1;  // filled
     opts.m_ItemWidth[graph::ITEM_TERRAIN_SWITCH] = 0;  // no labels
@@ -226,21 +236,24 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
     EXPECT_EQ(view->GetOptions().m_ItemName[247], "199.0");
     EXPECT_EQ(view->GetOptions().m_ItemName[248], opts.m_ItemName[248]);
     // Each demo location: its picture at its point and its label to the right.
-    for (const auto& [lat, lon] : {std::pair{39.766667, -98.456645}, {39.725000, -98.565033}, {39.755000, -98.391612}}) {
+    for (const auto& [lat, lon] :
+         {std::pair{39.766667, -98.456645}, {39.725000, -98.565033}, {39.755000, -98.391612}}) {
         double x = 0, y = 0;
         ASSERT_TRUE(apx::core::StudyMap().LatLongToXY(lat, lon, &x, &y, false));
         const QPoint at = At(x, y);
         int dark = 0, drawn = 0;
         for (int j = -7; j <= 7; ++j)
-            for (int i = -7; i <= 7; ++i) drawn += image.pixelColor(at + QPoint(i, j)) != QColor(Qt::white) ? 1 : 0;
+            for (int i = -7; i <= 7; ++i)
+                drawn += image.pixelColor(at + QPoint(i, j)) != QColor(Qt::white) ? 1 : 0;
         for (int j = -2; j < 18; ++j)
-            for (int i = 15; i < 75; ++i) dark += image.pixelColor(at + QPoint(i, j)).value() < 100 ? 1 : 0;
+            for (int i = 15; i < 75; ++i)
+                dark += image.pixelColor(at + QPoint(i, j)).value() < 100 ? 1 : 0;
         EXPECT_GT(drawn, 40) << lat;
         EXPECT_GT(dark, 20) << lat;
     }
 }
 
-TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoOnce) {
+TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndEachSaysSoOnce) {
     // The second flight's last point lies past the end of _tk.bin.
     graph::testing::WriteRadarFiles(study, {{'A', "27", {{-12, -3, 0}, {12, -3, 0}}, {}, {}},
                                             {'A', "27", {{-12, 3, 0}, {12, 3, 0}}, {}, 1 << 20}});
@@ -254,7 +267,8 @@ TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoO
     opts.m_ItemEnable[graph::ITEM_POPULATION_SWITCH] = 1;
     EnableItems(128, 137, 4);
     // A drawing whose second layer's polyline ends in a code outside the format.
-    const std::string cad = WriteCad("bad.cad", {{"ONE", 1, {{{-8, -6}, {8, -6}}}}, {"TWO", 2, {{{-8, -8}, {8, -8}}}}});
+    const std::string cad =
+        WriteCad("bad.cad", {{"ONE", 1, {{{-8, -6}, {8, -6}}}}, {"TWO", 2, {{{-8, -8}, {8, -8}}}}});
     auto bytes = graph::output::testing::FileBytes(cad);
     std::int32_t layer2 = 0;
     std::memcpy(&layer2, bytes.data() + 19 + 4 * 2, 4);
@@ -275,7 +289,13 @@ TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoO
     // The second layer's vertices came whole before the bad code, so its segment stands.
     EXPECT_GT(CountNear(image, At(0, -6), 1, 7), 0);
     EXPECT_GT(CountNear(image, At(0, -8), 1, 7), 0);
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Error|Unknown CAD file read error"});
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{
+                  "Message|The file " + (study / "_fp.bin").string() +
+                      " is damaged: flight 2 names points beyond the end of _tk.bin.",
+                  "Error|Unknown CAD file read error",
+                  "Message|The file " + (study / "_cp.bin").string() +
+                      " is damaged: it ends 20 bytes into a point."}));
 }
 
 TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurnedOnAgain) {
@@ -286,7 +306,8 @@ TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurned
         view->DoZoomInFromCenter();
         QCoreApplication::sendPostedEvents();
     }
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\loc_pts.dbf file"});
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Message|Cannot open the study\\loc_pts.dbf file"});
     view->GetOptions().m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 0;
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
     QCoreApplication::sendPostedEvents();
@@ -298,10 +319,11 @@ TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurned
 }
 
 TEST_F(TrackBackgroundTest, WithoutLayerFilesEveryLayerIsEmptyAndSilent) {
-    for (const char* name : {"_fp.bin", "_tk.bin", "_cp.bin", "_tiger.bin", "_tiger.idx", "_terrain70.bin"})
+    for (const char* name :
+         {"_fp.bin", "_tk.bin", "_cp.bin", "_tiger.bin", "_tiger.idx", "_terrain70.bin"})
         fs::remove(study / name);
-    for (const int item : {graph::ITEM_RADAR_SWITCH, graph::ITEM_POPULATION_SWITCH, graph::ITEM_TIGER_SWITCH,
-                           graph::ITEM_TERRAIN_SWITCH})
+    for (const int item : {graph::ITEM_RADAR_SWITCH, graph::ITEM_POPULATION_SWITCH,
+                           graph::ITEM_TIGER_SWITCH, graph::ITEM_TERRAIN_SWITCH})
         opts.m_ItemEnable[item] = 1;
     opts.m_bShowCad = 1;
     opts.m_strCadFile = (study / "none.cad").c_str();
@@ -316,8 +338,9 @@ TEST_F(TrackBackgroundTest, CensusNeedsTheTigerPairOrThePopulationFile) {
     graph::output::testing::Bytes{}.Zeros(831).Save(study / "_tiger.bin");
     Open();
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_CENSUS));
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
-                                                        "Messge|Cannot open the study\\_cp.bin file"}));
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{
+                                  "Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
+                                  "Messge|Cannot open the study\\_cp.bin file"}));
     graph::testing::WritePopulationFile(study, {});
     int opened = 0;
     script.OnDialog([&](CDialog& dlg) {
@@ -332,9 +355,10 @@ TEST_F(TrackBackgroundTest, CensusNeedsTheTigerPairOrThePopulationFile) {
 TEST_F(TrackBackgroundTest, TheViewMenusDisplayCommandsAreEnabled) {
     Open();
     for (const UINT id : std::initializer_list<UINT>{
-             graph::ID_GRAPH_TRACKS, graph::ID_GRAPH_CENSUS, graph::ID_GRAPH_CAD, graph::ID_GRAPH_LOCATIONS,
-             graph::ID_GRAPH_TERRAIN, graph::ID_GRAPH_AXIS, graph::ID_GRAPH_FONTS, graph::ID_GRAPH_SCALED_PRINTING,
-             ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+             graph::ID_GRAPH_TRACKS, graph::ID_GRAPH_CENSUS, graph::ID_GRAPH_CAD,
+             graph::ID_GRAPH_LOCATIONS, graph::ID_GRAPH_TERRAIN, graph::ID_GRAPH_AXIS,
+             graph::ID_GRAPH_FONTS, graph::ID_GRAPH_SCALED_PRINTING, ID_FILE_PRINT,
+             ID_FILE_PRINT_PREVIEW})
         EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
 }
 
@@ -342,11 +366,13 @@ TEST_F(TrackBackgroundTest, TerrainWithoutItsFileSaysSoAndWithItNamesTheLevels) 
     fs::remove(study / "_terrain70.bin");
     Open();
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TERRAIN));
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\_terrain.bin file"});
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Message|Cannot open the study\\_terrain.bin file"});
     std::vector<FixtureLevel> levels(2);
     levels[0].value = 1200;
     levels[1].value = 1250.5F;
-    graph::output::testing::ContourFileImage(levels, graph::output::kTerrainPieceBytes).Save(study / "_terrain70.bin");
+    graph::output::testing::ContourFileImage(levels, graph::output::kTerrainPieceBytes)
+        .Save(study / "_terrain70.bin");
     script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
     ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TERRAIN));
     EXPECT_EQ(view->GetOptions().m_ItemName[148], "1200.0");
