@@ -68,7 +68,8 @@ CPopProcDlg::CPopProcDlg(CWnd* parent, UINT idTemplate)
 CString CPopProcDlg::OriginText(bool longitude) const {
     CString text;
     const double degrees = longitude ? m_originLon : m_originLat;
-    apx::core::FormatLatLongText(text, degrees * std::numbers::pi / 180.0, longitude, apx::core::kDecimalDegrees);
+    apx::core::FormatLatLongText(text, degrees * std::numbers::pi / 180.0, longitude,
+                                 apx::core::kDecimalDegrees);
     return text;
 }
 
@@ -92,7 +93,8 @@ void CPopProcDlg::ShowStates() {
     const CensusStates& states = TheCensusStates();
     for (int i = 0; i < kCensusStateCount; ++i) {
         if (states[static_cast<size_t>(i)].IsEmpty()) continue;
-        list->SetItemData(list->AddString(states[static_cast<size_t>(i)].name), static_cast<DWORD_PTR>(i));
+        list->SetItemData(list->AddString(states[static_cast<size_t>(i)].name),
+                          static_cast<DWORD_PTR>(i));
     }
 }
 
@@ -101,8 +103,9 @@ void CPopProcDlg::DoDataExchange(CDataExchange* dx) {
     DDV_MinMaxDouble(dx, m_originLat, -80.0, 80.0);
     DDX_Text(dx, IDC_CENSUS_LON, m_lonText);
     DDV_MinMaxDouble(dx, m_originLon, -180.0, 180.0);
-    for (auto [id, value] : {std::pair{IDC_CENSUS_LEFT, &m_left}, std::pair{IDC_CENSUS_RIGHT, &m_right},
-                             std::pair{IDC_CENSUS_TOP, &m_top}, std::pair{IDC_CENSUS_BOTTOM, &m_bottom}}) {
+    for (auto [id, value] :
+         {std::pair{IDC_CENSUS_LEFT, &m_left}, std::pair{IDC_CENSUS_RIGHT, &m_right},
+          std::pair{IDC_CENSUS_TOP, &m_top}, std::pair{IDC_CENSUS_BOTTOM, &m_bottom}}) {
         DDX_Text(dx, id, *value);
         DDV_MinMaxDouble(dx, *value, 0.0, kMaxDistance);
     }
@@ -111,7 +114,8 @@ void CPopProcDlg::DoDataExchange(CDataExchange* dx) {
 
 void CPopProcDlg::OnBrowse() {
     CBrowseFileDlg dialog(IDD_DIRECTORIES, StudyFolder().c_str(), this);
-    if (dialog.DoModal() == IDOK) SetDlgItemText(IDC_CENSUS_INPUT_DIR, dialog.GetChosenFolder().c_str());
+    if (dialog.DoModal() == IDOK)
+        SetDlgItemText(IDC_CENSUS_INPUT_DIR, dialog.GetChosenFolder().c_str());
 }
 
 CString& CPopProcDlg::RememberedFolder() { return CensusStudy()->GetHeader().censusDir; }
@@ -120,7 +124,8 @@ BOOL CPopProcDlg::CheckSelection() {
     CListBox* list = ListOf(*this, IDC_CENSUS_STATES);
     m_selectedStates.clear();
     for (int row = 0; row < list->GetCount(); ++row)
-        if (list->GetSel(row) > 0) m_selectedStates.push_back(static_cast<int>(list->GetItemData(row)));
+        if (list->GetSel(row) > 0)
+            m_selectedStates.push_back(static_cast<int>(list->GetItemData(row)));
     if (!m_selectedStates.empty()) return TRUE;
     CensusMessage("Select a state", "Warning");
     return FALSE;
@@ -131,8 +136,8 @@ std::string CPopProcDlg::InputFolder() const { return apx::app::WithSeparator(m_
 std::string CPopProcDlg::ConfigText(const std::string& studyFolder) const {
     std::string text = "#Popmill.cfg configuration file for Popmill.exe\n";
     for (const int index : m_selectedStates)
-        text += "CENSUS-FILE, \"" + InputFolder() + TheCensusStates()[static_cast<size_t>(index)].abbreviation +
-                "GEO.UPL\"\n";
+        text += "CENSUS-FILE, \"" + InputFolder() +
+                TheCensusStates()[static_cast<size_t>(index)].abbreviation + "GEO.UPL\"\n";
     text += apx::import::RectangleLine(m_originLat, m_originLon, m_left, m_right, m_top, m_bottom);
     text += "APX-DIRECTORY, \"" + m_programFolder + "\"\n";
     text += "OUTPUT-DIRECTORY, \"" + studyFolder + "\"\n";
@@ -166,11 +171,15 @@ void CPopProcDlg::OnOK() {
     if (!CheckSelection()) return;
     const std::string folder = apx::import::ConverterWorkFolder("census");
     if (!apx::import::WriteConverterConfig(folder, ConfigName(), ConfigText(studyFolder))) {
-        CensusMessage((std::string("Can not open file '") + ConfigName() + "' ").c_str(), "Warning");
+        CensusMessage((std::string("Can not open file '") + ConfigName() + "' ").c_str(),
+                      "Warning");
         return;
     }
-    if (!apx::import::RunConverter(ProgramName(), folder, ConfigName())) {
-        CensusMessage((std::string("Unable to run ") + ShownProgramName()).c_str(), "Error");
+    // The converter refuses input it cannot read whole; its reason names the file.
+    if (const apx::import::ConverterRun run =
+            apx::import::RunConverter(ProgramName(), folder, ConfigName());
+        !run.ok) {
+        CensusMessage(apx::import::ConverterFailureText(ShownProgramName(), run).c_str(), "Error");
         return;
     }
     EndDialog(IDOK);
@@ -222,7 +231,8 @@ void CTigerProcDlg::OnRemoveCounties() {
         return;
     }
     chosen->GetSelItems(static_cast<int>(rows.size()), rows.data());
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) chosen->DeleteString(static_cast<UINT>(*row));
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        chosen->DeleteString(static_cast<UINT>(*row));
 }
 
 BOOL CTigerProcDlg::CheckSelection() {
@@ -240,7 +250,8 @@ BOOL CTigerProcDlg::CheckSelection() {
 
 std::string CTigerProcDlg::ConfigText(const std::string& studyFolder) const {
     std::string text = "#Linemill.cfg configuration file for Linemill.exe\n";
-    for (const std::string& line : apx::import::TigerFileLines(m_counties, TheCensusStates(), InputFolder()))
+    for (const std::string& line :
+         apx::import::TigerFileLines(m_counties, TheCensusStates(), InputFolder()))
         text += line;
     text += apx::import::RectangleLine(m_originLat, m_originLon, m_left, m_right, m_top, m_bottom);
     text += "OUTPUT-DIRECTORY, \"" + studyFolder + "\"\n";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "apx/app/program_folders.h"
@@ -12,11 +14,14 @@
 
 namespace apx::import {
 
-bool IsConfigSafeName(const std::string& name) { return name.find_first_of("\"\r\n") == std::string::npos; }
+bool IsConfigSafeName(const std::string& name) {
+    return name.find_first_of("\"\r\n") == std::string::npos;
+}
 
 void ReportUnsafeName(const std::string& name) {
-    apx::core::ShowMessageBox("The name '%s' holds a double quote or a line break, which a converter cannot take.",
-                              "Error", name.c_str(), MB_OK | MB_ICONWARNING);
+    apx::core::ShowMessageBox(
+        "The name '%s' holds a double quote or a line break, which a converter cannot take.",
+        "Error", name.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 std::string ConverterWorkFolder(const char* sub) {
@@ -35,17 +40,66 @@ bool WriteConverterConfig(const std::string& folder, const char* name, const std
     return out.Commit();
 }
 
-bool RunConverter(const char* program, const std::string& folder, const char* configName) {
-    apx::platform::ProcessOptions options;
-    options.workingDirectory = folder;
-    return apx::platform::runProgram(std::filesystem::path(app::ProgramFolder()) / program, {configName}, options) ==
-           0;
+namespace {
+
+// The converter's own lines of `text`, or all of it when none names the converter.
+std::string OwnLines(const std::string& text, const std::string& program) {
+    std::string own, all;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        all += (all.empty() ? "" : "\n") + line;
+        if (line.rfind(program + ":", 0) == 0) own += (own.empty() ? "" : "\n") + line;
+    }
+    return own.empty() ? all : own;
 }
 
-std::string RectangleLine(double lat, double lon, double left, double right, double top, double bottom) {
+// The end of what the converter wrote on its error stream: its reason comes last, after
+// whatever its libraries said while it read.
+std::string ErrorStreamTail(const std::filesystem::path& file) {
+    constexpr std::uintmax_t kTailBytes = 16 * 1024;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) return std::string();
+    const std::uintmax_t from = size > kTailBytes ? size - kTailBytes : 0;
+    in.seekg(static_cast<std::streamoff>(from));
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<std::size_t>(in.gcount()));
+    // A line cut by the start of the tail is no line of its own.
+    if (from > 0)
+        tail.erase(0, tail.find('\n') == std::string::npos ? tail.size() : tail.find('\n') + 1);
+    return tail;
+}
+
+}  // namespace
+
+ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName) {
+    apx::platform::ProcessOptions options;
+    options.workingDirectory = folder;
+    options.stderrFile = std::filesystem::path(folder) / (std::string(program) + ".err");
+    std::error_code error;
+    std::filesystem::remove(options.stderrFile, error);
+    ConverterRun run;
+    run.ok = apx::platform::runProgram(std::filesystem::path(app::ProgramFolder()) / program,
+                                       {configName}, options) == 0;
+    run.message = OwnLines(ErrorStreamTail(options.stderrFile), program);
+    return run;
+}
+
+std::string ConverterFailureText(const char* shown, const ConverterRun& run) {
+    std::string text = std::string("Unable to run ") + shown;
+    if (!run.message.empty()) text += "\n\n" + run.message;
+    return text;
+}
+
+std::string RectangleLine(double lat, double lon, double left, double right, double top,
+                          double bottom) {
     char line[256];
-    std::snprintf(line, sizeof line, "RECTANGLE, %.6f, %.6f, %.4f, %.4f, %.4f, %.4f, 0.\n", lat, lon, -left, -bottom,
-                  left + right, bottom + top);
+    std::snprintf(line, sizeof line, "RECTANGLE, %.6f, %.6f, %.4f, %.4f, %.4f, %.4f, 0.\n", lat,
+                  lon, -left, -bottom, left + right, bottom + top);
     return line;
 }
 

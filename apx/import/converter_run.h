@@ -19,11 +19,23 @@ std::string ConverterWorkFolder(const char* sub);
 // Replaces `folder`/`name` with `text` whole; false when it cannot be written.
 bool WriteConverterConfig(const std::string& folder, const char* name, const std::string& text);
 
-// Runs the program folder's `program` in `folder` with `configName`; true when it exits 0.
-bool RunConverter(const char* program, const std::string& folder, const char* configName);
+struct ConverterRun {
+    bool ok = false;  // it ran and exited 0
+    // Why it failed, in its own words: the lines of its error stream that name it (all of
+    // them when none does); empty when it said nothing.
+    std::string message;
+};
+
+// Runs the program folder's `program` in `folder` with `configName`, its error stream kept
+// in "<folder>/<program>.err".
+ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName);
+
+// "Unable to run <shown>" with the converter's reason on the lines below.
+std::string ConverterFailureText(const char* shown, const ConverterRun& run);
 
 // "%.6f, %.6f, %.4f, %.4f, %.4f, %.4f, 0." of the rectangle around the origin that reaches
 // `left`, `right`, `top` and `bottom` nautical miles from it, with "RECTANGLE, " before.
-std::string RectangleLine(double lat, double lon, double left, double right, double top, double bottom);
+std::string RectangleLine(double lat, double lon, double left, double right, double top,
+                          double bottom);
 
 }  // namespace apx::import

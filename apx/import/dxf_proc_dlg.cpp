@@ -43,20 +43,23 @@ BOOL CDxfProcDlg::OnInitDialog() {
 
 void CDxfProcDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_DXF_FILE, m_dxfFile);
-    for (auto [id, value] : {std::pair{IDC_DXF_APX_X1, &m_apxX1}, std::pair{IDC_DXF_APX_Y1, &m_apxY1},
-                             std::pair{IDC_DXF_APX_X2, &m_apxX2}, std::pair{IDC_DXF_APX_Y2, &m_apxY2}}) {
+    for (auto [id, value] :
+         {std::pair{IDC_DXF_APX_X1, &m_apxX1}, std::pair{IDC_DXF_APX_Y1, &m_apxY1},
+          std::pair{IDC_DXF_APX_X2, &m_apxX2}, std::pair{IDC_DXF_APX_Y2, &m_apxY2}}) {
         DDX_Text(dx, id, *value);
         DDV_MinMaxDouble(dx, *value, -kStudyLimit, kStudyLimit);
     }
-    for (auto [id, value] : {std::pair{IDC_DXF_CAD_X1, &m_cadX1}, std::pair{IDC_DXF_CAD_Y1, &m_cadY1},
-                             std::pair{IDC_DXF_CAD_X2, &m_cadX2}, std::pair{IDC_DXF_CAD_Y2, &m_cadY2}}) {
+    for (auto [id, value] :
+         {std::pair{IDC_DXF_CAD_X1, &m_cadX1}, std::pair{IDC_DXF_CAD_Y1, &m_cadY1},
+          std::pair{IDC_DXF_CAD_X2, &m_cadX2}, std::pair{IDC_DXF_CAD_Y2, &m_cadY2}}) {
         DDX_Text(dx, id, *value);
         DDV_MinMaxDouble(dx, *value, -kDrawingLimit, kDrawingLimit);
     }
 }
 
 void CDxfProcDlg::OnBrowse() {
-    CFileDialog browse(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDxfFilter, this);
+    CFileDialog browse(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDxfFilter,
+                       this);
     if (CStudyApp* app = DxfApp()) browse.m_ofn.lpstrInitialDir = app->GetStudyPath().c_str();
     if (browse.DoModal() != IDOK) return;
     m_dxfFile = browse.GetPathName();
@@ -69,10 +72,12 @@ std::string CDxfProcDlg::ConfigText() const {
     text += "# Path and name of the input DXF file\n";
     text += m_dxfFile.str() + "\n\n";
     text += "# AutoCAD coordinates of runway end points: x1 y1  x2 y2\n";
-    std::snprintf(coordinates, sizeof coordinates, "%f %f   %f %f\n\n", m_cadX1, m_cadY1, m_cadX2, m_cadY2);
+    std::snprintf(coordinates, sizeof coordinates, "%f %f   %f %f\n\n", m_cadX1, m_cadY1, m_cadX2,
+                  m_cadY2);
     text += coordinates;
     text += "# APX coordinates of the same runway end points: x1 y1  x2 y2 (nautical miles)\n";
-    std::snprintf(coordinates, sizeof coordinates, "%f %f   %f %f\n", m_apxX1, m_apxY1, m_apxX2, m_apxY2);
+    std::snprintf(coordinates, sizeof coordinates, "%f %f   %f %f\n", m_apxX1, m_apxY1, m_apxX2,
+                  m_apxY2);
     text += coordinates;
     return text;
 }
@@ -104,11 +109,14 @@ void CDxfProcDlg::OnOK() {
     cad.replace_extension(".cad");
     // Success needs the drawing: a converter that exits 0 without writing it has failed.
     std::error_code error;
-    const auto before = std::filesystem::exists(cad, error) ? std::filesystem::last_write_time(cad, error)
-                                                            : std::filesystem::file_time_type::min();
-    if (!apx::import::RunConverter("drawport", folder, "drawport.cfg") || !std::filesystem::exists(cad, error) ||
+    const auto before = std::filesystem::exists(cad, error)
+                            ? std::filesystem::last_write_time(cad, error)
+                            : std::filesystem::file_time_type::min();
+    const apx::import::ConverterRun run =
+        apx::import::RunConverter("drawport", folder, "drawport.cfg");
+    if (!run.ok || !std::filesystem::exists(cad, error) ||
         std::filesystem::last_write_time(cad, error) == before) {
-        AfxMessageBox("Unable to run drawport.exe");
+        AfxMessageBox(apx::import::ConverterFailureText("drawport.exe", run).c_str());
         return;
     }
     apx::core::ShowMessageBox("Created APX graphics layer file '%s'", nullptr, cad.c_str(),

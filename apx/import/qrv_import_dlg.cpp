@@ -185,22 +185,41 @@ int CQRVImportDlg::ReadQrvFile() {
     const int result = reader.ReadQrvFile();
     m_skippedLines = reader.SkippedLines();
     m_usableEntries = reader.UsableEntries();
+    m_leftOut = reader.LeftOutOperations();
+    m_damage = reader.Damage();
     return result;
 }
 
 void CQRVImportDlg::ReportOutcome(int result) const {
-    CString text;
-    if (result == 0)
+    std::string text;
+    if (result == 0) {
         text = "Error importing QRV data.\n";
-    else if (m_usableEntries == 0)
+        if (!m_damage.empty())
+            text += "The file " + m_inputFile.str() + " " + m_damage + ": nothing was imported.\n";
+    } else if (m_usableEntries == 0) {
         text = "The file holds no QRV data that could be imported.\n";
-    else if (m_skippedLines == 0)
+    } else if (m_skippedLines == 0 && m_leftOut.empty()) {
         text = "QRV data successfully imported.\n";
-    else if (m_skippedLines == 1)
-        text = "QRV data imported.\n1 line of the file could not be read and was skipped.\n";
-    else
-        text.Format(
-            "QRV data imported.\n%d lines of the file could not be read and were skipped.\n",
-            m_skippedLines);
-    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK);
+    } else {
+        text = "QRV data imported.\n";
+        if (m_skippedLines == 1)
+            text += "1 line of the file could not be read and was skipped.\n";
+        else if (m_skippedLines > 1)
+            text += std::to_string(m_skippedLines) +
+                    " lines of the file could not be read and were skipped.\n";
+        text += LeftOutText();
+    }
+    apx::core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK);
+}
+
+// The operations left out, each with its reason; a long list ends with how many more.
+std::string CQRVImportDlg::LeftOutText() const {
+    if (m_leftOut.empty()) return std::string();
+    constexpr std::size_t kListed = 10;
+    const std::size_t count = m_leftOut.size();
+    std::string text = count == 1 ? "1 operation was left out:\n"
+                                  : std::to_string(count) + " operations were left out:\n";
+    for (std::size_t i = 0; i < count && i < kListed; ++i) text += "  " + m_leftOut[i] + "\n";
+    if (count > kListed) text += "  and " + std::to_string(count - kListed) + " more\n";
+    return text;
 }

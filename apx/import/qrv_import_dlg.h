@@ -3,6 +3,7 @@
 // (degrees of latitude and longitude, or nautical miles north and east) and the cases that
 // take its operations. OK checks the fields and the offsets' ranges, reads the file into the
 // study and reports the outcome.
+#include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -41,7 +42,10 @@ private:
     void FillCases();
     void ShowStudyOrigin();
     void ReportOutcome(int result) const;
+    std::string LeftOutText() const;
 
     int m_skippedLines = 0;
     int m_usableEntries = 0;
+    std::vector<std::string> m_leftOut;
+    std::string m_damage;
 };

@@ -141,10 +141,11 @@ bool WriteSegment(CTrackSegDoc& segments, const CTTrack& track, int number,
     row.SetTrackParts(track);
     row.SetNumber(CString(std::to_string(number)));
     row.segType = segment.type;
-    row.param1 = QrvFormatted(airport::FirstParamFormat(type),
-                              straight ? segment.param1 * scale : segment.param1, metric && straight);
-    row.param2 = QrvFormatted(airport::SecondParamFormat(type), segment.param2 * scale,
-                              metric && !straight);
+    row.param1 =
+        QrvFormatted(airport::FirstParamFormat(type),
+                     straight ? segment.param1 * scale : segment.param1, metric && straight);
+    row.param2 =
+        QrvFormatted(airport::SecondParamFormat(type), segment.param2 * scale, metric && !straight);
     row.Normalize(true);
     return segments.AddRecord(nullptr, &row, TRUE, FALSE) == 0;
 }
@@ -218,7 +219,8 @@ int QrvReader::ReadTracksAndOperations(char kind, int* cursor, QrvImportContext&
     return 1;
 }
 
-void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vector<CString>& lines) {
+void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor,
+                               const std::vector<CString>& lines) {
     const QrvTrackLine line = ParseQrvTrackLine(section.kind, QrvWords(lines[*cursor]));
     if (line.trackId.empty() || line.runway.empty()) {
         ++m_skipped;
@@ -226,8 +228,8 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
     }
     const CString trackId = airport::NormalizedId(QrvField(line.trackId, airport::kTrackIdWidth),
                                                   airport::kTrackIdWidth);
-    const CString runway = airport::NormalizedId(QrvField(line.runway, kQrvRunwayIdWidth),
-                                                 airport::kEndIdWidth);
+    const CString runway =
+        airport::NormalizedId(QrvField(line.runway, kQrvRunwayIdWidth), airport::kEndIdWidth);
     auto* track = new QrvTrackItem(line.trackId.c_str(), section.trackList);
     section.tracks.push_back(track);
     ++m_usable;
@@ -257,7 +259,8 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
         if (words.empty()) continue;
         const std::optional<QrvSegment> segment =
             ParseQrvSegment(words, heading, section.context.lengthUnit);
-        if (!segment || segments == nullptr || !WriteSegment(*segments, row, ++number, *segment, metric))
+        if (!segment || segments == nullptr ||
+            !WriteSegment(*segments, row, ++number, *segment, metric))
             ++m_skipped;
     }
     track->endHeading = heading;
@@ -265,15 +268,16 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
     while (*cursor + 1 < static_cast<int>(lines.size()) &&
            QrvFirstWord(lines[*cursor + 1]) == "OPER") {
         ++*cursor;
+        const int line = *cursor + 1;
         ReadOperation(section, *track, ParseQrvOperLine(section.kind, cursor, lines), runway,
-                      trackId);
+                      trackId, line);
     }
 }
 
 void QrvReader::ReadOperation(QrvSection& section, QrvTrackItem& track, const QrvOperLine& oper,
-                              const CString& runway, const CString& trackId) {
-    const CString helicopter =
-        airport::NormalizedId(QrvField(oper.helicopter, kQrvHelicopterIdWidth), kQrvHelicopterIdWidth);
+                              const CString& runway, const CString& trackId, int line) {
+    const CString helicopter = airport::NormalizedId(
+        QrvField(oper.helicopter, kQrvHelicopterIdWidth), kQrvHelicopterIdWidth);
     CString profileId;
     if (section.kind == kQrvLandings) {
         profileId = QrvField(oper.profileId, kQrvProfileIdWidth);
@@ -282,10 +286,17 @@ void QrvReader::ReadOperation(QrvSection& section, QrvTrackItem& track, const Qr
             QrvStageKey(oper.helicopter.c_str(), oper.stageWord[0])));
         if (stage != nullptr) profileId = stage->profile;
     }
-    const CString flown =
-        profileId.IsEmpty() || oper.helicopter.empty() ? CString() : ChooseProfile(section, oper, helicopter, profileId);
-    if (flown.IsEmpty()) {
+    // A line without a helicopter, or a landing without a profile word, is no operation; a
+    // whole one that cannot be placed is told with its reason.
+    if (oper.helicopter.empty() || (section.kind == kQrvLandings && profileId.IsEmpty())) {
         ++m_skipped;
+        return;
+    }
+    const CString flown =
+        profileId.IsEmpty() ? CString() : ChooseProfile(section, oper, helicopter, profileId);
+    if (flown.IsEmpty()) {
+        m_leftOut.push_back("line " + std::to_string(line) + ", " + oper.helicopter + ": " +
+                            LeftOutReason(section, oper, profileId));
         return;
     }
     ++m_usable;
@@ -310,6 +321,29 @@ void QrvReader::ReadOperation(QrvSection& section, QrvTrackItem& track, const Qr
     op->night += oper.night;
 }
 
+std::string QrvReader::LeftOutReason(QrvSection& section, const QrvOperLine& oper,
+                                     const CString& profileId) const {
+    const char kind = section.kind;
+    const std::string id = profileId.str();
+    if (id.empty())
+        return "the AIRCRAFT section gives no profile for its stage " + oper.stageWord.substr(0, 1);
+    core::SortedKeyArray& profiles = section.context.profiles;
+    const QrvProfileItem* departure = FindProfileItem(profiles, 'D', profileId);
+    const QrvProfileItem* approach = FindProfileItem(profiles, 'A', profileId);
+    if (kind == kQrvTaxis && (departure == nullptr || approach == nullptr))
+        return "a taxi flies a TAKEOFF and an APPROACH profile " + id + ", and the file lacks " +
+               (departure == nullptr ? "the TAKEOFF one" : "the APPROACH one");
+    if (kind == kQrvTakeoffs && departure == nullptr)
+        return "the file has no TAKEOFF profile " + id;
+    if (kind == kQrvLandings && approach == nullptr)
+        return "the file has no APPROACH profile " + id;
+    const QrvProfileItem* item = kind == kQrvTakeoffs ? departure : approach;
+    if (!item->refusedCodes.IsEmpty()) return "its profile " + id + " is refused";
+    if (kind == kQrvTaxis && approach->WrittenAs('A'))
+        return "its APPROACH profile " + id + " is flown by a landing, so no taxi can fly it";
+    return "its profile " + id + " could not be written";
+}
+
 CString QrvReader::ChooseProfile(QrvSection& section, const QrvOperLine& oper,
                                  const CString& helicopter, const CString& profileId) {
     core::SortedKeyArray& profiles = section.context.profiles;
@@ -327,14 +361,15 @@ CString QrvReader::ChooseProfile(QrvSection& section, const QrvOperLine& oper,
         if (taxi) departure->headings = headings;
     }
     const auto write = [&](const CString& id) {
-        const bool ok = taxi ? WriteTaxiProfileAndSteps(&profiles, section.tables, id, helicopter)
-                             : WriteProfileAndSteps(kind, &profiles, section.tables, id, helicopter);
+        const bool ok = taxi
+                            ? WriteTaxiProfileAndSteps(&profiles, section.tables, id, helicopter)
+                            : WriteProfileAndSteps(kind, &profiles, section.tables, id, helicopter);
         return ok ? id : CString();
     };
-    const bool itemFits = taxi ? SameHeadings(*departure, headings, 0, 1) &&
-                                     SameHeadings(*approach, headings, 2, 3)
-                         : kind == kQrvLandings ? SameHeadings(*item, headings, 2, 3)
-                                                : SameHeadings(*item, headings, 0, 1);
+    const bool itemFits =
+        taxi ? SameHeadings(*departure, headings, 0, 1) && SameHeadings(*approach, headings, 2, 3)
+        : kind == kQrvLandings ? SameHeadings(*item, headings, 2, 3)
+                               : SameHeadings(*item, headings, 0, 1);
     if (itemFits) return write(profileId);
 
     // A variant made from this profile for these headings, or a new one.
@@ -342,7 +377,8 @@ CString QrvReader::ChooseProfile(QrvSection& section, const QrvOperLine& oper,
     base.Format("%c_%s", kind, profileId.GetString());
     for (int i = 0; i < profiles.GetCount(); ++i) {
         const auto* variant = dynamic_cast<const QrvProfileItem*>(profiles.GetAt(i));
-        if (variant != nullptr && variant->variantOf == base && SameHeadings(*variant, headings, 0, 3))
+        if (variant != nullptr && variant->variantOf == base &&
+            SameHeadings(*variant, headings, 0, 3))
             return write(variant->profileId);
     }
     const QrvProfileItem* variant =

@@ -1,5 +1,6 @@
 #include "apx/import/qrv_reader.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "apx/aircraft/helo_doc.h"
@@ -50,6 +51,45 @@ bool HasTrackToWrite(char kind, int cursor, const std::vector<CString>& lines) {
 
 }  // namespace
 
+namespace {
+
+// The first words of the lines that carry the file's numbers; a point list goes on in lines
+// that start with a number.
+bool CarriesNumbers(const std::string& first) {
+    for (const char* word : {"RW", "PF", "DISTANCES", "ALTITUDES", "SPEEDS", "STRAIGHT", "LEFT",
+                             "RIGHT", "TRACK", "OPER", "GHDT", "GHDA"})
+        if (first == word) return true;
+    char* end = nullptr;
+    std::strtod(first.c_str(), &end);
+    return end != first.c_str();
+}
+
+// A word that reads whole as a number no study holds: "nan", "-inf", "1e999".
+bool IsNonFiniteNumber(const std::string& word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0' && !std::isfinite(value);
+}
+
+}  // namespace
+
+std::string QrvFileDamage(const std::vector<CString>& lines) {
+    std::string lastKeyword;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> words = QrvWords(lines[i]);
+        const std::string first = QrvWord(words, 0);
+        if (IsQrvKeyword(first)) lastKeyword = first;
+        if (!CarriesNumbers(first)) continue;
+        for (const std::string& word : words)
+            if (IsNonFiniteNumber(word))
+                return "holds the number " + word + ", which is not finite (line " +
+                       std::to_string(i + 1) + ")";
+    }
+    if (!lastKeyword.empty() && lastKeyword != "BEGIN." && lastKeyword != "END.")
+        return "ends before its END. line";
+    return std::string();
+}
+
 bool IsQrvKeyword(const std::string& word) {
     for (const char* keyword :
          {"BEGIN.", "END.", "FT.", "M.", "NM.", "RUNWAYS", "AIRCRAFT:", "PROFILES"})
@@ -73,6 +113,8 @@ int QrvReader::ReadQrvFile() {
 int QrvReader::ReadQrvFile(QrvImportContext& context) {
     m_skipped = 0;
     m_usable = 0;
+    m_leftOut.clear();
+    m_damage.clear();
     m_storedRows = StoredRows::kUnasked;
     ForgetOpenTables();
     CStudyApp* studyApp = ReaderApp();
@@ -86,6 +128,9 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
         return 0;
     }
     context.lines = SplitQrvLines(input.bytes);
+    // A cut or damaged file would be imported in part: refused before a table is opened.
+    m_damage = QrvFileDamage(context.lines);
+    if (!m_damage.empty()) return 0;
     context.lengthUnit.Empty();
     const std::vector<CString>& lines = context.lines;
     for (int cursor = 0; cursor < static_cast<int>(lines.size()); ++cursor) {

@@ -99,12 +99,17 @@ public:
                               const CString& helicopter);
     // The same for a taxi: the approach and departure profiles of `profileId` together, or
     // the taxi variant of that id.
-    bool WriteTaxiProfileAndSteps(core::SortedKeyArray* profileList,
-                                  const QrvSectionTables& tables, const CString& profileId,
-                                  const CString& helicopter);
+    bool WriteTaxiProfileAndSteps(core::SortedKeyArray* profileList, const QrvSectionTables& tables,
+                                  const CString& profileId, const CString& helicopter);
 
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
+    // The operations of the last read that were whole but could not be placed, each as
+    // "line N, <helicopter>: <why>".
+    const std::vector<std::string>& LeftOutOperations() const { return m_leftOut; }
+    // Why the last read refused the file before it touched the study (it ends before its
+    // END. line, or holds a number that is not finite); empty otherwise.
+    const std::string& Damage() const { return m_damage; }
     // What the last read found for the study: helipads, helicopters, tracks and operations.
     // None: the file held nothing usable.
     int UsableEntries() const { return m_usable; }
@@ -130,7 +135,10 @@ private:
     // segments (the old ones deleted first) and its operations.
     void ReadTrackBlock(QrvSection& section, int* cursor, const std::vector<CString>& lines);
     void ReadOperation(QrvSection& section, QrvTrackItem& track, const QrvOperLine& oper,
-                       const CString& runway, const CString& trackId);
+                       const CString& runway, const CString& trackId, int line);
+    // Why an operation whose profile could not be chosen was left out.
+    std::string LeftOutReason(QrvSection& section, const QrvOperLine& oper,
+                              const CString& profileId) const;
     // The profile id the operation flies, its profile written for the helicopter; empty when
     // there is none or it is refused.
     CString ChooseProfile(QrvSection& section, const QrvOperLine& oper, const CString& helicopter,
@@ -151,6 +159,8 @@ private:
     QrvImportOptions m_options;
     int m_skipped = 0;
     int m_usable = 0;
+    std::vector<std::string> m_leftOut;
+    std::string m_damage;
     enum class StoredRows { kUnasked, kReplace, kKeep };
     StoredRows m_storedRows = StoredRows::kUnasked;
     // The tables the sections write, opened (or found open) when first needed and looked up
@@ -172,5 +182,10 @@ bool StudyIsMetric();
 
 // Whether a line's first word starts a section or sets the unit: the words the walk acts on.
 bool IsQrvKeyword(const std::string& word);
+
+// Why a file's lines cannot be imported whole: it has sections but none ends in an "END."
+// line after the last, or a line of its data holds a number that is not finite. Empty
+// when neither.
+std::string QrvFileDamage(const std::vector<CString>& lines);
 
 }  // namespace apx::import

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,38 @@ std::vector<std::string> SplitFields(const std::string& text) {
         fields.push_back(TrimBlanks(text.substr(start, comma - start)));
         if (comma == std::string::npos) return fields;
         start = comma + 1;
+    }
+}
+
+// The line as the comma list sees it: commas, then blanks, removed at both ends.
+std::string CommaBody(const std::string& raw) {
+    const auto begin = raw.find_first_not_of(',');
+    if (begin == std::string::npos) return {};
+    return TrimBlanks(raw.substr(begin, raw.find_last_not_of(',') - begin + 1));
+}
+
+bool HasUnprintable(const std::string& text) {
+    for (const char c : text)
+        if (!std::isprint(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+// A line fit for the log: bytes that print as nothing readable shown as '?'.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+    return text;
+}
+
+// A byte-order mark that some editors put before the first line.
+void SkipByteOrderMark(std::istream& input) {
+    static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    const std::istream::pos_type start = input.tellg();
+    for (const unsigned char byte : kMark) {
+        if (input.get() == static_cast<int>(byte)) continue;
+        input.clear();
+        input.seekg(start);
+        return;
     }
 }
 
@@ -177,19 +210,25 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
     m_tk = tk;
     std::string raw;
     bool tooLong = false;
+    SkipByteOrderMark(input);
     while (!m_stop && ReadLine(input, raw, tooLong)) {
         ++m_line;
         if (tooLong) {
-            HandleLineError({IDS_BAD_TEXT_LINE, raw});
+            HandleLineError({IDS_BAD_TEXT_LINE, Printable(raw)});
             continue;
         }
         const apx::core::CCommaTokens tokens(raw.c_str());
-        const std::string line = TrimBlanks(tokens.GetData());
-        if (line.empty() || raw[0] == '#' || raw[0] == ';') continue;
+        std::string line = TrimBlanks(tokens.GetData());
+        if (raw.empty() || raw[0] == '#' || raw[0] == ';') continue;
+        // The comma list refuses a line with an empty field or a byte that does not print;
+        // such a line is still a flight plan or a point, and an error of its own.
+        const bool unreadable = line.empty() && !CommaBody(raw).empty();
+        if (line.empty() && !unreadable) continue;
+        if (unreadable) line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
         if (raw[0] == ',')
-            HandlePointLine(line);
+            HandlePointLine(line, raw);
         else
-            HandleFlightPlanLine(line);
+            HandleFlightPlanLine(line, raw);
     }
     if (input.bad()) return {static_cast<UINT>(IDS_READ_ERROR_OCCURRED), m_inputPath};
     if (!m_stop && !CompletePending() && m_error == 0) {
@@ -226,7 +265,7 @@ bool RadarTrackConversion::ReadLine(std::istream& input, std::string& line, bool
     return !input.bad();
 }
 
-void RadarTrackConversion::HandleFlightPlanLine(const std::string& line) {
+void RadarTrackConversion::HandleFlightPlanLine(const std::string& line, const std::string& raw) {
     if (!CompletePending()) {
         m_error = IDS_UNRECOVERABLE_WRITE;
         m_detail = m_fpPath;
@@ -235,7 +274,8 @@ void RadarTrackConversion::HandleFlightPlanLine(const std::string& line) {
     m_points = 0;
     m_hasPending = false;
     RadarFlightPlan plan;
-    const LineError error = ParseFlightPlan(line, plan);
+    const LineError error =
+        line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)} : ParseFlightPlan(line, plan);
     if (error.id != 0) {
         HandleLineError(error);
         return;
@@ -283,14 +323,15 @@ RadarTrackConversion::LineError RadarTrackConversion::ParseFlightPlan(const std:
     return {};
 }
 
-void RadarTrackConversion::HandlePointLine(const std::string& line) {
+void RadarTrackConversion::HandlePointLine(const std::string& line, const std::string& raw) {
     if (!m_hasPending) {
         m_host.Log(ToStringEx(
             ("skipping track: no flight plan available (line " + std::to_string(m_line) + ")")));
         return;
     }
     RadarTrackPoint point;
-    const LineError error = ParsePoint(line, point);
+    const LineError error =
+        line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)} : ParsePoint(line, point);
     if (error.id != 0) {
         HandleLineError(error);
         return;

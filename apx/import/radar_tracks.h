@@ -101,8 +101,9 @@ private:
     };
 
     bool ReadLine(std::istream& input, std::string& line, bool& tooLong);
-    void HandleFlightPlanLine(const std::string& line);
-    void HandlePointLine(const std::string& line);
+    // `line` is the line's fields as a comma list, empty when a byte of `raw` does not print.
+    void HandleFlightPlanLine(const std::string& line, const std::string& raw);
+    void HandlePointLine(const std::string& line, const std::string& raw);
     LineError ParseFlightPlan(const std::string& line, RadarFlightPlan& plan);
     LineError ParsePoint(const std::string& line, RadarTrackPoint& point);
     LineError ParsePosition(const std::string& first, const std::string& second, double& x,

@@ -1,5 +1,6 @@
 #include "apx/import/study_import.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,12 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/core/tables/file_extents.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/import/proc_import_paths.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 
 using apx::core::CPathName;
@@ -82,6 +86,18 @@ UINT CStudyImportProcess::CheckSource(const ProcessFileItem& item, CPathName& de
     return full.IsEqual(detail.GetData()) ? IDS_FILE_OVERWRITES_ITSELF : 0;
 }
 
+std::string CStudyImportProcess::TableDamage(const CPathName& source) {
+    const std::filesystem::path table(source.GetData());
+    if (!apx::platform::equalsIgnoreCase(table.extension().string(), ".dbf")) return std::string();
+    // The study's table document would read such a table as empty or misread its fields.
+    if (std::string damage = apx::core::DbfExtentDamage(table); !damage.empty()) return damage;
+    const std::filesystem::path model =
+        apx::core::ExistingFile(CStaticDoc::GetTemplateTablePath(table.filename().c_str()).str());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(model, error)) return std::string();
+    return apx::core::DbfFieldsDamage(table, model);
+}
+
 UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CPathName& study,
                                            CPathName& detail) const {
     detail = item;
@@ -90,7 +106,8 @@ UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CP
     GetItemDirectory(item, directory);
     if (directory.IsEmpty() || study.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
     // Inside the study as the file system resolves and compares names.
-    if (!apx::import::IsInStudyFolder(study.GetData(), directory.GetData())) return IDS_NOT_STUDY_FILE;
+    if (!apx::import::IsInStudyFolder(study.GetData(), directory.GetData()))
+        return IDS_NOT_STUDY_FILE;
     CPathName relative;
     GetFullPath(item, relative);
     relative.RemoveCommonRoot(study);
@@ -106,10 +123,14 @@ UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CP
     caseDirectory.Append(caseName.GetData());
     detail = caseDirectory;
     switch (caseDirectory.IsDirectory()) {
-    case 1: return 0;
-    case 0: return IDS_CANNOT_ACCESS_DIRECTORY;
-    case -1: return caseDirectory.CreateDirectory() ? 0 : IDS_CANNOT_CREATE_DIRECTORY;
-    default: return IDS_UNRECOVERABLE_ERROR;
+        case 1:
+            return 0;
+        case 0:
+            return IDS_CANNOT_ACCESS_DIRECTORY;
+        case -1:
+            return caseDirectory.CreateDirectory() ? 0 : IDS_CANNOT_CREATE_DIRECTORY;
+        default:
+            return IDS_UNRECOVERABLE_ERROR;
     }
 }
 
@@ -121,6 +142,11 @@ BOOL CStudyImportProcess::Initialize() {
             // The missing or self-overwriting source is the error reported.
             item->m_bFailed = TRUE;
             return Fail(error, detail.GetData());
+        }
+        if (std::string damage = TableDamage(detail); !damage.empty()) {
+            item->m_bFailed = TRUE;
+            m_tableDamage = std::move(damage);
+            return Fail(IDS_TABLE_NOT_IMPORTED, detail.GetData());
         }
     }
     const CPathName study = SeparatorEnded(m_outputPath);
@@ -138,7 +164,8 @@ UINT CStudyImportProcess::ConfirmImport() {
     const CPathName study = StudyDirectory();
     if (study.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
     CStringEx line;
-    line.Assign(("Importing data for study " + WithoutTrailingSlash(study.GetData()) + ".").c_str());
+    line.Assign(
+        ("Importing data for study " + WithoutTrailingSlash(study.GetData()) + ".").c_str());
     LogLine(line);
     const int answer = apx::core::ShowMessageBox(
         ImportQuestion().c_str(), apx::platform::loadString(IDS_WARNING_CAPTION).c_str(), nullptr,
@@ -190,15 +217,20 @@ void CStudyImportProcess::ReportShortError() {
     if (m_nPhase != s_phases[0] && text.LoadString(m_nPhase)) text.Append("\n");
     CStringEx message;
     message.LoadString(m_nError);
-    if (!m_errorDetail.IsEmpty()) message.InsertParam(m_errorDetail.GetData());
+    // A refused table is told by why, which names it; a path holds no such text.
+    const char* detail =
+        m_nError == IDS_TABLE_NOT_IMPORTED ? m_tableDamage.c_str() : m_errorDetail.GetData();
+    if (*detail != '\0') message.InsertParam(detail);
     text.AppendString(message);
-    apx::core::ShowMessageBox(CString(text.GetData()), m_name.GetData(), nullptr, MB_OK | MB_ICONERROR);
+    apx::core::ShowMessageBox(CString(text.GetData()), m_name.GetData(), nullptr,
+                              MB_OK | MB_ICONERROR);
     LogLine(text);
 }
 
 void CStudyImportProcess::ReportError() {
     if (m_nState != kStateFailed) return;
-    if (m_nError == IDS_DOCUMENT_ERROR || m_nError == IDS_NOT_STUDY_FILE)
+    if (m_nError == IDS_DOCUMENT_ERROR || m_nError == IDS_NOT_STUDY_FILE ||
+        m_nError == IDS_TABLE_NOT_IMPORTED)
         ReportShortError();
     else
         CProcessBase::ReportError();
@@ -206,7 +238,35 @@ void CStudyImportProcess::ReportError() {
 
 // ---- CStudyTableImportProcess
 
-CStudyTableImportProcess::CStudyTableImportProcess(const CStringEx& name, const CPathName& inputDirectory)
+std::string CStudyTableImportProcess::ShownName(const ProcessFileItem& item) {
+    std::vector<std::string> parts;
+    item.GetTokens(parts);
+    if (parts.empty()) return std::string();
+    // A case table may be named by its full path: its folder is the one before the file.
+    return parts.size() == 1 ? parts[0] : parts[parts.size() - 2] + "\\" + parts.back();
+}
+
+std::string CStudyTableImportProcess::ImportQuestion() const {
+    std::string fewer;
+    for (const auto& item : m_items) {
+        CPathName study;
+        GetFullPath(*item, study);
+        apx::core::DbfExtent imported, replaced;
+        if (!apx::core::ReadDbfExtent(SourceOf(*item).GetData(), imported) ||
+            !apx::core::ReadDbfExtent(study.GetData(), replaced) ||
+            imported.counted >= replaced.counted)
+            continue;
+        fewer += (fewer.empty() ? "" : ", ") + ShownName(*item) + " " +
+                 std::to_string(imported.counted) + " of " + std::to_string(replaced.counted);
+    }
+    if (fewer.empty()) return CStudyImportProcess::ImportQuestion();
+    CStringEx question;
+    question.LoadStringParam(IDS_REPLACE_WITH_FEWER_RECORDS, fewer.c_str());
+    return question.GetData();
+}
+
+CStudyTableImportProcess::CStudyTableImportProcess(const CStringEx& name,
+                                                   const CPathName& inputDirectory)
     : CStudyImportProcess(name, inputDirectory) {}
 
 void CStudyTableImportProcess::ReportError() {
@@ -276,7 +336,8 @@ BOOL CStudyTableImportProcess::ReopenDocuments(BOOL allItems, BOOL continueOnErr
         if (item->m_bHadView) shown.push_back(doc);
     }
     for (CStaticDoc* doc : shown)
-        if (auto* tpl = dynamic_cast<CMDTName*>(doc->GetDocTemplate())) doc->ActivateViewOfTemplate(tpl);
+        if (auto* tpl = dynamic_cast<CMDTName*>(doc->GetDocTemplate()))
+            doc->ActivateViewOfTemplate(tpl);
     return result;
 }
 
@@ -286,7 +347,8 @@ void CStudyTableImportProcess::CloseImportedDocuments() {
     for (auto& item : m_items) {
         CPathName full;
         GetFullPath(*item, full);
-        if (CDocument* doc = app->FindOpenDocByPath(full.GetData())) app->CloseDocWithDependants(doc);
+        if (CDocument* doc = app->FindOpenDocByPath(full.GetData()))
+            app->CloseDocWithDependants(doc);
     }
 }
 
@@ -305,11 +367,8 @@ BOOL CStudyTableImportProcess::Process() {
         return Fail(IDS_DATA_NOT_PROCESSED, detail.GetData());
     }
     for (auto& item : m_items) {
-        std::vector<std::string> parts;
-        item->GetTokens(parts);
-        if (parts.empty()) continue;
-        // A case table may be named by its full path: its folder is the one before the file.
-        const std::string shown = parts.size() == 1 ? parts[0] : parts[parts.size() - 2] + "\\" + parts.back();
+        const std::string shown = ShownName(*item);
+        if (shown.empty()) continue;
         CStringEx line;
         line.Assign(("\tImported data for " + shown).c_str());
         LogLine(line);

@@ -15,7 +15,8 @@
 class CStudyImportProcess : public CProcessBase {
 public:
     // `name` empty: "Import Study Data". Without an open study both paths are empty.
-    CStudyImportProcess(const apx::core::CStringEx& name, const apx::core::CPathName& inputDirectory);
+    CStudyImportProcess(const apx::core::CStringEx& name,
+                        const apx::core::CPathName& inputDirectory);
 
     BOOL Initialize() override;
     void ReportError() override;
@@ -33,7 +34,8 @@ protected:
     apx::core::CPathName StudyDirectory() const;
     // The file to import of an item: the input folder joined with its file name.
     apx::core::CPathName SourceOf(const ProcessFileItem& item) const;
-    // Reports an error in the short form: the phase, a line break and the message.
+    // Reports an error in the short form: the phase, a line break and the message (with why a
+    // refused table was refused).
     void ReportShortError();
     // The start of Prepare: the step's status and the confirmation; FALSE when it failed.
     BOOL BeginPrepare();
@@ -43,6 +45,12 @@ protected:
 private:
     // 0, or the error of a missing source or one that is its own destination.
     UINT CheckSource(const ProcessFileItem& item, apx::core::CPathName& detail) const;
+    // Empty for a file that is no table, or a table that holds exactly the records its header
+    // counts and has its template's fields; else why it cannot be imported, naming it.
+    static std::string TableDamage(const apx::core::CPathName& source);
+
+    // Why the table of an IDS_TABLE_NOT_IMPORTED failure was refused.
+    std::string m_tableDamage;
     // 0, or the error of a destination outside the study or too deep in it; a missing case
     // subfolder is created.
     UINT CheckDestination(const ProcessFileItem& item, const apx::core::CPathName& study,
@@ -51,7 +59,8 @@ private:
 
 class CStudyTableImportProcess : public CStudyImportProcess {
 public:
-    CStudyTableImportProcess(const apx::core::CStringEx& name, const apx::core::CPathName& inputDirectory);
+    CStudyTableImportProcess(const apx::core::CStringEx& name,
+                             const apx::core::CPathName& inputDirectory);
 
     void ReportError() override;
     // Asks, then closes the imported tables' open documents before the files are moved.
@@ -59,11 +68,16 @@ public:
     // Copies, opens every imported table and logs each.
     BOOL Process() override;
     BOOL Run() override;
+    // The question names every study table that the import would replace by one of fewer
+    // records (or none), with both counts.
+    std::string ImportQuestion() const override;
     // Opens the documents of every item (`allItems`) or of those that were open; the views
     // that were shown come back unless the loop stopped at a failure.
     virtual BOOL ReopenDocuments(BOOL allItems, BOOL continueOnError);
 
 private:
+    // How the log names an item: the file, or the case folder, a backslash and the file.
+    static std::string ShownName(const ProcessFileItem& item);
     // Closes the documents of the items that were open; on a failure those closed are
     // opened again.
     BOOL CloseOpenDocuments();

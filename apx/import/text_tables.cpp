@@ -86,17 +86,24 @@ struct TextTableConversion::Working {
 
     core::CTDbfObj& Of(int kind) {
         switch (kind) {
-            case kTextRunway: return runway;
-            case kTextRwyEnd: return end;
-            case kTextTrack: return track;
-            case kTextTrackSeg: return segment;
-            case kTextFlightOp: return operation;
-            default: return point;
+            case kTextRunway:
+                return runway;
+            case kTextRwyEnd:
+                return end;
+            case kTextTrack:
+                return track;
+            case kTextTrackSeg:
+                return segment;
+            case kTextFlightOp:
+                return operation;
+            default:
+                return point;
         }
     }
 };
 
-TextTableConversion::TextTableConversion(const TextTableSettings& settings, TextConversionHost& host)
+TextTableConversion::TextTableConversion(const TextTableSettings& settings,
+                                         TextConversionHost& host)
     : m_settings(settings), m_host(host) {
     m_map.SetOrigin(settings.originLat, settings.originLon, false);
 }
@@ -104,7 +111,8 @@ TextTableConversion::TextTableConversion(const TextTableSettings& settings, Text
 TextTableConversion::~TextTableConversion() = default;
 
 TextTableResult TextTableConversion::Convert(std::istream& input) {
-    const auto flags = static_cast<std::uint8_t>(core::kRecordSelected | (m_settings.metric ? core::kRecordMetric : 0));
+    const auto flags = static_cast<std::uint8_t>(core::kRecordSelected |
+                                                 (m_settings.metric ? core::kRecordMetric : 0));
     m_work = std::make_unique<Working>(flags);
     std::string raw;
     while (!m_stop && std::getline(input, raw)) {
@@ -119,10 +127,29 @@ TextTableResult TextTableConversion::Convert(std::istream& input) {
     }
     // A runway left with its first end is as incomplete as one cut off by a section line.
     if (!m_stop && m_endPending) Report(PendingRunwayError(), {});
+    LogSkippedLines();
     if (m_errorFlag && m_error == 0) m_error = IDS_FILES_NOT_PROCESSED;
     if (m_error != 0)
         for (auto& list : m_records) list.clear();
     return {m_error};
+}
+
+void TextTableConversion::LogSkippedLines() {
+    if (m_skipped.empty()) return;
+    constexpr std::size_t kListed = 20;
+    std::string lines;
+    for (std::size_t i = 0; i < m_skipped.size() && i < kListed; ++i)
+        lines += (i > 0 ? ", " : "") + std::to_string(m_skipped[i]);
+    if (m_skipped.size() > kListed) lines += ", ...";
+    const std::size_t count = m_skipped.size();
+    m_host.Log("Skipped " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+               " too short for a record or with an empty field (" +
+               (count == 1 ? "line " : "lines ") + lines + ").");
+}
+
+TextTableConversion::LineError TextTableConversion::SkipLine() {
+    m_skipped.push_back(m_line);
+    return {};
 }
 
 void TextTableConversion::HandleLine(const std::string& line) {
@@ -161,7 +188,8 @@ void TextTableConversion::HandleLine(const std::string& line) {
                     error = OperationEntryLine(fields);
                 break;
             default:
-                error = sub ? LineError{IDS_BAD_TEXT_LINE, kTextKinds, 0, line} : LocationLine(fields);
+                error =
+                    sub ? LineError{IDS_BAD_TEXT_LINE, kTextKinds, 0, line} : LocationLine(fields);
                 break;
         }
     }
@@ -200,7 +228,8 @@ TextTableConversion::LineError TextTableConversion::PendingRunwayError() {
     return {IDS_NO_RUNWAY_END, kTextKinds, 0, argument};
 }
 
-TextTableConversion::LineError TextTableConversion::RunwayLine(const std::vector<std::string>& fields) {
+TextTableConversion::LineError TextTableConversion::RunwayLine(
+    const std::vector<std::string>& fields) {
     CTRunway& runway = m_work->runway;
     if (fields.size() < 2) return {IDS_VALUE_REQUIRED, kTextRunway, fields.empty() ? 3 : 4, {}};
     runway.airport = Text(fields[0]);
@@ -210,11 +239,14 @@ TextTableConversion::LineError TextTableConversion::RunwayLine(const std::vector
     return {};
 }
 
-TextTableConversion::LineError TextTableConversion::RunwayEndLine(const std::vector<std::string>& fields) {
+TextTableConversion::LineError TextTableConversion::RunwayEndLine(
+    const std::vector<std::string>& fields) {
     CTRwyEnd& end = m_work->end;
-    if (fields.size() < 9) return {IDS_VALUE_REQUIRED, kTextRwyEnd, static_cast<int>(fields.size()) + 1, {}};
+    if (fields.size() < 9)
+        return {IDS_VALUE_REQUIRED, kTextRwyEnd, static_cast<int>(fields.size()) + 1, {}};
     end.AssignKey(Text(fields[0]));
-    if (LineError error = Position(fields[1], fields[2], kTextRwyEnd, 2, 3, end.x, end.y); error.id != 0)
+    if (LineError error = Position(fields[1], fields[2], kTextRwyEnd, 2, 3, end.x, end.y);
+        error.id != 0)
         return error;
     end.elevation = Text(fields[3]);
     end.takeoff = Text(fields[4]);
@@ -244,12 +276,14 @@ TextTableConversion::LineError TextTableConversion::CompleteRunway() {
     return {};
 }
 
-TextTableConversion::LineError TextTableConversion::TrackLine(const std::vector<std::string>& fields) {
+TextTableConversion::LineError TextTableConversion::TrackLine(
+    const std::vector<std::string>& fields) {
     static constexpr int kMissingField[] = {1, 2, 3, 5, 7};
     CTTrack& track = m_work->track;
     m_nextSegment = 1;
     m_active = false;
-    if (fields.size() < 5) return {IDS_VALUE_REQUIRED, kTextTrack, kMissingField[fields.size()], {}};
+    if (fields.size() < 5)
+        return {IDS_VALUE_REQUIRED, kTextTrack, kMissingField[fields.size()], {}};
     track.runway = Text(fields[0]);
     const std::string operation = TrimEnds(fields[1]);
     if (operation.empty()) return {IDS_VALUE_REQUIRED, kTextTrack, 2, {}};
@@ -262,15 +296,16 @@ TextTableConversion::LineError TextTableConversion::TrackLine(const std::vector<
     if (m_errorFlag) return {};
     if (LineError error = Append(kTextTrack, track); error.id != 0) return error;
     m_host.Log("\tCreated track " + TrimEnds(Std(track.runway)) + "-" + track.operation + "-" +
-               TrimEnds(Std(track.TrackId())) +
-               "-" + track.subTrack);
+               TrimEnds(Std(track.TrackId())) + "-" + track.subTrack);
     return {};
 }
 
-TextTableConversion::LineError TextTableConversion::TrackPointLine(const std::vector<std::string>& fields) {
-    if (fields.size() < 2) return {};
+TextTableConversion::LineError TextTableConversion::TrackPointLine(
+    const std::vector<std::string>& fields) {
+    if (fields.size() < 2) return SkipLine();
     CTTrackSeg& segment = m_work->segment;
-    if (LineError error = Position(fields[0], fields[1], kTextTrackSeg, 7, 8, segment.param1, segment.param2);
+    if (LineError error =
+            Position(fields[0], fields[1], kTextTrackSeg, 7, 8, segment.param1, segment.param2);
         error.id != 0)
         return error;
     const CTTrack& track = m_work->track;
@@ -284,10 +319,12 @@ TextTableConversion::LineError TextTableConversion::TrackPointLine(const std::ve
     return Append(kTextTrackSeg, segment);
 }
 
-TextTableConversion::LineError TextTableConversion::OperationLine(const std::vector<std::string>& fields) {
+TextTableConversion::LineError TextTableConversion::OperationLine(
+    const std::vector<std::string>& fields) {
     static constexpr int kMissingField[] = {5, 2, 6};
     m_active = false;
-    if (fields.size() < 3) return {IDS_VALUE_REQUIRED, kTextFlightOp, kMissingField[fields.size()], {}};
+    if (fields.size() < 3)
+        return {IDS_VALUE_REQUIRED, kTextFlightOp, kMissingField[fields.size()], {}};
     CTFlightOp& current = m_work->operation;
     CTFlightOp header(current.GetFlags(), true);
     header.runway = Text(fields[0]);
@@ -311,8 +348,9 @@ TextTableConversion::LineError TextTableConversion::OperationLine(const std::vec
     return error;
 }
 
-TextTableConversion::LineError TextTableConversion::OperationEntryLine(const std::vector<std::string>& fields) {
-    if (fields.size() < 5) return {};
+TextTableConversion::LineError TextTableConversion::OperationEntryLine(
+    const std::vector<std::string>& fields) {
+    if (fields.size() < 5) return SkipLine();
     CTFlightOp& operation = m_work->operation;
     operation.SetAircraft(Text(fields[0]));
     const std::string profileStage = TrimEnds(fields[1]);
@@ -328,14 +366,17 @@ TextTableConversion::LineError TextTableConversion::OperationEntryLine(const std
     if (LineError error = CheckRecord(operation, kTextFlightOp); error.id != 0) return error;
     if (m_errorFlag) return {};
     if (LineError error = Append(kTextFlightOp, operation); error.id != 0) return error;
-    m_host.Log("\tCreated operation " + Std(operation.Aircraft()) + operation.opCode + Std(operation.profile) +
-               operation.stage + Std(operation.runway) + Std(operation.track));
+    m_host.Log("\tCreated operation " + Std(operation.Aircraft()) + operation.opCode +
+               Std(operation.profile) + operation.stage + Std(operation.runway) +
+               Std(operation.track));
     return {};
 }
 
-TextTableConversion::LineError TextTableConversion::LocationLine(const std::vector<std::string>& fields) {
+TextTableConversion::LineError TextTableConversion::LocationLine(
+    const std::vector<std::string>& fields) {
     CTLocPt& point = m_work->point;
-    if (fields.size() < 6) return {IDS_VALUE_REQUIRED, kTextLocPt, static_cast<int>(fields.size()) + 1, {}};
+    if (fields.size() < 6)
+        return {IDS_VALUE_REQUIRED, kTextLocPt, static_cast<int>(fields.size()) + 1, {}};
     point.SetId(Text(fields[0]));
     if (const std::string type = TrimEnds(fields[1]); !type.empty()) point.category = type[0];
     CString first = Text(fields[2]);
@@ -348,15 +389,18 @@ TextTableConversion::LineError TextTableConversion::LocationLine(const std::vect
     } else {
         const core::RealFieldFormat& xyFormat = airport::CoordinateFormat();
         CString x = first, y = second;
-        if (const int id = xyFormat.Parse(x, m_settings.metric); id != 0) return {static_cast<UINT>(id), kTextLocPt, 3, {}};
-        if (const int id = xyFormat.Parse(y, m_settings.metric); id != 0) return {static_cast<UINT>(id), kTextLocPt, 4, {}};
+        if (const int id = xyFormat.Parse(x, m_settings.metric); id != 0)
+            return {static_cast<UINT>(id), kTextLocPt, 3, {}};
+        if (const int id = xyFormat.Parse(y, m_settings.metric); id != 0)
+            return {static_cast<UINT>(id), kTextLocPt, 4, {}};
         const double scale = m_settings.metric ? 1.0 / kKmPerNmi : 1.0;
         const float xy[2] = {static_cast<float>(std::atof(x.GetString()) * scale),
                              static_cast<float>(std::atof(y.GetString()) * scale)};
         int mapError = 0;
         core::LatLongPoint position;
         position.SetFromXY(xy, m_map, &mapError);
-        if (mapError != 0) return {IDS_POINT_NOT_MAPPED, kTextKinds, 0, fields[2] + "," + fields[3]};
+        if (mapError != 0)
+            return {IDS_POINT_NOT_MAPPED, kTextKinds, 0, fields[2] + "," + fields[3]};
         core::LatitudeFormat.Format(first, Degrees(position.Latitude()), false);
         core::LongitudeFormat.Format(second, Degrees(position.Longitude()), false);
     }
@@ -371,8 +415,9 @@ TextTableConversion::LineError TextTableConversion::LocationLine(const std::vect
 }
 
 TextTableConversion::LineError TextTableConversion::Position(std::string first, std::string second,
-                                                             TextTableKind kind, int firstField, int secondField,
-                                                             CString& x, CString& y) {
+                                                             TextTableKind kind, int firstField,
+                                                             int secondField, CString& x,
+                                                             CString& y) {
     const core::RealFieldFormat& xyFormat = airport::CoordinateFormat();
     m_latLongPosition = false;
     if (!m_settings.latLongMode) {
@@ -405,7 +450,8 @@ TextTableConversion::LineError TextTableConversion::Position(std::string first, 
     return {};
 }
 
-TextTableConversion::LineError TextTableConversion::CheckRecord(core::CTDbfObj& record, TextTableKind kind) {
+TextTableConversion::LineError TextTableConversion::CheckRecord(core::CTDbfObj& record,
+                                                                TextTableKind kind) {
     if (kind != kTextFlightOp) record.Normalize(true);
     int field = 0;
     int id = record.Validate(true, &field);
@@ -414,7 +460,12 @@ TextTableConversion::LineError TextTableConversion::CheckRecord(core::CTDbfObj& 
     return {static_cast<UINT>(id), kind, field, {}};
 }
 
-TextTableConversion::LineError TextTableConversion::Append(TextTableKind kind, const core::CTDbfObj& record) {
+TextTableConversion::LineError TextTableConversion::Append(TextTableKind kind,
+                                                           const core::CTDbfObj& record) {
+    // A table holds one record of a key: a runway or operation given twice is an error.
+    CString key;
+    record.GetKey(key);
+    if (!m_keys[kind].insert(key.str()).second) return {IDS_DUPLICATE_KEY, kind, 1, {}};
     if (m_errorFlag) return {};
     try {
         m_records[kind].push_back(CopyRecord(kind, record));
@@ -466,7 +517,8 @@ void TextTableConversion::Report(const LineError& error, const std::string& line
             m_host.LogPrefixed(error.id, error.argument, 0, IDS_ERROR);
             break;
         case IDS_BAD_TEXT_LINE:
-            m_host.LogPrefixed(error.id, error.argument.empty() ? line : error.argument, m_line, IDS_WARNING_CAPTION);
+            m_host.LogPrefixed(error.id, error.argument.empty() ? line : error.argument, m_line,
+                               IDS_WARNING_CAPTION);
             break;
         case IDS_UNRECOVERABLE_ERROR:
         case IDS_INSUFFICIENT_MEMORY:
@@ -475,8 +527,8 @@ void TextTableConversion::Report(const LineError& error, const std::string& line
             m_stop = true;
             break;
         default:
-            m_host.LogRecordError(error.id, static_cast<TextTableKind>(error.kind), m_work->Of(error.kind),
-                                  error.field, m_line);
+            m_host.LogRecordError(error.id, static_cast<TextTableKind>(error.kind),
+                                  m_work->Of(error.kind), error.field, m_line);
             break;
     }
     if (m_yesToAll || m_stop) return;

@@ -7,6 +7,7 @@
 #include <array>
 #include <istream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,15 @@
 namespace apx::import {
 
 // The table kinds in the order of their writing.
-enum TextTableKind { kTextRunway, kTextRwyEnd, kTextTrack, kTextTrackSeg, kTextFlightOp, kTextLocPt, kTextKinds };
+enum TextTableKind {
+    kTextRunway,
+    kTextRwyEnd,
+    kTextTrack,
+    kTextTrackSeg,
+    kTextFlightOp,
+    kTextLocPt,
+    kTextKinds
+};
 
 // The units and positions of the file as for a radar track file, and the kinds to convert.
 struct TextTableSettings : RadarSettings {
@@ -32,11 +41,12 @@ public:
     virtual ~TextConversionHost() = default;
     virtual void Log(const std::string& text) = 0;
     // An error naming field `field` of the record under construction of that kind.
-    virtual void LogRecordError(UINT messageId, TextTableKind kind, const core::CTDbfObj& record, int field,
-                                unsigned long line) = 0;
+    virtual void LogRecordError(UINT messageId, TextTableKind kind, const core::CTDbfObj& record,
+                                int field, unsigned long line) = 0;
     // A message with its argument (the unmapped point as "x,y"), line number (0: none) and
     // prefix.
-    virtual void LogPrefixed(UINT messageId, const std::string& argument, unsigned long line, UINT prefixId) = 0;
+    virtual void LogPrefixed(UINT messageId, const std::string& argument, unsigned long line,
+                             UINT prefixId) = 0;
     // After an error; `section` is the first kind of the current section, or kTextKinds.
     virtual Answer AskContinue(TextTableKind section) = 0;
 };
@@ -62,7 +72,8 @@ public:
 
 protected:
     // The list's copy of a checked record, in English units; may throw std::bad_alloc.
-    virtual std::unique_ptr<core::CTDbfObj> CopyRecord(TextTableKind kind, const core::CTDbfObj& record);
+    virtual std::unique_ptr<core::CTDbfObj> CopyRecord(TextTableKind kind,
+                                                       const core::CTDbfObj& record);
 
 private:
     // EnglishCopy of a record with a position, whose two position fields take the
@@ -94,8 +105,13 @@ private:
     LineError Position(std::string first, std::string second, TextTableKind kind, int firstField,
                        int secondField, CString& x, CString& y);
     LineError CheckRecord(core::CTDbfObj& record, TextTableKind kind);
-    // Keeps a copy unless an error was found; memory running out stops the run.
+    // Keeps a copy unless an error was found; memory running out stops the run, and a key
+    // given before is an error.
     LineError Append(TextTableKind kind, const core::CTDbfObj& record);
+    // A sub-record line too short for its record (an empty field leaves it none): passed
+    // over, and counted for the log at the end.
+    LineError SkipLine();
+    void LogSkippedLines();
     void Report(const LineError& error, const std::string& line);
 
     TextTableSettings m_settings;
@@ -103,6 +119,8 @@ private:
     core::ApxMap m_map;
     std::unique_ptr<Working> m_work;
     std::array<TextRecordList, kTextKinds> m_records;
+    std::array<std::set<std::string>, kTextKinds> m_keys;
+    std::vector<unsigned long> m_skipped;  // line numbers
 
     int m_section = kTextKinds;
     bool m_active = false;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "graph/tracks/layer_damage.h"
+
 namespace graph::output {
 
 namespace {
@@ -22,6 +24,7 @@ T ContourField(const unsigned char* at) {
 constexpr std::size_t kMetricOffset = 170;
 constexpr std::size_t kMetricBytes = 7;
 constexpr std::size_t kLevelCountOffset = 177;
+constexpr const char* kCut = "it ends before the levels and points its header and records count";
 
 }  // namespace
 
@@ -29,9 +32,11 @@ bool ContourFileReader::Open(const std::filesystem::path& path) {
     std::error_code ec;
     size_ = std::filesystem::file_size(path, ec);
     if (ec) return false;
+    path_ = path;
     in_.open(path, std::ios::binary);
     unsigned char head[kContourHeaderBytes];
-    if (!in_ || !ReadBytes(head, sizeof head)) return false;
+    if (!in_) return false;
+    if (!ReadBytes(head, sizeof head)) return Damaged("it is shorter than its header");
     header_.levelOffset = ContourField<std::int32_t>(head + 1);
     const char* metric = reinterpret_cast<const char*>(head + kMetricOffset);
     std::string text(metric, strnlen(metric, kMetricBytes));
@@ -43,14 +48,14 @@ bool ContourFileReader::Open(const std::filesystem::path& path) {
 
 bool ContourFileReader::SeekLevels() {
     if (header_.levelOffset < 0 || static_cast<std::uint64_t>(header_.levelOffset) > size_)
-        return false;
+        return Damaged("its levels start outside it");
     in_.clear();
     return static_cast<bool>(in_.seekg(header_.levelOffset));
 }
 
 bool ContourFileReader::ReadLevel(ContourFileLevel& level) {
     unsigned char rec[kContourLevelBytes];
-    if (!ReadBytes(rec, sizeof rec)) return false;
+    if (!ReadBytes(rec, sizeof rec)) return Damaged(kCut);
     level.value = ContourField<float>(rec);
     level.area = ContourField<float>(rec + 4);
     level.pieceCount = ContourField<std::int16_t>(rec + 8);
@@ -59,7 +64,7 @@ bool ContourFileReader::ReadLevel(ContourFileLevel& level) {
 
 bool ContourFileReader::ReadPiece(ContourFilePiece& piece) {
     unsigned char rec[kTerrainPieceBytes];
-    if (!ReadBytes(rec, pieceBytes_)) return false;
+    if (!ReadBytes(rec, pieceBytes_)) return Damaged(kCut);
     piece.number = rec[0];
     piece.hole = rec[1] == 1;
     piece.value = ContourField<float>(rec + 2);
@@ -67,14 +72,14 @@ bool ContourFileReader::ReadPiece(ContourFilePiece& piece) {
     piece.pointCount = pieceBytes_ == kTerrainPieceBytes ? ContourField<std::uint32_t>(rec + 6)
                                                          : ContourField<std::uint16_t>(rec + 6);
     piece.pointsOffset = static_cast<std::uint64_t>(in_.tellg());
-    return piece.pointCount <= Remaining() / kContourPointBytes;
+    return piece.pointCount <= Remaining() / kContourPointBytes || Damaged(kCut);
 }
 
 bool ContourFileReader::ReadPoints(const ContourFilePiece& piece,
                                    std::vector<ContourFilePoint>& points) {
-    if (piece.pointCount > Remaining() / kContourPointBytes) return false;
+    if (piece.pointCount > Remaining() / kContourPointBytes) return Damaged(kCut);
     std::vector<unsigned char> bytes(std::size_t{piece.pointCount} * kContourPointBytes);
-    if (!ReadBytes(bytes.data(), bytes.size())) return false;
+    if (!ReadBytes(bytes.data(), bytes.size())) return Damaged(kCut);
     points.resize(piece.pointCount);
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i].x = ContourField<float>(&bytes[i * kContourPointBytes]);
@@ -84,7 +89,7 @@ bool ContourFileReader::ReadPoints(const ContourFilePiece& piece,
 }
 
 bool ContourFileReader::SkipPoints(const ContourFilePiece& piece) {
-    if (piece.pointCount > Remaining() / kContourPointBytes) return false;
+    if (piece.pointCount > Remaining() / kContourPointBytes) return Damaged(kCut);
     return static_cast<bool>(in_.seekg(
         static_cast<std::streamoff>(piece.pointCount * kContourPointBytes), std::ios::cur));
 }
@@ -95,6 +100,11 @@ bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece,
     in_.clear();
     if (!in_.seekg(static_cast<std::streamoff>(piece.pointsOffset))) return false;
     return ReadPoints(piece, points);
+}
+
+bool ContourFileReader::Damaged(const char* why) const {
+    ReportDamagedLayerFile(path_, why);
+    return false;
 }
 
 bool ContourFileReader::ReadBytes(void* data, std::size_t count) {

@@ -2,7 +2,8 @@
 // Reading a contour binary file (_apx.bin, _overlay.bin, _terrain70.bin): a 185-byte header,
 // then per level a 10-byte level record and its pieces, each piece a fixed record followed by
 // its points. Every count is checked against what the file still holds, so a damaged file
-// ends early and never reads past its end. Points stay as stored, y to the north. Qt-free.
+// ends early and never reads past its end; the damage is told once, naming the file. Points
+// stay as stored, y to the north. Qt-free.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,12 @@ public:
 
 private:
     bool ReadBytes(void* data, std::size_t count);
+    // Tells the damage (once for the file as it is); always false.
+    bool Damaged(const char* why) const;
     std::uint64_t Remaining();
 
     std::size_t pieceBytes_;
+    std::filesystem::path path_;
     std::ifstream in_;
     std::uint64_t size_ = 0;
     ContourFileHeader header_;

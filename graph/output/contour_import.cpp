@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/tables/file_extents.h"
 #include "apx/core/text/safe_file.h"
 #include "graph/output/contour_file.h"
 
@@ -50,7 +51,8 @@ public:
     bool Read(std::vector<unsigned char>& bytes, std::uint64_t count) {
         if (count > m_size - m_at) return false;
         bytes.resize(static_cast<std::size_t>(count));
-        if (!m_in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) return false;
+        if (!m_in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count)))
+            return false;
         m_at += count;
         return true;
     }
@@ -70,22 +72,26 @@ ShapeRead ReadShape(BoundedInput& shp, std::vector<std::vector<ExportPoint>>& pa
     if (shp.AtEnd()) return ShapeRead::End;
     if (!shp.Read(bytes, 8)) return ShapeRead::Damaged;
     const std::int64_t length = std::int64_t{BigAt(bytes.data() + 4)} * 2;
-    if (length < 4 || !shp.Read(bytes, static_cast<std::uint64_t>(length))) return ShapeRead::Damaged;
+    if (length < 4 || !shp.Read(bytes, static_cast<std::uint64_t>(length)))
+        return ShapeRead::Damaged;
     if (LittleAt<std::int32_t>(bytes.data()) == 0) return ShapeRead::Read;  // a null shape
     if (bytes.size() < kPartsContentBytes) return ShapeRead::Damaged;
     const std::int32_t partCount = LittleAt<std::int32_t>(bytes.data() + 36);
     const std::int32_t pointCount = LittleAt<std::int32_t>(bytes.data() + 40);
     if (partCount < 0 || pointCount < 0 || partCount > std::numeric_limits<std::uint16_t>::max() ||
-        kPartsContentBytes + 4 * std::uint64_t(partCount) + 16 * std::uint64_t(pointCount) > bytes.size())
+        kPartsContentBytes + 4 * std::uint64_t(partCount) + 16 * std::uint64_t(pointCount) >
+            bytes.size())
         return ShapeRead::Damaged;
     const unsigned char* starts = bytes.data() + kPartsContentBytes;
     const unsigned char* points = starts + 4 * partCount;
     for (std::int32_t p = 0; p < partCount; ++p) {
         const std::int32_t from = LittleAt<std::int32_t>(starts + 4 * p);
-        const std::int32_t to = p + 1 < partCount ? LittleAt<std::int32_t>(starts + 4 * (p + 1)) : pointCount;
+        const std::int32_t to =
+            p + 1 < partCount ? LittleAt<std::int32_t>(starts + 4 * (p + 1)) : pointCount;
         if (from < 0 || to < from || to > pointCount) return ShapeRead::Damaged;
         std::vector<ExportPoint>& part = parts.emplace_back();
-        part.reserve(((static_cast<std::size_t>(to - from) + kPieceGrowBy - 1) / kPieceGrowBy) * kPieceGrowBy);
+        part.reserve(((static_cast<std::size_t>(to - from) + kPieceGrowBy - 1) / kPieceGrowBy) *
+                     kPieceGrowBy);
         for (std::int32_t i = from; i < to; ++i)
             part.push_back({static_cast<float>(LittleAt<double>(points + 16 * i)),
                             static_cast<float>(LittleAt<double>(points + 16 * i + 8))});
@@ -111,8 +117,8 @@ double LevelOfText(const std::string& text) {
 }
 
 // Reads every shape with its attribute row; false when the input is damaged.
-bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table, ExportLayer& levels,
-                const std::string& metric) {
+bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
+                ExportLayer& levels, const std::string& metric) {
     std::vector<unsigned char> entry;
     std::vector<std::vector<ExportPoint>> parts;
     while (table.ReadNext() && levels.Count() < std::numeric_limits<std::uint16_t>::max()) {
@@ -137,7 +143,8 @@ bool InsideRing(const std::vector<ExportPoint>& ring, float x, float y) {
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const ExportPoint& a = ring[i];
         const ExportPoint& b = ring[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -158,7 +165,8 @@ void MarkHoles(ExportFeature& level) {
         if (count < 2 || piece.points.empty()) continue;
         for (int other = 0; other < count && piece.flag == 0; ++other) {
             const ExportPart& ring = *level.PartAt(other);
-            if (other != p && ring.points.size() >= 3 && InsideRing(ring.points, piece.points[0].x, piece.points[0].y))
+            if (other != p && ring.points.size() >= 3 &&
+                InsideRing(ring.points, piece.points[0].x, piece.points[0].y))
                 piece.flag = 1;
         }
     }
@@ -170,8 +178,11 @@ public:
     template <class T>
     void Value(T v) {
         for (std::size_t i = 0; i < sizeof(T); ++i)
-            m_bytes.push_back(static_cast<char>((std::bit_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t,
-                                                                                   std::uint16_t>>(v) >> (8 * i)) & 0xFF));
+            m_bytes.push_back(static_cast<char>(
+                (std::bit_cast<std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>(
+                     v) >>
+                 (8 * i)) &
+                0xFF));
     }
     void Text(const std::string& text, std::size_t width, std::size_t kept) {
         std::string field = text.substr(0, kept);
@@ -186,7 +197,8 @@ private:
     std::string m_bytes;
 };
 
-void PutHeader(ContourOutput& out, const std::filesystem::path& target, const std::string& metric, int levelCount) {
+void PutHeader(ContourOutput& out, const std::filesystem::path& target, const std::string& metric,
+               int levelCount) {
     out.Zeros(1);
     out.Value<std::int32_t>(static_cast<std::int32_t>(kContourHeaderBytes));
     out.Zeros(28);
@@ -206,7 +218,8 @@ void PutLevel(ContourOutput& out, ExportFeature& level) {
     double area = 0;
     for (int p = 0; p < level.PartCount(); ++p) {
         const ExportPart& piece = *level.PartAt(p);
-        if (piece.points.size() >= 3) area += (piece.flag == 1 ? -1 : 1) * ShoelaceArea(piece.points);
+        if (piece.points.size() >= 3)
+            area += (piece.flag == 1 ? -1 : 1) * ShoelaceArea(piece.points);
     }
     out.Value(value);
     out.Value(static_cast<float>(area));
@@ -230,19 +243,35 @@ void PutLevel(ContourOutput& out, ExportFeature& level) {
 }  // namespace
 
 int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& levels,
-                           const std::filesystem::path& target, const std::string& metric) {
+                           const std::filesystem::path& target, const std::string& metric,
+                           std::string* damage) {
     const auto named = [&](const char* extension) {
         std::filesystem::path path = base;
-        return path += extension;
+        return apx::core::ExistingFile(path += extension);
+    };
+    const auto refuse = [&](std::string why) {
+        if (damage != nullptr) *damage = std::move(why);
+        return 0;
     };
     BoundedInput shp, shx;
     apx::core::DbfFile table;
     std::vector<unsigned char> header;
-    if (!shp.Open(apx::core::ExistingFile(named(".shp"))) || !shx.Open(apx::core::ExistingFile(named(".shx"))) ||
-        !table.Open(apx::core::DbfFile::kRead, named(".dbf").c_str()))
+    std::error_code error;
+    if (!shp.Open(named(".shp")) || !shx.Open(named(".shx")) ||
+        !std::filesystem::exists(named(".dbf"), error))
         return 0;
+    // Files that disagree with their headers would be read in part: refused before a record.
+    for (std::string why : {apx::core::ShapeFileLengthDamage(named(".shp")),
+                            apx::core::ShapeFileLengthDamage(named(".shx")),
+                            apx::core::DbfExtentDamage(named(".dbf"))})
+        if (!why.empty()) return refuse(std::move(why));
+    if (!table.Open(apx::core::DbfFile::kRead, named(".dbf").c_str())) return 0;
     if (!shp.Read(header, kShapeHeaderBytes) || !shx.Read(header, kShapeHeaderBytes)) return 0;
-    if (!ReadLevels(shp, shx, table, levels, metric)) return 0;
+    if (!ReadLevels(shp, shx, table, levels, metric))
+        return refuse("Shapefile '" + named(".shp").string() +
+                      "' is damaged: a shape record overruns its length");
+    if (levels.Count() == 0)
+        return refuse("The shapefile '" + named(".shp").string() + "' holds no contour level");
 
     ContourOutput out;
     PutHeader(out, target, metric, levels.Count());
@@ -250,7 +279,8 @@ int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& level
     apx::core::SafeFileWriter file(target);
     if (!file.Open()) return 0;
     const std::string& bytes = out.Bytes();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.File()) != bytes.size() || !file.Commit()) return 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.File()) != bytes.size() || !file.Commit())
+        return 0;
     return 1;
 }
 

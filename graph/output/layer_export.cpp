@@ -253,8 +253,10 @@ bool ImportOutputContours(const std::filesystem::path& studyDir,
     base.replace_extension();
     const std::string output = (outputDir / "").parent_path().filename().string();
     ExportLayer levels(false);
-    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output)) == 0) {
-        Tell("Cannot import shapefiles.");
+    std::string damage;
+    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output), &damage) ==
+        0) {
+        Tell(damage.empty() ? "Cannot import shapefiles." : "Cannot import shapefiles.\n" + damage);
         return false;
     }
     apx::platform::showMessage("Contours successfully Imported.\n", "", MB_OK);

@@ -2,7 +2,9 @@
 // The study files of the output view's background layers, read with every count and offset
 // bounded by its file: census population points (_cp.bin), TIGER/Line features (_tiger.bin
 // with its 10 x 10 cell index _tiger.idx), location points (loc_pts.dbf) and the output's
-// receiver grids (grid.dbf). Deleted dBase rows are left out. Qt-free.
+// receiver grids (grid.dbf). Deleted dBase rows are left out. A binary file that disagrees
+// with its header, or whose records run past its end, is told damaged once, naming it; what
+// is whole of it is still read. Qt-free.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -39,7 +41,7 @@ private:
 };
 
 struct TigerIndexHeader {
-    float originLongitude = 0, originLatitude = 0;  // radians
+    float originLongitude = 0, originLatitude = 0;   // radians
     float eastWestExtent = 0, northSouthExtent = 0;  // nautical miles
     std::array<std::int32_t, kTigerCells * kTigerCells> cellOffsets{};
 };
@@ -60,12 +62,13 @@ public:
     // The feature offsets of a cell's entry list. False when the list's offset lies outside
     // the index or an entry's feature offset outside the feature file: the layer ends there.
     bool CellEntries(int cell, std::vector<std::int32_t>& offsets);
-    // False when the record is cut off, or its point count is negative or above 5000.
+    // False when the record is cut off, or its point count is not 1 to 5000.
     bool ReadFeature(std::int32_t offset, TigerFeature& feature);
     // How many cells' entry lists were read since Open.
     int CellsRead() const { return m_cellsRead; }
 
 private:
+    std::filesystem::path m_idxPath, m_binPath;
     std::ifstream m_idx;
     std::ifstream m_bin;
     std::int64_t m_idxBytes = 0;
@@ -86,9 +89,9 @@ bool ReadLocationPoints(const std::filesystem::path& studyDir, std::vector<Locat
 
 struct GridRecord {
     std::string id;
-    char type = 0;  // C contour, D detailed, S standard, P population, L location
+    char type = 0;          // C contour, D detailed, S standard, P population, L location
     double x0 = 0, y0 = 0;  // nautical miles
-    double angle = 0;  // degrees
+    double angle = 0;       // degrees
     double spacingI = 0, spacingJ = 0;
     std::int32_t ni = 0, nj = 0;
 };

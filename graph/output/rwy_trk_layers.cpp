@@ -7,6 +7,7 @@
 
 #include "engines/common/pth_fields.h"
 #include "engines/common/rwy_trk_file.h"
+#include "graph/tracks/layer_damage.h"
 #include "platform/base/input_file.h"
 
 namespace graph::output {
@@ -108,23 +109,24 @@ std::unique_ptr<CInTrack> MakeTrack(const eng::RwyTrkTrackHead& head, const Runw
     return track;
 }
 
-void ReadTracks(eng::RecordCursor& in, const eng::RwyTrkHeader& header, const RunwayList& runways,
+bool ReadTracks(eng::RecordCursor& in, const eng::RwyTrkHeader& header, const RunwayList& runways,
                 TrackList& tracks) {
-    if (!in.seek(header.trackOffset)) return;
+    if (!in.seek(header.trackOffset)) return false;
     for (uint64_t i = 0; i < RecordCount(header.trackCount); ++i) {
         eng::RwyTrkTrackHead head;
-        if (!in.get(head)) return;
+        if (!in.get(head)) return false;
         const bool points = head.type == 'P';
         const uint64_t count = RecordCount(head.count);
         if (head.marker == 0) {
             const uint64_t size = points ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
-            if (!in.skip(count * size)) return;
+            if (!in.skip(count * size)) return false;
             continue;
         }
         std::unique_ptr<CInTrack> track = MakeTrack(head, runways);
-        if (!(points ? ReadPoints(in, count, *track) : ReadLegs(in, count, *track))) return;
+        if (!(points ? ReadPoints(in, count, *track) : ReadLegs(in, count, *track))) return false;
         tracks.push_back(std::move(track));
     }
+    return true;
 }
 
 }  // namespace
@@ -178,8 +180,11 @@ void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways
     const std::string& bytes = *read;
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
-    if (!in.get(header)) return;
-    if (ReadRunways(in, header, runways)) ReadTracks(in, header, runways, tracks);
+    // What came before the damage is still drawn.
+    if (!in.get(header) || !ReadRunways(in, header, runways) ||
+        !ReadTracks(in, header, runways, tracks))
+        ReportDamagedLayerFile(
+            file, "it ends before the runways and tracks its header and records count");
 }
 
 }  // namespace graph::output

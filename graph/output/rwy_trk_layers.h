@@ -2,7 +2,7 @@
 // The runways and tracks of an output: the flight engine's runway and track graphics file
 // (_rwy_trk.bin) read into the lists the track editor's model uses, y negated as the views
 // store it. Invalid track records are skipped, a points track keeps its first 4000 points,
-// and a damaged file keeps whatever came before the damage. Qt-free.
+// and a damaged file keeps whatever came before the damage, which is told. Qt-free.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,7 +37,8 @@ double FlownStartHeading(double backHeading, double turns);
 std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file);
 
 // Appends the file's runways and tracks to the lists. A file that cannot be opened adds
-// nothing; reading stops silently at the first record that runs past the file's end.
+// nothing; reading stops at the first record that runs past the file's end, and the damage
+// is told once, naming the file.
 void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways,
                           TrackList& tracks);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The study's radar flights: _fp.bin (40-byte flight records) with their points in _tk.bin
 // (16-byte points). Every offset a record names is checked against the point file, so a
-// damaged record costs that flight only. Qt-free: both graphics views and their tests read it.
+// damaged record costs that flight only; the damage is told, naming the file. Qt-free: both
+// graphics views and their tests read it.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -37,9 +38,12 @@ public:
     bool ReadPoints(const RadarFlight& flight, std::vector<RadarPoint>& points);
 
 private:
+    std::filesystem::path m_flightPath, m_pointPath;
     std::ifstream m_flights;
     std::ifstream m_points;
     std::int64_t m_pointBytes = 0;
+    int m_flightsRead = 0;
+    bool m_pointsCut = false;
 };
 
 }  // namespace graph

@@ -25,7 +25,9 @@ namespace {
 void CloseInheritedDescriptors() {
     if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
     rlimit limit{};
-    const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 65536;
+    const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                           ? limit.rlim_cur
+                           : 65536;
     for (rlim_t fd = 3; fd < top; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }
 
@@ -85,11 +87,15 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
         if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
             err = errno;
         if (!err && options.idlePriority) setpriority(PRIO_PROCESS, 0, 19);
-        if (!err && !options.stdoutFile.empty()) {
-            int fd = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) err = errno;
+        const std::pair<const std::filesystem::path*, int> redirects[] = {{&options.stdoutFile, 1},
+                                                                          {&options.stderrFile, 2}};
+        for (const auto& [file, target] : redirects) {
+            if (err || file->empty()) continue;
+            int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                err = errno;
             else {
-                dup2(fd, 1);
+                dup2(fd, target);
                 close(fd);
             }
         }
@@ -127,7 +133,9 @@ std::optional<int> ChildProcess::poll() {
 
 void ChildProcess::ended(int status, const rusage& usage) {
     status_ = status;
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     cpuSeconds_ = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

@@ -12,8 +12,9 @@ namespace apx::platform {
 
 struct ProcessOptions {
     std::filesystem::path workingDirectory;  // empty: inherit
-    bool idlePriority = false;                // nice 19, as engines run in the background
-    std::filesystem::path stdoutFile;         // empty: inherit
+    bool idlePriority = false;               // nice 19, as engines run in the background
+    std::filesystem::path stdoutFile;        // empty: inherit
+    std::filesystem::path stderrFile;        // empty: inherit
 };
 
 // One started child process. The program path must be absolute; arguments are passed

@@ -1,6 +1,7 @@
 #include "tools/census_mill/census_layers.h"
 
 #include <algorithm>
+#include <limits>
 #include <numbers>
 
 namespace censusmill {
@@ -18,22 +19,30 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 }  // namespace
 
-void PopulationLayer::Add(std::int32_t stateCode, double latDegrees, double lonDegrees, std::int32_t population) {
+bool PopulationLayer::Add(std::int32_t stateCode, double latDegrees, double lonDegrees,
+                          std::int32_t population) {
+    if (population < 0 || m_total + population > std::numeric_limits<std::int32_t>::max())
+        return false;
+    m_total += population;
     const std::size_t at = m_bytes.size();
     m_bytes.resize(at + kPopulationRecordSize, 0);
     PutAt(m_bytes, at, stateCode);
     PutAt(m_bytes, at + 16, Radians(lonDegrees));
     PutAt(m_bytes, at + 24, Radians(latDegrees));
     PutAt(m_bytes, at + 36, population);
+    return true;
 }
 
 std::vector<std::uint8_t> PopulationLayer::Bytes() const {
     std::vector<std::uint8_t> bytes = m_bytes;
-    PutAt(bytes, 0, static_cast<std::int32_t>((bytes.size() - kPopulationHeaderSize) / kPopulationRecordSize));
+    PutAt(
+        bytes, 0,
+        static_cast<std::int32_t>((bytes.size() - kPopulationHeaderSize) / kPopulationRecordSize));
     return bytes;
 }
 
-void TigerLayer::AddLine(LineClass lineClass, const std::vector<std::pair<double, double>>& lonLat) {
+void TigerLayer::AddLine(LineClass lineClass,
+                         const std::vector<std::pair<double, double>>& lonLat) {
     std::vector<std::pair<float, float>> points;
     std::set<int> cells;
     for (const auto& [lon, lat] : lonLat) {
@@ -78,13 +87,16 @@ std::vector<std::uint8_t> TigerLayer::Index() const {
         PutAt(idx, idx.size(), offset);
         idx.insert(idx.end(), 8, 0);
     }
-    for (int cell = 0; cell < kCells * kCells; ++cell) PutAt(idx, 419 + 4 * cell, counts[static_cast<std::size_t>(cell)]);
+    for (int cell = 0; cell < kCells * kCells; ++cell)
+        PutAt(idx, 419 + 4 * cell, counts[static_cast<std::size_t>(cell)]);
     return idx;
 }
 
 int TigerLayer::Cell(double x, double y) const {
-    const int column = std::clamp(static_cast<int>((x - m_rect.x) / (m_rect.width / kCells)), 0, kCells - 1);
-    const int row = std::clamp(static_cast<int>((y - m_rect.y) / (m_rect.height / kCells)), 0, kCells - 1);
+    const int column =
+        std::clamp(static_cast<int>((x - m_rect.x) / (m_rect.width / kCells)), 0, kCells - 1);
+    const int row =
+        std::clamp(static_cast<int>((y - m_rect.y) / (m_rect.height / kCells)), 0, kCells - 1);
     return column + kCells * row;
 }
 

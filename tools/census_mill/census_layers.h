@@ -14,12 +14,15 @@ namespace censusmill {
 // code at 0, float64 longitude at 16 and latitude at 24 (radians), int32 population at 36.
 class PopulationLayer {
 public:
-    void Add(std::int32_t stateCode, double latDegrees, double lonDegrees, std::int32_t population);
+    // False, and nothing added, for a negative population or one that would take the
+    // layer's total past what a 32-bit count holds.
+    bool Add(std::int32_t stateCode, double latDegrees, double lonDegrees, std::int32_t population);
     // The file, its record count set.
     std::vector<std::uint8_t> Bytes() const;
 
 private:
     std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(819, 0);
+    std::int64_t m_total = 0;
 };
 
 struct LineClass {

@@ -1,9 +1,12 @@
 #include "tools/census_mill/census_mill.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "apx/core/tables/file_extents.h"
 #include "apx/core/text/safe_file.h"
 
 namespace censusmill {
@@ -24,7 +27,8 @@ bool ReadRectangle(const std::string& value, MillRectangle& out) {
         if (c == ',') c = ' ';
     std::istringstream in(numbers);
     double rotation = 0;
-    if (!(in >> out.lat >> out.lon >> out.x >> out.y >> out.width >> out.height >> rotation)) return false;
+    if (!(in >> out.lat >> out.lon >> out.x >> out.y >> out.width >> out.height >> rotation))
+        return false;
     out.map.SetOrigin(out.lat, out.lon, false);
     return apx::core::ApxMap::IsValidOrigin(out.lat, out.lon, false);
 }
@@ -36,7 +40,8 @@ bool MillRectangle::Contains(double latDegrees, double lonDegrees, double& px, d
     return px >= x && px <= x + width && py >= y && py <= y + height;
 }
 
-bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out, std::string& error) {
+bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out,
+                    std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path.string();
@@ -68,6 +73,30 @@ bool ReadMillArguments(int argc, char** argv, const char* program, const char* f
     if (argc == 2 && ReadMillConfig(argv[1], fileKey, config, error)) return true;
     std::fprintf(stderr, "usage: %s CONFIG (%s)\n", program, error.c_str());
     return false;
+}
+
+std::string ShapefileDamage(const std::filesystem::path& shp) {
+    if (std::string damage = apx::core::ShapeFileLengthDamage(shp); !damage.empty()) return damage;
+    for (const char* extension : {".shx", ".dbf"}) {
+        const std::filesystem::path sibling =
+            apx::core::ExistingFile(std::filesystem::path(shp).replace_extension(extension));
+        std::error_code error;
+        if (!std::filesystem::exists(sibling, error)) continue;
+        std::string damage = std::string(extension) == ".shx"
+                                 ? apx::core::ShapeFileLengthDamage(sibling)
+                                 : apx::core::DbfExtentDamage(sibling);
+        if (!damage.empty()) return damage;
+    }
+    return std::string();
+}
+
+bool ReadNumberText(const std::string& text, double& value) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    if (end == start) return false;
+    while (*end == ' ') ++end;
+    return *end == '\0' && std::isfinite(value);
 }
 
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -31,12 +31,21 @@ struct MillConfig {
 
 // Reads the configuration; false with `error` set when it cannot be read or lacks the
 // rectangle or the output folder.
-bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out, std::string& error);
+bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out,
+                    std::string& error);
 
 // The configuration a mill's one argument names; false after printing the usage line of
 // `program` when there is not one argument or the configuration cannot be read.
 bool ReadMillArguments(int argc, char** argv, const char* program, const char* fileKey,
                        MillConfig& config);
+
+// Empty when the shapefile at `shp` and the index and table beside it hold what their
+// headers say; else why not, naming the damaged file.
+std::string ShapefileDamage(const std::filesystem::path& shp);
+
+// A number of an attribute text: the whole text (blanks around it allowed) a finite decimal
+// number. False for an empty text, "-inf", "nan", "12abc" and the like.
+bool ReadNumberText(const std::string& text, double& value);
 
 // A layer file written whole through a temporary file; false when it cannot be.
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -6,14 +6,18 @@
 // Every line, polyline, arc and circle of the drawing (as OGR reads them) becomes a
 // polyline of its DXF layer; the .cad is written next to the DXF, replacing an older one
 // only when whole. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be
-// read, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written.
+// read, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written,
+// 6 a coordinate of the drawing is not a finite number or lies beyond what the .cad holds.
+// Every failure is told on stderr, naming the file; the older .cad then stays as it was.
 #include <ogrsf_frmts.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -68,43 +72,52 @@ bool MakePlacement(const Config& c, Placement& out) {
     return true;
 }
 
+// A placed coordinate the .cad can hold: finite, and within a 32-bit float.
+bool Holdable(double value) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
 class Drawing {
 public:
+    enum Added { kAdded, kTooManyLayers, kNotFinite };
+
     explicit Drawing(const Placement& placement) : m_place(placement) {}
 
-    // False when the drawing would need more than 200 layers.
-    bool Add(const std::string& layerName, const OGRGeometry* geometry) {
-        if (geometry == nullptr) return true;
+    Added Add(const std::string& layerName, const OGRGeometry* geometry) {
+        if (geometry == nullptr) return kAdded;
         switch (wkbFlatten(geometry->getGeometryType())) {
             case wkbLineString:
                 return AddLine(layerName, *geometry->toLineString());
             case wkbPolygon:
                 for (const OGRLinearRing* ring : *geometry->toPolygon())
-                    if (!AddLine(layerName, *ring)) return false;
-                return true;
+                    if (const Added added = AddLine(layerName, *ring); added != kAdded)
+                        return added;
+                return kAdded;
             case wkbMultiLineString:
             case wkbMultiPolygon:
             case wkbGeometryCollection:
                 for (const OGRGeometry* part : *geometry->toGeometryCollection())
-                    if (!Add(layerName, part)) return false;
-                return true;
+                    if (const Added added = Add(layerName, part); added != kAdded) return added;
+                return kAdded;
             default:
-                return true;  // points and texts have no polyline
+                return kAdded;  // points and texts have no polyline
         }
     }
     const std::vector<apx::cad::CadDrawingLayer>& Layers() const { return m_layers; }
 
 private:
-    bool AddLine(const std::string& layerName, const OGRSimpleCurve& line) {
-        if (line.getNumPoints() < 2) return true;
-        apx::cad::CadDrawingLayer* layer = Layer(layerName);
-        if (layer == nullptr) return false;
-        std::vector<apx::cad::CadVertex>& polyline = layer->polylines.emplace_back();
+    Added AddLine(const std::string& layerName, const OGRSimpleCurve& line) {
+        if (line.getNumPoints() < 2) return kAdded;
+        std::vector<apx::cad::CadVertex> polyline;
         for (int i = 0; i < line.getNumPoints(); ++i) {
             const Point p = m_place(line.getX(i), line.getY(i));
+            if (!Holdable(p.real()) || !Holdable(p.imag())) return kNotFinite;
             polyline.push_back({static_cast<float>(p.real()), static_cast<float>(p.imag())});
         }
-        return true;
+        apx::cad::CadDrawingLayer* layer = Layer(layerName);
+        if (layer == nullptr) return kTooManyLayers;
+        layer->polylines.push_back(std::move(polyline));
+        return kAdded;
     }
     apx::cad::CadDrawingLayer* Layer(const std::string& name) {
         const auto found = m_numbers.find(name);
@@ -124,9 +137,10 @@ private:
 
 int ReadDrawing(const std::string& dxf, Drawing& drawing) {
     GDALAllRegister();
+    CPLErrorReset();
     const char* const drivers[] = {"DXF", nullptr};
-    std::unique_ptr<GDALDataset> data(
-        GDALDataset::Open(dxf.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    std::unique_ptr<GDALDataset> data(GDALDataset::Open(
+        dxf.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
     if (!data) {
         std::fprintf(stderr, "drawport: cannot read %s\n", dxf.c_str());
         return 2;
@@ -135,11 +149,27 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
         const int layerField = layer->GetLayerDefn()->GetFieldIndex("Layer");
         for (const auto& feature : *layer) {
             const std::string name = layerField >= 0 ? feature->GetFieldAsString(layerField) : "0";
-            if (!drawing.Add(name, feature->GetGeometryRef())) {
-                std::fprintf(stderr, "drawport: more than %d layers\n", apx::cad::kMaxCadLayers);
-                return 4;
+            switch (drawing.Add(name, feature->GetGeometryRef())) {
+                case Drawing::kAdded:
+                    break;
+                case Drawing::kTooManyLayers:
+                    std::fprintf(stderr, "drawport: %s has more than %d layers\n", dxf.c_str(),
+                                 apx::cad::kMaxCadLayers);
+                    return 4;
+                case Drawing::kNotFinite:
+                    std::fprintf(
+                        stderr,
+                        "drawport: %s is damaged: a line of layer %s has a coordinate that "
+                        "is not a finite number\n",
+                        dxf.c_str(), name.c_str());
+                    return 6;
             }
         }
+    }
+    // A read that failed part way ends the features early: a part of a drawing is no drawing.
+    if (CPLGetLastErrorType() >= CE_Failure) {
+        std::fprintf(stderr, "drawport: cannot read %s: %s\n", dxf.c_str(), CPLGetLastErrorMsg());
+        return 2;
     }
     return 0;
 }

@@ -11,8 +11,9 @@
 // rectangle's lower-left corner at 3 and 7, radians, float32 width and height at 11 and 15,
 // nautical miles, int32 offsets of the 10 x 10 cells' entry lists at 19 and their entry
 // counts after them; then 13-byte entries: uint8 cell, int32 record offset, 8 zero bytes).
-// Exit 0 on success, 1 bad usage or configuration, 2 a county cannot be read, 3 a layer
-// file cannot be written.
+// Exit 0 on success, 1 bad usage or configuration, 2 a county cannot be read whole (a cut or
+// padded file, a read error, a point that is no position), 3 a layer file cannot be
+// written. Every failure is told on stderr, naming the file; the older layer then stays.
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 #include "apx/core/text/safe_file.h"
 #include "tools/census_mill/census_layers.h"
+#include "tools/census_mill/ogr_layer_read.h"
 
 namespace fs = std::filesystem;
 
@@ -50,20 +52,27 @@ LineClass ClassOf(std::string_view mtfcc) {
     return {'X', 0};
 }
 
-// Adds a feature's lines to the layer.
-void AddGeometry(censusmill::TigerLayer& layer, LineClass lineClass, const OGRGeometry* geometry) {
-    if (geometry == nullptr) return;
+// Adds a feature's lines to the layer; false when a point is not a position.
+bool AddGeometry(censusmill::TigerLayer& layer, LineClass lineClass, const OGRGeometry* geometry) {
+    if (geometry == nullptr) return true;
     const auto addLine = [&](const OGRSimpleCurve& line) {
         std::vector<std::pair<double, double>> points;
-        for (int i = 0; i < line.getNumPoints(); ++i) points.emplace_back(line.getX(i), line.getY(i));
+        for (int i = 0; i < line.getNumPoints(); ++i) {
+            const double lon = line.getX(i), lat = line.getY(i);
+            if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 180 ||
+                std::fabs(lat) > 90)
+                return false;
+            points.emplace_back(lon, lat);
+        }
         layer.AddLine(lineClass, points);
+        return true;
     };
     const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
-    if (type == wkbLineString) {
-        addLine(*geometry->toLineString());
-    } else if (type == wkbMultiLineString) {
-        for (const OGRLineString* part : *geometry->toMultiLineString()) addLine(*part);
-    }
+    if (type == wkbLineString) return addLine(*geometry->toLineString());
+    if (type == wkbMultiLineString)
+        for (const OGRLineString* part : *geometry->toMultiLineString())
+            if (!addLine(*part)) return false;
+    return true;
 }
 
 // "TGRssccc.RT1" gives "ssccc".
@@ -73,15 +82,22 @@ std::string CountyCode(const fs::path& tigerFile) {
     return name.substr(3, 5);
 }
 
-bool AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
-    std::unique_ptr<GDALDataset> data(
-        GDALDataset::Open(edges.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!data || data->GetLayerCount() < 1) return false;
+// Adds the county's edges; empty, or why its shapefile is refused.
+std::string AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
+    std::string damage;
+    std::unique_ptr<GDALDataset> data = censusmill::OpenShapefile(edges, damage);
+    if (!data) return damage;
     OGRLayer* layer = data->GetLayer(0);
     const int codeField = layer->GetLayerDefn()->GetFieldIndex("MTFCC");
-    for (const auto& feature : *layer)
-        AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""), feature->GetGeometryRef());
-    return true;
+    GIntBig read = 0;
+    for (const auto& feature : *layer) {
+        ++read;
+        if (!AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""),
+                         feature->GetGeometryRef()))
+            return edges.string() + " is damaged: edge record " +
+                   std::to_string(feature->GetFID() + 1) + " has a point that is not a position";
+    }
+    return censusmill::LayerReadDamage(edges, *layer, read);
 }
 
 }  // namespace
@@ -93,9 +109,13 @@ int main(int argc, char** argv) {
     censusmill::TigerLayer layer(config.rectangle);
     for (const std::string& file : config.files) {
         const std::string county = CountyCode(file);
+        if (county.empty()) {
+            std::fprintf(stderr, "linemill: no county in the name %s\n", file.c_str());
+            return 2;
+        }
         const fs::path edges = fs::path(file).parent_path() / ("tl_2010_" + county + "_edges.shp");
-        if (county.empty() || !AddCounty(edges, layer)) {
-            std::fprintf(stderr, "linemill: cannot read the edges of %s\n", file.c_str());
+        if (const std::string damage = AddCounty(edges, layer); !damage.empty()) {
+            std::fprintf(stderr, "linemill: %s\n", damage.c_str());
             return 2;
         }
     }
@@ -105,7 +125,8 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> index = layer.Index();
     if (!censusmill::FillLayerFile(bin, layer.Bin()) || !censusmill::FillLayerFile(idx, index) ||
         !bin.Commit() || !idx.Commit()) {
-        std::fprintf(stderr, "linemill: cannot write the layer in %s\n", config.outputDirectory.c_str());
+        std::fprintf(stderr, "linemill: cannot write the layer in %s\n",
+                     config.outputDirectory.c_str());
         return 3;
     }
     return 0;

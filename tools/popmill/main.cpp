@@ -9,8 +9,10 @@
 // Writes <output>/_cp.bin: an 819-byte header (int32 record count at 0), then one 40-byte
 // record per block inside the rectangle: int32 state code at 0, float64 longitude at 16 and
 // latitude at 24 (radians), int32 population at 36.
-// Exit 0 on success, 1 bad usage or configuration, 2 a state or its blocks cannot be read,
-// 3 the layer cannot be written.
+// Exit 0 on success, 1 bad usage or configuration, 2 a state or its blocks cannot be read
+// whole (a cut or padded file, a read error, a population that is no count of people, a
+// point that is no position), 3 the layer cannot be written. Every failure is told on stderr,
+// naming the file; the older layer then stays as it was.
 #include <ogrsf_frmts.h>
 
 #include <cctype>
@@ -22,7 +24,10 @@
 #include <memory>
 #include <numbers>
 
+#include "apx/core/tables/dbf_file.h"
+#include "platform/base/file_lookup.h"
 #include "tools/census_mill/census_layers.h"
+#include "tools/census_mill/ogr_layer_read.h"
 
 namespace fs = std::filesystem;
 
@@ -37,49 +42,107 @@ std::map<std::string, int> StateCodes(const std::string& programFolder) {
         if (first == std::string::npos) continue;
         const size_t start = line.find_first_not_of(", ", first);
         const size_t end = line.find_first_of(", ", start);
-        if (start != std::string::npos) codes[line.substr(start, end - start)] = std::atoi(line.c_str());
+        if (start != std::string::npos)
+            codes[line.substr(start, end - start)] = std::atoi(line.c_str());
     }
     return codes;
 }
 
 struct Block {
-    int population = 0;
+    std::int32_t population = 0;
     double lat = 0, lon = 0;  // degrees
 };
 
-bool InteriorPoint(OGRFeature& feature, Block& block) {
-    const int latField = feature.GetFieldIndex("INTPTLAT10");
-    const int lonField = feature.GetFieldIndex("INTPTLON10");
-    if (latField >= 0 && lonField >= 0) {
-        block.lat = std::atof(feature.GetFieldAsString(latField));
-        block.lon = std::atof(feature.GetFieldAsString(lonField));
-        return true;
+// A table field's number by its name, from the raw text of the record: OGR turns a text that
+// is no number ("-inf") into 0 without a word.
+class BlockTable {
+public:
+    bool Open(const fs::path& shp) {
+        if (!m_table.Open(apx::core::DbfFile::kRead,
+                          fs::path(shp).replace_extension(".dbf").c_str()))
+            return false;
+        m_pop = Field("POP10");
+        m_lat = Field("INTPTLAT10");
+        m_lon = Field("INTPTLON10");
+        return m_pop > 0;
+    }
+    bool HasInteriorPoints() const { return m_lat > 0 && m_lon > 0; }
+    bool Read(GIntBig fid) {
+        return fid >= 0 && fid <= INT32_MAX && m_table.ReadRecord(static_cast<int>(fid));
+    }
+    std::string Text(int field) const {
+        CString text;
+        m_table.GetField(field, text);
+        return text.str();
+    }
+    int pop() const { return m_pop; }
+    int lat() const { return m_lat; }
+    int lon() const { return m_lon; }
+
+private:
+    int Field(const char* name) const {
+        for (int n = 1; n <= m_table.GetFieldCount(); ++n)
+            if (apx::platform::equalsIgnoreCase(m_table.GetFieldDescriptor(n)->GetName().str(),
+                                                name))
+                return n;
+        return 0;
+    }
+    apx::core::DbfFile m_table;
+    int m_pop = 0, m_lat = 0, m_lon = 0;
+};
+
+// The block's population and interior point (INTPTLAT10/INTPTLON10, else the centroid);
+// empty, or why the record is refused.
+std::string ReadBlock(BlockTable& table, OGRFeature& feature, Block& block) {
+    const std::string where = " of block record " + std::to_string(feature.GetFID() + 1);
+    if (!table.Read(feature.GetFID())) return "no table row" + where;
+    double population = 0;
+    const std::string text = table.Text(table.pop());
+    if (!censusmill::ReadNumberText(text, population))
+        return "the population '" + text + "'" + where + " is not a number";
+    if (population < 0 || population > INT32_MAX || population != std::floor(population))
+        return "the population " + text + where + " is no count of people";
+    block.population = static_cast<std::int32_t>(population);
+    if (table.HasInteriorPoints()) {
+        const std::string lat = table.Text(table.lat()), lon = table.Text(table.lon());
+        if (!censusmill::ReadNumberText(lat, block.lat) ||
+            !censusmill::ReadNumberText(lon, block.lon) || std::fabs(block.lat) > 90 ||
+            std::fabs(block.lon) > 180)
+            return "the interior point " + lat + ", " + lon + where + " is not a position";
+        return std::string();
     }
     const OGRGeometry* geometry = feature.GetGeometryRef();
-    if (geometry == nullptr) return false;
     OGRPoint point;
-    if (geometry->Centroid(&point) != OGRERR_NONE) return false;
+    if (geometry == nullptr || geometry->Centroid(&point) != OGRERR_NONE ||
+        !std::isfinite(point.getX()) || !std::isfinite(point.getY()))
+        return "the block" + where + " has no position";
     block.lon = point.getX();
     block.lat = point.getY();
-    return true;
+    return std::string();
 }
 
-// Appends the state's blocks inside the rectangle; false when its shapefile cannot be read.
-bool AddState(const fs::path& blocks, int code, const censusmill::MillRectangle& rectangle,
-              censusmill::PopulationLayer& out) {
-    std::unique_ptr<GDALDataset> data(
-        GDALDataset::Open(blocks.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!data || data->GetLayerCount() < 1) return false;
+// Appends the state's blocks inside the rectangle; empty, or why its shapefile is refused.
+std::string AddState(const fs::path& blocks, int code, const censusmill::MillRectangle& rectangle,
+                     censusmill::PopulationLayer& out) {
+    std::string damage;
+    std::unique_ptr<GDALDataset> data = censusmill::OpenShapefile(blocks, damage);
+    if (!data) return damage;
+    BlockTable table;
+    if (!table.Open(blocks)) return "the table of " + blocks.string() + " has no POP10 field";
     OGRLayer* layer = data->GetLayer(0);
-    const int popField = layer->GetLayerDefn()->GetFieldIndex("POP10");
-    if (popField < 0) return false;
+    GIntBig read = 0;
     for (const auto& feature : *layer) {
+        ++read;
         Block block;
+        if (const std::string refused = ReadBlock(table, *feature, block); !refused.empty())
+            return blocks.string() + " is damaged: " + refused;
         double x = 0, y = 0;
-        if (!InteriorPoint(*feature, block) || !rectangle.Contains(block.lat, block.lon, x, y)) continue;
-        out.Add(code, block.lat, block.lon, static_cast<std::int32_t>(feature->GetFieldAsInteger(popField)));
+        if (!rectangle.Contains(block.lat, block.lon, x, y)) continue;
+        if (!out.Add(code, block.lat, block.lon, block.population))
+            return "the population of " + blocks.string() +
+                   " and the states before it is more than a layer holds";
     }
-    return true;
+    return censusmill::LayerReadDamage(blocks, *layer, read);
 }
 
 // "<AB>GEO.UPL" gives "AB".
@@ -111,8 +174,9 @@ int main(int argc, char** argv) {
         char name[64];
         std::snprintf(name, sizeof name, "tabblock2010_%02d_pophu.shp", code->second);
         const fs::path blocks = fs::path(file).parent_path() / name;
-        if (!AddState(blocks, code->second, config.rectangle, layer)) {
-            std::fprintf(stderr, "popmill: cannot read the blocks %s\n", blocks.c_str());
+        if (const std::string damage = AddState(blocks, code->second, config.rectangle, layer);
+            !damage.empty()) {
+            std::fprintf(stderr, "popmill: %s\n", damage.c_str());
             return 2;
         }
     }

@@ -1,6 +1,8 @@
 // File > Import Data into Study > Census 2000 PL94-171 Files and TIGER 2000 Line Files in the
 // program on a study at 40 N, 75 W: the converters' configurations in the data folder, the
 // layers they write into the study, the refusals, and a converter that fails.
+#include "apx/import/census_proc_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
-#include "apx/import/census_proc_dlg.h"
 #include "apx/import/tests/list_texts.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
@@ -47,8 +48,9 @@ protected:
     }
     // Left 5, Right 10, Top 8, Bottom 2 and the input folder.
     void FillRectangle(CDialog& dlg, const std::string& folder) const {
-        for (const auto& [id, text] : {std::pair{IDC_CENSUS_LEFT, "5"}, std::pair{IDC_CENSUS_RIGHT, "10"},
-                                       std::pair{IDC_CENSUS_TOP, "8"}, std::pair{IDC_CENSUS_BOTTOM, "2"}})
+        for (const auto& [id, text] :
+             {std::pair{IDC_CENSUS_LEFT, "5"}, std::pair{IDC_CENSUS_RIGHT, "10"},
+              std::pair{IDC_CENSUS_TOP, "8"}, std::pair{IDC_CENSUS_BOTTOM, "2"}})
             fwtest::Type(&dlg, id, text);
         fwtest::Type(&dlg, IDC_CENSUS_INPUT_DIR, folder.c_str());
     }
@@ -87,8 +89,10 @@ protected:
 };
 
 TEST_F(CensusProcessors, PopulationWritesTheConfigurationAndTheStudysPoints) {
-    ASSERT_TRUE(censustest::WriteBlocks(input / "tabblock2010_34_pophu.shp", {{40.0, -74.9, 3456}, {39.9, -74.9, 10}}));
-    ASSERT_TRUE(censustest::WriteBlocks(input / "tabblock2010_42_pophu.shp", {{40.05, -75.05, 120}, {40.2, -75.0, 30}}));
+    ASSERT_TRUE(censustest::WriteBlocks(input / "tabblock2010_34_pophu.shp",
+                                        {{40.0, -74.9, 3456}, {39.9, -74.9, 10}}));
+    ASSERT_TRUE(censustest::WriteBlocks(input / "tabblock2010_42_pophu.shp",
+                                        {{40.05, -75.05, 120}, {40.2, -75.0, 30}}));
     EXPECT_TRUE(fwtest::IsEnabled(ID_IMPORT_CENSUS));
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CPopProcDlg");
@@ -104,10 +108,15 @@ TEST_F(CensusProcessors, PopulationWritesTheConfigurationAndTheStudysPoints) {
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
     EXPECT_EQ(apx::testing::readFile(work / "popmill.cfg"),
               "#Popmill.cfg configuration file for Popmill.exe\n"
-              "CENSUS-FILE, \"" + (input / "NJGEO.UPL").string() + "\"\n"
-              "CENSUS-FILE, \"" + (input / "PAGEO.UPL").string() + "\"\n" + Rectangle() +
-                  "APX-DIRECTORY, \"" APX_BIN_DIR "/\"\n"
-                  "OUTPUT-DIRECTORY, \"" + study.string() + "\"\n");
+              "CENSUS-FILE, \"" +
+                  (input / "NJGEO.UPL").string() +
+                  "\"\n"
+                  "CENSUS-FILE, \"" +
+                  (input / "PAGEO.UPL").string() + "\"\n" + Rectangle() +
+                  "APX-DIRECTORY, \"" APX_BIN_DIR
+                  "/\"\n"
+                  "OUTPUT-DIRECTORY, \"" +
+                  study.string() + "\"\n");
     const auto points = censustest::ReadCensusPoints(study / "_cp.bin");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].population, 3456);
@@ -140,17 +149,91 @@ TEST_F(CensusProcessors, AFailingOrMissingConverterKeepsTheDialogOpen) {
     }
 }
 
+// popmill refuses a state it cannot read whole: the dialog stays open and tells the user
+// which file and why, and the study's layer stays byte for byte.
+TEST_F(CensusProcessors, APopulationConverterRefusingItsInputSaysWhyAndKeepsTheLayer) {
+    const fs::path pa = input / "tabblock2010_42_pophu.shp";
+    const fs::path dbf = fs::path(pa).replace_extension(".dbf");
+    ASSERT_TRUE(
+        censustest::WriteBlocks(input / "tabblock2010_34_pophu.shp", {{40.0, -74.9, 3456}}));
+    std::ofstream(study / "_cp.bin") << "the study's older layer";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a cut table", [&] { fs::resize_file(dbf, fs::file_size(dbf) - 5); },
+         "popmill: DBF file '" + dbf.string() +
+             "' is damaged: its header counts 2 records, the file holds 1"},
+        {"a population that is no number",
+         [&] {
+             std::string bytes = apx::testing::readFile(dbf);
+             bytes.replace(bytes.rfind("120"), 3, "nan");
+             std::ofstream(dbf, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "popmill: " + pa.string() +
+             " is damaged: the population 'nan' of block record 1 is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+            fs::remove(fs::path(pa).replace_extension(extension));
+        ASSERT_TRUE(censustest::WriteBlocks(pa, {{40.05, -75.05, 120}, {40.2, -75.0, 30}}));
+        c.damage();
+        const std::size_t before = script.Texts().size();
+        EXPECT_FALSE(RunPopulation(input.string()));
+        ASSERT_EQ(script.Texts().size(), before + 1) << ::testing::PrintToString(script.Texts());
+        EXPECT_EQ(script.Texts().back(), "Error|Unable to run Popmill.exe\n\n" + c.said);
+        EXPECT_EQ(apx::testing::readFile(study / "_cp.bin"), "the study's older layer");
+    }
+}
+
+TEST_F(CensusProcessors, ATigerConverterRefusingACutCountySaysWhyAndKeepsTheLayers) {
+    const fs::path edges = input / "tl_2010_42001_edges.shp";
+    ASSERT_TRUE(censustest::WriteEdges(edges, {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},
+                                               {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}}}));
+    const auto whole = fs::file_size(edges);
+    fs::resize_file(edges, whole - 20);
+    std::ofstream(study / "_tiger.bin") << "older lines";
+    std::ofstream(study / "_tiger.idx") << "older index";
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::ClickRow(&dlg, IDC_CENSUS_STATES,
+                         static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))
+                             ->FindStringExact(-1, "Pennsylvania"));
+        SelectRows(dlg, IDC_TIGER_COUNTIES, {"Adams County"});
+        fwtest::Click(&dlg, IDC_TIGER_ADD);
+        FillRectangle(dlg, input.string());
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::PressEscape(dlg);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TIGER));
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Error|Unable to run Linemill.exe\n\nlinemill: Shapefile '" +
+                                       edges.string() + "' is damaged: its header gives " +
+                                       std::to_string(whole) + " bytes, the file holds " +
+                                       std::to_string(whole - 20)});
+    EXPECT_EQ(apx::testing::readFile(study / "_tiger.bin"), "older lines");
+    EXPECT_EQ(apx::testing::readFile(study / "_tiger.idx"), "older index");
+}
+
 TEST_F(CensusProcessors, PopulationRefusesBeforeWritingTheConfiguration) {
     const fs::path quoted = app.Home().root / "in\"put";
     struct Case {
         std::function<void(CDialog&)> edit;
         std::string message;
     } const cases[] = {
-        {[](CDialog& dlg) { dlg.SetDlgItemText(IDC_CENSUS_TOP, ""); }, "Error|Please enter distance again"},
-        {[](CDialog& dlg) { dlg.SetDlgItemText(IDC_CENSUS_INPUT_DIR, ""); }, "Error|Please select input directory"},
+        {[](CDialog& dlg) { dlg.SetDlgItemText(IDC_CENSUS_TOP, ""); },
+         "Error|Please enter distance again"},
+        {[](CDialog& dlg) { dlg.SetDlgItemText(IDC_CENSUS_INPUT_DIR, ""); },
+         "Error|Please select input directory"},
         {[&](CDialog& dlg) { fwtest::Type(&dlg, IDC_CENSUS_INPUT_DIR, quoted.c_str()); },
-         "Error|The name '" + quoted.string() + "' holds a double quote or a line break, which a converter cannot take."},
-        {[](CDialog& dlg) { static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))->SetSel(-1, FALSE); },
+         "Error|The name '" + quoted.string() +
+             "' holds a double quote or a line break, which a converter cannot take."},
+        {[](CDialog& dlg) {
+             static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))->SetSel(-1, FALSE);
+         },
          "Warning|Select a state"},
     };
     for (const Case& c : cases) {
@@ -171,32 +254,37 @@ TEST_F(CensusProcessors, PopulationRefusesBeforeWritingTheConfiguration) {
 
 TEST_F(CensusProcessors, TigerListsACountyOnceAndIndexesItsRoads) {
     // Cells of 1.5 nmi east and 1 nmi north from the corner 5 west and 2 south of the origin.
-    ASSERT_TRUE(censustest::WriteEdges(input / "tl_2010_42001_edges.shp",
-                                       {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},        // cell 3 + 20
-                                        {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}}}));  // cell 1 + 50
+    ASSERT_TRUE(
+        censustest::WriteEdges(input / "tl_2010_42001_edges.shp",
+                               {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},        // cell 3 + 20
+                                {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}}}));  // cell 1 + 50
     EXPECT_TRUE(fwtest::IsEnabled(ID_IMPORT_TIGER));
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CTigerProcDlg");
         fwtest::Click(&dlg, IDC_TIGER_ADD);
         fwtest::Click(&dlg, IDC_TIGER_REMOVE);
-        fwtest::ClickRow(&dlg, IDC_CENSUS_STATES, static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))
-                                                      ->FindStringExact(-1, "Pennsylvania"));
+        fwtest::ClickRow(&dlg, IDC_CENSUS_STATES,
+                         static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))
+                             ->FindStringExact(-1, "Pennsylvania"));
         ASSERT_EQ(importtest::ListTexts(dlg, IDC_TIGER_COUNTIES).size(), 67u);
         SelectRows(dlg, IDC_TIGER_COUNTIES, {"Adams County"});
         fwtest::Click(&dlg, IDC_TIGER_ADD);
         fwtest::Click(&dlg, IDC_TIGER_ADD);
-        EXPECT_EQ(importtest::ListTexts(dlg, IDC_TIGER_SELECTED), std::vector<std::string>{"Adams County /PA"});
+        EXPECT_EQ(importtest::ListTexts(dlg, IDC_TIGER_SELECTED),
+                  std::vector<std::string>{"Adams County /PA"});
         FillRectangle(dlg, input.string());
         EXPECT_FALSE(fwtest::SavePng(dlg, "tiger_processor").isEmpty());
         fwtest::Click(&dlg, IDOK);
         EXPECT_FALSE(dlg.IsModalRunning());
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TIGER));
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Warning|You need to make selection first",
-                                                        "Warning|You need to make selection first"}));
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{"Warning|You need to make selection first",
+                                        "Warning|You need to make selection first"}));
     EXPECT_EQ(apx::testing::readFile(work / "linemill.cfg"),
               "#Linemill.cfg configuration file for Linemill.exe\n"
-              "TIGER-FILE, \"" + (input / "TGR42001.RT1").string() + "\"\n" + Rectangle() +
+              "TIGER-FILE, \"" +
+                  (input / "TGR42001.RT1").string() + "\"\n" + Rectangle() +
                   "OUTPUT-DIRECTORY, \"" + study.string() + "\"\n");
     const auto cells = censustest::ReadTigerCells(study);
     ASSERT_EQ(cells.size(), 2u);
@@ -216,7 +304,8 @@ TEST_F(CensusProcessors, TigerWithoutCountiesAsksForThem) {
         fwtest::PressEscape(dlg);
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TIGER));
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Warning|Please make state and county selections first"});
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Warning|Please make state and county selections first"});
     EXPECT_FALSE(fs::exists(work / "linemill.cfg"));
 }
 

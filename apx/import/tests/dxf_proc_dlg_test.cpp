@@ -1,6 +1,8 @@
 // File > Import Data into Study > AutoCAD DXF File in the program: drawport's configuration
 // in the data folder, the drawing converted beside the DXF, and the refusals that leave no
 // configuration or report a converter that made no drawing.
+#include "apx/import/dxf_proc_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
-#include "apx/import/dxf_proc_dlg.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
@@ -60,7 +61,8 @@ TEST_F(DxfProcessorDialog, ConvertsTheDrawingWithTheDefaultRunway) {
         EXPECT_FALSE(fwtest::SavePng(dlg, "dxf_processor").isEmpty());
     }));
     ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
-    EXPECT_EQ(script.Messages()[0].text, "Created APX graphics layer file '" + (dir / "field.cad").string() + "'");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Created APX graphics layer file '" + (dir / "field.cad").string() + "'");
     EXPECT_EQ(script.Messages()[0].type, MB_OK | MB_ICONINFORMATION);
     EXPECT_TRUE(fs::exists(dir / "field.cad"));
     EXPECT_EQ(apx::testing::readFile(config),
@@ -116,9 +118,25 @@ TEST_F(DxfProcessorDialog, AConverterThatMakesNoDrawingHasFailed) {
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_DXF));
         EXPECT_TRUE(open) << converter;
-        EXPECT_EQ(local.Texts(), std::vector<std::string>{"APX 7.0|Unable to run drawport.exe"}) << converter;
+        EXPECT_EQ(local.Texts(), std::vector<std::string>{"APX 7.0|Unable to run drawport.exe"})
+            << converter;
         EXPECT_FALSE(fs::exists(dir / "field.cad"));
     }
+}
+
+TEST_F(DxfProcessorDialog, ADrawingWithACoordinateThatIsNoNumberIsRefusedByName) {
+    ASSERT_TRUE(drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {777.25, 1}}}}));
+    std::string text = apx::testing::readFile(dir / "field.dxf");
+    text.replace(text.rfind("777.25"), 6, "nan");
+    std::ofstream(dir / "field.dxf", std::ios::trunc) << text;
+    std::ofstream(dir / "field.cad") << "older drawing";
+    EXPECT_FALSE(RunWith((dir / "field.dxf").string()));
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"APX 7.0|Unable to run drawport.exe\n\ndrawport: " +
+                                       (dir / "field.dxf").string() +
+                                       " is damaged: a line of layer Runway has a coordinate that "
+                                       "is not a finite number"});
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
 }  // namespace

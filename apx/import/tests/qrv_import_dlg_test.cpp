@@ -216,7 +216,7 @@ std::map<std::string, std::vector<unsigned char>> FilesOf(const fs::path& folder
 TEST_F(QrvImportDialog, AFileWithNothingUsableSaysSoAndChangesNoFile) {
     StartStudy();
     const std::string damaged =
-        std::string("\x01\x7f\xff QRV\0\n", 9) + "RUNWAYS\nRW\nTAKEOFFS\nTRACK\n";
+        std::string("\x01\x7f\xff QRV\0\n", 9) + "RUNWAYS\nRW\nTAKEOFFS\nTRACK\nEND.\n";
     int n = 0;
     for (const std::string& text : {std::string(), std::string("BEGIN.\r\nEND.\r\n"), damaged}) {
         SCOPED_TRACE(n);
@@ -231,6 +231,48 @@ TEST_F(QrvImportDialog, AFileWithNothingUsableSaysSoAndChangesNoFile) {
             EXPECT_TRUE(before.count(name) != 0 && before.at(name) == bytes) << name << " written";
         EXPECT_EQ(after.size(), before.size());
     }
+}
+
+// A file cut before its END. line, or holding a number that is not finite, would be imported
+// in part: refused with the file and the damage named, and no study file changes.
+TEST_F(QrvImportDialog, ACutOrNonFiniteFileIsRefusedByNameAndChangesNoFile) {
+    StartStudy();
+    const std::string heliport =
+        "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\nAIRCRAFT:\n  ID        STAGES\nAC HELO01\nSTAGE "
+        "1_DEP1\n"
+        "PROFILES TAKEOFF\nPF DEP1 SEGMENTS= 2 W 0\nDISTANCES 0 1000\nALTITUDES 0 100\nSPEEDS 30 "
+        "60\n"
+        "THRUSTS GIDLE ACLC\nTAKEOFFS\nTRACK HD2 X H2 Y 90\nSTRAIGHT 6076.1155\n"
+        "OPER HELO01 X 1_DEP1 D 2 GHDT 90 x 90\n";
+    const struct {
+        std::string text;
+        std::string damage;
+    } cases[] = {
+        {heliport, "ends before its END. line"},
+        {heliport.substr(0, heliport.find("OPER")), "ends before its END. line"},
+        {std::string(heliport).replace(heliport.find("2000"), 4, "-inf") + "END.\n",
+         "holds the number -inf, which is not finite (line 4)"},
+        {std::string(heliport).replace(heliport.find("D 2"), 3, "D nan") + "END.\n",
+         "holds the number nan, which is not finite (line 18)"},
+        {std::string(heliport).replace(heliport.find("ALTITUDES 0 100"), 15, "ALTITUDES 0 1e999") +
+             "END.\n",
+         "holds the number 1e999, which is not finite (line 12)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const fs::path file = WriteQrv("damaged" + std::to_string(n++) + ".inp", c.text);
+        const auto before = FilesOf(study_);
+        const std::size_t shown = script.Messages().size();
+        ImportThroughDialog({file.string()});
+        ASSERT_EQ(script.Messages().size(), shown + 1) << Messages();
+        EXPECT_EQ(LastText(script), "Error importing QRV data.\nThe file " + file.string() + " " +
+                                        c.damage + ": nothing was imported.\n");
+        EXPECT_EQ(FilesOf(study_), before);
+    }
+    // The same file whole is imported.
+    ImportThroughDialog({WriteQrv("whole.inp", heliport + "END.\n").string()});
+    EXPECT_EQ(LastText(script), kSuccess);
 }
 
 // Helipad H2 with a takeoff track flown by both helicopters, CASE1's counts given.

@@ -22,7 +22,6 @@ using apx::import::QrvImportContext;
 using apx::import::QrvImportOptions;
 using Strings = std::vector<std::string>;
 
-
 // H2, the helicopters flying DEP1 at stage 1, and one departure and one approach profile.
 const std::string kHeliportLines =
     "BEGIN.\n"
@@ -121,12 +120,15 @@ TEST_F(QrvOps, ATakeoffSectionWritesItsTrackProfileStepsAndOperations) {
               (Strings{"H2|D|HD2|0|1|S|1.0000|0.0000", "H2|D|HD2|0|2|R|90.0|0.5000",
                        "H2|D|HD2|0|3|L|90.0|0.5000"}));
     // Weight "0": HELO01's maximum weight. The headings of the first operation.
-    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"), Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
-    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO01"),
-              (Strings{"HELO01|D|DEP1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|D|DEP1|1|2|H|0.1|0.0|0.0|0.0",
-                       "HELO01|D|DEP1|1|3|V|10.0|0.0|100.0|0.0", "HELO01|D|DEP1|1|4|E|1.0|1.0|100.0|20.0",
-                       "HELO01|D|DEP1|1|5|E|1.0|999.0|100.0|60.0", "HELO01|D|DEP1|1|6|F|1.0|2000.0|500.0|80.0",
-                       "HELO01|D|DEP1|1|7|L|1.0|7000.0|500.0|80.0"}));
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"),
+              Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
+    EXPECT_EQ(
+        RowsOf("proc_helo.dbf", "HELO01"),
+        (Strings{"HELO01|D|DEP1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|D|DEP1|1|2|H|0.1|0.0|0.0|0.0",
+                 "HELO01|D|DEP1|1|3|V|10.0|0.0|100.0|0.0", "HELO01|D|DEP1|1|4|E|1.0|1.0|100.0|20.0",
+                 "HELO01|D|DEP1|1|5|E|1.0|999.0|100.0|60.0",
+                 "HELO01|D|DEP1|1|6|F|1.0|2000.0|500.0|80.0",
+                 "HELO01|D|DEP1|1|7|L|1.0|7000.0|500.0|80.0"}));
     // The two lines are one operation; the demo's rows stay.
     Strings expected = demoOperations;
     expected.push_back("HELO01|D|DEP1|1|H2|HD2|3.500000|0.000000|1.000000");
@@ -147,16 +149,18 @@ TEST_F(QrvOps, AMetricStudyTakesSegmentsInKilometresAndStepsInMetresAndKilometre
     // of distance is the study's: 1 m.
     EXPECT_EQ(RowsOf("trk_segs.dbf", "H2"),
               (Strings{"H2|D|HD2|0|1|S|1.0000|0.0000", "H2|D|HD2|0|2|R|90.0|0.5000"}));
-    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO01"),
-              (Strings{"HELO01|D|DEP1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|D|DEP1|1|2|H|0.1|0.0|0.0|0.0",
-                       "HELO01|D|DEP1|1|3|V|10.0|0.0|100.1|0.0", "HELO01|D|DEP1|1|4|E|1.0|3.3|100.1|20.0",
-                       "HELO01|D|DEP1|1|5|E|1.0|996.7|100.1|60.0", "HELO01|D|DEP1|1|6|F|1.0|2000.0|500.0|80.0",
-                       "HELO01|D|DEP1|1|7|L|1.0|7000.0|500.0|80.0"}));
+    EXPECT_EQ(
+        RowsOf("proc_helo.dbf", "HELO01"),
+        (Strings{"HELO01|D|DEP1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|D|DEP1|1|2|H|0.1|0.0|0.0|0.0",
+                 "HELO01|D|DEP1|1|3|V|10.0|0.0|100.1|0.0", "HELO01|D|DEP1|1|4|E|1.0|3.3|100.1|20.0",
+                 "HELO01|D|DEP1|1|5|E|1.0|996.7|100.1|60.0",
+                 "HELO01|D|DEP1|1|6|F|1.0|2000.0|500.0|80.0",
+                 "HELO01|D|DEP1|1|7|L|1.0|7000.0|500.0|80.0"}));
 }
 
 // The steps DEP1 becomes (see the step tests), from the step number on.
-const Strings kDep1Steps = {"1|1|G|29.9|0.0|0.0|0.0",  "1|2|H|0.1|0.0|0.0|0.0",
-                            "1|3|V|10.0|0.0|100.0|0.0", "1|4|E|1.0|1.0|100.0|20.0",
+const Strings kDep1Steps = {"1|1|G|29.9|0.0|0.0|0.0",     "1|2|H|0.1|0.0|0.0|0.0",
+                            "1|3|V|10.0|0.0|100.0|0.0",   "1|4|E|1.0|1.0|100.0|20.0",
                             "1|5|E|1.0|999.0|100.0|60.0", "1|6|F|1.0|2000.0|500.0|80.0",
                             "1|7|L|1.0|7000.0|500.0|80.0"};
 
@@ -206,7 +210,7 @@ TEST_F(QrvOps, ATrackImportedAgainKeepsExactlyItsNewSegments) {
     options.offsetMode = QrvImportOptions::kXYMode;
     options.selectedCases = {"CASE1"};
     int skipped = -1;
-    ASSERT_EQ(Read(WriteQrv("again.inp", "NM.\nTAKEOFFS\nTRACK HD2 X H2 Y 90\nSTRAIGHT 0.5"),
+    ASSERT_EQ(Read(WriteQrv("again.inp", "NM.\nTAKEOFFS\nTRACK HD2 X H2 Y 90\nSTRAIGHT 0.5\nEND."),
                    again, options, &skipped),
               1)
         << Messages();
@@ -227,8 +231,10 @@ TEST_F(QrvOps, AProfileFlownByTwoHelicoptersIsWrittenForEach) {
         << Messages();
     EXPECT_TRUE(script.Messages().empty()) << Messages();
     // Each with its own maximum weight.
-    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"), Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
-    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO02"), Strings{"HELO02|D|DEP1|1|11000|Y|N|90.0|90.0|0.0|0.0"});
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"),
+              Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO02"),
+              Strings{"HELO02|D|DEP1|1|11000|Y|N|90.0|90.0|0.0|0.0"});
     EXPECT_EQ(Steps("HELO01", "DEP1"), kDep1Steps);
     EXPECT_EQ(Steps("HELO02", "DEP1"), kDep1Steps);
     EXPECT_EQ(CaseRows("CASE1", "HELO02").size(), 3u);
@@ -249,23 +255,25 @@ TEST_F(QrvOps, OperLinesWithoutAProfileAreSkippedAndCountedInTheClosingMessage) 
                                                     "OPER HELO02 APPR_APP1 D 1 GHDA 270 x 270\n"
                                                     "END.\n");
     ImportThroughDialog(DialogInput(file.string()));
-    EXPECT_TRUE(SawMessage(
-        "QRV data imported.\n2 lines of the file could not be read and were skipped.\n"))
+    EXPECT_TRUE(
+        SawMessage("QRV data imported.\n2 operations were left out:\n"
+                   "  line 26, HELO01: the AIRCRAFT section gives no profile for its stage 3\n"
+                   "  line 31, HELO01: the file has no APPROACH profile NONE\n"))
         << Messages();
     EXPECT_EQ(CaseRows("CASE1", "HELO01").size(), 3u);
     EXPECT_EQ(CaseRows("CASE1", "HELO02").size(), 3u);
     // An approach's weight is the helicopter's maximum weight.
-    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO02"), Strings{"HELO02|A|APP1|1|11000|Y|N|0.0|0.0|270.0|270.0"});
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO02"),
+              Strings{"HELO02|A|APP1|1|11000|Y|N|0.0|0.0|270.0|270.0"});
     // Start at 1000 ft and 80 kt; level, two decelerating descents, the vertical descent into
     // ground idle with its flight idle, and the ground idle 0.1 s shorter.
-    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO02"),
-              (Strings{"HELO02|A|APP1|1|1|S|1.0|0.0|1000.0|80.0",
-                       "HELO02|A|APP1|1|2|L|1.0|3000.0|1000.0|80.0",
-                       "HELO02|A|APP1|1|3|C|1.0|3000.0|300.0|60.0",
-                       "HELO02|A|APP1|1|4|C|1.0|2000.0|50.0|15.0",
-                       "HELO02|A|APP1|1|5|Y|15.0|0.0|0.0|0.0",
-                       "HELO02|A|APP1|1|6|H|0.1|0.0|0.0|0.0",
-                       "HELO02|A|APP1|1|7|G|14.9|0.0|0.0|0.0"}));
+    EXPECT_EQ(
+        RowsOf("proc_helo.dbf", "HELO02"),
+        (Strings{"HELO02|A|APP1|1|1|S|1.0|0.0|1000.0|80.0",
+                 "HELO02|A|APP1|1|2|L|1.0|3000.0|1000.0|80.0",
+                 "HELO02|A|APP1|1|3|C|1.0|3000.0|300.0|60.0",
+                 "HELO02|A|APP1|1|4|C|1.0|2000.0|50.0|15.0", "HELO02|A|APP1|1|5|Y|15.0|0.0|0.0|0.0",
+                 "HELO02|A|APP1|1|6|H|0.1|0.0|0.0|0.0", "HELO02|A|APP1|1|7|G|14.9|0.0|0.0|0.0"}));
 }
 
 TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
@@ -284,8 +292,9 @@ TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
         big->modes[at] = "VASC";
     }
     new apx::import::QrvStageItem(apx::import::QrvStageKey("HELO01", '5'), &context_.stageTable);
-    dynamic_cast<apx::import::QrvStageItem*>(context_.stageTable.FindText(
-        apx::import::QrvStageKey("HELO01", '5')))->profile = "BIG";
+    dynamic_cast<apx::import::QrvStageItem*>(
+        context_.stageTable.FindText(apx::import::QrvStageKey("HELO01", '5')))
+        ->profile = "BIG";
     int skipped = -1;
     ASSERT_EQ(Import("TAKEOFFS\n"
                      "TRACK HD2 X H2 Y 90\n"
@@ -295,12 +304,16 @@ TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
                      "OPER HELO01 X 5_BIG N 1 GHDT 0 x 0\n",
                      {"CASE1"}, &skipped),
               1);
-    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_EQ(LeftOut(), (Strings{"line 26, HELO01: its profile BIG is refused",
+                                  "line 28, HELO01: its profile BIG is refused"}));
     int shown = 0;
     for (const auto& message : script.Messages())
-        shown += message.text == "Profile BIG needs more than 99 procedure steps and is not imported.";
+        shown +=
+            message.text == "Profile BIG needs more than 99 procedure steps and is not imported.";
     EXPECT_EQ(shown, 1) << Messages();
-    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"), Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"),
+              Strings{"HELO01|D|DEP1|1|5000|Y|N|90.0|90.0|0.0|0.0"});
     EXPECT_TRUE(Steps("HELO01", "BIG").empty());
     EXPECT_EQ(Steps("HELO01", "DEP1"), kDep1Steps);
     for (const std::string& row : CaseRows("CASE1", "HELO01"))
@@ -332,13 +345,15 @@ TEST_F(QrvOps, ATaxiFliesItsDepartureAndApproachAsOneProfileAndOtherHeadingsAsAV
                        "HELO01|X|TX1_00|1|5000|Y|N|0.0|0.0|0.0|0.0"}));
     // The departure's ground idle, climb and taxi, the approach's descent and hover; the
     // variant walks both tables as one and lifts off without taxi speed.
-    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO01"),
-              (Strings{"HELO01|X|TX1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1|1|2|H|0.1|0.0|0.0|0.0",
-                       "HELO01|X|TX1|1|3|V|20.0|0.0|5.0|20.0", "HELO01|X|TX1|1|4|X|15.0|0.0|5.0|15.0",
-                       "HELO01|X|TX1|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1|1|6|I|10.0|0.0|0.0|0.0",
-                       "HELO01|X|TX1_00|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1_00|1|2|H|0.1|0.0|0.0|0.0",
-                       "HELO01|X|TX1_00|1|3|V|20.0|0.0|5.0|0.0", "HELO01|X|TX1_00|1|4|X|15.0|0.0|5.0|15.0",
-                       "HELO01|X|TX1_00|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1_00|1|6|I|10.0|0.0|0.0|0.0"}));
+    EXPECT_EQ(
+        RowsOf("proc_helo.dbf", "HELO01"),
+        (Strings{
+            "HELO01|X|TX1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1|1|2|H|0.1|0.0|0.0|0.0",
+            "HELO01|X|TX1|1|3|V|20.0|0.0|5.0|20.0", "HELO01|X|TX1|1|4|X|15.0|0.0|5.0|15.0",
+            "HELO01|X|TX1|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1|1|6|I|10.0|0.0|0.0|0.0",
+            "HELO01|X|TX1_00|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1_00|1|2|H|0.1|0.0|0.0|0.0",
+            "HELO01|X|TX1_00|1|3|V|20.0|0.0|5.0|0.0", "HELO01|X|TX1_00|1|4|X|15.0|0.0|5.0|15.0",
+            "HELO01|X|TX1_00|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1_00|1|6|I|10.0|0.0|0.0|0.0"}));
     Strings taxis;
     for (const std::string& row : CaseRows("CASE1", "HELO01"))
         if (row.find("|X|") != std::string::npos) taxis.push_back(row);
@@ -367,7 +382,11 @@ TEST_F(QrvOps, ATaxiVariantTakesAnIdNoOtherKindHoldsAndAnApproachFlownAsALanding
         "END.\n";
     int skipped = -1;
     ASSERT_EQ(ReadIntoCase1("kinds.inp", text, &skipped), 1) << Messages();
-    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(skipped, 0);
+    // A whole taxi line that cannot be placed is told why, not as a line that could not be read.
+    EXPECT_EQ(LeftOut(),
+              Strings{"line 36, HELO01: its APPROACH profile TX1 is flown by a landing, so no taxi "
+                      "can fly it"});
     Strings taxiProfiles, taxiSteps, taxiOperations;
     for (const std::string& row : RowsOf("prof_helo.dbf", "HELO01"))
         if (row.rfind("HELO01|X|", 0) == 0) taxiProfiles.push_back(row);

@@ -117,6 +117,8 @@ int QrvStudy::Read(const fs::path& file, apx::import::QrvImportContext& context,
     apx::import::QrvReader reader(options);
     const int result = reader.ReadQrvFile(context);
     if (skipped != nullptr) *skipped = reader.SkippedLines();
+    leftOut_ = reader.LeftOutOperations();
+    damage_ = reader.Damage();
     return result;
 }
 

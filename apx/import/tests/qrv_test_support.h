@@ -61,6 +61,10 @@ protected:
     int Read(const fs::path& file, apx::import::QrvImportContext& context,
              apx::import::QrvImportOptions options = {}, int* skipped = nullptr);
 
+    // What the last Read left out of the operations, and why it refused the file.
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
+    const std::string& Damage() const { return damage_; }
+
     bool SawMessage(const std::string& text) const;
     std::string Messages() const;
 
@@ -68,6 +72,8 @@ protected:
     apptest::AppDriver app;
     fs::path study_;
     bool ownProgram_ = false;
+    std::vector<std::string> leftOut_;
+    std::string damage_;
 };
 
 }  // namespace qrvtest

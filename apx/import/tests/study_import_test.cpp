@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> StudyFiles() const {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& entry : fs::recursive_directory_iterator(study))
-            files.emplace_back(entry.path().string(), entry.is_regular_file() ? readFile(entry.path()) : "");
+            files.emplace_back(entry.path().string(),
+                               entry.is_regular_file() ? readFile(entry.path()) : "");
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -62,7 +64,7 @@ protected:
 TEST_F(StudyImport, FilesGoToTheStudyAndACaseFolderIsMade) {
     ASSERT_TRUE(Start());
     WriteFile(out / "_fp.bin", "plans");
-    WriteFile(out / "ops_flt.dbf", "flights");
+    fs::copy_file(study / "CASE1" / "ops_flt.dbf", out / "ops_flt.dbf");
     WriteFile(study / "_fp.bin", "old plans");
     KeptImport import(out);
     import.AddFileItem(CPathName("_fp.bin"));
@@ -70,12 +72,13 @@ TEST_F(StudyImport, FilesGoToTheStudyAndACaseFolderIsMade) {
     script.Answer(IDOK);
     EXPECT_TRUE(import.Run());
     EXPECT_EQ(readFile(study / "_fp.bin"), "plans");
-    EXPECT_EQ(readFile(study / "CASE9" / "ops_flt.dbf"), "flights");
+    EXPECT_EQ(readFile(study / "CASE9" / "ops_flt.dbf"), readFile(out / "ops_flt.dbf"));
     EXPECT_FALSE(fs::exists(study / "_fp.bi1")) << "the backup goes after success";
-    EXPECT_EQ(import.lines, (std::vector<std::string>{"Importing data for study " + study.string() + "."}));
+    EXPECT_EQ(import.lines,
+              (std::vector<std::string>{"Importing data for study " + study.string() + "."}));
     EXPECT_EQ(script.Texts(),
-              (std::vector<std::string>{
-                  "Warning|Process will replace existing records in the current study!\n Do you want to proceed?"}));
+              (std::vector<std::string>{"Warning|Process will replace existing records in the "
+                                        "current study!\n Do you want to proceed?"}));
 }
 
 TEST_F(StudyImport, RefusalsComeBeforeAnyFileIsTouched) {
@@ -88,9 +91,11 @@ TEST_F(StudyImport, RefusalsComeBeforeAnyFileIsTouched) {
         UINT error;
         std::string message;  // empty: not looked at
     } cases[] = {
-        {"CASE1/deeper/x.bin", out, IDS_OUTPUT_PATH_REQUIRED, "A valid path for the output data is required"},
+        {"CASE1/deeper/x.bin", out, IDS_OUTPUT_PATH_REQUIRED,
+         "A valid path for the output data is required"},
         {(app.Home().root / "elsewhere" / "x.bin").string(), out, IDS_NOT_STUDY_FILE,
-         "The file " + (app.Home().root / "elsewhere" / "x.bin").string() + " is not an APX study file."},
+         "The file " + (app.Home().root / "elsewhere" / "x.bin").string() +
+             " is not an APX study file."},
         {"missing.bin", out, IDS_FILE_DOES_NOT_EXIST, ""},
         {"runway.dbf", study, IDS_FILE_OVERWRITES_ITSELF, ""},
     };
@@ -104,7 +109,8 @@ TEST_F(StudyImport, RefusalsComeBeforeAnyFileIsTouched) {
         EXPECT_EQ(import.GetError(), c.error);
         ASSERT_EQ(boxes.Messages().size(), 1u) << "no confirmation asked";
         if (!c.message.empty()) {
-            EXPECT_NE(boxes.Messages()[0].text.find(c.message), std::string::npos) << boxes.Messages()[0].text;
+            EXPECT_NE(boxes.Messages()[0].text.find(c.message), std::string::npos)
+                << boxes.Messages()[0].text;
         }
     }
     EXPECT_EQ(StudyFiles(), before);
@@ -113,7 +119,7 @@ TEST_F(StudyImport, RefusalsComeBeforeAnyFileIsTouched) {
 
 TEST_F(StudyImport, CancellingTheWarningLeavesTheStudyAsItWas) {
     ASSERT_TRUE(Start());
-    WriteFile(out / "runway.dbf", "not a table");
+    fs::copy_file(study / "runway.dbf", out / "runway.dbf");
     const auto before = StudyFiles();
     KeptImport import(out);
     import.AddFileItem(CPathName("runway.dbf"));
@@ -139,9 +145,11 @@ TEST_F(StudyImport, OpenTablesAreClosedForTheCopyAndShownAgain) {
     fs::copy_file(study / "runway.dbf", out / "runway.dbf");
     fs::copy_file(study / "CASE1" / "ops_flt.dbf", out / "ops_flt.dbf");
     const std::string runways = (study / "runway.dbf").string();
-    auto* opened = dynamic_cast<CStaticDoc*>(app.OpenDocument(IDR_RUNWAY_TEMPLATE, runways.c_str()));
+    auto* opened =
+        dynamic_cast<CStaticDoc*>(app.OpenDocument(IDR_RUNWAY_TEMPLATE, runways.c_str()));
     ASSERT_NE(opened, nullptr);
-    ASSERT_NE(opened->ActivateViewOfTemplate(opened->GetDocTemplate()), nullptr) << "the runway form shown";
+    ASSERT_NE(opened->ActivateViewOfTemplate(opened->GetDocTemplate()), nullptr)
+        << "the runway form shown";
     KeptTableImport import(out);
     import.AddFileItem(CPathName("runway.dbf"));
     import.AddFileItem(CPathName("CASE1/ops_flt.dbf"));
@@ -149,13 +157,65 @@ TEST_F(StudyImport, OpenTablesAreClosedForTheCopyAndShownAgain) {
     EXPECT_TRUE(import.Run());
     EXPECT_EQ(import.lines,
               (std::vector<std::string>{"Importing data for study " + study.string() + ".",
-                                        "\tImported data for runway.dbf", "\tImported data for CASE1\\ops_flt.dbf"}));
+                                        "\tImported data for runway.dbf",
+                                        "\tImported data for CASE1\\ops_flt.dbf"}));
     auto* doc = dynamic_cast<CStaticDoc*>(app.App().FindOpenDocByPath(runways));
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(doc->GetViewOfClass(nullptr), nullptr) << "its form is shown again";
-    auto* flights = dynamic_cast<CStaticDoc*>(app.App().FindOpenDocByPath((study / "CASE1" / "ops_flt.dbf").string()));
+    auto* flights = dynamic_cast<CStaticDoc*>(
+        app.App().FindOpenDocByPath((study / "CASE1" / "ops_flt.dbf").string()));
     ASSERT_NE(flights, nullptr) << "every imported table is open";
     EXPECT_EQ(flights->GetViewOfClass(nullptr), nullptr) << "one that had no window gets none";
+}
+
+// A table whose header counts other than its rows, or whose fields are not its template's,
+// would be read by the study as empty or misread: refused before the question, naming the
+// table, and every study file stays byte for byte.
+TEST_F(StudyImport, ATableTheStudyWouldMisreadIsRefusedAndTheStudyStaysAsItWas) {
+    ASSERT_TRUE(Start());
+    const fs::path flights = out / "ops_flt.dbf";
+    const auto setCount = [](std::string& dbf, std::uint32_t count) {
+        for (int i = 0; i < 4; ++i)
+            dbf[4 + static_cast<std::size_t>(i)] = static_cast<char>(count >> (8 * i));
+    };
+    const std::string table = readFile(study / "CASE1" / "ops_flt.dbf");
+    const std::uint32_t rows =
+        static_cast<unsigned char>(table[4]) | static_cast<unsigned char>(table[5]) << 8;
+    ASSERT_GT(rows, 1u);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a header counting none of its rows", [&](std::string& b) { setCount(b, 0); },
+         "DBF file '" + flights.string() +
+             "' is damaged: its header counts 0 records, the file holds " + std::to_string(rows)},
+        {"a header counting one row less", [&](std::string& b) { setCount(b, rows - 1); },
+         "DBF file '" + flights.string() + "' is damaged: its header counts " +
+             std::to_string(rows - 1) + " records, the file holds " + std::to_string(rows)},
+        {"a field renamed", [](std::string& b) { b[32] = 'Q'; },
+         "DBF file '" + flights.string() + "' has the fields Q"},
+    };
+    const auto before = StudyFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = table;
+        c.damage(bytes);
+        WriteFile(flights, bytes);
+        fwtest::Script boxes;
+        KeptTableImport import(out);
+        import.AddFileItem(CPathName((study / "CASE1" / "ops_flt.dbf").c_str()));
+        EXPECT_FALSE(import.Run());
+        EXPECT_EQ(import.GetError(), static_cast<UINT>(IDS_TABLE_NOT_IMPORTED));
+        ASSERT_EQ(boxes.Messages().size(), 1u) << "no question, one message";
+        EXPECT_NE(boxes.Messages()[0].text.find("The table cannot be imported: " + c.reason),
+                  std::string::npos)
+            << boxes.Messages()[0].text;
+        for (const std::string& line : import.lines)
+            EXPECT_EQ(line.find("Imported data for"), std::string::npos) << line;
+        EXPECT_EQ(StudyFiles(), before);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ namespace {
 const std::string kAirportText = importtest::AirportText("JETLG1");
 
 constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
-constexpr int kEnglishButton = 711, kMetricButton = 712, kLatLongButton = 759, kXYButton = 760, kRelativeBox = 667;
+constexpr int kEnglishButton = 711, kMetricButton = 712, kLatLongButton = 759, kXYButton = 760,
+              kRelativeBox = 667;
 
 // What the user chooses on the sheet beyond the paths and the data types.
 struct SheetChoices {
@@ -50,12 +51,15 @@ std::vector<std::map<std::string, std::string>> TableRows(const fs::path& table)
     std::vector<std::map<std::string, std::string>> rows;
     if (bytes.size() < 32) return rows;
     const auto byteAt = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const size_t count = byteAt(4) | (byteAt(5) << 8) | (byteAt(6) << 16) | (static_cast<size_t>(byteAt(7)) << 24);
-    const size_t headerSize = byteAt(8) | (byteAt(9) << 8), recordSize = byteAt(10) | (byteAt(11) << 8);
+    const size_t count =
+        byteAt(4) | (byteAt(5) << 8) | (byteAt(6) << 16) | (static_cast<size_t>(byteAt(7)) << 24);
+    const size_t headerSize = byteAt(8) | (byteAt(9) << 8),
+                 recordSize = byteAt(10) | (byteAt(11) << 8);
     std::vector<std::pair<std::string, size_t>> fields;
     for (size_t at = 32; at + 32 <= headerSize && bytes[at] != '\r'; at += 32)
         fields.emplace_back(std::string(bytes.c_str() + at), byteAt(at + 16));
-    for (size_t record = 0; record < count && headerSize + (record + 1) * recordSize <= bytes.size(); ++record) {
+    for (size_t record = 0;
+         record < count && headerSize + (record + 1) * recordSize <= bytes.size(); ++record) {
         size_t at = headerSize + record * recordSize + 1;
         std::map<std::string, std::string>& row = rows.emplace_back();
         for (const auto& [name, width] : fields) {
@@ -90,9 +94,7 @@ void SetBox(CWnd* page, int id, bool checked) {
 
 class TextToDbf : public ::testing::Test {
 protected:
-    bool Start() {
-        return importtest::StartWithOutFolder(app, study, out);
-    }
+    bool Start() { return importtest::StartWithOutFolder(app, study, out); }
     std::string Input(const std::string& text) {
         const fs::path path = app.Home().root / "airport.txt";
         WriteFile(path, text);
@@ -120,7 +122,8 @@ protected:
                 CWnd* options = sheet.GetActivePage();
                 for (const int box : kTypeBoxes) SetBox(options, box, true);
                 SetBox(options, IDC_PROC_IMPORT_BOX, choices.import);
-                if (choices.import && choices.chooseCase) fwtest::ClickRow(options, IDC_IMPORT_CASES, 0);
+                if (choices.import && choices.chooseCase)
+                    fwtest::ClickRow(options, IDC_IMPORT_CASES, 0);
             }
             fwtest::Click(&d, IDOK);
             closed = !d.IsModalRunning();
@@ -192,24 +195,27 @@ TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
     script.Answer(IDOK);  // replace the study's records
     ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
     ASSERT_TRUE(closed);
-    for (const char* table : {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf", "loc_pts.dbf"})
+    for (const char* table :
+         {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf", "loc_pts.dbf"})
         EXPECT_EQ(readFile(study / table), readFile(out / table)) << table;
     EXPECT_EQ(readFile(study / "CASE1" / "ops_flt.dbf"), readFile(out / "ops_flt.dbf"));
     const std::string log = Log();
-    for (const char* shown : {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf", "loc_pts.dbf",
-                              "CASE1\\ops_flt.dbf"}) {
+    for (const char* shown : {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf",
+                              "loc_pts.dbf", "CASE1\\ops_flt.dbf"}) {
         const std::string line = std::string("\tImported data for ") + shown + "\r\n";
         const size_t at = log.find(line);
         EXPECT_NE(at, std::string::npos) << shown << "\n" << log;
         EXPECT_EQ(log.find(line, at + 1), std::string::npos) << shown << "\n" << log;
     }
-    auto* shown = dynamic_cast<CStaticDoc*>(app.App().FindOpenDocByPath((study / "runway.dbf").string()));
+    auto* shown =
+        dynamic_cast<CStaticDoc*>(app.App().FindOpenDocByPath((study / "runway.dbf").string()));
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown->GetViewOfClass(nullptr), nullptr) << "the runway form is shown again";
     ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
     // Every imported table opens as it is, without a question.
-    for (const fs::path& table : {study / "runway.dbf", study / "rwy_end.dbf", study / "track.dbf",
-                                  study / "trk_segs.dbf", study / "loc_pts.dbf", study / "CASE1" / "ops_flt.dbf"})
+    for (const fs::path& table :
+         {study / "runway.dbf", study / "rwy_end.dbf", study / "track.dbf", study / "trk_segs.dbf",
+          study / "loc_pts.dbf", study / "CASE1" / "ops_flt.dbf"})
         EXPECT_NE(app.App().OpenDocWithParents(table.string().c_str()), nullptr) << table;
     EXPECT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
 }
@@ -220,7 +226,9 @@ TEST_F(TextToDbf, FlightsIntoTheStudyWithoutACaseKeepTheSheetOpen) {
     FillSheet(Input(kAirportText), {.import = true, .chooseCase = false});
     fwtest::SendCommand(ID_CONVERT_TEXT_DATA);
     EXPECT_FALSE(closed) << "the sheet stays open";
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Text to DBF|One or more Cases must be chosen to import all data."});
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{
+                  "Text to DBF|One or more Cases must be chosen to import all data."});
     EXPECT_FALSE(fs::exists(out / "runway.dbf"));
 }
 
@@ -237,10 +245,13 @@ TEST_F(TextToDbf, TheTrackDataPageSetsUnitsAndPositions) {
         EXPECT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
         EXPECT_TRUE(closed);
         const auto ends = TableRows(out / "rwy_end.dbf");
-        return ends.empty() ? std::pair<std::string, std::string>() : std::pair(ends[0].at("X"), ends[0].at("Y"));
+        return ends.empty() ? std::pair<std::string, std::string>()
+                            : std::pair(ends[0].at("X"), ends[0].at("Y"));
     };
-    const std::string metricRunway = "RUNWAYS\nXAPT,45\n,09,1.852,0.0,30,0,0,3.0,15,0\n,27,3.704,0.0,30,0,0,3.0,15,0\n";
-    const auto metricXY = firstEnd(metricRunway, {.metric = true, .pngName = "text_sheet_track_data_metric"});
+    const std::string metricRunway =
+        "RUNWAYS\nXAPT,45\n,09,1.852,0.0,30,0,0,3.0,15,0\n,27,3.704,0.0,30,0,0,3.0,15,0\n";
+    const auto metricXY =
+        firstEnd(metricRunway, {.metric = true, .pngName = "text_sheet_track_data_metric"});
     EXPECT_EQ(metricXY.first, "1.0000");
     EXPECT_EQ(metricXY.second, "0.0000");
     // Positions a few miles from the demo study's origin, with ground values that read in
@@ -265,7 +276,8 @@ TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {
     std::vector<std::string> questions;
     for (int i = 0; i < 3; ++i)
         script.OnDialog([&](CDialog& d) {
-            if (auto* text = dynamic_cast<CMessageTextDlg*>(&d)) questions.emplace_back(text->GetText().GetData());
+            if (auto* text = dynamic_cast<CMessageTextDlg*>(&d))
+                questions.emplace_back(text->GetText().GetData());
             fwtest::Click(&d, IDC_YES_TO_ALL);
         });
     ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
@@ -274,13 +286,70 @@ TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {
     for (const char* table : {"rwy_end.dbf", "track.dbf", "trk_segs.dbf", "ops_flt.dbf"})
         EXPECT_FALSE(fs::exists(out / table)) << table;
     const std::string log = Log();
-    EXPECT_NE(log.find("Warning: Cannot process the text input line 'HEADER' (line 1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Warning: Cannot process the text input line 'HEADER' (line 1)"),
+              std::string::npos)
+        << log;
     const std::string last = "One or more files could not be processed\r\n";
-    EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0) << log;
+    EXPECT_TRUE(log.size() >= last.size() &&
+                log.compare(log.size() - last.size(), last.size(), last) == 0)
+        << log;
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[1],
-              "An error occurred processing the data\nNo output files will be created.  Do you want to continue "
+              "An error occurred processing the data\nNo output files will be created.  Do you "
+              "want to continue "
               "checking the input data?");
+}
+
+// Every file below the study folder with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = readFile(entry.path());
+    return files;
+}
+
+// An empty file, or one cut inside an operation line, converts into fewer records than the
+// study holds: the import names each table that would shrink before anything is replaced,
+// and Cancel leaves every study file byte for byte. The lines passed over are counted.
+TEST_F(TextToDbf, AnImportThatWouldLeaveTheStudyFewerRecordsAsksFirst) {
+    ASSERT_TRUE(Start());
+    ChooseEveryType();
+    std::string shrinking;
+    for (const auto& [table, shown] : std::vector<std::pair<fs::path, std::string>>{
+             {study / "runway.dbf", "runway.dbf"},
+             {study / "rwy_end.dbf", "rwy_end.dbf"},
+             {study / "track.dbf", "track.dbf"},
+             {study / "trk_segs.dbf", "trk_segs.dbf"},
+             {study / "loc_pts.dbf", "loc_pts.dbf"},
+             {study / "CASE1" / "ops_flt.dbf", "CASE1\\ops_flt.dbf"}}) {
+        const std::size_t rows = TableRows(table).size();
+        if (rows > 0)
+            shrinking += (shrinking.empty() ? "" : ", ") + shown + " 0 of " + std::to_string(rows);
+    }
+    ASSERT_NE(shrinking.find("CASE1\\ops_flt.dbf"), std::string::npos);
+    const std::string cut = "FLIGHT-OPERATIONS\n09,D,T1\n,JETLG1,S1,10";
+    for (const std::string& text : {std::string(), cut}) {
+        SCOPED_TRACE(text);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto before = FilesBelow(study);
+        const std::size_t shown = script.Messages().size();
+        FillSheet(Input(text), {.import = true});
+        script.Answer(IDCANCEL);
+        ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+        ASSERT_GT(script.Messages().size(), shown);
+        EXPECT_EQ(script.Texts()[shown],
+                  "Warning|The converted tables hold fewer records than the study's (" + shrinking +
+                      "): the study's records will be replaced!\n Do you want to proceed?");
+        EXPECT_EQ(FilesBelow(study), before);
+        if (!text.empty()) {
+            EXPECT_NE(
+                Log().find(
+                    "Skipped 1 line too short for a record or with an empty field (line 3).\r\n"),
+                std::string::npos)
+                << Log();
+        }
+    }
 }
 
 }  // namespace

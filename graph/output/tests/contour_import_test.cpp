@@ -1,13 +1,15 @@
 // Contour import: polygon shapefiles in feet turned into the contour binary file, and the
 // exported contours read back.
+#include "graph/output/contour_import.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/contour_file.h"
-#include "graph/output/contour_import.h"
 #include "graph/output/export_readers.h"
 #include "graph/output/shapefile_writer.h"
 #include "graph/output/tests/contour_fixture.h"
@@ -30,7 +32,8 @@ using ShapeParts = std::vector<std::vector<ShapePoint>>;
 
 // Appends a big-endian word.
 void PutBigWord(Bytes& b, std::int32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.Put(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.Put(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> shift) & 0xFF));
 }
 
 void PutMainHeader(Bytes& b, std::size_t bytes) {
@@ -42,8 +45,8 @@ void PutMainHeader(Bytes& b, std::size_t bytes) {
 }
 
 // A polygon shapefile triple made by hand; `claimedPoints` overstates a record's point count.
-void WriteShapefile(const fs::path& base, const std::vector<ShapeParts>& shapes, const std::vector<std::string>& levels,
-                    int claimedPoints = -1) {
+void WriteShapefile(const fs::path& base, const std::vector<ShapeParts>& shapes,
+                    const std::vector<std::string>& levels, int claimedPoints = -1) {
     Bytes records, index;
     std::size_t at = 100;
     for (const ShapeParts& parts : shapes) {
@@ -52,7 +55,8 @@ void WriteShapefile(const fs::path& base, const std::vector<ShapeParts>& shapes,
         for (const auto& part : parts) points += static_cast<int>(part.size());
         content.Put<std::int32_t>(5);
         for (int i = 0; i < 4; ++i) content.Put(0.0);
-        content.Put(static_cast<std::int32_t>(parts.size())).Put(claimedPoints >= 0 ? claimedPoints : points);
+        content.Put(static_cast<std::int32_t>(parts.size()))
+            .Put(claimedPoints >= 0 ? claimedPoints : points);
         int start = 0;
         for (const auto& part : parts) {
             content.Put(start);
@@ -87,7 +91,11 @@ void WriteShapefile(const fs::path& base, const std::vector<ShapeParts>& shapes,
 // A closed square of `side` nmi from (x, y), in feet, clockwise.
 std::vector<ShapePoint> FeetSquare(double x, double y, double side) {
     const double f = kFeet;
-    return {{x * f, y * f}, {x * f, (y + side) * f}, {(x + side) * f, (y + side) * f}, {(x + side) * f, y * f}, {x * f, y * f}};
+    return {{x * f, y * f},
+            {x * f, (y + side) * f},
+            {(x + side) * f, (y + side) * f},
+            {(x + side) * f, y * f},
+            {x * f, y * f}};
 }
 
 struct ImportedPiece {
@@ -136,7 +144,8 @@ TEST(ContourImport, OnePolygonInFeetBecomesOneLevel) {
     EXPECT_EQ(testing::LittleEndianAt<std::int32_t>(b, 1), 185);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[33])), "NOISE");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[41])), "dB");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[49])), (dir / "_apx.bin").string().substr(0, 80));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[49])),
+              (dir / "_apx.bin").string().substr(0, 80));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[130])), " ");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[170])), "DNL");
     EXPECT_EQ(testing::LittleEndianAt<std::int16_t>(b, 177), 1);
@@ -149,8 +158,12 @@ TEST(ContourImport, OnePolygonInFeetBecomesOneLevel) {
     EXPECT_EQ(testing::LittleEndianAt<float>(b, 197), 65.0f);
     EXPECT_EQ(testing::LittleEndianAt<std::uint16_t>(b, 201), 5);
     for (std::size_t i = 0; i < ring.size(); ++i) {
-        EXPECT_EQ(testing::LittleEndianAt<float>(b, 235 + 8 * i), static_cast<float>(static_cast<float>(ring[i].x) * nmi)) << i;
-        EXPECT_EQ(testing::LittleEndianAt<float>(b, 239 + 8 * i), static_cast<float>(static_cast<float>(ring[i].y) * nmi)) << i;
+        EXPECT_EQ(testing::LittleEndianAt<float>(b, 235 + 8 * i),
+                  static_cast<float>(static_cast<float>(ring[i].x) * nmi))
+            << i;
+        EXPECT_EQ(testing::LittleEndianAt<float>(b, 239 + 8 * i),
+                  static_cast<float>(static_cast<float>(ring[i].y) * nmi))
+            << i;
     }
 }
 
@@ -158,7 +171,8 @@ TEST(ContourImport, LevelsNamesPiecesAndHoles) {
     const fs::path dir = TestFolder("contour_import");
     // In input order: 70 with an island hole, then 64.4 in one piece.
     // The third as the export names its levels.
-    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 2), FeetSquare(0.5, 0.5, 1)}, {FeetSquare(5, 5, 1)}, {}},
+    WriteShapefile(dir / "zone",
+                   {{FeetSquare(0, 0, 2), FeetSquare(0.5, 0.5, 1)}, {FeetSquare(5, 5, 1)}, {}},
                    {"70", "64.4", "DNL_75"});
     ExportLayer levels(false);
     ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_overlay.bin", "LONGNAME"), 1);
@@ -194,7 +208,9 @@ TEST(ContourImport, MoreRowsThanShapesStopAtTheLastShape) {
 
 TEST(ContourImport, DeletedRowDropsItsShapeAndUpperCaseNamesAreFound) {
     const fs::path dir = TestFolder("contour_import");
-    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}}, {"60", "65", "70"});
+    WriteShapefile(dir / "zone",
+                   {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}},
+                   {"60", "65", "70"});
     auto dbf = FileBytes(dir / "zone.dbf");
     dbf[32 + 32 + 1 + 11] = '*';  // the second row
     Bytes{dbf}.Save(dir / "zone.dbf");
@@ -210,7 +226,8 @@ TEST(ContourImport, DeletedRowDropsItsShapeAndUpperCaseNamesAreFound) {
 
 TEST(ContourImport, MissingOrDamagedInputWritesNothing) {
     const fs::path dir = TestFolder("contour_import");
-    const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}}, kNoisePieceBytes);
+    const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}},
+                                                kNoisePieceBytes);
     old.Save(dir / "_apx.bin");
 
     WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}}, {"65"});
@@ -226,21 +243,82 @@ TEST(ContourImport, MissingOrDamagedInputWritesNothing) {
     levels.Clear();
     EXPECT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 0);
     EXPECT_EQ(FileBytes(dir / "_apx.bin"), old.data);
-    EXPECT_EQ(apx::core::testing::FileNames(dir), (std::vector<std::string>{"_apx.bin", "zone.dbf", "zone.shp", "zone.shx"}));
+    EXPECT_EQ(apx::core::testing::FileNames(dir),
+              (std::vector<std::string>{"_apx.bin", "zone.dbf", "zone.shp", "zone.shx"}));
+}
+
+// Files that disagree with their headers, and a shapefile without a level, are refused with
+// the damage named; the earlier contour file stays byte for byte.
+TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
+    const fs::path dir = TestFolder("contour_import");
+    const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}},
+                                                kNoisePieceBytes);
+    const auto setCount = [](std::vector<unsigned char>& dbf, std::uint32_t count) {
+        for (int i = 0; i < 4; ++i)
+            dbf[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(count >> (8 * i));
+    };
+    const fs::path shx = dir / "zone.shx", dbf = dir / "zone.dbf";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"an index cut inside its last entry", [&] { fs::resize_file(shx, 100 + 3 * 8 - 3); },
+         "Shapefile '" + shx.string() +
+             "' is damaged: its header gives 124 bytes, the file holds 121"},
+        {"a table counting none of its rows",
+         [&] {
+             auto bytes = FileBytes(dbf);
+             setCount(bytes, 0);
+             Bytes{bytes}.Save(dbf);
+         },
+         "DBF file '" + dbf.string() +
+             "' is damaged: its header counts 0 records, the file holds 3"},
+        {"a table holding more rows than it counts",
+         [&] {
+             auto bytes = FileBytes(dbf);
+             setCount(bytes, 2);
+             Bytes{bytes}.Save(dbf);
+         },
+         "DBF file '" + dbf.string() +
+             "' is damaged: its header counts 2 records, the file holds 3"},
+        {"a shapefile without a shape", [&] { WriteShapefile(dir / "zone", {}, {}); },
+         "The shapefile '" + (dir / "zone.shp").string() + "' holds no contour level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        old.Save(dir / "_apx.bin");
+        WriteShapefile(dir / "zone",
+                       {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}},
+                       {"60", "65", "70"});
+        c.damage();
+        ExportLayer levels(false);
+        std::string damage;
+        EXPECT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL", &damage),
+                  0);
+        EXPECT_EQ(damage, c.said);
+        EXPECT_EQ(FileBytes(dir / "_apx.bin"), old.data);
+    }
 }
 
 TEST(ContourImport, ExportedContoursInFeetComeBackAsTheyWere) {
     const fs::path dir = TestFolder("contour_import");
-    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(40, 3)}, {true, testing::RingPoints(12, 1)}}},
-                               {70, 0, {{false, testing::RingPoints(30, 1.5f)}}}},
-                              kNoisePieceBytes)
+    testing::ContourFileImage(
+        {{65, 0, {{false, testing::RingPoints(40, 3)}, {true, testing::RingPoints(12, 1)}}},
+         {70, 0, {{false, testing::RingPoints(30, 1.5f)}}}},
+        kNoisePieceBytes)
         .Save(dir / "_apx.bin");
     const ExportSettings settings = testing::AllShown(kExportFeet);
     ExportLayer exported;
-    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", exported, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
-    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", testing::AttributeTemplate("shapefile.dbf"), exported, settings));
+    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", exported, settings, OITEM_FIRST_NOISE_LEVEL,
+                                  kNoiseContourExport),
+              1);
+    ASSERT_TRUE(WriteContourShapefile(
+        dir / "Noise-Contours", testing::AttributeTemplate("shapefile.dbf"), exported, settings));
     ExportLayer imported(false);
-    ASSERT_EQ(ImportContourShapefile(dir / "Noise-Contours", imported, dir / "back_apx.bin", "DNL"), 1);
+    ASSERT_EQ(ImportContourShapefile(dir / "Noise-Contours", imported, dir / "back_apx.bin", "DNL"),
+              1);
     const auto levels = ReadImported(dir / "back_apx.bin");
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0].value, 65.0f);
@@ -254,7 +332,9 @@ TEST(ContourImport, ExportedContoursInFeetComeBackAsTheyWere) {
             const auto& before = level.PartAt(static_cast<int>(p))->points;
             for (const ContourFilePoint& point : levels[l].pieces[p].points) {
                 double nearest = 1e9;
-                for (const ExportPoint& e : before) nearest = std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
+                for (const ExportPoint& e : before)
+                    nearest =
+                        std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
                 EXPECT_LT(nearest, 1e-5);
             }
         }

@@ -62,6 +62,23 @@ TEST(LayerExport, ImportWithoutTheIndexFileChangesNothing) {
     EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
 }
 
+TEST(LayerExport, ImportOverACutIndexSaysWhyOnceAndKeepsTheContours) {
+    const fs::path study = TestFolder("layer_export");
+    WriteZoneShapefile(study);
+    testing::ContourFileImage({{60, 0, {}}}, kNoisePieceBytes).Save(study / "_apx.bin");
+    const auto before = testing::FileBytes(study / "_apx.bin");
+    const auto whole = fs::file_size(study / "zone.shx");
+    fs::resize_file(study / "zone.shx", whole - 5);
+    MessageLog log;
+    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true));
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{"Message|Cannot import shapefiles.\nShapefile '" +
+                                       (study / "zone.shx").string() +
+                                       "' is damaged: its header gives " + std::to_string(whole) +
+                                       " bytes, the file holds " + std::to_string(whole - 5)});
+    EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
+}
+
 LayerExportJob EmptyJob(const fs::path& dir) {
     LayerExportJob job;
     job.programDir = fs::path(APX_BIN_DIR);

@@ -19,9 +19,11 @@
 #include "graph/output/layer_items.h"
 #include "graph/output/output_options.h"
 #include "graph/output/output_view.h"
-#include "graph/output/track_layers.h"
+#include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/demo_output_view.h"
+#include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/layer_fixtures.h"
+#include "graph/output/track_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_view.h"
@@ -51,7 +53,8 @@ protected:
         apx::core::StudyMap().XYToLatLong(x, y, &lat, &lon, false);
         return {lat, lon};
     }
-    graph::testing::FixturePopulation Population(double x, double y, std::int32_t population) const {
+    graph::testing::FixturePopulation Population(double x, double y,
+                                                 std::int32_t population) const {
         const auto [lat, lon] = LatLon(x, y);
         return {lat, lon, population};
     }
@@ -74,7 +77,9 @@ protected:
         const CPoint scroll = view->GetScrollPosition();
         return {p.x - scroll.x, p.y - scroll.y};
     }
-    static QColor Palette(int word) { return AfxColor(graph::GetPaletteColor(static_cast<short>(word))); }
+    static QColor Palette(int word) {
+        return AfxColor(graph::GetPaletteColor(static_cast<short>(word)));
+    }
     static int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
         int n = 0;
         for (int j = rect.top(); j <= rect.bottom(); ++j)
@@ -83,14 +88,17 @@ protected:
         return n;
     }
     static int CountNear(const QImage& image, QPoint at, int radius, const QColor& colour) {
-        return CountColour(image, QRect(at - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)), colour);
+        return CountColour(
+            image, QRect(at - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)),
+            colour);
     }
     // Black and near-black pixels (pictures' frames, antialiased text) in a rectangle.
     static int CountDark(const QImage& image, const QRect& rect) {
         int n = 0;
         for (int j = rect.top(); j <= rect.bottom(); ++j)
             for (int i = rect.left(); i <= rect.right(); ++i) {
-                const QColor c = image.rect().contains(i, j) ? image.pixelColor(i, j) : QColor(Qt::white);
+                const QColor c =
+                    image.rect().contains(i, j) ? image.pixelColor(i, j) : QColor(Qt::white);
                 n += std::max({c.red(), c.green(), c.blue()}) < 100 ? 1 : 0;
             }
         return n;
@@ -114,17 +122,19 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
     {
         std::ofstream text(roads);
         text << "# a road square\nLAYER Roads\n";
-        for (const auto& [x, y] : {std::pair{-5.0, -3.5}, {5.0, -3.5}, {5.0, 3.5}, {-5.0, 3.5}, {-5.0, -3.5}}) {
+        for (const auto& [x, y] :
+             {std::pair{-5.0, -3.5}, {5.0, -3.5}, {5.0, 3.5}, {-5.0, 3.5}, {-5.0, -3.5}}) {
             const auto [lat, lon] = LatLon(x, y);
             text << std::to_string(lat) << " " << std::to_string(lon) << "\n";
         }
     }
     constexpr double kRadians = std::numbers::pi / 180;
-    ASSERT_EQ(apx::cad::MakeCadLayerFile(roads.string(), study.string(), originLat * kRadians, originLon * kRadians,
-                                         false, false),
+    ASSERT_EQ(apx::cad::MakeCadLayerFile(roads.string(), study.string(), originLat * kRadians,
+                                         originLon * kRadians, false, false),
               apx::cad::kCadOk);
     graph::testing::WritePopulationFile(
-        study, {Population(-2.5, 2.5, 100), Population(2.5, 2.5, 5000), Population(2.5, -2.5, 10001)});
+        study,
+        {Population(-2.5, 2.5, 100), Population(2.5, 2.5, 5000), Population(2.5, -2.5, 10001)});
     OutputOptions o;
     o.itemEnable[LITEM_POPULATION_SWITCH] = 1;
     for (int item = LITEM_FIRST_POPULATION; item <= LITEM_LAST_POPULATION; ++item) {
@@ -156,18 +166,22 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
     for (const auto& [x, y] : {std::pair{-3.0, -3.0}, {3.0, 3.0}, {-3.0, 3.0}})
         EXPECT_GT(CountNear(image, ClientAt(x, y), 3, Palette(1)), 8) << x << " " << y;
     const QPoint first = ClientAt(-3, -3);
-    EXPECT_GT(CountColour(image, QRect(first.x(), first.y() + 5, 40, 14), Palette(1)), 10) << "the name STD1";
+    EXPECT_GT(CountColour(image, QRect(first.x(), first.y() + 5, 40, 14), Palette(1)), 10)
+        << "the name STD1";
     // The road square's edges.
     EXPECT_GT(CountNear(image, ClientAt(0, 3.5), 2, Palette(2)), 0);
     EXPECT_GT(CountNear(image, ClientAt(5, 0), 2, Palette(2)), 0);
     // Each location's picture at its point and its identifier in black to its right.
     double x = 0, y = 0;
-    for (const auto& [lat, lon] : {std::pair{39.766667, -98.456645}, {39.725000, -98.565033}, {39.755000, -98.391612}}) {
+    for (const auto& [lat, lon] :
+         {std::pair{39.766667, -98.456645}, {39.725000, -98.565033}, {39.755000, -98.391612}}) {
         ASSERT_TRUE(apx::core::StudyMap().LatLongToXY(lat, lon, &x, &y, false));
         const QPoint at = ClientAt(x, y);
         // The 15-pixel picture mostly drawn, beyond what a grid line through it could give.
-        EXPECT_GT(15 * 15 - CountNear(image, at, 7, Qt::white), 40) << lat << " " << lon << " a picture";
-        EXPECT_GT(CountDark(image, QRect(at + QPoint(15, -2), QSize(60, 20))), 20) << lat << " " << lon << " a label";
+        EXPECT_GT(15 * 15 - CountNear(image, at, 7, Qt::white), 40)
+            << lat << " " << lon << " a picture";
+        EXPECT_GT(CountDark(image, QRect(at + QPoint(15, -2), QSize(60, 20))), 20)
+            << lat << " " << lon << " a label";
         int inkRows = 0;
         for (int row = -2; row < 40; ++row)
             inkRows += CountDark(image, QRect(at + QPoint(15, row), QSize(90, 1))) > 0 ? 1 : 0;
@@ -175,7 +189,8 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
     }
 }
 
-TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAndOutsidePointsSkipped) {
+TEST_F(OutputBackgroundTest,
+       AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAndOutsidePointsSkipped) {
     // The TIGER/Line rectangle of 120 by 120 nmi about the origin: cells of 12 nmi, one street
     // across each.
     const graph::testing::FixtureRectangle rectangle{originLat, originLon, -60, -60, 120, 120};
@@ -194,7 +209,9 @@ TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAnd
     view->OnUpdateBackground();
     // The cells the window spans, within the index (y north there).
     const auto cells = [](double low, double high) {
-        const auto cell = [](double v) { return std::clamp(static_cast<int>(std::floor((v + 60) / 12)), 0, 9); };
+        const auto cell = [](double v) {
+            return std::clamp(static_cast<int>(std::floor((v + 60) / 12)), 0, 9);
+        };
         return cell(high) - cell(low) + 1;
     };
     const auto cellsUnder = [&](const graph::WorldWindow& w) {
@@ -214,8 +231,9 @@ TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAnd
     // Population squares 3 pixels inside and 3 pixels beyond the east edge of the window.
     const double pixel = (w.xMax - w.xMin) / kBackgroundWidth;
     const double middle = -(w.yMin + w.yMax) / 2;
-    graph::testing::WritePopulationFile(study, {Population(w.xMax - 3 * pixel, middle + 20 * pixel, 100),
-                                                Population(w.xMax + 3 * pixel, middle - 20 * pixel, 100)});
+    graph::testing::WritePopulationFile(study,
+                                        {Population(w.xMax - 3 * pixel, middle + 20 * pixel, 100),
+                                         Population(w.xMax + 3 * pixel, middle - 20 * pixel, 100)});
     Opts().itemEnable[LITEM_POPULATION_SWITCH] = 1;
     Opts().itemEnable[128] = 1;
     Opts().itemStyle[128] = 1;
@@ -224,7 +242,8 @@ TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAnd
     EXPECT_EQ(view->TigerCellsRead(), expected);
     CRect client;
     view->GetClientRect(&client);
-    view->ScrollToPosition(CPoint(kBackgroundWidth, (kBackgroundHeight - client.Height()) / 2));  // the east edge
+    view->ScrollToPosition(
+        CPoint(kBackgroundWidth, (kBackgroundHeight - client.Height()) / 2));  // the east edge
     QCoreApplication::sendPostedEvents();
     const QImage image = view->RenderToImage();
     const QPoint inside = ClientAt(w.xMax - 3 * pixel, middle + 20 * pixel);
@@ -235,10 +254,56 @@ TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAnd
         << "a point beyond the window is skipped, though its square would reach inside";
 }
 
+// A contour file cut inside its second level and a TIGER/Line record of no points: the window
+// draws what is whole and tells each file's damage once, however often it redraws.
+TEST_F(OutputBackgroundTest, DamagedLayerFilesAreDrawnAsFarAsTheyAreWholeAndToldOnce) {
+    graph::output::testing::ContourFileImage(
+        {{65, 1, {{false, graph::output::testing::RingPoints(60, 4), 0}}},
+         {70, 1, {{false, graph::output::testing::RingPoints(60, 2), 0}}}},
+        kNoisePieceBytes)
+        .Save(out / "_apx.bin");
+    fs::resize_file(out / "_apx.bin", fs::file_size(out / "_apx.bin") - 100);
+    const auto [lat1, lon1] = LatLon(-3, -1);
+    const auto [lat2, lon2] = LatLon(3, -1);
+    graph::testing::WriteTigerFiles(
+        study, {originLat, originLon, -10, -10, 20, 20},
+        {{'A', 41, {{lon1, lat1}, {lon2, lat2}}}, {'A', 41, {{lon1, lat1}, {lon2, lat2}}}});
+    std::vector<unsigned char> tiger = graph::output::testing::FileBytes(study / "_tiger.bin");
+    tiger[831 + 20 + 2] = tiger[831 + 20 + 3] = 0;  // the second record counts no point
+    graph::output::testing::Bytes{tiger}.Save(study / "_tiger.bin");
+    OutputOptions o;
+    o.itemEnable[OITEM_NOISE_SWITCH] = 1;
+    o.itemEnable[OITEM_FIRST_NOISE_LEVEL] = o.itemEnable[OITEM_FIRST_NOISE_LEVEL + 1] = 1;
+    o.itemColor[OITEM_FIRST_NOISE_LEVEL] = 4;
+    o.itemEnable[LITEM_TIGER_SWITCH] = o.itemEnable[LITEM_STREETS] = 1;
+    o.itemColor[LITEM_STREETS] = 2;
+    o.window = {-11.25F, 11.25F, -15, 15};
+    ASSERT_NO_FATAL_FAILURE(OpenCentredOn(o));
+    view->OnUpdateBackground();
+    view->OnUpdateBackground();
+    QCoreApplication::sendPostedEvents();
+    const QImage image = view->RenderToImage();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_damaged_layers").isEmpty());
+    // The first level's ring filled; the street drawn across it, before the damaged record.
+    EXPECT_GT(CountNear(image, ClientAt(2.5, 2.5), 3, Palette(4)), 40) << "the whole first level";
+    const QPoint street = ClientAt(1.5, -1);
+    EXPECT_LT(CountNear(image, street, 1, Palette(4)), 9) << "the street before the damaged record";
+    EXPECT_EQ(CountNear(image, ClientAt(1.5, -1.5), 1, Palette(4)), 9)
+        << "nothing beside the street";
+    EXPECT_EQ(
+        script.Texts(),
+        (std::vector<std::string>{
+            "Message|The file " + (out / "_apx.bin").string() +
+                " is damaged: it ends before the levels and points its header and records count.",
+            "Message|The file " + (study / "_tiger.bin").string() +
+                " is damaged: the feature at byte 851 counts 0 points."}));
+}
+
 TEST_F(OutputBackgroundTest, TheFlightEnginesRunwaysHelipadAndTracksOfTheScenarioShow) {
     // The flight paths of SCEN1 as the engine writes them, its runway and track file with them.
-    const std::vector<std::string> args = {"F", std::string(APX_BIN_DIR) + "/", study.string() + "/", "SCEN1", "CASE1",
-                                           apx::engines::buildStartToken("")};
+    const std::vector<std::string> args = {
+        "F",     std::string(APX_BIN_DIR) + "/",   study.string() + "/", "SCEN1",
+        "CASE1", apx::engines::buildStartToken("")};
     apx::platform::ProcessOptions options;
     options.stdoutFile = study / "flight_console.txt";
     ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight", args, options), 0);

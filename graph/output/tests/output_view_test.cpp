@@ -175,7 +175,7 @@ TEST_F(OutputViewTest, AnOldOptionFileIsShownAndRewrittenInTheCurrentVersion) {
     EXPECT_EQ(back.areaPaperWidth, old.areaPaperWidth);
 }
 
-TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaults) {
+TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaultsAndACutOneIsTold) {
     WriteGridTable();
     OutputOptions changed;
     changed.itemColor[0] = 3;
@@ -195,7 +195,10 @@ TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaults) {
     EXPECT_EQ(view->GetOptions().itemColor, OutputOptions().itemColor);
     EXPECT_EQ(FileBytes(out / "output.opt.bad"), foreign.data) << "moved aside unchanged";
     Close(view);
-    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    // The cut file is told, naming it; the foreign one is only moved aside.
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Message|The file " + Opt().string() +
+                                       " is damaged: it ends before the settings of its version."});
 }
 
 TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {

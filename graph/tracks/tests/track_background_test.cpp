@@ -253,7 +253,7 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
     }
 }
 
-TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoOnce) {
+TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndEachSaysSoOnce) {
     // The second flight's last point lies past the end of _tk.bin.
     graph::testing::WriteRadarFiles(study, {{'A', "27", {{-12, -3, 0}, {12, -3, 0}}, {}, {}},
                                             {'A', "27", {{-12, 3, 0}, {12, 3, 0}}, {}, 1 << 20}});
@@ -289,7 +289,13 @@ TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoO
     // The second layer's vertices came whole before the bad code, so its segment stands.
     EXPECT_GT(CountNear(image, At(0, -6), 1, 7), 0);
     EXPECT_GT(CountNear(image, At(0, -8), 1, 7), 0);
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Error|Unknown CAD file read error"});
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{
+                  "Message|The file " + (study / "_fp.bin").string() +
+                      " is damaged: flight 2 names points beyond the end of _tk.bin.",
+                  "Error|Unknown CAD file read error",
+                  "Message|The file " + (study / "_cp.bin").string() +
+                      " is damaged: it ends 20 bytes into a point."}));
 }
 
 TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurnedOnAgain) {

@@ -25,6 +25,16 @@ TEST(RunProgram, PassesArgumentsVerbatimWithoutAShell) {
     EXPECT_EQ(ss.str(), "$HOME; echo injected \"quoted\"\n");
 }
 
+TEST(RunProgram, KeepsTheErrorStreamApartFromTheOutput) {
+    const fs::path dir = apx::testing::freshTestDir("process", "");
+    ProcessOptions opt;
+    opt.stdoutFile = dir / "out.txt";
+    opt.stderrFile = dir / "err.txt";
+    EXPECT_EQ(runProgram("/bin/sh", {"-c", "echo said; echo refused >&2; exit 2"}, opt), 2);
+    EXPECT_EQ(apx::testing::readFile(dir / "out.txt"), "said\n");
+    EXPECT_EQ(apx::testing::readFile(dir / "err.txt"), "refused\n");
+}
+
 TEST(RunProgram, ReportsExitByteAndRefusesRelativePrograms) {
     EXPECT_EQ(runProgram("/bin/sh", {"-c", "exit 36"}), 36);
     EXPECT_EQ(runProgram("sh", {"-c", "exit 0"}), -1);
@@ -64,10 +74,13 @@ TEST(ChildProcess, InheritsNoDescriptorOfTheParent) {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 3);
     ASSERT_EQ(dup2(fd, 77), 77);
-    const std::string probe = "for n in " + std::to_string(fd) + " 77; do [ -e /proc/self/fd/$n ] && exit 3; done; exit 0";
+    const std::string probe = "for n in " + std::to_string(fd) +
+                              " 77; do [ -e /proc/self/fd/$n ] && exit 3; done; exit 0";
     EXPECT_EQ(runProgram("/bin/sh", {"-c", probe}), 0);
     // The probe sees descriptors that are open in it.
-    EXPECT_EQ(runProgram("/bin/sh", {"-c", "exec 9</dev/null; [ -e /proc/self/fd/9 ] && exit 3; exit 0"}), 3);
+    EXPECT_EQ(
+        runProgram("/bin/sh", {"-c", "exec 9</dev/null; [ -e /proc/self/fd/9 ] && exit 3; exit 0"}),
+        3);
     close(77);
     close(fd);
 }

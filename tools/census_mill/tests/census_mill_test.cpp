@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
@@ -27,13 +29,17 @@ protected:
         std::ofstream(dir / "mill.cfg") << config;
         apx::platform::ProcessOptions options;
         options.workingDirectory = dir;
+        options.stderrFile = dir / "mill.err";
         return apx::platform::runProgram(fs::path(APX_BIN_DIR) / program, {"mill.cfg"}, options);
     }
+    // What the last run said on its error stream.
+    std::string Said() const { return apx::testing::readFile(dir / "mill.err"); }
     std::string Input(const std::string& name) const { return (dir / "census" / name).string(); }
     // Origin 40, -75; 5 nmi west, 10 east, 8 north and 2 south of it.
     std::string Tail() const {
         return "RECTANGLE, 40.000000, -75.000000, -5.0000, -2.0000, 15.0000, 10.0000, 0.\n"
-               "APX-DIRECTORY, \"" APX_BIN_DIR "/\"\nOUTPUT-DIRECTORY, \"" + dir.string() + "\"\n";
+               "APX-DIRECTORY, \"" APX_BIN_DIR "/\"\nOUTPUT-DIRECTORY, \"" +
+               dir.string() + "\"\n";
     }
     fs::path dir;
 };
@@ -41,16 +47,18 @@ protected:
 TEST_F(CensusMills, PopmillKeepsTheBlocksInsideTheRectangle) {
     // One degree of latitude is about 60 nmi, one of longitude about 46 nmi at 40 N.
     ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_34_pophu.shp",
-                                        {{40.0, -74.9, 3456},     // 4.6 nmi east: inside
-                                         {39.9, -74.9, 10},       // 6 nmi south: outside
-                                         {40.1, -74.7, 20}}));    // 13.8 nmi east: outside
+                                        {{40.0, -74.9, 3456},   // 4.6 nmi east: inside
+                                         {39.9, -74.9, 10},     // 6 nmi south: outside
+                                         {40.1, -74.7, 20}}));  // 13.8 nmi east: outside
     ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_42_pophu.shp",
-                                        {{40.05, -75.05, 120},    // 3 north, 2.3 west: inside
-                                         {40.2, -75.0, 30}}));    // 12 nmi north: outside
-    ASSERT_EQ(Run("popmill", "#Popmill.cfg configuration file for Popmill.exe\n"
-                             "CENSUS-FILE, \"" + Input("NJGEO.UPL") + "\"\nCENSUS-FILE, \"" + Input("PAGEO.UPL") +
-                                 "\"\n" + Tail()),
-              0);
+                                        {{40.05, -75.05, 120},  // 3 north, 2.3 west: inside
+                                         {40.2, -75.0, 30}}));  // 12 nmi north: outside
+    ASSERT_EQ(
+        Run("popmill",
+            "#Popmill.cfg configuration file for Popmill.exe\n"
+            "CENSUS-FILE, \"" +
+                Input("NJGEO.UPL") + "\"\nCENSUS-FILE, \"" + Input("PAGEO.UPL") + "\"\n" + Tail()),
+        0);
     std::size_t size = 0;
     const auto points = censustest::ReadCensusPoints(dir / "_cp.bin", &size);
     EXPECT_EQ(size, 819u + 2 * 40);
@@ -71,16 +79,20 @@ TEST_F(CensusMills, PopmillWithoutAStatesBlocksKeepsTheOlderLayer) {
 
 TEST_F(CensusMills, LinemillIndexesEachFeatureUnderItsCell) {
     // Cells of 1.5 nmi east and 1 nmi north from the corner 5 west, 2 south of the origin.
-    ASSERT_TRUE(censustest::WriteEdges(dir / "census" / "tl_2010_42001_edges.shp",
-                                       {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},     // x 0, y 0..0.3: cell 3 + 20
-                                        {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}},  // x -2.3..-2.1, y 3.6: 1 + 50
-                                        {"H3010", {{-75.0, 41.0}, {-75.0, 41.1}}},      // 60 nmi north: none
-                                        {"G4000", {{-74.96, 40.0}, {-74.95, 40.0}}}}));  // x 1.8..2.3, y 0: 4 + 20
-    ASSERT_TRUE(censustest::WriteEdges(dir / "census" / "tl_2010_42003_edges.shp",
-                                       {{"S1100", {{-74.85, 40.1}, {-74.85, 40.11}}}}));  // x 6.9, y 6..6.6: 7 + 80
-    ASSERT_EQ(Run("linemill", "#Linemill.cfg configuration file for Linemill.exe\n"
-                              "TIGER-FILE, \"" + Input("TGR42001.RT1") + "\"\nTIGER-FILE, \"" + Input("TGR42003.RT1") +
-                                  "\"\n" + Tail()),
+    ASSERT_TRUE(censustest::WriteEdges(
+        dir / "census" / "tl_2010_42001_edges.shp",
+        {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},     // x 0, y 0..0.3: cell 3 + 20
+         {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}},  // x -2.3..-2.1, y 3.6: 1 + 50
+         {"H3010", {{-75.0, 41.0}, {-75.0, 41.1}}},       // 60 nmi north: none
+         {"G4000", {{-74.96, 40.0}, {-74.95, 40.0}}}}));  // x 1.8..2.3, y 0: 4 + 20
+    ASSERT_TRUE(censustest::WriteEdges(
+        dir / "census" / "tl_2010_42003_edges.shp",
+        {{"S1100", {{-74.85, 40.1}, {-74.85, 40.11}}}}));  // x 6.9, y 6..6.6: 7 + 80
+    ASSERT_EQ(Run("linemill",
+                  "#Linemill.cfg configuration file for Linemill.exe\n"
+                  "TIGER-FILE, \"" +
+                      Input("TGR42001.RT1") + "\"\nTIGER-FILE, \"" + Input("TGR42003.RT1") +
+                      "\"\n" + Tail()),
               0);
     const auto cells = censustest::ReadTigerCells(dir);
     const struct {
@@ -88,7 +100,8 @@ TEST_F(CensusMills, LinemillIndexesEachFeatureUnderItsCell) {
         char letter;
         int number;
         float firstLat;
-    } expected[] = {{23, 'A', 41, 40.0f}, {24, 'X', 0, 40.0f}, {51, 'B', 11, 40.06f}, {87, 'A', 11, 40.1f}};
+    } expected[] = {
+        {23, 'A', 41, 40.0f}, {24, 'X', 0, 40.0f}, {51, 'B', 11, 40.06f}, {87, 'A', 11, 40.1f}};
     ASSERT_EQ(cells.size(), std::size(expected));
     for (const auto& e : expected) {
         ASSERT_EQ(cells.count(e.cell), 1u) << e.cell;
@@ -107,6 +120,143 @@ TEST_F(CensusMills, LinemillWithoutACountysEdgesKeepsTheOlderLayers) {
     EXPECT_EQ(Run("linemill", "TIGER-FILE, \"" + Input("TGR42001.RT1") + "\"\n" + Tail()), 2);
     EXPECT_EQ(apx::testing::readFile(dir / "_tiger.bin"), "older lines");
     EXPECT_EQ(apx::testing::readFile(dir / "_tiger.idx"), "older index");
+}
+
+// The bytes of a file, changed by `edit`.
+void EditFile(const fs::path& path, const std::function<void(std::string&)>& edit) {
+    std::string bytes = apx::testing::readFile(path);
+    edit(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The text of a number field holding `value`, replaced by `by` (right-aligned, same width).
+void ReplaceFieldText(std::string& bytes, const std::string& value, const std::string& by) {
+    const std::size_t at = bytes.rfind(value);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(by.size(), value.size());
+    bytes.replace(at, value.size(), by);
+}
+
+void PutUint32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+// A file that GDAL would read in part, or a value that is no count of people or no position:
+// popmill ends 2 naming the file, and the older layer stays byte for byte.
+TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) {
+    const fs::path shp = dir / "census" / "tabblock2010_42_pophu.shp";
+    const fs::path dbf = fs::path(shp).replace_extension(".dbf");
+    const auto writeBlocks = [&] {
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+            fs::remove(fs::path(shp).replace_extension(extension));
+        return censustest::WriteBlocks(
+            shp, {{40.0, -74.9, 3456}, {40.05, -75.05, 120}, {40.01, -74.95, 7}});
+    };
+    ASSERT_TRUE(writeBlocks());
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a cut table", [&] { fs::resize_file(dbf, fs::file_size(dbf) - 20); },
+         dbf.string() + "' is damaged: its header counts 3 records, the file holds 2"},
+        {"a record count of 2^31",
+         [&] { EditFile(dbf, [](std::string& b) { PutUint32(b, 4, 0x80000000u); }); },
+         dbf.string() + "' is damaged: its header counts 2147483648 records, the file holds 3"},
+        {"a table counting none of its rows",
+         [&] { EditFile(dbf, [](std::string& b) { PutUint32(b, 4, 0); }); },
+         dbf.string() + "' is damaged: its header counts 0 records, the file holds 3"},
+        {"a cut shape file", [&] { fs::resize_file(shp, fs::file_size(shp) - 30); },
+         shp.string() + "' is damaged: its header gives " + std::to_string(fs::file_size(shp)) +
+             " bytes"},
+        {"a population -inf",
+         [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-inf"); }); },
+         shp.string() + " is damaged: the population '-inf' of block record 1 is not a number"},
+        {"a negative population",
+         [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-345"); }); },
+         shp.string() + " is damaged: the population -345 of block record 1 is no count of people"},
+        {"an interior point nan",
+         [&] {
+             EditFile(dbf,
+                      [](std::string& b) { ReplaceFieldText(b, "+40.0500000", "nan        "); });
+         },
+         shp.string() + " is damaged: the interior point nan, -75.0500000 of block record 2 is not "
+                        "a position"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBlocks());
+        std::ofstream(dir / "_cp.bin") << "older layer";
+        c.damage();
+        EXPECT_EQ(Run("popmill", "CENSUS-FILE, \"" + Input("PAGEO.UPL") + "\"\n" + Tail()), 2);
+        EXPECT_NE(Said().find("popmill: "), std::string::npos) << Said();
+        EXPECT_NE(Said().find(c.said), std::string::npos) << Said();
+        EXPECT_EQ(apx::testing::readFile(dir / "_cp.bin"), "older layer");
+    }
+}
+
+// Two states whose people together are more than a 32-bit total holds: refused, not wrapped
+// round into a negative total.
+TEST_F(CensusMills, PopmillRefusesATotalPopulationNoLayerHolds) {
+    ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_34_pophu.shp",
+                                        {{40.0, -74.9, 1200000000}}));
+    ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_42_pophu.shp",
+                                        {{40.05, -75.05, 1200000000}}));
+    std::ofstream(dir / "_cp.bin") << "older layer";
+    EXPECT_EQ(Run("popmill", "CENSUS-FILE, \"" + Input("NJGEO.UPL") + "\"\nCENSUS-FILE, \"" +
+                                 Input("PAGEO.UPL") + "\"\n" + Tail()),
+              2);
+    EXPECT_NE(Said().find(
+                  "tabblock2010_42_pophu.shp and the states before it is more than a layer holds"),
+              std::string::npos)
+        << Said();
+    EXPECT_EQ(apx::testing::readFile(dir / "_cp.bin"), "older layer");
+}
+
+TEST_F(CensusMills, LinemillRefusesEdgesItCannotReadWholeAndKeepsTheOlderLayers) {
+    const fs::path shp = dir / "census" / "tl_2010_42001_edges.shp";
+    const fs::path shx = fs::path(shp).replace_extension(".shx");
+    const fs::path dbf = fs::path(shp).replace_extension(".dbf");
+    const auto writeEdges = [&] {
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+            fs::remove(fs::path(shp).replace_extension(extension));
+        return censustest::WriteEdges(shp, {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},
+                                            {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}},
+                                            {"S1100", {{-74.85, 40.1}, {-74.85, 40.11}}}});
+    };
+    ASSERT_TRUE(writeEdges());
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a cut shape file", [&] { fs::resize_file(shp, fs::file_size(shp) - 40); },
+         shp.string() + "' is damaged: its header gives " + std::to_string(fs::file_size(shp)) +
+             " bytes"},
+        {"a cut index", [&] { fs::resize_file(shx, fs::file_size(shx) - 3); },
+         shx.string() + "' is damaged: its header gives " + std::to_string(fs::file_size(shx)) +
+             " bytes"},
+        {"a cut table", [&] { fs::resize_file(dbf, fs::file_size(dbf) - 7); },
+         dbf.string() + "' is damaged: its header counts 3 records, the file holds 2"},
+        {"an index entry past the shapes",
+         [&] { EditFile(shx, [](std::string& b) { b[100 + 8 + 1] = 0x7f; }); },
+         shp.string() + " cannot be read whole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeEdges());
+        std::ofstream(dir / "_tiger.bin") << "older lines";
+        std::ofstream(dir / "_tiger.idx") << "older index";
+        c.damage();
+        EXPECT_EQ(Run("linemill", "TIGER-FILE, \"" + Input("TGR42001.RT1") + "\"\n" + Tail()), 2);
+        EXPECT_NE(Said().find("linemill: "), std::string::npos) << Said();
+        EXPECT_NE(Said().find(c.said), std::string::npos) << Said();
+        EXPECT_EQ(apx::testing::readFile(dir / "_tiger.bin"), "older lines");
+        EXPECT_EQ(apx::testing::readFile(dir / "_tiger.idx"), "older index");
+    }
 }
 
 }  // namespace

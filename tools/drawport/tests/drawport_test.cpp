@@ -27,20 +27,26 @@ protected:
     void SetUp() override { dir = apx::testing::freshTestDir("drawport", "work"); }
     int Run(const std::string& dxf, const std::string& drawing, const std::string& study) {
         std::ofstream(dir / "drawport.cfg") << "# DXF conversion configuration file\n\n# input\n"
-                                            << dxf << "\n\n# drawing\n" << drawing << "\n\n# study\n" << study << "\n";
+                                            << dxf << "\n\n# drawing\n"
+                                            << drawing << "\n\n# study\n"
+                                            << study << "\n";
         apx::platform::ProcessOptions options;
         options.workingDirectory = dir;
-        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "drawport", {"drawport.cfg"}, options);
+        options.stderrFile = dir / "drawport.err";
+        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "drawport", {"drawport.cfg"},
+                                         options);
     }
+    std::string Said() const { return apx::testing::readFile(dir / "drawport.err"); }
     fs::path dir;
 };
 
 TEST_F(Drawport, PlacesTheDrawingByItsRunway) {
     // The runway runs 1000 units east in the drawing and 1 nmi north in the study: a quarter
     // turn to the left and a scale of 1/1000.
-    ASSERT_TRUE(drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {1000, 0}}},
-                                                       {"Apron", {{0, 100}, {500, 100}, {500, 300}}},
-                                                       {"Runway", {{200, 0}, {200, 50}}}}));
+    ASSERT_TRUE(
+        drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {1000, 0}}},
+                                               {"Apron", {{0, 100}, {500, 100}, {500, 300}}},
+                                               {"Runway", {{200, 0}, {200, 50}}}}));
     ASSERT_EQ(Run((dir / "field.dxf").string(), "0.000000 0.000000   1000.000000 0.000000",
                   "0.000000 0.000000   0.000000 1.000000"),
               0);
@@ -64,8 +70,10 @@ TEST_F(Drawport, PlacesTheDrawingByItsRunway) {
         EXPECT_EQ(seen.lines[i].first, expected[i].layer) << i;
         ASSERT_EQ(seen.lines[i].second.size(), expected[i].points.size()) << i;
         for (size_t k = 0; k < expected[i].points.size(); ++k) {
-            EXPECT_NEAR(seen.lines[i].second[k].x, expected[i].points[k].first, 1e-6) << i << "/" << k;
-            EXPECT_NEAR(seen.lines[i].second[k].y, expected[i].points[k].second, 1e-6) << i << "/" << k;
+            EXPECT_NEAR(seen.lines[i].second[k].x, expected[i].points[k].first, 1e-6)
+                << i << "/" << k;
+            EXPECT_NEAR(seen.lines[i].second[k].y, expected[i].points[k].second, 1e-6)
+                << i << "/" << k;
         }
     }
 }
@@ -80,6 +88,30 @@ TEST_F(Drawport, AFailedConversionKeepsTheOlderDrawing) {
     EXPECT_EQ(Run((dir / "field.dxf").string(), "0 0", "0 0   1 1"), 1);
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
     EXPECT_EQ(apx::testing::readFile(dir / "broken.cad"), "older drawing");
+}
+
+// A coordinate that is not a finite number, or one that no drawing coordinate holds once
+// placed, refuses the drawing: a .cad of NaN lines is no drawing.
+TEST_F(Drawport, ACoordinateThatIsNotAFiniteNumberRefusesTheDrawing) {
+    for (const char* value : {"nan", "inf", "-1e300"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {1000, 0}}},
+                                                           {"Apron", {{0, 100}, {777.25, 100}}}}));
+        std::string text = apx::testing::readFile(dir / "field.dxf");
+        const std::size_t at = text.rfind("777.25");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 6, value);
+        std::ofstream(dir / "field.dxf", std::ios::trunc) << text;
+        std::ofstream(dir / "field.cad") << "older drawing";
+        EXPECT_EQ(Run((dir / "field.dxf").string(), "0 0   1000 0", "0 0   0 1"), 6);
+        EXPECT_NE(
+            Said().find(
+                "drawport: " + (dir / "field.dxf").string() +
+                " is damaged: a line of layer Apron has a coordinate that is not a finite number"),
+            std::string::npos)
+            << Said();
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
 }
 
 }  // namespace

@@ -306,8 +306,6 @@ TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
     const RadarResult result = Convert(
         ",1,0,0,100\n"  // before any flight plan
         "1,F1,B738,D,OKC,DFW,35R\n"
-        ",1,0\t,0,100\n"             // a tab: skipped as empty
-        ",1,0,,0,100\n"              // adjacent commas: skipped as empty
         ",1,123.456789,0,100\n"      // cut to 4 decimals
         " ,F2,B738,A,OKC,DFW,09L\n"  // a blank then a comma: a flight plan, code missing
         ",2,0,0,200\n"
@@ -318,12 +316,59 @@ TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
     EXPECT_NE(m_host.log.find("Wrote flight F1 - 1 points\n"), std::string::npos) << m_host.log;
     EXPECT_NE(
         m_host.log.find(
-            "Wrote flight F2 - 1 points\n   Warning: missing flight code - using zero (line 6)\n"),
+            "Wrote flight F2 - 1 points\n   Warning: missing flight code - using zero (line 4)\n"),
         std::string::npos)
         << m_host.log;
     EXPECT_NEAR(FloatAt(Tk(), 4), 123.4567f, 1e-3);
     EXPECT_EQ(Fp().substr(40, 2), std::string("\0\0", 2));
     EXPECT_EQ(m_host.questions, 0);
+}
+
+// A line with an empty field or a byte that does not print is an error of its line: a flight
+// plan's points never go to the flight before it.
+TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
+    const std::string first = "1,F1,B738,D,OKC,DFW,35R\n,1,0,0,100\n";
+    struct Case {
+        std::string lines;  // after the first flight, from line 3
+        const char* error;
+    };
+    const Case cases[] = {
+        {"2,F2,A320,D,,DEN,35R\n,2,4.0,2.5,2760\n",
+         "Error: A value for field departure airport is required (line 3)."},
+        {std::string("2,F\xff\xfe,A320,D,OKC,DEN,35R\n,2,4.0,2.5,2760\n"),
+         "Error: Cannot process the text input line '2,F??,A320,D,OKC,DEN,35R' (line 3)"},
+        {"2,F2,A320,D,OKC,DEN,35R\t\n,2,4.0,2.5,2760\n",
+         "Error: Cannot process the text input line '2,F2,A320,D,OKC,DEN,35R?' (line 3)"},
+        {",4.0,,2.500,2760\n", "Error: A value for field X-Value is required (line 3)."},
+        {",4.0,1.0,,2760\n", "Error: A value for field Y-Value is required (line 3)."},
+        {std::string(",2,4.0,\xff\xfe,2760\n"),
+         "Error: Cannot process the text input line ',2,4.0,??,2760' (line 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        EXPECT_EQ(Convert(first + c.lines).error, IDS_FILES_NOT_PROCESSED);
+        EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
+        EXPECT_NE(m_host.log.find("Wrote flight F1 - 1 points\n"), std::string::npos) << m_host.log;
+        EXPECT_EQ(m_host.questions, 1);
+        EXPECT_EQ(Tk().size(), 16u) << "only the first flight's point";
+    }
+}
+
+TEST_F(RadarTracksTest, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    ASSERT_EQ(Convert("\xEF\xBB\xBF"
+                      "101,AAL1,B738,A,DFW,OKC,17L\n,1,0,0,100\n")
+                  .error,
+              0u)
+        << m_host.log;
+    EXPECT_NE(m_host.log.find("Processed 1 flights with 1 track points."), std::string::npos)
+        << m_host.log;
+    const std::string fp = Fp();
+    ASSERT_EQ(fp.size(), 40u);
+    EXPECT_EQ(Int32At(fp, 0) & 0xFFFF, 101);
+    EXPECT_EQ(fp.substr(2, 5), std::string("AAL1\0", 5));
 }
 
 TEST_F(RadarTracksTest, OriginAndLatLongModeGiveStudyCoordinates) {

@@ -33,10 +33,11 @@ public:
     void Log(const std::string& text) override { log += text + "\n"; }
     void LogRecordError(UINT messageId, TextTableKind kind, const apx::core::CTDbfObj&, int field,
                         unsigned long line) override {
-        errors += std::to_string(messageId) + ":" + std::to_string(kind) + "." + std::to_string(field) + ":" +
-                  std::to_string(line) + "\n";
+        errors += std::to_string(messageId) + ":" + std::to_string(kind) + "." +
+                  std::to_string(field) + ":" + std::to_string(line) + "\n";
     }
-    void LogPrefixed(UINT messageId, const std::string& argument, unsigned long line, UINT prefixId) override {
+    void LogPrefixed(UINT messageId, const std::string& argument, unsigned long line,
+                     UINT prefixId) override {
         errors += std::to_string(messageId) + ":" + argument + ":" + std::to_string(line) + ":" +
                   std::to_string(prefixId) + "\n";
     }
@@ -101,14 +102,17 @@ TEST_F(TextTablesTest, AirportFileGivesEveryTable) {
     EXPECT_EQ(Trimmed(operation.profile), "S");
     EXPECT_EQ(operation.stage, '1');
     EXPECT_NE(m_host.log.find("Processing RUNWAYS section:\n"), std::string::npos);
-    EXPECT_NE(m_host.log.find("\tCreated runway 09      27      \n"), std::string::npos) << m_host.log;
+    EXPECT_NE(m_host.log.find("\tCreated runway 09      27      \n"), std::string::npos)
+        << m_host.log;
     EXPECT_NE(m_host.log.find("\tCreated track 09-D-T1-0\n"), std::string::npos) << m_host.log;
     EXPECT_NE(m_host.log.find("\tCreated location SCH001\n"), std::string::npos) << m_host.log;
 }
 
 TEST_F(TextTablesTest, MetricValuesAreWrittenInEnglishUnits) {
     m_settings.metric = true;
-    ASSERT_EQ(Convert("RUNWAYS\nXAPT,45\n,09,1.852,0.0,30,0,0,3.0,15,0\n,27,3.704,0.0,30,0,0,3.0,15,0\n"), 0U)
+    ASSERT_EQ(
+        Convert("RUNWAYS\nXAPT,45\n,09,1.852,0.0,30,0,0,3.0,15,0\n,27,3.704,0.0,30,0,0,3.0,15,0\n"),
+        0U)
         << m_host.errors;
     EXPECT_EQ(Trimmed(At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).x), "1.0000");
     EXPECT_EQ(Trimmed(At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 1).x), "2.0000");
@@ -116,12 +120,17 @@ TEST_F(TextTablesTest, MetricValuesAreWrittenInEnglishUnits) {
 
 TEST_F(TextTablesTest, LatLongPositionsAreTheSameInEitherUnits) {
     m_settings.latLongMode = true;
-    const std::string text = "RUNWAYS\nXAPT,150\n,09,35.01,-97.02,100,0,0,3.0,50,0\n,27,35.02,-96.99,100,0,0,3.0,50,0\n";
+    const std::string text =
+        "RUNWAYS\nXAPT,150\n,09,35.01,-97.02,100,0,0,3.0,50,0\n,27,35.02,-96.99,100,0,0,3.0,50,0\n";
     ASSERT_EQ(Convert(text), 0U) << m_host.errors;
-    const std::string englishX = At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).x.GetString();
-    const std::string englishY = At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).y.GetString();
+    const std::string englishX =
+        At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).x.GetString();
+    const std::string englishY =
+        At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).y.GetString();
     m_settings.metric = true;
-    ASSERT_EQ(Convert("RUNWAYS\nXAPT,45\n,09,35.01,-97.02,30,0,0,3.0,15,0\n,27,35.02,-96.99,30,0,0,3.0,15,0\n"), 0U)
+    ASSERT_EQ(Convert("RUNWAYS\nXAPT,45\n,09,35.01,-97.02,30,0,0,3.0,15,0\n,27,35.02,-96.99,30,0,0,"
+                      "3.0,15,0\n"),
+              0U)
         << m_host.errors;
     EXPECT_EQ(At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).x.GetString(), englishX);
     EXPECT_EQ(At<apx::airport::CTRwyEnd>(apx::import::kTextRwyEnd, 0).y.GetString(), englishY);
@@ -131,10 +140,12 @@ TEST_F(TextTablesTest, LatLongPositionsAreTheSameInEitherUnits) {
 
 TEST_F(TextTablesTest, HeaderLineIsAWarningAndNothingIsKept) {
     m_host.answers = {TextConversionHost::kContinueAll};
-    EXPECT_EQ(Convert(std::string("HEADER\n") + "XAPT,150\n" + kAirportText + "runways\n"), IDS_FILES_NOT_PROCESSED);
+    EXPECT_EQ(Convert(std::string("HEADER\n") + "XAPT,150\n" + kAirportText + "runways\n"),
+              IDS_FILES_NOT_PROCESSED);
     const std::string warning = std::to_string(IDS_BAD_TEXT_LINE);
     const std::string prefix = std::to_string(IDS_WARNING_CAPTION);
-    EXPECT_EQ(m_host.errors, warning + ":HEADER:1:" + prefix + "\n" + warning + ":runways:17:" + prefix + "\n");
+    EXPECT_EQ(m_host.errors,
+              warning + ":HEADER:1:" + prefix + "\n" + warning + ":runways:17:" + prefix + "\n");
     // Yes to All: asked once only.
     EXPECT_EQ(m_host.sections.size(), 1U);
     for (int kind = 0; kind < apx::import::kTextKinds; ++kind)
@@ -157,7 +168,8 @@ TEST_F(TextTablesTest, LineErrorsNameTheirFields) {
         // Without a comma a line is a section line.
         {"RUNWAYS\nXAPT\n", "13144:XAPT:2:" + std::to_string(IDS_WARNING_CAPTION) + "\n"},
         {"RUNWAYS\nXAPT,\n", "12627:0.4:2\n"},
-        {"TRACKS\n09,D,T1\n,1.0,0.0\n", "12627:2.5:2\n"},  // the point after a failed track is skipped
+        {"TRACKS\n09,D,T1\n,1.0,0.0\n",
+         "12627:2.5:2\n"},  // the point after a failed track is skipped
         {"TRACKS\n09,DD,T1,0,0\n", "12630:2.2:2\n"},
         {"FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S,10,2,1\n", "12627:4.4:3\n"},
         {"FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1, ,10,2,1\n", "12627:4.3:3\n"},
@@ -175,23 +187,68 @@ TEST_F(TextTablesTest, LineErrorsNameTheirFields) {
     }
 }
 
+// Sub-record lines too short for their record are passed over without a message of their
+// own, as they always were, but the log counts them: a file cut inside an operation line, or
+// a point with an empty field, does not convert into fewer records unseen.
+TEST_F(TextTablesTest, ShortLinesArePassedOverAndCountedInTheLog) {
+    ASSERT_EQ(Convert("TRACKS\n09,D,T1,0,0\n,1.0,0.0\n,2.0,,0.5\n,3.0\n"
+                      "FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S1,10,2,1\n,ACFT1,S2,10"),
+              0U)
+        << m_host.errors;
+    EXPECT_EQ(m_host.errors, "");
+    EXPECT_EQ(Count(apx::import::kTextTrackSeg), 1U);
+    EXPECT_EQ(Count(apx::import::kTextFlightOp), 1U);
+    EXPECT_NE(
+        m_host.log.find(
+            "Skipped 3 lines too short for a record or with an empty field (lines 4, 5, 9).\n"),
+        std::string::npos)
+        << m_host.log;
+
+    m_host.log.clear();
+    ASSERT_EQ(Convert(kAirportText), 0U);
+    EXPECT_EQ(m_host.log.find("Skipped"), std::string::npos) << m_host.log;
+}
+
+// A table holds one record of a key: a block given twice is an error of its first record.
+TEST_F(TextTablesTest, ARecordGivenTwiceIsAnError) {
+    const std::string duplicate = std::to_string(IDS_DUPLICATE_KEY);
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n"
+         "XAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n",
+         duplicate + ":1.1:6\n" + duplicate + ":1.1:7\n"},
+        {"FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S1,10,2,1\n,ACFT1,S1,4,0,0\n", duplicate + ":4.1:4\n"},
+        {"LOCATION-POINTS\nSCH001,S,1.0,1.0,50,Y\nSCH001,S,2.0,1.0,50,Y\n", duplicate + ":5.1:3\n"},
+    };
+    for (const auto& c : cases) {
+        m_host.errors.clear();
+        EXPECT_EQ(Convert(c.text), IDS_FILES_NOT_PROCESSED) << c.text;
+        EXPECT_EQ(m_host.errors, c.expected) << c.text;
+    }
+}
+
 TEST_F(TextTablesTest, RunwayWithOneEndIsReported) {
     const std::string noEnd = std::to_string(IDS_NO_RUNWAY_END);
     const std::string error = std::to_string(IDS_ERROR);
     // Before a section line, which is then read as usual.
-    EXPECT_EQ(Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\nTRACKS\n"), IDS_FILES_NOT_PROCESSED);
+    EXPECT_EQ(Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\nTRACKS\n"),
+              IDS_FILES_NOT_PROCESSED);
     EXPECT_EQ(m_host.errors, noEnd + ":09      ????????:0:" + error + "\n");
     EXPECT_NE(m_host.log.find("Processing TRACKS section:"), std::string::npos);
     // At the end of the input.
     m_host.errors.clear();
-    EXPECT_EQ(Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n"), IDS_FILES_NOT_PROCESSED);
+    EXPECT_EQ(Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n"),
+              IDS_FILES_NOT_PROCESSED);
     EXPECT_EQ(m_host.errors, noEnd + ":09      ????????:0:" + error + "\n");
 }
 
 TEST_F(TextTablesTest, ThirdEndStartsTheNextRunway) {
-    ASSERT_EQ(Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n"
-                      ",18,0.0,0.5,100,0,0,3.0,50,0\n,36,0.0,-0.5,100,0,0,3.0,50,0\n"),
-              0U)
+    ASSERT_EQ(
+        Convert("RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n"
+                ",18,0.0,0.5,100,0,0,3.0,50,0\n,36,0.0,-0.5,100,0,0,3.0,50,0\n"),
+        0U)
         << m_host.errors;
     ASSERT_EQ(Count(apx::import::kTextRunway), 2U);
     EXPECT_EQ(Trimmed(At<apx::airport::CTRunway>(apx::import::kTextRunway, 1).airport), "XAPT");
@@ -222,7 +279,8 @@ public:
         : TextTableConversion(settings, host), m_left(failAt) {}
 
 protected:
-    std::unique_ptr<apx::core::CTDbfObj> CopyRecord(TextTableKind kind, const apx::core::CTDbfObj& record) override {
+    std::unique_ptr<apx::core::CTDbfObj> CopyRecord(TextTableKind kind,
+                                                    const apx::core::CTDbfObj& record) override {
         if (--m_left == 0) throw std::bad_alloc();
         return TextTableConversion::CopyRecord(kind, record);
     }
@@ -236,7 +294,8 @@ TEST_F(TextTablesTest, MemoryRunningOutStopsTheRunUnasked) {
     ShortOfMemory conversion(m_settings, m_host, 3);
     std::istringstream input(kAirportText);
     EXPECT_EQ(conversion.Convert(input).error, static_cast<UINT>(IDS_INSUFFICIENT_MEMORY));
-    EXPECT_EQ(m_host.errors, std::to_string(IDS_INSUFFICIENT_MEMORY) + "::0:" + std::to_string(IDS_ERROR) + "\n");
+    EXPECT_EQ(m_host.errors,
+              std::to_string(IDS_INSUFFICIENT_MEMORY) + "::0:" + std::to_string(IDS_ERROR) + "\n");
     EXPECT_TRUE(m_host.sections.empty()) << "no continue question";
     EXPECT_EQ(m_host.log.find("TRACKS"), std::string::npos) << "the rest of the file is not read";
     for (int kind = 0; kind < apx::import::kTextKinds; ++kind)

@@ -1,0 +1,97 @@
+#include "apx/core/tables/file_extents.h"
+
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include "apx/core/tables/dbf_file.h"
+#include "apx/core/tables/dbf_header.h"
+
+namespace apx::core {
+
+namespace {
+
+constexpr std::int64_t kShapeHeaderBytes = 100;
+constexpr std::int64_t kShapeIndexEntryBytes = 8;
+constexpr std::int64_t kShapeLengthOffset = 24;  // big-endian, in 16-bit words
+
+// The size of a regular file; -1 for anything else.
+std::int64_t RegularFileSize(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return -1;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+template <std::size_t N>
+bool ReadStart(const std::filesystem::path& path, std::array<std::uint8_t, N>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(N)).good();
+}
+
+}  // namespace
+
+bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
+    const std::int64_t size = RegularFileSize(path);
+    DbfHeader::FixedBytes fixed{};
+    if (size < kDbfFixedHeaderSize || !ReadStart(path, fixed)) return false;
+    DbfHeader header;
+    header.DecodeFixed(fixed);
+    extent.counted = header.recordCount;
+    extent.held = header.RecordsHeld(header.headerSize, size);
+    const std::int64_t end =
+        header.headerSize + std::int64_t{header.recordCount} * header.recordSize;
+    extent.whole = header.HoldsItsRecords(header.headerSize, size) && size - end <= 1;
+    return true;
+}
+
+std::string DbfExtentDamage(const std::filesystem::path& path) {
+    DbfExtent extent;
+    if (!ReadDbfExtent(path, extent))
+        return RegularFileSize(path) == 0 ? EmptyTableText(path.string())
+                                          : "DBF file '" + path.string() + "' cannot be read";
+    return extent.whole ? std::string()
+                        : DamagedTableText(path.string(), extent.counted, extent.held);
+}
+
+std::string DbfFieldsDamage(const std::filesystem::path& table,
+                            const std::filesystem::path& templateTable) {
+    DbfFile given, wanted;
+    if (!given.Open(DbfFile::kRead, table.c_str()))
+        return "DBF file '" + table.string() + "' cannot be read";
+    if (!wanted.Open(DbfFile::kRead, templateTable.c_str()))
+        return "DBF file '" + templateTable.string() + "' cannot be read";
+    const auto names = [](const DbfFile& file) {
+        std::string list;
+        for (int n = 1; n <= file.GetFieldCount(); ++n) {
+            std::string name = file.GetFieldDescriptor(n)->GetName().str();
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            list += (n > 1 ? ", " : "") + name;
+        }
+        return list;
+    };
+    const std::string have = names(given), want = names(wanted);
+    if (have == want) return std::string();
+    return "DBF file '" + table.string() + "' has the fields " + have + " in place of " + want;
+}
+
+std::string ShapeFileLengthDamage(const std::filesystem::path& path) {
+    const std::int64_t size = RegularFileSize(path);
+    std::array<std::uint8_t, kShapeHeaderBytes> header{};
+    if (size < kShapeHeaderBytes || !ReadStart(path, header))
+        return "Shapefile '" + path.string() + "' is damaged: it is shorter than its header";
+    std::int64_t words = 0;
+    for (std::int64_t i = 0; i < 4; ++i)
+        words = (words << 8) | header[static_cast<std::size_t>(kShapeLengthOffset + i)];
+    const std::int64_t length = 2 * words;
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool index = extension == ".shx";
+    if (length == size && (!index || (size - kShapeHeaderBytes) % kShapeIndexEntryBytes == 0))
+        return std::string();
+    return "Shapefile '" + path.string() + "' is damaged: its header gives " +
+           std::to_string(length) + " bytes, the file holds " + std::to_string(size);
+}
+
+}  // namespace apx::core

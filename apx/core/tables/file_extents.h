@@ -1,0 +1,36 @@
+#pragma once
+// Whether a table or shapefile holds what its header says it holds: the record count of a
+// dBase table and the length of a shapefile's main or index file, each against the file's
+// size. A reader of files that others wrote checks these before it reads a record, so that a
+// cut or padded file is refused whole instead of read in part. Only the headers are read.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace apx::core {
+
+// The records a dBase file counts in its header and the whole records it holds after it.
+struct DbfExtent {
+    std::uint32_t counted = 0;
+    std::int64_t held = 0;
+    // The file holds exactly the counted records (an end mark after them allowed).
+    bool whole = false;
+};
+
+// False when the path is no regular file or holds no whole header.
+bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent);
+
+// Empty when the table holds exactly the records its header counts; else why not, naming
+// the file.
+std::string DbfExtentDamage(const std::filesystem::path& path);
+
+// Empty when the table has the fields of the template table, by name and in order; else
+// why not, naming the table. A table's field names are what its readers go by.
+std::string DbfFieldsDamage(const std::filesystem::path& table,
+                            const std::filesystem::path& templateTable);
+
+// Empty when a shapefile's main (.shp) or index (.shx) file is as long as its header says
+// (and an index holds whole entries); else why not, naming the file.
+std::string ShapeFileLengthDamage(const std::filesystem::path& path);
+
+}  // namespace apx::core

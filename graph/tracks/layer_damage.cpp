@@ -1,0 +1,27 @@
+#include "graph/tracks/layer_damage.h"
+
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <tuple>
+
+#include "platform/base/message_sink.h"
+
+namespace graph {
+
+void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why) {
+    // A file is the same file while its name, size and time of writing stay.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto written = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    static std::mutex toldMutex;
+    static std::set<std::tuple<std::string, std::uintmax_t, long long>> told;
+    {
+        const std::lock_guard<std::mutex> lock(toldMutex);
+        if (!told.emplace(path.string(), size, static_cast<long long>(written)).second) return;
+    }
+    apx::platform::showMessage("The file " + path.string() + " is damaged: " + why + ".", "Message",
+                               MB_OK);
+}
+
+}  // namespace graph

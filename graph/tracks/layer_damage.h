@@ -1,0 +1,13 @@
+#pragma once
+// Telling the user that a layer file is damaged: the views read their layer files again on
+// every redraw, so each damaged file is told once for as long as it stays as it is (a file
+// written anew, or changed, is told again). What is whole of it is still drawn.
+#include <filesystem>
+#include <string>
+
+namespace graph {
+
+// "The file <path> is damaged: <why>.", once per file as it is.
+void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why);
+
+}  // namespace graph
