@@ -4,7 +4,6 @@
 // administrator and listed in the profile; the program never opens a share itself.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
