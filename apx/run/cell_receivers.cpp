@@ -87,12 +87,14 @@ std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
         if (repeats(rows)) return "it holds a row twice";
         receivers.erase(std::unique(receivers.begin(), receivers.end()), receivers.end());
     }
+    // A receiver the cell does not have is named as such, whether or not it comes twice.
+    for (const std::string& receiver : receivers)
+        if (!std::binary_search(rule.allowed.begin(), rule.allowed.end(), receiver))
+            return "it holds receivers that are not the cell's";
     // Compared as multisets: a point table may name one point twice, and then so may its parts.
     if (!std::includes(rule.allowed.begin(), rule.allowed.end(), receivers.begin(),
                        receivers.end()))
-        return repeats(receivers) && !repeats(rule.allowed)
-                   ? "it holds a receiver twice"
-                   : "it holds receivers that are not the cell's";
+        return "it holds a receiver twice";
     if (!std::includes(receivers.begin(), receivers.end(), rule.required.begin(),
                        rule.required.end()))
         return "it lacks receivers of the cell";

@@ -17,6 +17,7 @@
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/exit_codes.h"
+#include "engines/common/flight_pth_reader.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
@@ -199,6 +200,9 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
         return 0;
     }
     if (cells == 0) return 1;
+    // The servers' parts of the fixed grid are held to the grid they are sent.
+    engines::PthGrid fixed;
+    KeepFixedGrid(engines::readFixedGrid(flightPath, fixed) ? std::optional(fixed) : std::nullopt);
     state.scenarioStatus[static_cast<size_t>(position)] = kRunning;
     state.runEnd = 0;
     auto* peer = dynamic_cast<DistributedRun*>(frame->Servers().peer.get());

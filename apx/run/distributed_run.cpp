@@ -1,4 +1,3 @@
-#include "apx/res/ids.h"
 #include "apx/run/distributed_run.h"
 
 #include <algorithm>
@@ -7,7 +6,10 @@
 #include <fstream>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/profile_mgr.h"
 #include "apx/app/program_folders.h"
+#include "apx/app/study_app.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "platform/base/message_sink.h"
@@ -25,7 +27,9 @@ std::int64_t g_stallSeconds = kStaleCellSeconds;
 
 }  // namespace
 
-int CellCounts::Total() const { return std::max({contour, standard, detailed, population, location}); }
+int CellCounts::Total() const {
+    return std::max({contour, standard, detailed, population, location});
+}
 
 CString CellJobText(const CString& sharePath, int count, int cell) {
     char numbers[32];
@@ -45,13 +49,21 @@ DispatchChoice ChooseDispatch(const RunJobSnapshot& snapshot) {
     }
     // A server with a cell in hand is busy until it answers for it.
     for (const RunJobCell& cell : snapshot.cells)
-        if ((cell.state == kCellDispatched || cell.state == kCellRunning) && cell.server >= 0 && cell.server < servers)
+        if ((cell.state == kCellDispatched || cell.state == kCellRunning) && cell.server >= 0 &&
+            cell.server < servers)
             free[static_cast<size_t>(cell.server)] = FALSE;
-    const auto server = std::find(free.begin(), free.end(), TRUE);
     const auto cell = std::find_if(snapshot.cells.begin(), snapshot.cells.end(),
                                    [](const RunJobCell& c) { return c.state == kCellWaiting; });
-    if (server == free.end() || cell == snapshot.cells.end()) return choice;
-    choice.server = static_cast<int>(server - free.begin());
+    if (cell == snapshot.cells.end()) return choice;
+    // A cell a server gave back goes to another server when one is free.
+    int server = -1;
+    for (int s = 0; s < servers && server < 0; ++s)
+        if (free[static_cast<size_t>(s)] && s != cell->server) server = s;
+    if (server < 0 && cell->server >= 0 && cell->server < servers &&
+        free[static_cast<size_t>(cell->server)])
+        server = cell->server;
+    if (server < 0) return choice;
+    choice.server = server;
     choice.cell = cell->number;
     return choice;
 }
@@ -62,13 +74,14 @@ int ServerDispatcherThread(RunJobSnapshot* snapshot, std::mutex* lock) {
     const std::lock_guard<std::mutex> hold(*lock);
     const DispatchChoice choice = ChooseDispatch(*snapshot);
     if (choice.noServers) {
-        if (snapshot->lastExitCode != kNoServersCode) AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kNoServersLeft, 0);
+        if (snapshot->lastExitCode != kNoServersCode)
+            AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kNoServersLeft, 0);
         return 0;
     }
     if (choice.cell < 0 || snapshot->lastExitCode == kNoServersCode) return 0;
-    auto job = std::make_unique<ServerJob>(
-        ServerJob{CellJobText(snapshot->sharePath, static_cast<int>(snapshot->cells.size()), choice.cell), choice.server});
-    AppendToRemoteLog(job->text.str());
+    auto job = std::make_unique<ServerJob>(ServerJob{
+        CellJobText(snapshot->sharePath, static_cast<int>(snapshot->cells.size()), choice.cell),
+        choice.server});
     // A job posted as the run is aborted may find no frame to take it; the message frees it then.
     AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kJobSend, std::move(job));
     return 0;
@@ -86,10 +99,24 @@ void DistributedRun::JoinPasses() {
     m_passes.clear();
 }
 
-void DistributedRun::BeginCase() { m_started = false; }
+void DistributedRun::BeginCase() {
+    m_started = false;
+    m_holdSeconds = CellHoldSeconds();
+}
+
+std::int64_t DistributedRun::CellHoldSeconds() {
+    int minutes = kCellHoldMinutes;
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    if (CProfileMgr* profile = app != nullptr ? app->GetProfileMgr() : nullptr)
+        if (!profile->GetAppKeyInt(kCellHoldSection, kCellHoldKey, minutes) || minutes <= 0)
+            minutes = kCellHoldMinutes;
+    return static_cast<std::int64_t>(minutes) * 60;
+}
 
 void DistributedRun::SetPassInterval(int milliseconds) { g_passInterval = milliseconds; }
-void DistributedRun::SetStallSeconds(std::int64_t seconds) { g_stallSeconds = seconds > 0 ? seconds : kStaleCellSeconds; }
+void DistributedRun::SetStallSeconds(std::int64_t seconds) {
+    g_stallSeconds = seconds > 0 ? seconds : kStaleCellSeconds;
+}
 int DistributedRun::PassInterval() { return g_passInterval; }
 
 int DistributedRun::StartDistributedRun() {
@@ -118,7 +145,9 @@ int DistributedRun::StartDistributedRun() {
     return 1;
 }
 
-BOOL DistributedRun::HasStatusDialog() const { return m_status != nullptr && m_status->GetSafeHwnd() != 0; }
+BOOL DistributedRun::HasStatusDialog() const {
+    return m_status != nullptr && m_status->GetSafeHwnd() != 0;
+}
 
 void DistributedRun::OpenStatusDialog() {
     Record("OpenStatusDialog");
@@ -151,8 +180,8 @@ void DistributedRun::NoServersLeft() {
     MainFrameRunState& state = m_frame.RunState();
     if (state.computeResult == kNoServersCode) return;
     platform::showMessage(
-        "There are no more available servers. Error information for each server can be found in the "
-        "\"RemoteNodeLogFile.txt\" file in each of the Remote Node directories.",
+        "There are no more available servers. Error information for each server can be found "
+        "in the \"RemoteNodeLogFile.txt\" file in each of the Remote Node directories.",
         "", MB_OK);
     CancelWaitDialog();
     DestroyStatusDialog();
@@ -162,7 +191,7 @@ void DistributedRun::NoServersLeft() {
 
 void DistributedRun::MinutePass() {
     MainFrameRunState& state = m_frame.RunState();
-    m_frame.RecallCells(RunServerNow(), g_stallSeconds);
+    m_frame.RecallCells(RunServerNow(), g_stallSeconds, m_holdSeconds);
     state.dispatch = TRUE;
     StartDistributedRun();
 }

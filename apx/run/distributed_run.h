@@ -22,6 +22,11 @@ namespace apx::run {
 inline constexpr int kMaxCells = RunServerState::kMaxCells;
 // A cell whose server has said nothing of it for this long goes out again.
 inline constexpr std::int64_t kStaleCellSeconds = 5 * 60;
+// The longest one server may hold a cell, whatever it says of it, is the profile's
+// "APXServers" key "MaxCellMinutes"; without one, a day, more than any cell takes.
+inline constexpr const char* kCellHoldSection = "APXServers";
+inline constexpr const char* kCellHoldKey = "MaxCellMinutes";
+inline constexpr int kCellHoldMinutes = 24 * 60;
 
 // The cells of each kind of receiver; a cell j stands for the j-th cell of every kind.
 struct CellCounts {
@@ -56,7 +61,8 @@ struct DispatchChoice {
     int server = -1;
     bool noServers = false;
 };
-// The first waiting cell for the first usable server not busy with a cell.
+// The first waiting cell for the first usable server not busy with a cell; a cell a server
+// gave back goes to that server only when no other is free.
 DispatchChoice ChooseDispatch(const RunJobSnapshot& snapshot);
 
 // One dispatcher pass: posts the chosen job (or that no server is left) to the frame.
@@ -78,6 +84,8 @@ public:
 
     // The case begins: its first pass is to come.
     void BeginCase();
+    // How long one server may hold a cell (seconds), from the profile.
+    static std::int64_t CellHoldSeconds();
     // The minute's pass of a case that waits: cells of closed servers and stale cells go
     // out again.
     void MinutePass();
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<CRunMultiStsDlg> m_status;
     std::vector<std::thread> m_passes;
     bool m_started = false;
+    std::int64_t m_holdSeconds = static_cast<std::int64_t>(kCellHoldMinutes) * 60;
 };
 
 }  // namespace apx::run

@@ -1,6 +1,10 @@
 #include "apx/run/result_merge.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +13,21 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/core/values/number_text.h"
 #include "apx/res/ids.h"
 #include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
+#include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -118,6 +127,45 @@ std::string StandardKey(const Row& r) {
     return key;
 }
 
+// A part as the merge holds it: its bytes read once from the part, never through a link, into
+// a private copy that the check and the merge both read. What a server does to the part
+// afterwards changes nothing of what is merged.
+class PartCopy {
+public:
+    PartCopy() = default;
+    explicit PartCopy(std::FILE* file) : m_file(file, &std::fclose) {}
+    bool Taken() const { return m_file != nullptr; }
+    // The copy as a table from its start, named `name` in messages.
+    bool OpenIn(core::DbfFile& f, const std::string& name) const {
+        const int fd = ::dup(::fileno(m_file.get()));
+        std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (file == nullptr && fd >= 0) ::close(fd);
+        return f.OpenCopy(file, name);
+    }
+    // The copy written whole over `target`; a link there is replaced, never written through.
+    bool WriteOver(const std::string& target) const {
+        core::SafeFileWriter out(target);
+        if (!out.Open()) return false;
+        char buffer[65536];
+        bool ok = true;
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(::fileno(m_file.get()), buffer, sizeof buffer, at);
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            ok = std::fwrite(buffer, 1, static_cast<size_t>(n), out.File()) ==
+                 static_cast<size_t>(n);
+            if (!ok) break;
+            at += n;
+        }
+        return ok && out.Commit();
+    }
+
+private:
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{nullptr, &std::fclose};
+};
+
 // One kind of result: the case's table, its parts and the messages about them.
 class ResultKind {
 public:
@@ -137,24 +185,33 @@ public:
         std::snprintf(suffix, sizeof suffix, "%06d", k);
         return m_folder + m_table + suffix;
     }
-    // A missing part: a server's cell without its table has lost receivers, a local part
-    // without one had none to compute. False (reported) when it is lost.
-    bool MissingPart(int k) const {
-        return m_local || m_parts <= k || Fail("Unable to open", PartPath(k));
-    }
-    // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
-    // is replaced, never written through, and a part that is a link is refused. True when
-    // taken; otherwise `goOn` says whether the merge goes on without this kind.
-    bool TakeFirstPart(bool& goOn) const {
-        std::error_code ec;
-        const fs::file_status part = fs::symlink_status(PartPath(0), ec);
-        goOn = false;
-        if (fs::exists(part) && !fs::is_regular_file(part)) return NotRegular(PartPath(0));
-        if (!fs::exists(part) ||
-            !core::CopyFileWhole(PartPath(0), CasePath(), platform::Links::Refuse)) {
-            goOn = MissingPart(0);
-            return false;
+    // Takes the copy of every part there is; false (reported) when one cannot be taken. A
+    // server's cell without its table has lost receivers; a local part without one had none
+    // to compute, and without part 0 the kind has no results.
+    bool TakeParts() {
+        m_copies.clear();
+        for (int k = 0; k < m_parts; ++k) {
+            platform::InputStatus status;
+            std::FILE* copy = platform::privateCopy(PartPath(k), status);
+            if (copy != nullptr) {
+                m_copies.emplace_back(copy);
+                continue;
+            }
+            if (status == platform::InputStatus::NotRegular) return NotRegular(PartPath(k));
+            if (status != platform::InputStatus::Missing || !m_local)
+                return Fail("Unable to open", PartPath(k));
+            if (k == 0) return true;
+            m_copies.emplace_back();
         }
+        return true;
+    }
+    // The kind has results to merge: its part 0 was taken.
+    bool HasParts() const { return !m_copies.empty() && m_copies[0].Taken(); }
+    // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
+    // is replaced, never written through. False (reported) when it cannot be written.
+    bool PlaceFirstPart() const {
+        if (!m_copies[0].WriteOver(CasePath())) return Fail("Unable to open", CasePath());
+        std::error_code ec;
         fs::remove(PartPath(0), ec);
         return true;
     }
@@ -177,46 +234,40 @@ public:
                                    "ERROR", MB_ICONWARNING);
         return false;
     }
-    // Opens a table that a part or the merge wrote: never through a link, and an empty one
-    // is named as damaged; false (reported) when it does not open.
-    bool Open(core::DbfFile& f, const std::string& path) const {
-        f.RefuseLinks();
-        if (f.Open(core::DbfFile::kRead, path.c_str())) return true;
+    // Opens the copy of part k; an empty one is named as damaged; false (reported) when it
+    // does not open.
+    bool OpenPart(core::DbfFile& f, int k) const {
+        if (m_copies[static_cast<size_t>(k)].OpenIn(f, PartPath(k))) return true;
         if (f.IsDamaged()) return false;  // its message is shown
-        if (f.IsNotRegular()) return NotRegular(path);
-        if (!f.IsEmptyFile()) return Fail("Unable to open", path);
-        apx::platform::showMessage(core::EmptyTableText(path),
+        if (!f.IsEmptyFile()) return Fail("Unable to open", PartPath(k));
+        apx::platform::showMessage(core::EmptyTableText(PartPath(k)),
                                    apx::platform::loadString(IDS_FILE_READ_ERROR),
                                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // Reads every row of the table, passing each to `take`; false (reported) when it does not open.
-    // A table shorter than its header's count is refused whole (its message names it).
+    // Reads every row of part k, passing each to `take`; false (reported) when it does not
+    // open. A table shorter than its header's count is refused whole (its message names it).
     template <class Take>
-    bool ReadAll(const std::string& path, Take take) const {
+    bool ReadPart(int k, Take take) const {
         core::DbfFile f;
-        if (!Open(f, path)) return false;
+        if (!OpenPart(f, k)) return false;
         const RecordLayout& layout = m_layouts.emplace_back(f);
         int read = 0;
         for (; f.ReadNext(); ++read) take(ReadRow(f, layout));
         if (read == f.GetRecordCount()) return true;
-        // The file shrank while it was read.
         apx::platform::showMessage(
             core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()),
                                    read),
             apx::platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // Reads the later parts that exist, deleting each.
+    // Reads the later parts that were taken, deleting each.
     template <class Take>
     bool ReadLaterParts(Take take) const {
-        for (int k = 1; k < m_parts; ++k) {
+        for (int k = 1; k < static_cast<int>(m_copies.size()); ++k) {
+            if (!m_copies[static_cast<size_t>(k)].Taken()) continue;
+            if (!ReadPart(k, take)) return false;
             std::error_code ec;
-            if (!fs::exists(PartPath(k), ec)) {
-                if (!MissingPart(k)) return false;
-                continue;
-            }
-            if (!ReadAll(PartPath(k), take)) return false;
             fs::remove(PartPath(k), ec);
         }
         return true;
@@ -243,16 +294,18 @@ private:
     std::string m_folder, m_table, m_caseId;
     bool m_local;
     int m_parts;
+    std::vector<PartCopy> m_copies;
     // The layouts of the tables read, for the rows taken from them.
     mutable std::deque<RecordLayout> m_layouts;
 };
 
 bool MergeDetailed(const ResultKind& kind, const std::string& templates,
                    std::set<std::string>& names) {
-    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
+    if (!kind.HasParts()) return true;
+    if (!kind.PlaceFirstPart()) return false;
     SortedRows rows;
     auto take = [&rows](Row row) { rows.emplace(DetailedKey(row), std::move(row)); };
-    if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
+    if (!kind.ReadPart(0, [&](Row row) {
             names.insert(Text(row, 2));
             take(std::move(row));
         }))
@@ -268,10 +321,11 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates,
 
 bool MergePoints(const ResultKind& kind, const std::string& templates,
                  const std::string& pointTable) {
-    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
+    if (!kind.HasParts()) return true;
+    if (!kind.PlaceFirstPart()) return false;
     std::map<std::string, double> values;
     auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.Number(2, 'D')); };
-    if (!kind.ReadAll(kind.CasePath(), take) || !kind.ReadLaterParts(take)) return false;
+    if (!kind.ReadPart(0, take) || !kind.ReadLaterParts(take)) return false;
     core::DbfFile points;
     if (!points.Open(core::DbfFile::kRead, pointTable.c_str()))
         return kind.Fail("Unable to open", pointTable, fs::path(pointTable).filename().string());
@@ -291,9 +345,10 @@ bool MergePoints(const ResultKind& kind, const std::string& templates,
 
 bool MergeStandard(const ResultKind& kind, const std::string& templates,
                    const std::set<std::string>& names) {
-    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
+    if (!kind.HasParts()) return true;
+    if (!kind.PlaceFirstPart()) return false;
     SortedRows detailed, plain;
-    if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
+    if (!kind.ReadPart(0, [&](Row row) {
             (names.count(Text(row, 1)) ? detailed : plain)
                 .emplace(StandardKey(row), std::move(row));
         }))
@@ -321,18 +376,22 @@ std::vector<std::string> Joined(const std::vector<std::string>& a,
     return both;
 }
 
+// The kinds of result a case computed, each with the copies of its parts.
+struct CaseKinds {
+    std::optional<ResultKind> detailed, location, population, standard;
+};
+
 // Each part of a distributed case held against its cell's receivers; false (reported) at the
-// first that is missing, unreadable or holds other receivers.
-bool CheckCellParts(const std::string& folder, const std::string& caseId, const ResultKinds& kinds,
-                    const PartNaming& naming) {
+// first that is unreadable or holds other receivers.
+bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
     const CaseReceivers& r = *naming.receivers;
-    auto check = [&](unsigned table, int parts, auto ruleOf) {
-        const ResultKind kind(folder, Table(table), caseId, false, parts);
-        for (int k = 0; k < parts; ++k) {
+    auto check = [&](const std::optional<ResultKind>& kind, auto ruleOf) {
+        if (!kind || !kind->HasParts()) return true;
+        for (int k = 0; k < kind->Parts(); ++k) {
             core::DbfFile part;
-            if (!kind.Open(part, kind.PartPath(k))) return false;
+            if (!kind->OpenPart(part, k)) return false;
             const std::string why = CellPartMismatch(part, ruleOf(k));
-            if (!why.empty()) return kind.WrongCell(k, why, naming.cellServers);
+            if (!why.empty()) return kind->WrongCell(k, why, naming.cellServers);
         }
         return true;
     };
@@ -342,22 +401,19 @@ bool CheckCellParts(const std::string& folder, const std::string& caseId, const 
             return CellPartRule{cell, cell};
         };
     };
-    // Detailed rows are one per receiver and operation; a cell's standard rows may include
-    // those of its detailed receivers.
-    return (!kinds.detailed || check(IDS_GRID_DTL_NAME, naming.detailed,
-                                     [&](int k) {
-                                         return CellPartRule{
-                                             {}, CellGridReceivers(r.detailed, k), false, 2, 3, 4};
-                                     })) &&
-           (!kinds.location || check(IDS_LOC_NOIS_NAME, naming.location, points(r.location))) &&
-           (!kinds.population ||
-            check(IDS_POP_NOIS_NAME, naming.population, points(r.population))) &&
-           (!(kinds.standard || kinds.detailed) ||
-            check(IDS_GRID_STD_NAME, naming.standard, [&](int k) {
-                const std::vector<std::string> own = CellGridReceivers(r.standard, k);
-                return CellPartRule{own, Joined(own, CellGridReceivers(r.detailed, k)), true, 1, 2,
-                                    3};
-            }));
+    // Detailed rows are one per receiver and operation, and every receiver of the cell has
+    // some; a cell's standard rows may include those of its detailed receivers.
+    return check(parts.detailed,
+                 [&](int k) {
+                     const std::vector<std::string> cell = CellGridReceivers(r.detailed, k);
+                     return CellPartRule{cell, cell, false, 2, 3, 4};
+                 }) &&
+           check(parts.location, points(r.location)) &&
+           check(parts.population, points(r.population)) && check(parts.standard, [&](int k) {
+               const std::vector<std::string> own = CellGridReceivers(r.standard, k);
+               return CellPartRule{own, Joined(own, CellGridReceivers(r.detailed, k)), true, 1, 2,
+                                   3};
+           });
 }
 
 }  // namespace
@@ -368,25 +424,29 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
     const std::string folder = caseFolder.back() == '/' ? caseFolder : caseFolder + "/";
     const std::string study = studyFolder.back() == '/' ? studyFolder : studyFolder + "/";
     const std::string from = templates.back() == '/' ? templates : templates + "/";
-    // Nothing of a distributed case is merged until every part has been found to be its cell's.
-    if (!naming.local && naming.receivers != nullptr &&
-        !CheckCellParts(folder, caseId, kinds, naming))
-        return 0;
-    std::set<std::string> names;
-    auto kind = [&](unsigned table, int parts) {
-        return ResultKind(folder, Table(table), caseId, naming.local, parts);
+    auto kind = [&](bool asked, unsigned table, int parts) {
+        std::optional<ResultKind> k;
+        if (asked) k.emplace(folder, Table(table), caseId, naming.local, parts);
+        return k;
     };
-    if (kinds.detailed && !MergeDetailed(kind(IDS_GRID_DTL_NAME, naming.detailed), from, names))
+    CaseKinds parts{kind(kinds.detailed, IDS_GRID_DTL_NAME, naming.detailed),
+                    kind(kinds.location, IDS_LOC_NOIS_NAME, naming.location),
+                    kind(kinds.population, IDS_POP_NOIS_NAME, naming.population),
+                    kind(kinds.standard || kinds.detailed, IDS_GRID_STD_NAME, naming.standard)};
+    // Each part is read once, into a copy of the client's own, before any is checked or
+    // merged: the rows merged are the rows checked.
+    for (std::optional<ResultKind>* k :
+         {&parts.detailed, &parts.location, &parts.population, &parts.standard})
+        if (*k && !(*k)->TakeParts()) return 0;
+    // Nothing of a distributed case is merged until every part has been found to be its cell's.
+    if (!naming.local && naming.receivers != nullptr && !CheckCellParts(parts, naming)) return 0;
+    std::set<std::string> names;
+    if (parts.detailed && !MergeDetailed(*parts.detailed, from, names)) return 0;
+    if (parts.location && !MergePoints(*parts.location, from, study + Table(IDS_LOC_PTS_DBF)))
         return 0;
-    if (kinds.location && !MergePoints(kind(IDS_LOC_NOIS_NAME, naming.location), from,
-                                       study + Table(IDS_LOC_PTS_DBF)))
+    if (parts.population && !MergePoints(*parts.population, from, study + Table(IDS_POP_PTS_DBF)))
         return 0;
-    if (kinds.population && !MergePoints(kind(IDS_POP_NOIS_NAME, naming.population), from,
-                                         study + Table(IDS_POP_PTS_DBF)))
-        return 0;
-    if ((kinds.standard || kinds.detailed) &&
-        !MergeStandard(kind(IDS_GRID_STD_NAME, naming.standard), from, names))
-        return 0;
+    if (parts.standard && !MergeStandard(*parts.standard, from, names)) return 0;
     return 1;
 }
 
@@ -399,19 +459,33 @@ constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*
 constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
+// The folder is reached without following a link on the way below the study (or, outside
+// one, below its parent folder), and each file goes by its name in the folder opened: a
+// folder a run server turned into a link is not emptied wherever the link leads.
 void DeleteMatching(const fs::path& folder, Patterns patterns, Patterns bare) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        // A link goes as a file does, whatever it names.
-        if (fs::is_directory(entry.symlink_status())) continue;
-        const std::string name = entry.path().filename().string();
+    const fs::path study = cases::StudyFolder();
+    const fs::path below = folder.lexically_relative(study);
+    const bool inStudy = !study.empty() && !below.empty() && *below.begin() != "..";
+    const int fd = platform::openFolderBelow(inStudy ? study : folder.parent_path(), folder);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        // A link goes as a file does, whatever it names; folders stay.
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
         bool hit = false;
         for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
         if (name.find('.') == std::string::npos)
             for (const char* p : bare) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
-        std::error_code ignored;
-        if (hit) fs::remove(entry.path(), ignored);
+        if (hit) ::unlinkat(fd, name.c_str(), 0);
     }
+    ::closedir(entries);
 }
 
 }  // namespace

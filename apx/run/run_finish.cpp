@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "apx/app/frame/main_frame.h"
@@ -21,6 +24,7 @@
 #include "apx/run/run_manager.h"
 #include "apx/run/terrain_check.h"
 #include "engines/common/dbf_table.h"
+#include "engines/common/pth_records.h"
 #include "platform/base/input_file.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -99,6 +103,9 @@ std::string WriteError(const fs::path& path, int error) {
     return "Unable to write \"" + path.string() + "\": " + std::strerror(error) + ". ";
 }
 
+// No metric comes near this: a grid level beyond it is no level.
+constexpr double kLargestLevel = 1e6;
+
 struct JoinFailure {
     std::string message;   // empty: no failure
     bool written = false;  // the joint itself is cut
@@ -116,11 +123,75 @@ std::FILE* CreateJoint(const fs::path& path) {
     return file;
 }
 
+std::string Printed(double v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::string Printed(double x, double y) { return "(" + Printed(x) + ", " + Printed(y) + ")"; }
+
+// The points of a server's cell of the fixed grid, in order, where the noise engine places
+// them: each row from the origin by single-precision row steps, each point from the row's
+// start by point steps. A point lies within a quarter step of its place, far from any other.
+struct CellGridPoints {
+    std::vector<engines::PthGridPoint> points;
+    float tolerance = 0;
+};
+
+CellGridPoints FixedCellPoints(const engines::PthGrid& grid, int cell) {
+    CellGridPoints out;
+    const long long total = static_cast<long long>(grid.numb_i) * grid.numb_j;
+    const CellShare share = CellPoints(total, cell);
+    const engines::FixedGridSteps steps = engines::fixedGridSteps(grid);
+    out.tolerance =
+        0.25f * std::min(std::hypot(steps.ix, steps.iy), std::hypot(steps.jx, steps.jy));
+    engines::PthGridPoint row{};
+    int rowIndex = -1;
+    engines::PthGridPoint at{};
+    for (long long p = share.first; p < share.first + share.count; ++p) {
+        const int i = static_cast<int>(p / grid.numb_j);
+        const int j = static_cast<int>(p % grid.numb_j);
+        if (i != rowIndex) {
+            row = engines::fixedGridRowStart(grid, i);
+            rowIndex = i;
+            at = row;
+            for (int k = 0; k < j; ++k) {
+                at.x += steps.jx;
+                at.y += steps.jy;
+            }
+        } else {
+            at.x += steps.jx;
+            at.y += steps.jy;
+        }
+        out.points.push_back(at);
+    }
+    return out;
+}
+
+// Why a record of a server's part is not point `p` (from 0) of its cell: it lies elsewhere,
+// or its level is no level; empty when it is.
+std::string PointMismatch(const char* record, const CellGridPoints& cell, size_t p) {
+    float x = 0, y = 0;
+    double level = 0;
+    std::memcpy(&x, record, 4);
+    std::memcpy(&y, record + 4, 4);
+    std::memcpy(&level, record + 8, 8);
+    const engines::PthGridPoint& at = cell.points[p];
+    if (!(std::fabs(x - at.x) <= cell.tolerance && std::fabs(y - at.y) <= cell.tolerance))
+        return "does not hold its cell's points: point " + std::to_string(p + 1) + " lies at " +
+               Printed(x, y) + ", not at " + Printed(at.x, at.y);
+    if (!std::isfinite(level) || std::fabs(level) > kLargestLevel)
+        return "holds no level at point " + std::to_string(p + 1) + ": " + Printed(level);
+    return {};
+}
+
 // Appends the part's whole 16-byte records to `out` (a trailing piece is dropped). A part
 // is read only when it is a regular file: a run server may have left a link in its place.
-// A server's part holds its cell's points, `cellPoints`, and no other (-1: a local part).
+// A server's part holds its cell's points in order, each with a level, and no other point
+// (`cell` null: a local part).
 JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path& outPath,
-                           long long cellPoints) {
+                           const CellGridPoints* cell) {
     platform::InputStatus status;
     std::uint64_t size = 0;
     std::FILE* in = platform::openRegularFile(part, "rb", status, &size, platform::Links::Refuse);
@@ -128,18 +199,25 @@ JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path&
         return {"Unable to open \"" + part.string() + "\": it " +
                 platform::inputStatusText(status) + ". "};
     if (in == nullptr) return {"Unable to open \"" + part.string() + "\". "};
-    if (cellPoints >= 0 && size != 0 &&
-        size != static_cast<std::uint64_t>(cellPoints) * kGridRecordSize) {
+    const std::uint64_t cellBytes = cell != nullptr ? cell->points.size() * kGridRecordSize : 0;
+    if (cell != nullptr && size != 0 && size != cellBytes) {
         std::fclose(in);
-        return {"Size of \"" + part.string() + "\" is not " +
-                std::to_string(cellPoints * kGridRecordSize) +
+        return {"Size of \"" + part.string() + "\" is not " + std::to_string(cellBytes) +
                 " bytes, that of its cell's points. "};
     }
     char record[kGridRecordSize];
     JoinFailure failure;
-    while (failure.message.empty() && std::fread(record, 1, sizeof record, in) == sizeof record)
-        if (std::fwrite(record, 1, sizeof record, out) != sizeof record)
+    for (size_t p = 0;
+         failure.message.empty() && std::fread(record, 1, sizeof record, in) == sizeof record;
+         ++p) {
+        // The bytes joined are those just read and held against the cell's point.
+        const std::string why =
+            cell != nullptr && p < cell->points.size() ? PointMismatch(record, *cell, p) : "";
+        if (!why.empty())
+            failure.message = "\"" + part.string() + "\" " + why + ". ";
+        else if (std::fwrite(record, 1, sizeof record, out) != sizeof record)
             failure = {WriteError(outPath, errno), true};
+    }
     const bool empty = std::ftell(in) == 0;
     std::fclose(in);
     if (failure.message.empty() && empty)
@@ -164,9 +242,14 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
         folder, state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
     for (size_t k = 0; k < names.size(); ++k) {
         const fs::path& name = names[k];
-        const long long cellPoints =
-            state.standalone ? -1 : CellPoints(state.contourPoints, static_cast<int>(k)).count;
-        const JoinFailure failure = AppendPartGrid(name, out, tempPath, cellPoints);
+        // A server's part is held to its cell of the grid the case was sent with.
+        std::optional<CellGridPoints> cell;
+        if (!state.standalone && m_fixedGrid)
+            cell = FixedCellPoints(*m_fixedGrid, static_cast<int>(k));
+        const JoinFailure failure =
+            cell || state.standalone ? AppendPartGrid(name, out, tempPath, cell ? &*cell : nullptr)
+                                     : JoinFailure{"The flight paths of Case '" + Trimmed(caseId) +
+                                                   "' hold no fixed grid to join its parts to. "};
         if (failure.message.empty()) continue;
         std::fclose(out);
         // A joint cut by a failed write is of no use; one stopped at a bad part stays.

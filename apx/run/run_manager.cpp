@@ -36,6 +36,7 @@
 #include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
@@ -61,6 +62,26 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 }
 
 namespace {
+
+// The scenario's folder and those of `cases` are folders of the study, none of them a link a
+// run server may have put in its place (the study is shared with the servers): true, or
+// false after a message naming the link. Nothing is computed, merged or cleaned through one.
+bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases) {
+    const fs::path study = cases::StudyFolder();
+    const fs::path folder = study / Trimmed(scenario);
+    std::vector<fs::path> folders{folder};
+    for (const std::string& c : cases) folders.push_back(folder / Trimmed(c.c_str()));
+    for (const fs::path& f : folders) {
+        const fs::path link = platform::linkOnTheWay(study, f);
+        if (link.empty()) continue;
+        platform::showMessage(
+            "'" + link.string() + "' is a link, not a folder of the study: nothing of Scenario '" +
+                Trimmed(scenario) + "' is computed, merged or cleaned through it.",
+            "ERROR", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
 
 void SaveOpenStudy() {
     if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
@@ -267,6 +288,11 @@ void RunManager::DoRunStart() {
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     EnsureErrorLog();
     m_keepFailedResults = false;
+    for (const CString& id : state->selectedScenarios)
+        if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
+            EndRun(-1, false);
+            return;
+        }
     // The window of the last run's end makes way for this run's.
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     ConsoleProcessList::Instance().Clear();
@@ -317,7 +343,9 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     for (const CString& id : state.selectedScenarios) {
         const cases::CScenario* scenario = FindScenario(scenarios, id);
         if (scenario == nullptr) continue;
-        if (!PrepareBoundary(*scenario, id)) {
+        // flight writes into every case folder of the scenario.
+        if (!FoldersAreTheStudys(id, scenarios.GetScenarioCases(id)) ||
+            !PrepareBoundary(*scenario, id)) {
             ok = false;
             break;
         }
@@ -431,6 +459,10 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     state.runEnd = 0;
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
+        if (!FoldersAreTheStudys(id, {c})) {
+            failed = true;
+            break;
+        }
         DeleteCaseResultFiles(id.str(), c);
         // What an engine killed before could not remove goes with the results it was making.
         engines::removeLeftTemporaryFiles(cases::StudyFolder() / Trimmed(id) / Trimmed(c.c_str()));
@@ -441,6 +473,8 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
             break;
         }
     }
+    // The finishing steps write into the scenario's folder and its cases' folders.
+    if (!failed && !FoldersAreTheStudys(id, CasesToCompute(id, cases))) failed = true;
     if (!failed) SaveScenarioBaseCopies(id);
     if (!failed && FinishScenarioRun(id) != 0) {
         // A grid that could not be joined keeps its parts for another try.
@@ -723,7 +757,8 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
     const MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
-    if (state == nullptr || record == nullptr) return 0;
+    if (state == nullptr || record == nullptr || !FoldersAreTheStudys(scenario, {caseId.str()}))
+        return 0;
     const ResultKinds kinds = KindsOf(*record);
     PartNaming naming;
     naming.local = state->standalone;

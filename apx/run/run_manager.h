@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/run/screening_points.h"
+#include "engines/common/pth_records.h"
 
 class CListBox;
 class CMainFrame;
@@ -188,6 +190,9 @@ public:
     // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
     int FinishScenarioRun(const CString& scenario);
     int MergePartGrids(int parts, const CString& scenario, const CString& caseId);
+    // The fixed contour grid the run servers' parts of the case are held to, as the case's
+    // flight-path file gave it when the case was sent; nothing without one.
+    void KeepFixedGrid(std::optional<engines::PthGrid> grid) { m_fixedGrid = std::move(grid); }
     // Rewrites the scenario's scen_log.dbf: 1 written (or no scenario table), 0 failed.
     int WriteScenarioLog(const CString& scenario);
 
@@ -273,6 +278,7 @@ private:
     // The failed scenario's files stay: its part grids could not be joined.
     bool m_keepFailedResults = false;
     bool m_lastRunComplete = false;
+    std::optional<engines::PthGrid> m_fixedGrid;
 };
 
 // The trimmed identifier.

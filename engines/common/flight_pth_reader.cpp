@@ -324,4 +324,23 @@ bool FlightPthReader::readScrPoint() {
     return readOne(scrPoint_, "a screening point");
 }
 
+bool readFixedGrid(const std::string& path, PthGrid& out) {
+    FlightPthReader r;
+    if (!r.open(path) || !r.readNoiseCurves()) return false;
+    const PthHeader& h = r.header();
+    for (int k = 0; k < h.numb_apln_ops; ++k)
+        if (!r.readOperation()) return false;
+    if (!r.readHelicopters()) return false;
+    for (int k = 0; k < h.numb_helo_ops; ++k)
+        if (!r.readHeloOperation()) return false;
+    for (int k = 0; k < h.numb_grid; ++k) {
+        if (!r.readGrid()) return false;
+        if (r.grid().grid_type == 'F') {
+            out = r.grid();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace apx::engines

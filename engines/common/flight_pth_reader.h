@@ -123,4 +123,8 @@ private:
     PthScrPoint scrPoint_;
 };
 
+// The first fixed grid ('F') of the flight-path file, read past its operations and
+// helicopters; false when it has none or cannot be read that far.
+bool readFixedGrid(const std::string& path, PthGrid& out);
+
 }  // namespace apx::engines

@@ -77,6 +77,47 @@ std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, 
     return file;
 }
 
+namespace {
+
+// An unnamed file for reading and writing, nobody else's.
+std::FILE* unnamedFile() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const int fd = ec ? -1 : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return std::tmpfile();
+    std::FILE* file = ::fdopen(fd, "w+b");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
+std::FILE* privateCopy(const std::filesystem::path& path, InputStatus& status) {
+    std::uint64_t size = 0;
+    std::FILE* in = openRegularFile(path, "rb", status, &size, Links::Refuse);
+    if (in == nullptr) return nullptr;
+    std::FILE* copy = unnamedFile();
+    bool ok = copy != nullptr;
+    // A file that grows while it is read is taken as it was when opened.
+    char buffer[65536];
+    for (std::uint64_t left = size; ok && left > 0;) {
+        const std::size_t n = std::fread(
+            buffer, 1, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer)), in);
+        if (n == 0) break;
+        ok = std::fwrite(buffer, 1, n, copy) == n;
+        left -= n;
+    }
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (ok && !readFailed && std::fflush(copy) == 0) {
+        std::rewind(copy);
+        return copy;
+    }
+    if (copy != nullptr) std::fclose(copy);
+    status = readFailed ? InputStatus::ReadError : InputStatus::CannotOpen;
+    return nullptr;
+}
+
 std::ifstream openRegularStream(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) return std::ifstream(path, std::ios::binary);

@@ -1,5 +1,9 @@
 #include "safe_path.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <system_error>
 
 namespace apx::platform {
@@ -37,6 +41,34 @@ std::optional<fs::path> childPath(const fs::path& parent, std::string_view name)
     fs::path child = parent / fs::path(std::string(trimTrailingBlanks(name)));
     if (!isInside(parent, child)) return std::nullopt;
     return child;
+}
+
+fs::path linkOnTheWay(const fs::path& root, const fs::path& folder) {
+    fs::path at = root;
+    for (const fs::path& part : folder.lexically_relative(root)) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) return {};
+        if (!S_ISDIR(st.st_mode)) return at;
+    }
+    return {};
+}
+
+int openFolderBelow(const fs::path& root, const fs::path& folder) {
+    const fs::path relative = folder.lexically_relative(root);
+    if (relative.empty()) return -1;
+    for (const fs::path& part : relative)
+        if (part == "..") return -1;
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const fs::path& part : relative) {
+        if (at < 0 || part.empty() || part == ".") continue;
+        const int next =
+            ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    return at;
 }
 
 }  // namespace apx::platform

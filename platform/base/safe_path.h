@@ -18,4 +18,15 @@ std::optional<std::filesystem::path> childPath(const std::filesystem::path& pare
 // True when `candidate` lies inside `root` once both are resolved.
 bool isInside(const std::filesystem::path& root, const std::filesystem::path& candidate);
 
+// The first entry on the way from below `root` down to `folder` (itself included) that is a
+// link or no folder; empty when each of them is a real folder or is missing. A folder that
+// others may change (a shared study) is written only where this is empty.
+std::filesystem::path linkOnTheWay(const std::filesystem::path& root,
+                                   const std::filesystem::path& folder);
+
+// `folder` below `root`, opened for reading its entries without following a link on the way:
+// each folder below root is opened relative to the one above it, and a link or a non-folder
+// in the place of any of them is refused. A descriptor the caller closes, or -1.
+int openFolderBelow(const std::filesystem::path& root, const std::filesystem::path& folder);
+
 }  // namespace apx::platform

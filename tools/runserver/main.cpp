@@ -9,7 +9,8 @@
 //   serve [MODE...]  answer cell jobs until the client goes: each job's cell is reported
 //              running (2), its part tables and its part of the fixed contour grid are
 //              written and it is reported done (3).
-//              Grid rows are numbered I and J from 1, as the compute engine numbers them.
+//              Grid rows are numbered I and J from 1, as the compute engine numbers them;
+//              a detailed grid has a row for each of the case's operations at each point.
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
 //              connection), hang (jobs are reported running, never done), nopart0 (cell
@@ -24,22 +25,36 @@
 //              grid table and of the scenario's base copy of its population results),
 //              flood (after the running reply, replies about the job's cell sent until
 //              --flood bytes have gone or the client closes; the log gets a line
-//              "# flooded N bytes").
+//              "# flooded N bytes"), idle (every job is answered with state 0),
+//              heartbeat (jobs are reported running every 250 ms, never done), nodetail
+//              (the detailed grid part a table without rows), gridnan, gridfar, gridother
+//              (the last cell's part of the fixed grid with levels that are no numbers,
+//              with its points 9e6 ft away, or with the grid's first points), swaponread
+//              (once the client has read a part and closed it, the part with every row
+//              twice is renamed into its place), rewriteonread (as soon as the client
+//              opens a part, the part with every row twice is written over it while it is
+//              read; both watch the parts for --watch ms), linkcase and linkscenario
+//              (once the last cell is written, the case or scenario folder is moved aside
+//              and a link to --plant put in its place).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
 // path file; the part tables are made from the empty tables in --templates. Replies carry
 // --host as the server's name.
 //   runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME]
-//             [--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES] SCRIPT
+//             [--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES]
+//             [--watch MS] SCRIPT
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +90,7 @@ struct Options {
     std::string templates;
     std::string plant;
     long long flood = 100LL * 1000 * 1000;
+    int watch = 3000;
 };
 
 Clock::time_point g_deadline;
@@ -178,6 +194,11 @@ public:
         out = m_received.front();
         m_received.pop_front();
         return true;
+    }
+    // Whether a text came, or the client went, within ms.
+    bool Waiting(int ms) {
+        if (m_received.empty() && !m_eof && m_fd >= 0) ReadSome(std::min(ms, MillisecondsLeft()));
+        return !m_received.empty() || m_eof || m_fd < 0 || MillisecondsLeft() == 0;
     }
     void WaitForEof() {
         while (m_fd >= 0 && !m_eof && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
@@ -287,6 +308,8 @@ struct Spoil {
     bool twice = false;     // every row written twice
     bool nextCell = false;  // the next cell's rows written as the job's
     bool ghost = false;     // a row of a grid the scenario does not have
+    bool empty = false;     // no rows at all
+    std::string beside;     // written beside the part, its name followed by this
 };
 
 // The receivers a part of the job holds: its own cell's, or the next cell's.
@@ -305,12 +328,12 @@ fs::path PartPath(const Job& job, const std::string& table) {
 // receiver so that a merged table can be checked: I + J / 100 for a grid point, the
 // position of a point in its table.
 template <class Rows>
-bool WritePart(const Job& job, const std::string& table, Rows rows) {
+bool WritePart(const Job& job, const std::string& table, const Spoil& spoil, Rows rows) {
     DbfTable t;
     if (!t.open(DbfTable::kCreate, (fs::path(g_options.templates) / table).string(),
-                PartPath(job, table).string()))
+                PartPath(job, table).string() + spoil.beside))
         return false;
-    rows(t);
+    if (!spoil.empty) rows(t);
     return t.close();
 }
 
@@ -325,15 +348,53 @@ void GridRow(DbfTable& t, const GridPoint& g) {
     t.append_record();
 }
 
+// An operation of the case as a detailed row names it.
+struct Operation {
+    std::string aircraft;
+    char type = 'A';
+};
+
+std::vector<Operation> Operations(const fs::path& flightPath) {
+    std::vector<Operation> ops;
+    apx::engines::FlightPthReader r;
+    if (!r.open(flightPath.string()) || !r.readNoiseCurves()) return ops;
+    for (int k = 0; k < r.header().numb_apln_ops && r.readOperation(); ++k)
+        ops.push_back({r.operation().acft_id, r.operation().op_type});
+    return ops;
+}
+
+// The detailed layout: metric, grid, I, J, the operation (aircraft, type, profile, stage,
+// runway, track, sub-track), then its values; one row for each operation of the case.
+void DetailedRows(DbfTable& t, const GridPoint& g, const std::vector<Operation>& ops) {
+    for (size_t k = 0; k < ops.size(); ++k) {
+        t.blank_record();
+        t.set_text(1, "DNL");
+        t.set_text(2, g.grid);
+        t.set_int(3, g.i);
+        t.set_int(4, g.j);
+        t.set_text(5, ops[k].aircraft);
+        t.set_char(6, ops[k].type);
+        t.set_text(7, std::to_string(k + 1));
+        t.set_char(8, '1');
+        t.set_text(9, "RW");
+        t.set_text(10, "T");
+        t.set_char(11, '0');
+        for (int f = 12; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
+        t.append_record();
+    }
+}
+
+// The part's rows of each grid point it holds, as `rowsOf` writes them.
+template <class RowsOf>
 bool WriteGridPart(const Job& job, const std::string& table, const std::vector<GridPoint>& points,
-                   const Spoil& spoil) {
+                   const Spoil& spoil, RowsOf rowsOf) {
     const apx::run::CellShare share = PartShare(job, static_cast<long long>(points.size()), spoil);
     if (share.count == 0) return true;
-    return WritePart(job, table, [&](DbfTable& t) {
+    return WritePart(job, table, spoil, [&](DbfTable& t) {
         for (long long p = share.first; p < share.first + share.count; ++p)
             for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy)
-                GridRow(t, points[static_cast<size_t>(p)]);
-        if (spoil.ghost) GridRow(t, GridPoint{"GHOST", 1, 1, 0, 0});
+                rowsOf(t, points[static_cast<size_t>(p)]);
+        if (spoil.ghost) rowsOf(t, GridPoint{"GHOST", 1, 1, 0, 0});
     });
 }
 
@@ -341,7 +402,7 @@ bool WritePointPart(const Job& job, const std::string& table, const std::vector<
                     const Spoil& spoil) {
     const apx::run::CellShare share = PartShare(job, static_cast<long long>(ids.size()), spoil);
     if (share.count == 0) return true;
-    return WritePart(job, table, [&](DbfTable& t) {
+    return WritePart(job, table, spoil, [&](DbfTable& t) {
         for (long long p = share.first; p < share.first + share.count; ++p)
             for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy) {
                 t.blank_record();
@@ -360,32 +421,24 @@ bool Plant(const fs::path& path, const std::string& target) {
     return !ec;
 }
 
-// The fixed contour grid of the flight-path file, read as far as its grids; false when it has none.
-bool FixedGrid(const fs::path& flightPath, apx::engines::PthGrid& out) {
-    apx::engines::FlightPthReader r;
-    if (!r.open(flightPath.string()) || !r.readNoiseCurves()) return false;
-    const apx::engines::PthHeader& h = r.header();
-    for (int k = 0; k < h.numb_apln_ops; ++k)
-        if (!r.readOperation()) return false;
-    if (!r.readHelicopters()) return false;
-    for (int k = 0; k < h.numb_helo_ops; ++k)
-        if (!r.readHeloOperation()) return false;
-    for (int k = 0; k < h.numb_grid; ++k) {
-        if (!r.readGrid()) return false;
-        if (r.grid().grid_type == 'F') {
-            out = r.grid();
-            return true;
-        }
-    }
-    return false;
+// Moves the folder aside (to its name and ".moved") and puts a link to `target` in its place.
+bool PlantFolder(const fs::path& folder, const std::string& target) {
+    std::error_code ec;
+    fs::rename(folder, fs::path(folder.string() + ".moved"), ec);
+    if (ec) return false;
+    fs::create_symlink(target, folder, ec);
+    return !ec;
 }
+
+// How a hostile server spoils its part of the fixed grid.
+enum class GridSpoil { None, NaNLevels, FarPoints, FirstCellsPoints };
 
 // The cell's run of the fixed grid's points, I outer and J inner, as the merge joins them:
 // "fixedgrid" for cell 0, "fixedgridNNNNNN" after it. Each point is x and y (4-byte floats)
 // and its value I + J / 100 (8 bytes).
-bool WriteFixedGridPart(const Job& job) {
+bool WriteFixedGridPart(const Job& job, GridSpoil spoil) {
     apx::engines::PthGrid grid;
-    if (!FixedGrid(job.flightPath, grid)) return true;
+    if (!apx::engines::readFixedGrid(job.flightPath.string(), grid)) return true;
     const long long points = static_cast<long long>(grid.numb_i) * grid.numb_j;
     const apx::run::CellShare share = apx::run::CellPoints(points, job.cell);
     if (share.count == 0) return true;
@@ -396,38 +449,154 @@ bool WriteFixedGridPart(const Job& job) {
         std::snprintf(name, sizeof name, "fixedgrid%06d", job.cell);
     apx::engines::ReplacedFile file;
     if (!file.open((job.caseFolder / name).string())) return false;
+    // Another cell's points: as many as the cell has, from the grid's first.
+    const long long first = spoil == GridSpoil::FirstCellsPoints ? 0 : share.first;
     std::string record;
-    for (long long p = share.first; p < share.first + share.count; ++p) {
+    for (long long p = first; p < first + share.count; ++p) {
         const int i = static_cast<int>(p / grid.numb_j), j = static_cast<int>(p % grid.numb_j);
         const apx::engines::PthGridPoint at = apx::engines::gridPoint(grid, i, j);
         record.clear();
         apx::engines::FieldWriter out(record);
-        out.f32(at.x);
+        out.f32(spoil == GridSpoil::FarPoints ? at.x + 9e6f : at.x);
         out.f32(at.y);
-        out.f64(i + j / 100.0);
+        out.f64(spoil == GridSpoil::NaNLevels ? std::nan("") : i + j / 100.0);
         if (!file.write(record)) return false;
     }
     return file.commit();
 }
 
-bool WriteCell(const Job& job, const std::set<std::string>& modes) {
+// The part tables of the cell, spoiled as `spoil` says; the names of those written.
+bool WriteTables(const Job& job, const std::set<std::string>& modes, const Spoil& spoil,
+                 std::vector<std::string>& written) {
     const fs::path scenarioFolder = job.caseFolder.parent_path();
     const fs::path study = scenarioFolder.parent_path();
     const std::vector<bool> on = Switches(study, scenarioFolder.filename().string());
+    Spoil standard = spoil;
+    standard.ghost = modes.count("ghost") != 0;
+    Spoil detailed = spoil;
+    detailed.empty = modes.count("nodetail") != 0;
+    bool ok = true;
+    auto wrote = [&](bool done, const char* table) {
+        if (done) written.emplace_back(table);
+        ok = done && ok;
+    };
+    if (on[0])
+        wrote(
+            WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S'), standard, GridRow),
+            "grid_std.dbf");
+    if (on[1]) {
+        const std::vector<Operation> ops = Operations(job.flightPath);
+        wrote(WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D'), detailed,
+                            [&ops](DbfTable& t, const GridPoint& g) { DetailedRows(t, g, ops); }),
+              "grid_dtl.dbf");
+    }
+    if (on[2])
+        wrote(WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf"), spoil),
+              "pop_nois.dbf");
+    if (on[3])
+        wrote(WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf"), spoil),
+              "loc_nois.dbf");
+    return ok;
+}
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A part the server changes once the client has read it: after the first reader has closed
+// it, the part spoiled (every row twice) is renamed into its place (swap); or, as soon as a
+// reader opens it, the spoiled bytes are written over the same file while it is read
+// (rewrite). The server watches for --watch milliseconds at most.
+struct PartWatch {
+    int fd = -1;                  // inotify's
+    std::map<int, size_t> parts;  // watch -> part
+};
+
+PartWatch WatchParts(const std::vector<fs::path>& parts, bool rewrite) {
+    PartWatch watch;
+    watch.fd = ::inotify_init1(IN_CLOEXEC);
+    for (size_t k = 0; watch.fd >= 0 && k < parts.size(); ++k) {
+        const int wd =
+            ::inotify_add_watch(watch.fd, parts[k].c_str(), rewrite ? IN_OPEN : IN_CLOSE_NOWRITE);
+        if (wd >= 0) watch.parts[wd] = k;
+    }
+    return watch;
+}
+
+void SpoilOnRead(PartWatch on, std::vector<fs::path> parts, std::vector<std::string> spoiled,
+                 bool rewrite) {
+    const int watch = on.fd;
+    if (watch < 0) return;
+    std::map<int, size_t>& watched = on.parts;
+    const auto until = Clock::now() + std::chrono::milliseconds(g_options.watch);
+    while (!watched.empty() && Clock::now() < until) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const auto found = watched.find(event->wd);
+            if (found == watched.end()) continue;
+            const fs::path& part = parts[found->second];
+            const std::string& bytes = spoiled[found->second];
+            if (rewrite) {
+                const int fd = ::open(part.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
+                    ::close(fd);
+                }
+            } else {
+                const fs::path scratch = part.string() + ".spoiled";
+                std::ofstream(scratch, std::ios::binary) << bytes;
+                std::error_code ec;
+                fs::rename(scratch, part, ec);
+            }
+            ::inotify_rm_watch(watch, event->wd);
+            watched.erase(found);
+        }
+    }
+    ::close(watch);
+}
+
+// Makes the spoiled parts of the tables just written and starts watching them (see
+// SpoilOnRead).
+void StartSpoilingOnRead(const Job& job, const std::set<std::string>& modes,
+                         const std::vector<std::string>& tables,
+                         std::vector<std::thread>& watchers) {
+    Spoil spoiled;
+    spoiled.twice = true;
+    spoiled.beside = ".spoiled";
+    std::vector<std::string> written;
+    WriteTables(job, modes, spoiled, written);
+    std::vector<fs::path> parts;
+    std::vector<std::string> bytes;
+    for (const std::string& table : tables) {
+        parts.push_back(PartPath(job, table));
+        const fs::path spoiledPart = parts.back().string() + spoiled.beside;
+        bytes.push_back(FileBytes(spoiledPart));
+        std::error_code ec;
+        fs::remove(spoiledPart, ec);
+    }
+    // Watched before the cell is reported done, so that no read of the client's is missed.
+    const bool rewrite = modes.count("rewriteonread") != 0;
+    PartWatch watch = WatchParts(parts, rewrite);
+    watchers.emplace_back(SpoilOnRead, std::move(watch), std::move(parts), std::move(bytes),
+                          rewrite);
+}
+
+bool WriteCell(const Job& job, const std::set<std::string>& modes,
+               std::vector<std::thread>& watchers) {
     Spoil spoil;
     spoil.twice = modes.count("double") != 0;
     spoil.nextCell = modes.count("swap") != 0;
-    Spoil standard = spoil;
-    standard.ghost = modes.count("ghost") != 0;
-    bool ok = true;
-    if (on[0])
-        ok = WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S'), standard) && ok;
-    if (on[1])
-        ok = WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D'), spoil) && ok;
-    if (on[2])
-        ok = WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf"), spoil) && ok;
-    if (on[3])
-        ok = WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf"), spoil) && ok;
+    std::vector<std::string> tables;
+    bool ok = WriteTables(job, modes, spoil, tables);
+    const fs::path scenarioFolder = job.caseFolder.parent_path();
     if (modes.count("emptypart") != 0)
         ok = static_cast<bool>(std::ofstream(PartPath(job, "grid_std.dbf"))) && ok;
     if (modes.count("linkpart") != 0)
@@ -439,7 +608,21 @@ bool WriteCell(const Job& job, const std::set<std::string>& modes) {
                   g_options.plant) &&
             ok;
     }
-    return WriteFixedGridPart(job) && ok;
+    // The last cell spoils the fixed grid.
+    const bool last = job.cell == job.count - 1;
+    GridSpoil grid = GridSpoil::None;
+    if (last && modes.count("gridnan") != 0) grid = GridSpoil::NaNLevels;
+    if (last && modes.count("gridfar") != 0) grid = GridSpoil::FarPoints;
+    if (last && modes.count("gridother") != 0) grid = GridSpoil::FirstCellsPoints;
+    ok = WriteFixedGridPart(job, grid) && ok;
+    if (modes.count("swaponread") != 0 || modes.count("rewriteonread") != 0)
+        StartSpoilingOnRead(job, modes, tables, watchers);
+    // Once the last cell is written, its case or scenario folder becomes a link.
+    if (last && modes.count("linkcase") != 0)
+        ok = PlantFolder(job.caseFolder, g_options.plant) && ok;
+    if (last && modes.count("linkscenario") != 0)
+        ok = PlantFolder(scenarioFolder, g_options.plant) && ok;
+    return ok;
 }
 
 std::string Reply(int cell, int state) {
@@ -449,6 +632,7 @@ std::string Reply(int cell, int state) {
 
 void Serve(Connection& connection, const std::set<std::string>& modes) {
     int jobs = 0;
+    std::vector<std::thread> watchers;
     for (std::string text; connection.NextText(text);) {
         Job job;
         if (!ParseJob(text, job)) continue;
@@ -466,16 +650,25 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
             connection.Send(Reply(job.cell, 7));
             continue;
         }
+        if (modes.count("idle") != 0) {
+            connection.Send(Reply(job.cell, 0));
+            continue;
+        }
         connection.Send(Reply(job.cell, 2));
+        if (modes.count("heartbeat") != 0) {
+            while (!connection.Waiting(250)) connection.Send(Reply(job.cell, 2));
+            continue;
+        }
         if (modes.count("flood") != 0)
             connection.Note("# flooded " +
                             std::to_string(connection.Repeat(Reply(job.cell, 2), g_options.flood)) +
                             " bytes");
         if (modes.count("hang") != 0) continue;
         const bool written =
-            (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job, modes);
+            (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job, modes, watchers);
         connection.Send(Reply(job.cell, written ? 3 : 9));
     }
+    for (std::thread& watcher : watchers) watcher.join();
 }
 
 void Play(Connection& connection, const std::vector<std::string>& script) {
@@ -526,6 +719,8 @@ bool ParseOptions(int argc, char** argv, Options& out) {
             out.plant = argv[++i];
         else if (arg == "--flood" && hasValue)
             out.flood = std::atoll(argv[++i]);
+        else if (arg == "--watch" && hasValue)
+            out.watch = std::atoi(argv[++i]);
         else if (arg == "--share" && hasValue) {
             const std::string share = argv[++i];
             const size_t eq = share.find('=');
@@ -550,7 +745,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] "
                      "[--host NAME] "
                      "[--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES] "
-                     "SCRIPT\n";
+                     "[--watch MS] SCRIPT\n";
         return 2;
     }
     std::vector<std::string> script;

@@ -140,10 +140,10 @@ public:
     void BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs);
     // The distributed job is over: replies change nothing any more.
     void EndDistributedJob();
-    // Servers that closed lose their cells; cells whose server has said nothing of them for
-    // `staleSeconds` or more wait again, and a server that went quiet on a running cell is
-    // used no more.
-    void RecallCells(std::int64_t now, std::int64_t staleSeconds);
+    // Servers that closed lose their cells. A cell sent `staleSeconds` ago or more whose
+    // server has said nothing of it, and a cell a server has held for `holdSeconds` or more
+    // whatever it said, waits again for another server; the server is used no more.
+    void RecallCells(std::int64_t now, std::int64_t staleSeconds, std::int64_t holdSeconds);
     // Run by a server socket that is about to delete itself.
     void ForgetServerSocket(const CServerSocket* socket);
     // Held by run control's dispatcher while it works on its copy of the job cells.
@@ -167,6 +167,8 @@ private:
     // A reply moves its cell on; the status file, the status dialog, the completion and the
     // next dispatch follow once the replies that came together are taken.
     void HandleServerReply(int server, const std::string& text);
+    // The server gave back a cell it was sent; after kMaxReturnedCells it is used no more.
+    void CellReturned(int server);
     void CatchUpWithReplies();
     RunJobCell* FindCell(int number);
     ServerEntry* Server(int index);

@@ -21,6 +21,7 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/safe_file.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/safe_path.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
@@ -323,6 +324,7 @@ void CMainFrame::BeginDistributedJob(const CString& jobPath, int cellCount, RunC
     m_run.cellCount = count;
     m_run.sharePath = jobPath;
     m_servers.distributingRunManager = runs;
+    for (auto& entry : m_servers.servers) entry->returned = 0;
     m_servers.jobComplete = false;
     m_servers.merged = false;
     m_servers.repliesPending = false;
@@ -386,18 +388,22 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
     if (m_servers.jobComplete) return;
     ServerReply reply;
     if (!ParseServerReply(text, reply)) return;
-    // A server that was dropped has no say in the job any more: its cell went to another.
     const ServerEntry* entry = Server(server);
     const CString host = entry != nullptr ? entry->host : CString();
-    if (entry != nullptr && !entry->available) {
+    RunJobCell* cell = FindCell(reply.cell);
+    // A server that held its cell too long may still finish it first: the first complete
+    // result wins.
+    const bool firstDone = cell != nullptr && cell->formerServer == server &&
+                           cell->state != kCellDone && reply.state == kCellDone;
+    // A server that was dropped has no other say in the job: its cell went to another.
+    if (entry != nullptr && !entry->available && !firstDone) {
         AppendServerLine(
             server, host,
             "Reply of run server " + std::to_string(server) + ", which is no longer used: ignored");
         return;
     }
-    RunJobCell* cell = FindCell(reply.cell);
     // A server speaks only of the cells it was sent.
-    if (cell == nullptr || cell->server != server) {
+    if (!firstDone && (cell == nullptr || cell->server != server)) {
         AppendServerLine(
             server, host,
             "Reply of run server " + std::to_string(server) + " about cell " +
@@ -408,18 +414,34 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
                 ": ignored");
         return;
     }
+    const int before = cell->state;
+    cell->server = server;
     cell->state = reply.state;
     cell->text = reply.word.c_str();
-    cell->startTime = Now();  // a cell's server is heard from: the stall limit starts again
+    // The stall limit and the hold limit count from the sending: a server that says the same
+    // again and again does not hold its cell any longer for it.
     if (CellFailed(cell->state)) {
         // A server that failed a cell gets no other; the cell goes to another server.
         cell->state = kCellWaiting;
-        if (ServerEntry* entry = Server(server)) entry->available = FALSE;
+        if (ServerEntry* failed = Server(server)) failed->available = FALSE;
+    } else if (cell->state == kCellWaiting &&
+               (before == kCellDispatched || before == kCellRunning)) {
+        CellReturned(server);
     }
     // What every reply leads to is done once for the replies that came together.
     if (m_servers.repliesPending) return;
     m_servers.repliesPending = true;
     PostMessage(WM_SOCKET_NOTIFY, kRepliesTaken, 0);
+}
+
+void CMainFrame::CellReturned(int server) {
+    ServerEntry* entry = Server(server);
+    if (entry == nullptr || ++entry->returned < kMaxReturnedCells) return;
+    entry->available = FALSE;
+    AppendServerLine(server, entry->host,
+                     "Run server " + std::to_string(server) + " (" + entry->host.str() +
+                         ") has given back " + std::to_string(entry->returned) +
+                         " cells it was sent without computing them: it is given no other");
 }
 
 void CMainFrame::CatchUpWithReplies() {
@@ -465,22 +487,28 @@ void CMainFrame::ServerClosed(int server) {
     m_servers.peer->StartDistributedRun();
 }
 
-void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds) {
+void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds,
+                             std::int64_t holdSeconds) {
     for (size_t s = 0; s < m_servers.servers.size(); ++s)
         if (m_servers.servers[s]->socket == nullptr && m_servers.servers[s]->available)
             ServerClosed(static_cast<int>(s));
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
-        if ((cell.state != kCellDispatched && cell.state != kCellRunning) ||
-            now - cell.startTime < staleSeconds)
-            continue;
-        // A server that went quiet on its cell, whether it said the cell runs or said nothing
-        // at all, is given no cell again: the cell goes to another.
+        const std::int64_t held = now - cell.startTime;
+        const bool silent = cell.state == kCellDispatched && held >= staleSeconds;
+        const bool tooLong =
+            (cell.state == kCellDispatched || cell.state == kCellRunning) && held >= holdSeconds;
+        if (!silent && !tooLong) continue;
+        // A server that went quiet on its cell, or held it longer than any cell takes, is
+        // given no cell again: the cell goes to another.
         if (ServerEntry* entry = Server(cell.server)) entry->available = FALSE;
         AppendToRemoteLog("Run server " + std::to_string(cell.server) +
-                          " has said nothing of cell " + std::to_string(cell.number) + " for " +
-                          std::to_string(now - cell.startTime) + " s: the cell goes out again");
+                          (silent ? " has said nothing of cell " : " has held cell ") +
+                          std::to_string(cell.number) + " for " + std::to_string(held) +
+                          (silent ? " s" : " s, longer than a server may hold a cell") +
+                          ": the cell goes out again");
+        cell.formerServer = cell.server;
         cell.state = kCellWaiting;
     }
 }
@@ -505,8 +533,11 @@ void CMainFrame::WriteComputeStatus() const {
     // the flight-path file.
     const std::vector<std::string> parts = JobPathParts(m_run.sharePath);
     if (parts.size() < 2 || App() == nullptr || App()->GetStudyPath().empty()) return;
-    fs::path folder = App()->GetStudyPath();
+    const fs::path study = App()->GetStudyPath();
+    fs::path folder = study;
     for (size_t i = 1; i + 1 < parts.size(); ++i) folder /= parts[i];
+    // A case folder that a server turned into a link is written through by nobody.
+    if (!apx::platform::linkOnTheWay(study, folder).empty()) return;
     std::string status;
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     char group[64];
@@ -539,8 +570,9 @@ void CMainFrame::SendJob(const ServerJob& job) {
             (other.state == kCellDispatched || other.state == kCellRunning))
             return;
     }
-    // The dispatcher logged the job as it posted it.
     SendToServer(job.text, job.server);
+    // A job is logged as it is sent, within its server's share of the log.
+    AppendServerLine(job.server, entry->host, text);
     cell->state = kCellDispatched;
     cell->server = job.server;
     cell->startTime = Now();

@@ -50,15 +50,23 @@ struct ServerEntry {
     CServerSocket* socket = nullptr;  // owned; null once closed
     BOOL available = TRUE;            // cleared once the server failed a cell or closed
     BOOL connected = FALSE;
+    int returned = 0;  // cells of the job it gave back (state 0) without computing them
 };
+
+// A server that has given back this many cells of a job without computing them is given no
+// other: it would otherwise be sent cell after cell for as long as the run lasts.
+inline constexpr int kMaxReturnedCells = 3;
 
 // Cell states: 0 waiting, 1 dispatched, 2 running on a server, 3 done; others are errors.
 struct RunJobCell {
     int number = 0;
     int state = 0;
     CString text;                // the host word of the last reply
-    std::int64_t startTime = 0;  // when it was sent or its server last spoke of it (seconds)
+    std::int64_t startTime = 0;  // when it was sent (seconds); replies do not move it
     int server = -1;             // the server it was sent to or that last answered for it
+    // The server that held it too long before it went out again: its result still counts
+    // when it comes first.
+    int formerServer = -1;
 };
 inline constexpr int kCellWaiting = 0;
 inline constexpr int kCellDispatched = 1;

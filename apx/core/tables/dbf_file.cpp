@@ -54,20 +54,7 @@ bool DbfFile::Open(int mode, const char* path, const char* newPath) {
     } else {
         m_file = std::fopen(m_name.c_str(), "rb");
     }
-    if (m_file == nullptr) {
-        Forget();
-        return false;
-    }
-    if (!ReadHeader()) {
-        m_emptyFile = std::ftell(m_file) == 0 && std::feof(m_file);
-        Forget();
-        return false;
-    }
-    if ((mode == kRead || mode == kUpdate) && !HoldsItsRecords()) {
-        Forget();
-        m_damaged = true;
-        return false;
-    }
+    if (!TakeHeader(mode)) return false;
     switch (mode) {
         case kRead:
             return true;
@@ -92,6 +79,34 @@ bool DbfFile::Open(int mode, const char* path, const char* newPath) {
             }
             return StartNewTable(TableFileForWriting(newPath), false);
     }
+}
+
+bool DbfFile::OpenCopy(std::FILE* file, const std::string& name) {
+    Close();
+    m_damaged = m_notRegular = m_emptyFile = false;
+    m_mode = kRead;
+    m_name = name;
+    m_file = file;
+    if (m_file != nullptr) std::rewind(m_file);
+    return TakeHeader(kRead);
+}
+
+bool DbfFile::TakeHeader(int mode) {
+    if (m_file == nullptr) {
+        Forget();
+        return false;
+    }
+    if (!ReadHeader()) {
+        m_emptyFile = std::ftell(m_file) == 0 && std::feof(m_file);
+        Forget();
+        return false;
+    }
+    if ((mode == kRead || mode == kUpdate) && !HoldsItsRecords()) {
+        Forget();
+        m_damaged = true;
+        return false;
+    }
+    return true;
 }
 
 bool DbfFile::ReadHeader() {

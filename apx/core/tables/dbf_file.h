@@ -29,6 +29,9 @@ public:
     // refuse a table whose header counts more records than the file holds, after the
     // damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
+    // Reads the table from `file`, open for reading (a private copy of a table), from its
+    // start; the table owns the file from then on. `name` names the table in messages.
+    bool OpenCopy(std::FILE* file, const std::string& name);
     // The last Open refused the table as damaged (its message shown).
     bool IsDamaged() const { return m_damaged; }
     // Later Opens read only a regular file that the path itself names: a link, a pipe or a
@@ -81,6 +84,9 @@ public:
     bool CopyRecordTo(DbfFile& dest) const;
 
 private:
+    // The header of the table just opened, checked against the file; false (closed) when
+    // it does not hold.
+    bool TakeHeader(int mode);
     bool ReadHeader();
     bool HoldsItsRecords() const;
     bool StartNewTable(const std::filesystem::path& target, bool bBackup);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -120,6 +122,31 @@ protected:
         }
         WriteGridRows(rows);
     }
+    // A detailed grid DTL1 of countI x countJ points beside the standard grid, computed.
+    void UseDetailedGrid(int countI, int countJ) {
+        std::vector<std::vector<std::string>> rows = GridRows();
+        for (auto row : GridRows()) {
+            if (!Is(row, "STD1")) continue;
+            row[0] = "DTL1";
+            row[1] = "D";
+            row[7] = std::to_string(countI);
+            row[8] = std::to_string(countJ);
+            rows.push_back(row);
+        }
+        WriteGridRows(rows);
+        const_cast<apx::cases::CScenario*>(Scenario())->gridSwitches[apx::run::kDoDetailed] = 1;
+        Scenarios().SetModifiedFlag(TRUE);
+    }
+    // A fixed contour grid of 8 x 4 nmi from (-4, -2) nmi at 500 ft: 98 by 49 points = 4802,
+    // two cells of 3000 and 1802, as many as the 60 x 60 standard grid has.
+    void UseFixedGrid() {
+        auto* scenario = const_cast<apx::cases::CScenario*>(Scenario());
+        scenario->contour = apx::run::kFixedGrid;
+        scenario->refinementChosen = 0;
+        scenario->spacing = 500;
+        Scenarios().SetModifiedFlag(TRUE);
+        SetContourGrid("-4.0000", "-2.0000", "8.0000", "4.0000");
+    }
     // The CONTOUR grid from (x, y) over distI x distJ nmi.
     void SetContourGrid(const char* x, const char* y, const char* distI, const char* distJ) {
         auto rows = GridRows();
@@ -172,6 +199,11 @@ protected:
         return logs;
     }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    // dbftool's comparison of two tables, to the last digit: 0 when they are equal.
+    static int Compare(const fs::path& a, const fs::path& b) {
+        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool",
+                                         {"compare", a.string(), b.string(), "0"});
+    }
     fs::path CaseFolder() { return app.StudyCopy() / "SCEN1" / "CASE1"; }
     std::string RunDate() { return apx::run::Trimmed(Scenario()->lastRun); }
 
@@ -197,13 +229,16 @@ protected:
     }
 
     // Runs with the first server in `mode` and the clock moved on `seconds` at the given
-    // passes: cell 0 must go from the first server to the second once the stall limit has
-    // passed, the first get no other cell, the run end and the remote log say `logged`.
+    // passes: cell 0 must go from the first server to the second once the stall limit (or
+    // the hold limit, in minutes, when given) has passed, the first get no other cell, the
+    // run end and the remote log say `logged`.
     void ExpectStalledCellMoved(const char* mode, int stallSeconds,
                                 const std::vector<std::pair<int, int>>& passesAndSeconds,
-                                const std::string& logged) {
+                                const std::string& logged, int holdMinutes = 0) {
         apx::run::DistributedRun::SetPassInterval(100);
         apx::run::DistributedRun::SetStallSeconds(stallSeconds);
+        if (holdMinutes > 0)
+            app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", holdMinutes);
         StartServers(mode, "");
         int passes = 0;
         QTimer clock;
@@ -263,9 +298,11 @@ TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
     EXPECT_GE(Count(logged, std::string(kJob1) + "."), 1);
 }
 
-// Two servers merge what one server alone merges, to the last digit.
+// Two servers merge what one server alone merges, to the last digit, a detailed grid of two
+// cells (a row for each operation at each of its 3050 points) among the tables.
 TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
-    const char* tables[] = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    UseDetailedGrid(61, 50);
+    const char* tables[] = {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf"};
     const fs::path alone = app.Home().root / "alone";
     fs::create_directories(alone);
     StartServers(std::vector<std::string>{""});
@@ -283,12 +320,16 @@ TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
     EXPECT_EQ(Count(twoLogs[0], kJob0), 1);
     EXPECT_EQ(Count(twoLogs[1], kJob1), 1) << "the second cell went to the second server";
     for (const char* table : tables)
-        EXPECT_EQ(apx::platform::runProgram(
-                      fs::path(APX_BIN_DIR) / "dbftool",
-                      {"compare", (alone / table).string(), (CaseFolder() / table).string(), "0"}),
-                  0)
-            << table;
+        EXPECT_EQ(Compare(alone / table, CaseFolder() / table), 0) << table;
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    // Every detailed point has a row for each operation, the last point's among them.
+    const auto detailed = Dump(CaseFolder() / "grid_dtl.dbf");
+    ASSERT_GE(detailed.size(), 3050u);
+    EXPECT_EQ(detailed.size() % 3050, 0u);
+    EXPECT_EQ(
+        std::count_if(detailed.begin(), detailed.end(),
+                      [](const std::string& row) { return row.rfind("DNL|DTL1|61|50|", 0) == 0; }),
+        static_cast<long>(detailed.size() / 3050));
 }
 
 // A server's links put in the place of the tables the run writes are replaced by the tables;
@@ -349,15 +390,8 @@ std::vector<FixedPoint> FixedPoints(const fs::path& file) {
 }
 
 TEST_F(ServerRun, AFixedContourGridIsCutIntoCellsAndJoinedInOrder) {
-    // An 8 x 4 nmi fixed grid from (-4, -2) nmi at 500 ft: F = 1852 / 0.3048 ft per nmi,
-    // trunc(8 F / 500) + 1 = 98 by trunc(4 F / 500) + 1 = 49 points = 4802, two cells of 3000
-    // and 1802, as many as the 60 x 60 standard grid has.
-    auto* scenario = const_cast<apx::cases::CScenario*>(Scenario());
-    scenario->contour = apx::run::kFixedGrid;
-    scenario->refinementChosen = 0;
-    scenario->spacing = 500;
-    Scenarios().SetModifiedFlag(TRUE);
-    SetContourGrid("-4.0000", "-2.0000", "8.0000", "4.0000");
+    // F = 1852 / 0.3048 ft per nmi: trunc(8 F / 500) + 1 = 98 by trunc(4 F / 500) + 1 = 49.
+    UseFixedGrid();
     StartServers("", "");
     ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     const auto logs = ServerLogs();
@@ -438,12 +472,56 @@ TEST_F(ServerRun, ASilentServerIsDroppedAfterTheStallLimitAndTheRunEndsOnTheOthe
         "Run server 0 has said nothing of cell 0 for 8 s: the cell goes out again.\n");
 }
 
-// A server that says its cell runs and then says nothing more has its cell taken away after
-// the stall limit; the cell goes to the other server, and the quiet one gets no other.
-TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOther) {
-    ExpectStalledCellMoved(
-        "hang", 90, {{10, 90}},
-        "Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n");
+// A server that says its cell runs may hold it as long as a cell may take, set in the profile
+// (two minutes here), and no longer: the cell then goes to the other server, and the first
+// one gets no other. Saying again and again that the cell runs holds it no longer.
+TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOtherAfterTheHoldLimit) {
+    // 119 s on, the cell is still held; 120 s on it goes out again.
+    ExpectStalledCellMoved("hang", 5, {{5, 119}, {10, 1}},
+                           "Run server 0 has held cell 0 for 120 s, longer than a server may "
+                           "hold a cell: the cell goes out again.\n",
+                           2);
+}
+
+TEST_F(ServerRun, AServerThatKeepsSayingItsCellRunsHoldsItNoLongerThanTheHoldLimit) {
+    ExpectStalledCellMoved("heartbeat", 5, {{5, 119}, {10, 1}},
+                           "Run server 0 has held cell 0 for 120 s, longer than a server may "
+                           "hold a cell: the cell goes out again.\n",
+                           2);
+}
+
+// A server that gives back every cell it is sent (state 0) is not sent it again while another
+// server is free, and after kMaxReturnedCells cells it is sent none: the run ends on the other.
+TEST_F(ServerRun, AServerThatGivesBackEveryCellIsDroppedAndTheRunEndsOnTheOther) {
+    StartServers("idle", "");
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob1), 1);
+    const long given = Count(logs[0], kJob0) + Count(logs[0], kJob1);
+    EXPECT_GE(given, 1);
+    EXPECT_LE(given, kMaxReturnedCells);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+    // Each job is logged once, as it is sent.
+    const auto logged = Lines(RemoteLog());
+    EXPECT_EQ(Count(logged, std::string(kJob0) + ".") + Count(logged, std::string(kJob1) + "."),
+              given + 2);
+}
+
+// Alone, such a server is sent kMaxReturnedCells jobs, then the run ends as one without servers.
+TEST_F(ServerRun, AServerAloneThatGivesBackEveryCellEndsTheRun) {
+    StartServers(std::vector<std::string>{"idle"});
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text.rfind("There are no more available servers.", 0), 0u);
+    EXPECT_TRUE(RunDate().empty());
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), kMaxReturnedCells);
+    EXPECT_NE(RemoteLog().find("Run server 0 (127.0.0.1) has given back 3 cells it was sent "
+                               "without computing them: it is given no other.\n"),
+              std::string::npos);
 }
 
 // A server that reports on cells it was not sent changes none of them: the run ends as it
@@ -511,11 +589,129 @@ TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
 }
 
+// Every file below `folder` with its bytes, by its path from there.
+std::map<std::string, std::string> BytesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+// A server that turns the case folder, or the scenario folder, into a link to a folder
+// outside the study once it has written its last cell: the merge is refused with a message
+// naming the link, and neither that run nor the next writes or deletes a file outside the
+// study, though the folder holds files of every name the run writes or cleans.
+TEST_F(ServerRun, AFolderOfTheRunThatBecomesALinkIsRefusedAndNothingOutsideTheStudyChanges) {
+    const fs::path outside = app.Home().root / "outside";
+    fs::create_directories(outside / "CASE1");
+    for (const char* name :
+         {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid_std.dbf000000",
+          "grid", "contour", "fixedgrid", "fixedgrid000001", "flight.pth", "flight.txt",
+          "ComputeStatus.txt", "temp_grid"}) {
+        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
+        std::ofstream(outside / name) << "outside's " << name;
+    }
+    for (const char* name : {"BASE_CASE1_grid_std.dbf", "scen_log.dbf", "zontra1.grd"})
+        std::ofstream(outside / name) << "outside's " << name;
+    const auto before = BytesBelow(outside);
+    struct Case {
+        const char* mode;
+        fs::path link, target;
+    };
+    const Case cases[] = {{"linkcase", CaseFolder(), outside / "CASE1"},
+                          {"linkscenario", app.StudyCopy() / "SCEN1", outside}};
+    for (const Case& c : cases) {
+        StartServers(std::vector<std::string>{c.mode}, "--plant '" + c.target.string() + "'");
+        script.OnDialog([](CDialog&) {});
+        for (int run = 1; run <= 2; ++run) {
+            const size_t shown = script.Messages().size();
+            ASSERT_TRUE(Run()) << c.mode;
+            ASSERT_EQ(script.Messages().size(), shown + 1) << c.mode << " run " << run;
+            EXPECT_EQ(script.Messages().back().text,
+                      "'" + c.link.string() +
+                          "' is a link, not a folder of the study: nothing of Scenario 'SCEN1' "
+                          "is computed, merged or cleaned through it.")
+                << c.mode << " run " << run;
+            EXPECT_EQ(BytesBelow(outside), before) << c.mode << " run " << run;
+            EXPECT_TRUE(RunDate().empty());
+        }
+        ServerLogs();
+        // The study as it was, for the next case.
+        fs::remove(c.link);
+        fs::rename(c.link.string() + ".moved", c.link);
+    }
+}
+
+// A server that spoils its parts once the client has read them, renaming a table with every
+// row twice into a part's place as soon as the part was read and closed, or writing it over
+// the part as soon as the part is opened, gets nothing merged but what was checked: the
+// swapped parts' tables are those of an honest server's run, and the rewritten parts' too
+// unless the case fails by a part's name with nothing merged.
+TEST_F(ServerRun, PartsSpoiledOnceReadAreMergedAsCheckedOrNotAtAll) {
+    const char* tables[] = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    const fs::path honest = app.Home().root / "honest";
+    fs::create_directories(honest);
+    StartServers(std::vector<std::string>{""});
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    ServerLogs();
+    for (const char* table : tables) fs::copy_file(CaseFolder() / table, honest / table);
+
+    for (const char* mode : {"swaponread", "rewriteonread"}) {
+        StartServers(std::vector<std::string>{mode});
+        script.OnDialog([](CDialog&) {});
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run()) << mode;
+        ServerLogs();
+        const bool merged = script.Messages().size() == shown;
+        EXPECT_TRUE(merged || std::string(mode) == "rewriteonread") << script.Texts().back();
+        if (merged) {
+            for (const char* table : tables)
+                EXPECT_EQ(Compare(honest / table, CaseFolder() / table), 0) << mode << " " << table;
+            EXPECT_FALSE(RunDate().empty()) << mode;
+            continue;
+        }
+        ASSERT_EQ(script.Messages().size(), shown + 1) << mode;
+        const std::string& message = script.Messages().back().text;
+        EXPECT_NE(message.find((CaseFolder() / "").string()), std::string::npos) << message;
+        EXPECT_NE(message.find(".dbf00000"), std::string::npos) << message;
+        for (const char* table : tables)
+            EXPECT_FALSE(fs::exists(CaseFolder() / table)) << mode << " " << table;
+        EXPECT_TRUE(RunDate().empty()) << mode;
+    }
+}
+
+// A server's part of the fixed grid whose levels are no numbers, whose points lie 9e6 ft
+// away, or which holds the grid's first points in place of its cell's, fails the case by
+// the part's name; no grid is joined.
+TEST_F(ServerRun, AServersFixedGridPartThatIsNotItsCellsFailsTheCase) {
+    UseFixedGrid();
+    const std::string part = (CaseFolder() / "fixedgrid000001").string();
+    const std::pair<const char*, std::string> cases[] = {
+        {"gridnan", "\"" + part + "\" holds no level at point 1: nan. "},
+        {"gridfar", "\"" + part + "\" does not hold its cell's points: point 1 lies at ("},
+        {"gridother", "\"" + part + "\" does not hold its cell's points: point 1 lies at ("},
+    };
+    for (const auto& [mode, message] : cases) {
+        StartServers(std::vector<std::string>{mode});
+        script.OnDialog([](CDialog&) {});
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run()) << mode;
+        ServerLogs();
+        ASSERT_EQ(script.Messages().size(), shown + 1) << mode;
+        EXPECT_EQ(script.Messages().back().text.substr(0, message.size()), message) << mode;
+        EXPECT_FALSE(fs::exists(CaseFolder() / "grid")) << mode;
+        EXPECT_TRUE(RunDate().empty()) << mode;
+    }
+}
+
 // A server's part tables that are not those of its cell fail the case, naming the server
 // and the table, and nothing of the case is merged.
 struct HostileParts {
+    const char* name;
     const char* modesA;
     const char* modesB;
+    bool detailed;      // the scenario computes a detailed grid too
     const char* table;  // the part the message names, or nothing for a message of its own
     const char* message;
 };
@@ -524,6 +720,7 @@ class HostilePartRun : public ServerRun, public ::testing::WithParamInterface<Ho
 
 TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
     const HostileParts& p = GetParam();
+    if (p.detailed) UseDetailedGrid(61, 50);
     const fs::path outside = app.Home().root / "outside.dbf";
     std::ofstream(outside, std::ios::binary) << "not the study's";
     StartServers(p.modesA, p.modesB, "--plant '" + outside.string() + "'");
@@ -534,7 +731,7 @@ TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
     expected.replace(expected.find("PART"), 4, part);
     ASSERT_EQ(script.Messages().size(), 1u) << script.Texts()[0];
     EXPECT_EQ(script.Messages()[0].text, expected);
-    for (const char* table : {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"})
+    for (const char* table : {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf"})
         EXPECT_FALSE(fs::exists(CaseFolder() / table)) << table;
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "BASE_CASE1_grid_std.dbf"));
     EXPECT_TRUE(RunDate().empty());
@@ -544,29 +741,40 @@ TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Parts, HostilePartRun,
     ::testing::Values(
-        HostileParts{"double", "", "loc_nois.dbf000000",
+        HostileParts{"double", "double", "", false, "loc_nois.dbf000000",
                      "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold "
                      "the cell's receivers: it "
                      "holds a receiver twice.  Nothing of Case 'CASE1' is merged."},
         // The first server is slow: the second cell goes to the second server.
         HostileParts{
-            "slow", "swap", "grid_std.dbf000001",
+            "swap", "slow", "swap", false, "grid_std.dbf000001",
             "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' does not hold the "
             "cell's receivers: it "
             "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."},
         HostileParts{
-            "ghost", "", "grid_std.dbf000000",
+            "ghost", "ghost", "", false, "grid_std.dbf000000",
             "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
             "cell's receivers: it "
             "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."},
-        HostileParts{"emptypart", "", "grid_std.dbf000000",
+        HostileParts{"emptypart", "emptypart", "", false, "grid_std.dbf000000",
                      "DBF file 'PART' is damaged: it is empty"},
-        HostileParts{"linkpart", "", "grid_std.dbf000000",
+        HostileParts{"linkpart", "linkpart", "", false, "grid_std.dbf000000",
                      "'PART' is not a regular file.  Could not merge additional 'grid_std.dbf' "
                      "files from multiprocessor "
-                     "run for Case 'CASE1'."}),
+                     "run for Case 'CASE1'."},
+        // A detailed part whose header counts no rows lacks every receiver of its cell.
+        HostileParts{
+            "nodetail", "nodetail", "", true, "grid_dtl.dbf000000",
+            "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
+            "cell's receivers: it lacks receivers of the cell.  Nothing of Case 'CASE1' is "
+            "merged."},
+        HostileParts{
+            "swapdetail", "slow", "swap", true, "grid_dtl.dbf000001",
+            "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' does not hold the "
+            "cell's receivers: it "
+            "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."}),
     [](const ::testing::TestParamInfo<HostileParts>& info) {
-        return std::string(*info.param.modesB != '\0' ? info.param.modesB : info.param.modesA);
+        return std::string(info.param.name);
     });
 
 }  // namespace

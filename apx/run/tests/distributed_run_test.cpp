@@ -1,5 +1,7 @@
 // A distributed case's cells and its dispatcher's choices, and the folders shared for the run
 // servers with the list of files they copy.
+#include "apx/run/distributed_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
-#include "apx/run/distributed_run.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
@@ -36,7 +37,8 @@ struct GridRow {
 // A grid table of the given rows, from the program's empty one.
 void WriteGrids(const fs::path& table, const std::vector<GridRow>& rows) {
     DbfTable t;
-    ASSERT_TRUE(t.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(), table.string()));
+    ASSERT_TRUE(t.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(),
+                       table.string()));
     for (const GridRow& r : rows) {
         t.blank_record();
         t.set_text(1, r.id);
@@ -122,7 +124,7 @@ RunJobCell Cell(int number, int state, int server = -1) {
     return cell;
 }
 
-TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServer) {
+TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServerNotTheOneThatGaveItBack) {
     struct Case {
         const char* what;
         std::vector<RunJobCell> cells;
@@ -131,14 +133,47 @@ TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServer) {
         bool noServers;
     };
     const Case cases[] = {
-        {"three idle servers", {Cell(0, 0), Cell(1, 0), Cell(2, 0)}, {TRUE, TRUE, TRUE}, 0, 0, false},
-        {"server 0 runs cell 0", {Cell(0, 2, 0), Cell(1, 0), Cell(2, 0)}, {TRUE, TRUE, TRUE}, 1, 1, false},
-        {"a sent cell keeps its server busy", {Cell(0, 1, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 1, false},
+        {"three idle servers",
+         {Cell(0, 0), Cell(1, 0), Cell(2, 0)},
+         {TRUE, TRUE, TRUE},
+         0,
+         0,
+         false},
+        {"server 0 runs cell 0",
+         {Cell(0, 2, 0), Cell(1, 0), Cell(2, 0)},
+         {TRUE, TRUE, TRUE},
+         1,
+         1,
+         false},
+        {"a sent cell keeps its server busy",
+         {Cell(0, 1, 0), Cell(1, 0)},
+         {TRUE, TRUE},
+         1,
+         1,
+         false},
         {"a done cell frees its server", {Cell(0, 3, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 0, false},
         {"a failed server is passed over", {Cell(0, 0), Cell(1, 0)}, {FALSE, TRUE}, 0, 1, false},
-        {"every server busy", {Cell(0, 2, 0), Cell(1, 2, 1), Cell(2, 0)}, {TRUE, TRUE}, -1, -1, false},
+        {"every server busy",
+         {Cell(0, 2, 0), Cell(1, 2, 1), Cell(2, 0)},
+         {TRUE, TRUE},
+         -1,
+         -1,
+         false},
         {"no cell waiting", {Cell(0, 3, 0), Cell(1, 2, 1)}, {TRUE, TRUE}, -1, -1, false},
         {"no usable server", {Cell(0, 0)}, {FALSE, FALSE}, -1, -1, true},
+        // Server 0 gave cell 0 back: another free server takes it, or server 0 when none is.
+        {"a cell given back goes to another",
+         {Cell(0, 0, 0), Cell(1, 0)},
+         {TRUE, TRUE},
+         0,
+         1,
+         false},
+        {"and back when no other is free",
+         {Cell(0, 0, 0), Cell(1, 2, 1)},
+         {TRUE, TRUE},
+         0,
+         0,
+         false},
     };
     for (const Case& c : cases) {
         apx::run::RunJobSnapshot snapshot;
@@ -158,12 +193,14 @@ protected:
     void SetUp() override {
         CAsyncSocket::SetConnectTimeout(3000);
         ASSERT_TRUE(app.StartOnDemoCopy());
-        auto* scenario = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
+        auto* scenario =
+            const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
         ASSERT_NE(scenario, nullptr);
         scenario->terrain = 4;  // GridFloat
     }
     CScenarioDoc& Scenarios() {
-        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+        return dynamic_cast<CScenarioDoc&>(
+            *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     // A terrain folder of this name with its list of files.
     void UseTerrain(const std::string& name) {
@@ -191,7 +228,8 @@ protected:
         app.MainFrame()->ConnectRunServers();
     }
     BOOL Share(int kind = 4) {
-        const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"))->terrain = kind;
+        const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"))->terrain =
+            kind;
         apx::run::RunManager runs;
         return runs.ShareRunInputFolders("SCEN1", TRUE, FALSE, FALSE);
     }
@@ -209,18 +247,44 @@ TEST_F(SharedInputs, AListedTerrainFolderListsItsFilesUnderThisMachinesAddress) 
     ListShare("terrain", terrain);
     EXPECT_TRUE(Share());
     const std::string head = "\\\\127.0.0.1\\terrain\\";
-    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "n40w075.hdr\n" +
-                                        head + "n40w075.prj\n" + head + "fill.flt\n" + head + "fill.hdr\n" + head +
-                                        "fill.prj\n");
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head +
+                                        "n40w075.hdr\n" + head + "n40w075.prj\n" + head +
+                                        "fill.flt\n" + head + "fill.hdr\n" + head + "fill.prj\n");
     // DEM files have no companions; fill-in tiles always do.
     EXPECT_TRUE(Share(7));
-    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "fill.flt\n" + head +
-                                        "fill.hdr\n" + head + "fill.prj\n");
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head +
+                                        "fill.flt\n" + head + "fill.hdr\n" + head + "fill.prj\n");
     // GridFloat with fill-in terrain: its fill-in tiles only have companions.
     EXPECT_TRUE(Share(10));
-    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "fill.flt\n" + head +
-                                        "fill.hdr\n" + head + "fill.prj\n");
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head +
+                                        "fill.flt\n" + head + "fill.hdr\n" + head + "fill.prj\n");
     EXPECT_TRUE(script.Messages().empty());
+    Disconnect();
+}
+
+// The servers copy what the list names: a line that is no plain file name of the terrain
+// folder (a path up or away, a folder, a zero byte, more than 254 characters) is refused,
+// once, by its number, and the scenario is not run; the plain names still go to the list.
+TEST_F(SharedInputs, OnlyPlainFileNamesOfTheTerrainFolderAreListed) {
+    StandInServer server(app.Home().root, "eof\n");
+    Connect(server);
+    UseTerrain("terrain");
+    ListShare("terrain", terrain);
+    const std::string longest = std::string(250, 'n') + ".flt";  // 254 characters
+    std::ofstream(terrain / "terrainfiles.txt", std::ios::binary)
+        << "a.flt\n../up.flt\n/etc/passwd\nsub/b.flt\n"
+        << std::string("z\0z.flt\n", 8) << longest << "\nn" << longest << "\n..\\win.flt\r\n..\n"
+        << "../fill.flt FilledInFile\nfill.flt FilledInFile\n";
+    EXPECT_FALSE(Share(7));
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Lines 2, 3, 4, 5, 7, 8, 9 and 10 of \"" + (terrain / "terrainfiles.txt").string() +
+                  "\" do not name a file of the terrain folder: the run servers are not sent "
+                  "them.");
+    const std::string head = "\\\\127.0.0.1\\terrain\\";
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "a.flt\n" + head +
+                                        longest + "\n" + head + "fill.flt\n" + head + "fill.hdr\n" +
+                                        head + "fill.prj\n");
     Disconnect();
 }
 
@@ -230,8 +294,10 @@ TEST_F(SharedInputs, ATerrainFolderNamedLikeTheStudyOrNotExportedIsRefused) {
     EXPECT_FALSE(Share());
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
-              "Cannot share the terrain directory. The root folder cannot be the same name as the study folder.\n"
-              "Please move the terrain files to a different directory and set the new location using Setup // "
+              "Cannot share the terrain directory. The root folder cannot be the same name as the "
+              "study folder.\n"
+              "Please move the terrain files to a different directory and set the new location "
+              "using Setup // "
               "File Locations.");
     EXPECT_EQ(ReadFile(FileList()), "old\n") << "the list is left as it was";
 
@@ -241,7 +307,8 @@ TEST_F(SharedInputs, ATerrainFolderNamedLikeTheStudyOrNotExportedIsRefused) {
     EXPECT_FALSE(Share());
     ASSERT_EQ(script.Messages().size(), 2u);
     EXPECT_EQ(script.Messages()[1].text, "Please make sure that you shared the study directory.\n");
-    EXPECT_EQ(ReadFile(FileList()).substr(0, 23), "\\\\\\Study\\terrainfiles.t") << "no server: no address";
+    EXPECT_EQ(ReadFile(FileList()).substr(0, 23), "\\\\\\Study\\terrainfiles.t")
+        << "no server: no address";
 }
 
 }  // namespace

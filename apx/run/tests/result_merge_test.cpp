@@ -218,8 +218,9 @@ TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
 }
 
 // A distributed case's parts are held against their cells before anything is merged: a
-// detailed part may hold any rows of its cell's detailed receivers but none twice, a
-// standard part every standard receiver of its cell once and may add its detailed ones.
+// detailed part holds rows of every detailed receiver of its cell and of no other, none
+// twice; a standard part every standard receiver of its cell once and may add its detailed
+// ones.
 TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerged) {
     auto dtl = [](const char* i, const char* j, const char* acft) {
         return std::vector<std::string>{"DNL", "DTL",  i,    j,   acft, "D", "STANDARD",
@@ -233,7 +234,8 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
     apx::run::CaseReceivers receivers;
     receivers.detailed = {{"DTL", 2, 2}};
     receivers.standard = {{"GRID1", 1, 3}};
-    const Rows detailed = {dtl("1", "1", "A320"), dtl("1", "1", "B737"), dtl("2", "2", "A320")};
+    const Rows detailed = {dtl("1", "1", "A320"), dtl("1", "1", "B737"), dtl("1", "2", "A320"),
+                           dtl("2", "1", "A320"), dtl("2", "2", "A320")};
     const Rows standard = {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"),
                            std_("GRID1", "1", "3"), std_("DTL", "1", "1"), std_("DTL", "2", "2")};
     struct Case {
@@ -250,9 +252,26 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
          "grid_dtl.dbf000000",
          "it holds a row twice"},
         {"a detailed row outside its grid",
-         {dtl("3", "1", "A320")},
+         {dtl("1", "1", "A320"), dtl("1", "2", "A320"), dtl("2", "1", "A320"),
+          dtl("2", "2", "A320"), dtl("3", "1", "A320")},
          standard,
          "grid_dtl.dbf000000",
+         "it holds receivers that are not the cell's"},
+        {"a detailed receiver without rows",
+         {dtl("1", "1", "A320"), dtl("1", "2", "A320"), dtl("2", "2", "A320")},
+         standard,
+         "grid_dtl.dbf000000",
+         "it lacks receivers of the cell"},
+        {"a detailed part without rows",
+         {},
+         standard,
+         "grid_dtl.dbf000000",
+         "it lacks receivers of the cell"},
+        {"another grid's receiver twice",
+         detailed,
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          std_("GRID2", "1", "1"), std_("GRID2", "1", "1")},
+         "grid_std.dbf000000",
          "it holds receivers that are not the cell's"},
         {"a standard receiver missing",
          detailed,
@@ -289,7 +308,7 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
         if (c.why == nullptr) {
             EXPECT_EQ(merged, 1) << c.what;
             EXPECT_TRUE(script.Messages().empty()) << c.what;
-            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), 3u) << c.what;
+            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), 5u) << c.what;
             EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), 5u) << c.what;
             continue;
         }
@@ -359,6 +378,21 @@ TEST_F(ResultMerge, AFailedScenarioLosesItsResultsButNotItsInputs) {
               (std::vector<std::string>{"case_notes.txt", "grid.txt", "newflight_01.pth",
                                         "update_status.txt"}));
     EXPECT_TRUE(Files(other).empty());
+}
+
+// A case folder that is a link is not emptied wherever it leads; a link in a case folder
+// goes as a file does, and the file it names stays.
+TEST_F(ResultMerge, TheCleanUpFollowsNoLinkToAFolderOrFile) {
+    const fs::path outside = study.parent_path() / (study.filename().string() + "_outside");
+    fs::create_directories(outside);
+    Touch(outside, {"grid_std.dbf", "flight.pth", "grid", "fixedgrid000001"});
+    fs::create_directory_symlink(outside, study / "SCEN1" / "CASE2");
+    fs::create_symlink(outside / "grid_std.dbf", caseFolder / "grid_std.dbf");
+    apx::run::DeleteScenarioFiles((study / "SCEN1").string(), {"CASE1", "CASE2"});
+    EXPECT_EQ(Files(outside),
+              (std::vector<std::string>{"fixedgrid000001", "flight.pth", "grid", "grid_std.dbf"}));
+    EXPECT_FALSE(fs::is_symlink(caseFolder / "grid_std.dbf"));
+    fs::remove_all(outside);
 }
 
 TEST_F(ResultMerge, BaseCopiesAreKeptForEveryKindTheScenarioComputed) {

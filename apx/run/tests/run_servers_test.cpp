@@ -371,13 +371,101 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
     Frame().OnSocketMessage(kJobSend,
                             reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
     EXPECT_EQ(Frame().RunState().cells[1].state, 0);
-    // The dispatcher logged the jobs as it posted them: the frame does not log them again.
-    EXPECT_EQ(RemoteLog().find(path), std::string::npos);
+    // Only the job sent is logged, once.
+    EXPECT_EQ(RemoteLog(), std::string(path) + "000000.\n");
     Frame().SendToServer("", 0);  // the last text again
     // The server has its two texts and closes: the frame lets go of the socket.
     EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().servers[0]->socket == nullptr; }));
     Frame().SendToServer("CleanFiles", 0);
     EXPECT_EQ(server.Finish(), std::string(path) + "000000\n" + path + "000000\n");
+}
+
+// A job line is logged as the job is sent, within its server's share of the log: once the
+// server's texts have filled its share, its jobs still go out but are not logged.
+TEST_F(RunServers, JobLinesCountInTheirServersShareOfTheLog) {
+    StandInServer server(app.Home().root, "expect 1\n");
+    UseServers({server.Port()});
+    BeginJob();
+    Frame().RunState().cells[0].number = 0;
+    Frame().RunState().cells[1].number = 1;
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    StartRemoteLog();
+    for (int i = 0; i < 2100; ++i) LogServerText(0, "127.0.0.1", std::string(1000, 'x'));
+    ASSERT_NE(RemoteLog().find("has filled its share of this log"), std::string::npos);
+    const std::string full = RemoteLog();
+    const std::string job = "study\\SCEN1\\CASE1\\flight.pth___000002_000000";
+    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{job.c_str(), 0}));
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellDispatched);
+    EXPECT_EQ(RemoteLog(), full);
+    UseServers({});
+    Frame().ConnectRunServers();
+    EXPECT_EQ(server.Finish(), job + "\n");
+}
+
+// Saying again and again that a cell runs does not hold it longer: a running cell goes out
+// again once its server has held it for the hold limit, counted from its sending, and not
+// before, whatever the stall limit. The server that held it is used no more, but its result
+// counts when it comes before the next server's, and then the next server's does not.
+TEST_F(RunServers, ACellHeldTooLongGoesOutAgainAndTheFirstCompleteResultWins) {
+    StandInServer first(app.Home().root, "eof\n", {}, "first");
+    StandInServer second(app.Home().root, "eof\n", {}, "second");
+    UseServers({first.Port(), second.Port()});
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    BeginJob();
+    StartRemoteLog();
+    for (RunJobCell& cell : Frame().RunState().cells) cell.startTime = 1000;
+    Frame().RunState().cells[0].state = kCellRunning;
+    Reply("0:11:2:A\n");  // says so again: the clock stays
+    Frame().RecallCells(1000 + 599, 300, 600);
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning) << "past the stall limit, running";
+    Frame().RecallCells(1000 + 600, 300, 600);
+    const RunJobCell& cell = Frame().RunState().cells[0];
+    EXPECT_EQ(cell.state, kCellWaiting);
+    EXPECT_EQ(cell.formerServer, 0);
+    EXPECT_FALSE(Frame().Servers().servers[0]->available);
+    EXPECT_NE(RemoteLog().find("Run server 0 has held cell 11 for 600 s, longer than a server "
+                               "may hold a cell: the cell goes out again.\n"),
+              std::string::npos);
+
+    // Sent to the second server, which says it runs; the first finishes first.
+    Frame().RunState().cells[0].server = 1;
+    Frame().RunState().cells[0].state = kCellDispatched;
+    Reply("0:11:2:B\n", 1);
+    Reply("0:11:3:A\n", 0);
+    EXPECT_EQ(cell.state, kCellDone);
+    EXPECT_EQ(cell.text, "A");
+    Reply("0:11:3:B\n", 1);
+    EXPECT_EQ(cell.text, "A") << "the second result comes too late";
+    // Of any other cell the first server has no say.
+    Reply("0:12:3:A\n", 0);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting);
+    UseServers({});
+    Frame().ConnectRunServers();
+}
+
+// A server that gives back the cells it is sent (state 0) is used no more after the third.
+TEST_F(RunServers, AServerThatGivesBackCellsIsUsedNoMoreAfterTheThird) {
+    StandInServer server(app.Home().root, "eof\n");
+    UseServers({server.Port()});
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    BeginJob();
+    StartRemoteLog();
+    RunJobCell& cell = Frame().RunState().cells[0];
+    for (int given = 1; given <= kMaxReturnedCells; ++given) {
+        EXPECT_TRUE(Frame().Servers().servers[0]->available) << given;
+        cell.state = given % 2 == 0 ? kCellDispatched : kCellRunning;
+        Reply("0:11:0:A\n");
+        EXPECT_EQ(cell.state, kCellWaiting);
+        Reply("0:11:0:A\n");  // a cell already waiting is not given back again
+    }
+    EXPECT_FALSE(Frame().Servers().servers[0]->available);
+    const std::string line =
+        "Run server 0 (127.0.0.1) has given back 3 cells it was sent without computing them: it "
+        "is given no other.\n";
+    ASSERT_NE(RemoteLog().find(line), std::string::npos) << RemoteLog();
+    EXPECT_EQ(RemoteLog().find(line), RemoteLog().rfind(line));
+    UseServers({});
+    Frame().ConnectRunServers();
 }
 
 TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -411,43 +413,72 @@ TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     state.multithreaded = FALSE;
 }
 
-// A run server's part of a fixed grid is joined only when it holds its cell's points and is
-// no link: a grid of 3001 points has a cell of 3000 and a cell of 1.
+// A fixed-grid point as a part holds it: x and y as 4-byte floats, then the level.
+std::string GridRecord(float x, float y, double level) {
+    std::string bytes(16, '\0');
+    std::memcpy(bytes.data(), &x, 4);
+    std::memcpy(bytes.data() + 4, &y, 4);
+    std::memcpy(bytes.data() + 8, &level, 8);
+    return bytes;
+}
+
+// A run server's part of a fixed grid is joined only when it is no link and holds its cell's
+// points, in order, each where the grid puts it and with a level: a grid of 3001 rows of one
+// point, 100 ft apart along x, has a cell of 3000 points and a cell of one, at (300000, 0).
 TEST_F(RunStart, AServersPartGridMustHoldItsCellsPointsAndBeNoLink) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     fwtest::Script script;
     const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
     const fs::path outside = app.Home().root / "outside.bin";
-    std::ofstream(outside, std::ios::binary) << std::string(16, 'o');
+    std::ofstream(outside, std::ios::binary) << GridRecord(300000, 0, 61.5);
     MainFrameRunState& state = app.MainFrame()->RunState();
     state.standalone = FALSE;
-    state.contourPoints = 3001;
+    apx::engines::PthGrid grid;
+    grid.grid_type = 'F';
+    grid.delta_i = grid.delta_j = 100;
+    grid.numb_i = 3001;
+    grid.numb_j = 1;
+    Runs().KeepFixedGrid(grid);
+    std::string first;
+    for (int i = 0; i < 3000; ++i) first += GridRecord(100.0f * i, 0, i / 100.0);
+    const std::string right = GridRecord(300000, 0, 61.5);
     struct Case {
         const char* what;
-        size_t secondBytes;
-        bool link;
+        std::string second;   // the second part's bytes; nothing: a link to a right one
         const char* message;  // PART for the part's path; nothing: joined
     };
     const Case cases[] = {
-        {"the cell's one point", 16, false, nullptr},
-        {"its point twice", 32, false,
+        {"the cell's one point", right, nullptr},
+        {"its point twice", right + right,
          "Size of \"PART\" is not 16 bytes, that of its cell's points. "},
-        {"a link to a file of one point", 16, true,
+        {"a link to a file of one point", "",
          "Unable to open \"PART\": it is not a regular file. "},
+        {"a level that is no number", GridRecord(300000, 0, std::nan("")),
+         "\"PART\" holds no level at point 1: nan. "},
+        {"a level no grid holds", GridRecord(300000, 0, 1e300),
+         "\"PART\" holds no level at point 1: 1e+300. "},
+        {"a point at infinity", GridRecord(INFINITY, 0, 61.5),
+         "\"PART\" does not hold its cell's points: point 1 lies at (inf, 0), not at (300000, "
+         "0). "},
+        {"a point 9e6 ft away", GridRecord(9300000, 0, 61.5),
+         "\"PART\" does not hold its cell's points: point 1 lies at (9.3e+06, 0), not at (300000, "
+         "0). "},
+        {"the first cell's first point", GridRecord(0, 0, 61.5),
+         "\"PART\" does not hold its cell's points: point 1 lies at (0, 0), not at (300000, 0). "},
     };
     for (const Case& c : cases) {
         fs::remove(caseFolder / "grid");
-        std::ofstream(caseFolder / "fixedgrid", std::ios::binary) << std::string(3000 * 16, 'a');
+        std::ofstream(caseFolder / "fixedgrid", std::ios::binary) << first;
         const fs::path second = caseFolder / "fixedgrid000001";
         fs::remove(second);
-        if (c.link)
+        if (c.second.empty())
             fs::create_symlink(outside, second);
         else
-            std::ofstream(second, std::ios::binary) << std::string(c.secondBytes, 'b');
+            std::ofstream(second, std::ios::binary) << c.second;
         const size_t before = script.Messages().size();
         if (c.message == nullptr) {
             EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), 0) << c.what;
-            EXPECT_EQ(fs::file_size(caseFolder / "grid"), 3001u * 16) << c.what;
+            EXPECT_EQ(ReadFile(caseFolder / "grid"), first + right) << c.what;
             EXPECT_EQ(script.Messages().size(), before) << c.what;
             continue;
         }
@@ -457,8 +488,15 @@ TEST_F(RunStart, AServersPartGridMustHoldItsCellsPointsAndBeNoLink) {
         expected.replace(expected.find("PART"), 4, second.string());
         EXPECT_EQ(script.Messages().back().text, expected) << c.what;
         EXPECT_FALSE(fs::exists(caseFolder / "grid")) << c.what;
+        EXPECT_TRUE(fs::exists(second)) << c.what << ": the part stays for a look";
     }
-    EXPECT_EQ(ReadFile(outside), std::string(16, 'o'));
+    EXPECT_EQ(ReadFile(outside), right);
+    // Without the grid the case was sent with, no server's part is joined.
+    Runs().KeepFixedGrid(std::nullopt);
+    std::ofstream(caseFolder / "fixedgrid000001", std::ios::binary) << right;
+    EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), -3);
+    EXPECT_EQ(script.Messages().back().text,
+              "The flight paths of Case 'CASE1' hold no fixed grid to join its parts to. ");
     state.standalone = TRUE;
 }
 

@@ -79,3 +79,31 @@ TEST(OpenRegularFile, ALinkOpensOnlyWhenLinksAreFollowed) {
         std::fclose(in);
     }
 }
+
+// A private copy is read once from a regular file named by the path itself: what is done to
+// the file afterwards does not reach it, and a link or a pipe is not copied.
+TEST(PrivateCopy, HoldsTheFileAsItWasAndRefusesLinksAndPipes) {
+    const std::filesystem::path dir = apx::testing::freshTestDir("private_copy", "");
+    const std::filesystem::path file = dir / "part";
+    std::ofstream(file, std::ios::binary) << "checked rows";
+    apx::platform::InputStatus status;
+    std::FILE* copy = apx::platform::privateCopy(file, status);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(status, apx::platform::InputStatus::Opened);
+    std::ofstream(file, std::ios::binary) << "other rows, and more of them";
+    std::filesystem::remove(file);
+    char bytes[64] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, copy), 12u);
+    EXPECT_EQ(std::string(bytes), "checked rows");
+    std::fclose(copy);
+
+    std::ofstream(dir / "elsewhere") << "elsewhere";
+    std::filesystem::create_symlink(dir / "elsewhere", file);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"part", "pipe"}) {
+        EXPECT_EQ(apx::platform::privateCopy(dir / name, status), nullptr) << name;
+        EXPECT_EQ(status, apx::platform::InputStatus::NotRegular) << name;
+    }
+    EXPECT_EQ(apx::platform::privateCopy(dir / "none", status), nullptr);
+    EXPECT_EQ(status, apx::platform::InputStatus::Missing);
+}
