@@ -98,6 +98,7 @@ set(APX_UNITY_EXCLUDED
   engines/flight/tests/flight_run_test.cpp
   engines/flight/tests/helicopter_input_test.cpp
   engines/flight/tests/helicopter_writers_test.cpp
+  platform/base/resources.cpp
   platform/base/tests/message_sink_test.cpp
   platform/qt/controls.cpp
   tools/mkdata/research_files.cpp

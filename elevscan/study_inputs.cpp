@@ -39,12 +39,12 @@ double FieldNumber(const core::DbfFile& table, int n) {
 }
 
 // Opens the table and hands every live row to `row`; 0 with the message when it cannot be
-// opened.
+// opened (a damaged table has had its own).
 int ReadRows(const std::string& path, const std::string& failure,
              const std::function<void(const core::DbfFile&)>& row) {
     core::DbfFile table;
     if (!table.Open(core::DbfFile::kRead, path.c_str())) {
-        core::ShowMessageBox(CString(failure), nullptr, nullptr, MB_OK);
+        if (!table.IsDamaged()) core::ShowMessageBox(CString(failure), nullptr, nullptr, MB_OK);
         return 0;
     }
     while (table.ReadNextLive()) row(table);
@@ -52,14 +52,14 @@ int ReadRows(const std::string& path, const std::string& failure,
     return 1;
 }
 
-int ReadPointTable(core::SortedKeyArray& points, const core::ApxMap& map,
-                   const std::string& path, const std::string& failure, int latitudeField) {
+int ReadPointTable(core::SortedKeyArray& points, const core::ApxMap& map, const std::string& path,
+                   const std::string& failure, int latitudeField) {
     return ReadRows(path, failure, [&](const core::DbfFile& table) {
         auto* point = new PointRecord();
         if (const std::string id = FieldText(table, 1); !id.empty()) point->SetTextKey(id.c_str());
         // A point the map cannot place is taken at the origin.
-        if (!map.LatLongToXY(FieldNumber(table, latitudeField), FieldNumber(table, latitudeField + 1),
-                             &point->x, &point->y, false))
+        if (!map.LatLongToXY(FieldNumber(table, latitudeField),
+                             FieldNumber(table, latitudeField + 1), &point->x, &point->y, false))
             point->x = point->y = 0.0;
         points.Add(point);
     });
@@ -73,9 +73,12 @@ std::string CannotRead(const std::string& path) { return "Can't open " + path + 
 
 int RunTypeIndex(char letter) {
     switch (letter) {
-        case 'C': return kRunAmbientScreening;
-        case 'A': return kRunAudibility;
-        default: return kRunSingleMetric;
+        case 'C':
+            return kRunAmbientScreening;
+        case 'A':
+            return kRunAudibility;
+        default:
+            return kRunSingleMetric;
     }
 }
 
@@ -100,7 +103,8 @@ int ReadGridTable(core::SortedKeyArray& grids, std::string directory, std::strin
     });
 }
 
-int ReadLocationPoints(core::SortedKeyArray& points, const core::ApxMap& map, std::string directory) {
+int ReadLocationPoints(core::SortedKeyArray& points, const core::ApxMap& map,
+                       std::string directory) {
     const std::string path = TablePath(directory, "loc_pts.dbf");
     return ReadPointTable(points, map, path, CannotRead(path), 3);
 }

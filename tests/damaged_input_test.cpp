@@ -201,6 +201,33 @@ TEST(DamagedInput, EachRunEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
          },
          exitByte(flight_exit::kReadOperations),
          "grp_pct.dbf' is damaged: its header size 130 is wrong", false},
+        // The demo's flights: 13 records of 72 bytes after a header of 321 and the end mark.
+        {"ops_flt.dbf counting 3 of its 13 records", kFlightOperations,
+         [](const fs::path& study) {
+             patchTable(study / "CASE1" / "ops_flt.dbf", 4, {3, 0});
+         },
+         exitByte(flight_exit::kReadOperations),
+         "ops_flt.dbf' is damaged: its header counts 3 records, the file holds 13", false},
+        {"ops_flt.dbf with 32 bytes inserted after its third record", kFlightOperations,
+         [](const fs::path& study) {
+             const fs::path table = study / "CASE1" / "ops_flt.dbf";
+             std::string bytes = apx::testing::readFile(table);
+             ASSERT_EQ(bytes.size(), 321u + 13 * 72 + 1);
+             bytes.insert(321 + 3 * 72, 32, ' ');
+             writeBytes(table, bytes);
+         },
+         exitByte(flight_exit::kReadOperations),
+         "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 13 and 32 more "
+         "bytes",
+         false},
+        {"study.apx whose airport-name length is 0, the name and the fields after it still there",
+         kFlightOperations,
+         [](const fs::path& study) {
+             std::string header = apx::testing::readFile(study / "study.apx");
+             header[9 + static_cast<uint8_t>(header[8])] = '\0';
+             writeBytes(study / "study.apx", header);
+         },
+         exitByte(flight_exit::kStudyFiles), "E> Cannot open file", false},
         {"an empty milops_flt.dbf beside the civil tables", kFlightOperations,
          [](const fs::path& study) { writeBytes(study / "CASE1" / "milops_flt.dbf", ""); },
          exitByte(flight_exit::kReadOperations), "milops_flt.dbf' is damaged: it is empty", false},

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <numbers>
 
 #include "apx/core/tests/dbf_test_support.h"
@@ -79,7 +81,7 @@ TEST_F(StudyInputsTest, StandardGridPointsRunISlowest) {
     grids.Add(detailed);
     SortedKeyArray points;
     BuildGridPoints(grids, points, 'S');
-    const std::vector<OutlinePoint> expected{{1, 2}, {0.75, 2}, {0.5, 2},
+    const std::vector<OutlinePoint> expected{{1, 2},   {0.75, 2},   {0.5, 2},
                                              {1, 2.5}, {0.75, 2.5}, {0.5, 2.5}};
     const auto got = pointsOf(points);
     ASSERT_EQ(got.size(), expected.size());
@@ -190,7 +192,9 @@ TEST_F(StudyInputsTest, ScreeningPointsKeepEveryLiveRowInOrder) {
     EXPECT_EQ(points.GetCount(), 0);
 
     writeTable(dir / "scr_pts.dbf", kPointFields,
-               {{"P1", "40.0", "-75.0"}, {"P1", "40.5", "-75.0"}, {"DEL", "41", "-75"},
+               {{"P1", "40.0", "-75.0"},
+                {"P1", "40.5", "-75.0"},
+                {"DEL", "41", "-75"},
                 {"", "abc", "-75.0"}},
                2);
     ASSERT_EQ(ReadScreeningPoints(dirText, map, points), 1);
@@ -200,6 +204,41 @@ TEST_F(StudyInputsTest, ScreeningPointsKeepEveryLiveRowInOrder) {
     EXPECT_NEAR(got[1].y, 30.0, 0.5);
     EXPECT_EQ(got[2], (OutlinePoint{0, 0}));  // latitude 0 cannot be placed from 40 N
     EXPECT_FALSE(points.IsSorted());
+}
+
+// A table whose length disagrees with its count is refused with its name alone: no point is
+// read short, none shifted. Four rows of 31 bytes follow the header.
+TEST_F(StudyInputsTest, ADamagedScreeningTableIsRefusedWithItsName) {
+    const std::string path = dirText + "scr_pts.dbf";
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* counts;
+    } const cases[] = {
+        {"a count of 0", [](std::string& t) { t[4] = 0; }, "counts 0 records, the file holds 4"},
+        {"32 bytes inserted after the third row",
+         [](std::string& t) { t.insert(32 * 4 + 1 + 3 * 31, 32, '9'); },
+         "counts 4 records, the file holds 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTable(dir / "scr_pts.dbf", kPointFields,
+                   {{"P1", "40.0", "-75.0"},
+                    {"P2", "40.5", "-75.0"},
+                    {"P3", "41", "-75"},
+                    {"P4", "40.2", "-75.1"}});
+        std::string bytes = apx::testing::readFile(dir / "scr_pts.dbf");
+        ASSERT_EQ(bytes.size(), 129u + 4 * 31 + 1);
+        c.damage(bytes);
+        std::ofstream(dir / "scr_pts.dbf", std::ios::binary | std::ios::trunc) << bytes;
+        sink = apx::platform::ScriptedMessageSink();
+        SortedKeyArray points;
+        EXPECT_EQ(ReadScreeningPoints(dirText, map, points), 0);
+        EXPECT_EQ(points.GetCount(), 0);
+        ASSERT_EQ(sink.messages().size(), 1u);
+        EXPECT_EQ(sink.messages()[0].text,
+                  "DBF file '" + path + "' is damaged: its header " + c.counts);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dbf_table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/base/dbf_extent.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
@@ -213,12 +216,13 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size, std::string& why) {
     return true;
 }
 
-// A table cut short has lost records that its header still counts.
-bool DbfTable::holds_its_records(uint64_t file_size) const {
-    if (header_.record_count < 0) return false;
-    const uint64_t needed = static_cast<uint64_t>(position_) +
-                            static_cast<uint64_t>(header_.record_count) * header_.record_length;
-    return needed <= file_size;
+// What the file holds after the header; the stream stays where the header ends.
+apx::platform::DbfExtent DbfTable::records_held(uint64_t file_size) const {
+    uint8_t last = 0;
+    const bool read =
+        file_size > 0 && ::pread(fileno(file_), &last, 1, static_cast<off_t>(file_size - 1)) == 1;
+    return apx::platform::MeasureDbfRecords(position_, static_cast<int64_t>(file_size),
+                                            header_.record_length, read ? last : -1);
 }
 
 // The backup keeps the old table under the name ending in 'k'; the table itself stays in
@@ -256,14 +260,11 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
         return fail_open("Cannot read header information.\n");
     }
     if (mode == kRead || mode == kUpdate) {
-        if (holds_its_records(size)) return true;
-        // Reported in both forms: the records lost would otherwise vanish unnoticed.
-        const uint64_t held = (size - static_cast<uint64_t>(position_)) /
-                              std::max<uint64_t>(header_.record_length, 1);
-        message(
-            printed("DBF file '%s' is damaged: its header counts %d records, the file "
-                    "holds %llu\n",
-                    path_.c_str(), header_.record_count, static_cast<unsigned long long>(held)));
+        const apx::platform::DbfExtent held = records_held(size);
+        if (apx::platform::DbfHoldsExactly(header_.record_count, held)) return true;
+        // Reported in both forms: records lost, or read past the count, would otherwise go
+        // unnoticed.
+        message(apx::platform::DamagedDbfText(path_, header_.record_count, held) + "\n");
         return fail_open({});
     }
 

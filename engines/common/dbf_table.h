@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engines/common/replaced_file.h"
+#include "platform/base/dbf_extent.h"
 
 namespace apx::engines {
 
@@ -71,9 +72,9 @@ public:
 
     // Mode 3: `path` names the template and `target` the table to create. Fixed file names
     // are looked up ignoring case; new tables get a lower-case file name. Only a regular
-    // file opens. A table to read or update that is shorter than its header's records is
-    // refused as damaged, in both forms; the flight form also says when a table that is
-    // there cannot be opened or has a damaged header, which its callers would otherwise
+    // file opens. A table to read or update whose length is not its header's records (and
+    // the end mark) is refused as damaged, in both forms; the flight form also says when a table
+    // that is there cannot be opened or has a damaged header, which its callers would otherwise
     // take for a missing one.
     bool open(int mode, const std::string& path, const std::string& target = {});
     // A new empty table with the given layout, open for appending as in mode 3.
@@ -117,7 +118,7 @@ private:
 
     bool fail_open(const std::string& text);
     bool read_layout(std::FILE* f, uint64_t file_size, std::string& why);
-    bool holds_its_records(uint64_t file_size) const;
+    apx::platform::DbfExtent records_held(uint64_t file_size) const;
     bool make_backup();
     bool start_new_table(const std::string& new_path);
     bool write_header();
@@ -134,7 +135,7 @@ private:
     std::string path_;
     std::FILE* file_ = nullptr;
     ReplacedFile new_file_;  // modes 2 and 3: file_ is its temporary file
-    long position_ = 0;  // where the next record is read or written
+    long position_ = 0;      // where the next record is read or written
     Io last_io_ = Io::None;
     int32_t records_read_ = 0;
     bool write_failed_ = false;

@@ -27,6 +27,7 @@ public:
         return n <= sizeof scratch && bytes(scratch, n);
     }
     bool u8(uint8_t& v) { return bytes(&v, 1); }
+    bool atEnd() { return std::fgetc(file_) == EOF && !std::ferror(file_); }
     bool i16(int16_t& v) {
         uint8_t b[2];
         if (!bytes(b, 2)) return false;
@@ -116,10 +117,11 @@ bool Study::readHeader(Global& global) {
     char id[256] = {};
     double latRad = 0.0, lonRad = 0.0;
     float elevation = 0.0f;
-    // A short file is refused rather than read as whatever memory held.
+    // A short file is refused rather than read as whatever memory held, a longer one
+    // because a length byte that lies puts the centre and elevation in the wrong place.
     if (!in.i16(version) || !in.i16(unitsWord) || !in.skip(4) || !in.u8(descriptionLength) ||
         !in.skip(descriptionLength) || !in.u8(idLength) || !in.bytes(id, idLength) ||
-        !in.f64(latRad) || !in.f64(lonRad) || !in.f32(elevation)) {
+        !in.f64(latRad) || !in.f64(lonRad) || !in.f32(elevation) || !in.atEnd()) {
         reportCannotOpen(global, path);
         return false;
     }

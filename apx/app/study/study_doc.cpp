@@ -68,6 +68,46 @@ void ReportRefusedCount(int list, const AircraftLists& lists) {
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ReportCorrectedCount(const apx::app::CorrectedCount& count, const std::string& settings) {
+    CString text;
+    text.Format(
+        "The %s line of %s counts %s aircraft but holds %d identifiers.\nThe identifiers on the "
+        "line are read, and its count is corrected when the study is saved.",
+        apx::app::ListKey(count.list), settings.c_str(), count.count.c_str(),
+        static_cast<int>(count.identifiers));
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// One message for every line that cannot be read, each named by its number; a long list
+// shows its first lines. Blank lines hold nothing to lose.
+void ReportUnreadLines(const apx::app::UnreadLines& unread, const std::string& settings) {
+    apx::app::UnreadLines lines;
+    for (const apx::app::UnreadLine& line : unread)
+        if (line.text.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+    if (lines.empty()) return;
+    constexpr std::size_t kShown = 10;
+    constexpr std::size_t kWidth = 80;
+    std::string text = "These lines of " + settings +
+                       " cannot be read. They change no setting and are kept in the file as "
+                       "they are:";
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+        const apx::app::UnreadLine& line = lines[i];
+        const std::string shown =
+            line.text.size() > kWidth ? line.text.substr(0, kWidth) + "..." : line.text;
+        text += "\nLine " + std::to_string(line.number) + (line.ended ? "" : " (cut short)") +
+                ": " + shown;
+    }
+    if (lines.size() > kShown)
+        text += "\n... and " + std::to_string(lines.size() - kShown) + " more lines";
+    apx::core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The header and nothing after it: a length byte that lies would leave bytes over and put
+// every later field in the wrong place.
+bool ReadWholeStudyHeader(std::FILE* file, StudyHeader& header) {
+    return ReadStudyHeader(file, header) && std::fgetc(file) == EOF && !std::ferror(file);
+}
+
 bool IsEmptyFile(std::FILE* file) {
     const int c = std::fgetc(file);
     if (c == EOF) return true;
@@ -188,8 +228,8 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     }
     // Without its settings the study would be saved with the defaults over its own.
     AircraftLists lists;
-    apx::app::RefusedListLines refused;
-    if (!apx::app::ReadStudySettings(settings, m_header, lists, &refused)) {
+    apx::app::SettingsDamage damage;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists, &damage)) {
         std::fclose(file);
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
                                     nullptr);
@@ -197,7 +237,7 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     }
     // A new study's header stays empty until it is first saved; any other header must be
     // whole, or the study would be saved with the defaults in place of its own.
-    const bool whole = IsEmptyFile(file) || ReadStudyHeader(file, m_header);
+    const bool whole = IsEmptyFile(file) || ReadWholeStudyHeader(file, m_header);
     std::fclose(file);
     if (!whole) {
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
@@ -205,11 +245,14 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
         return FALSE;
     }
     m_strPathName = header.c_str();  // the study's own tables are looked at
-    for (const auto& line : refused) ReportRefusedCount(line.list, lists);
+    ReportUnreadLines(damage.unread, settings);
+    for (const auto& line : damage.refused) ReportRefusedCount(line.list, lists);
+    for (const auto& count : damage.corrected) ReportCorrectedCount(count, settings);
     TakeAircraftLists(lists);
     // A refused line is the user's to mend: it is saved as it stands until its list changes.
-    for (auto& line : refused) line.taken = m_lists[static_cast<size_t>(line.list - 1)];
-    m_refusedLines = std::move(refused);
+    for (auto& line : damage.refused) line.taken = m_lists[static_cast<size_t>(line.list - 1)];
+    m_refusedLines = std::move(damage.refused);
+    m_unreadLines = std::move(damage.unread);
     return TRUE;
 }
 
@@ -280,7 +323,7 @@ BOOL CStudyDoc::OnSaveDocument(const char* path) {
     if (!headerIsFolder && (!header.Open() || !WriteStudyHeader(header.File(), m_header)))
         return fail(target);
     const std::string settings = apx::app::StudySettingsPath(target);
-    if (!apx::app::WriteStudySettings(settings, m_header, m_lists, m_refusedLines))
+    if (!apx::app::WriteStudySettings(settings, m_header, m_lists, m_refusedLines, m_unreadLines))
         return fail(settings);
     if (!headerIsFolder && !header.Commit()) return fail(target);
     if (path == nullptr || apx::app::SamePath(target, m_strPathName.str())) SetModifiedFlag(FALSE);

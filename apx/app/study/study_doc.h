@@ -111,6 +111,8 @@ private:
     apx::app::AircraftLists m_lists;
     // The list lines of study.csv whose count the open refused, saved as they were read.
     apx::app::RefusedListLines m_refusedLines;
+    // The lines of study.csv the open could not read, saved back in their places.
+    apx::app::UnreadLines m_unreadLines;
 };
 
 namespace apx::app {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "apx/core/tables/csv_text_file.h"
 #include "apx/core/values/units.h"
@@ -100,6 +104,12 @@ void WriteFields(core::CsvTextFile& csv, const std::vector<std::string>& fields)
     csv.WriteLine();
 }
 
+// The unread lines that stood before the line of `key` (empty: after every line).
+void WriteUnreadBefore(core::CsvTextFile& csv, const UnreadLines& unread, const std::string& key) {
+    for (const UnreadLine& line : unread)
+        if (line.nextKey == key) csv.WriteText(line.text, line.ended);
+}
+
 void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h,
                   const AircraftLists& lists, const RefusedListLines& kept) {
     switch (s.kind) {
@@ -164,32 +174,65 @@ std::vector<std::string> LineFields(const core::CsvTextFile& csv) {
     return fields;
 }
 
+// Field n of the line as a finite number written whole, as the settings are written.
+std::optional<double> FieldNumber(const core::CsvTextFile& csv, int n) {
+    CString field;
+    if (!csv.GetField(n, field)) return std::nullopt;
+    std::string_view text = field.GetString();
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Whether the line holds a value its setting can take: the numbers must be numbers. A text
+// may be missing with its comma: the conversion writes empty ones as the key alone.
+bool IsReadable(const core::CsvTextFile& csv, const Setting& s) {
+    switch (s.kind) {
+        case Kind::Real:
+            return FieldNumber(csv, 2).has_value();
+        case Kind::Degrees:
+            return FieldNumber(csv, 2).has_value() && FieldNumber(csv, 3).has_value();
+        default:
+            return true;
+    }
+}
+
+// The count is a bound, not an order: the identifiers on the line are what is read. A count
+// that cannot stand is refused, one that differs from the identifiers corrected.
+void ReadListLine(const core::CsvTextFile& csv, const Setting& s, AircraftLists& lists,
+                  SettingsDamage* damage) {
+    std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+    ids.clear();
+    for (int i = 3; i <= csv.GetFieldCount(); ++i) {
+        CString id;
+        csv.GetField(i, id);
+        id.TrimLeft();
+        id.TrimRight();
+        if (!id.IsEmpty()) ids.push_back(id.str());
+    }
+    if (damage == nullptr) return;
+    CString count;
+    csv.GetField(2, count);
+    if (!IsUsableCount(count, ids.size()))
+        damage->refused.push_back({s.list, LineFields(csv), {}});
+    else if (std::stoul(count.str()) != ids.size())
+        damage->corrected.push_back({s.list, count.str(), ids.size()});
+}
+
 void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h,
-                 AircraftLists& lists, RefusedListLines* refused) {
+                 AircraftLists& lists, SettingsDamage* damage) {
     CString value;
     csv.GetField(2, value);
     switch (s.kind) {
-        case Kind::List: {
-            // The count is a bound, not an order: the identifiers on the line are what is read.
-            std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
-            ids.clear();
-            for (int i = 3; i <= csv.GetFieldCount(); ++i) {
-                CString id;
-                csv.GetField(i, id);
-                id.TrimLeft();
-                id.TrimRight();
-                if (!id.IsEmpty()) ids.push_back(id.str());
-            }
-            if (!IsUsableCount(value, ids.size()) && refused != nullptr)
-                refused->push_back({s.list, LineFields(csv), {}});
+        case Kind::List:
+            ReadListLine(csv, s, lists, damage);
             break;
-        }
-        case Kind::Real: {
-            double v = 0;
-            csv.GetFieldDouble(2, &v);
-            h.*s.real = static_cast<float>(v);
+        case Kind::Real:
+            h.*s.real = static_cast<float>(*FieldNumber(csv, 2));
             break;
-        }
         case Kind::Text:
             // One character is how an empty field comes back.
             h.*s.text = value.GetLength() == 1 ? CString() : value;
@@ -200,13 +243,10 @@ void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h,
         case Kind::YesNo:
             h.*s.flag = Upper(value.str()) == "Y" ? 1 : 0;
             break;
-        case Kind::Degrees: {
-            double lat = 0, lon = 0;
-            csv.GetFieldDouble(2, &lat);
-            csv.GetFieldDouble(3, &lon);
-            h.*s.point = {lat / kDegreesPerRadian, lon / kDegreesPerRadian};
+        case Kind::Degrees:
+            h.*s.point = {*FieldNumber(csv, 2) / kDegreesPerRadian,
+                          *FieldNumber(csv, 3) / kDegreesPerRadian};
             break;
-        }
     }
 }
 
@@ -218,6 +258,12 @@ bool HasLoneCarriageReturn(const std::string& path) {
     return previous == '\r';
 }
 
+const Setting* FindSetting(const std::string& key) {
+    for (const Setting& s : Settings())
+        if (Upper(key) == s.key) return &s;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* ListKey(int list) {
@@ -227,7 +273,8 @@ const char* ListKey(int list) {
 }
 
 bool WriteStudySettings(const std::string& path, const StudyHeader& header,
-                        const AircraftLists& lists, const RefusedListLines& kept) {
+                        const AircraftLists& lists, const RefusedListLines& kept,
+                        const UnreadLines& unread) {
     size_t longest = 0;
     for (const auto& ids : lists) longest = std::max(longest, ids.size() + 2);
     for (const RefusedListLine& line : kept) longest = std::max(longest, line.fields.size());
@@ -236,24 +283,36 @@ bool WriteStudySettings(const std::string& path, const StudyHeader& header,
                           core::CsvTextFile::kTrimBoth);
     csv.SetLineEnd("\r\n");
     if (!csv.Open(core::CsvTextFile::kWrite, path.c_str(), 2)) return false;
-    for (const Setting& s : Settings()) WriteSetting(csv, s, header, lists, kept);
+    for (const Setting& s : Settings()) {
+        WriteUnreadBefore(csv, unread, s.key);
+        WriteSetting(csv, s, header, lists, kept);
+    }
+    WriteUnreadBefore(csv, unread, "");
     return csv.Close();
 }
 
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       RefusedListLines* refused) {
+                       SettingsDamage* damage) {
     // Lines ended by CR alone would run together into one.
     if (HasLoneCarriageReturn(path)) return false;
     // As many fields as any line was written with.
     core::CsvTextFile csv(kSeparator, kQuote, kLineSize, INT_MAX, core::CsvTextFile::kTrimBoth);
     if (!csv.Open(core::CsvTextFile::kRead, path.c_str(), 0)) return false;
+    UnreadLines unread;
+    std::size_t placed = 0;  // the unread lines before this one know the key that follows them
     while (csv.ReadLine()) {
         CString key;
         csv.GetField(1, key);
-        const std::string upper = Upper(key.str());
-        for (const Setting& s : Settings())
-            if (upper == s.key) ReadSetting(csv, s, header, lists, refused);
+        // The program ends every line it writes: a line without its end was cut.
+        const Setting* s = FindSetting(key.str());
+        if (s == nullptr || !csv.IsLineEnded() || !IsReadable(csv, *s)) {
+            unread.push_back({csv.GetLineNumber(), csv.GetLineText(), csv.IsLineEnded(), {}});
+            continue;
+        }
+        ReadSetting(csv, *s, header, lists, damage);
+        for (; placed < unread.size(); ++placed) unread[placed].nextKey = s->key;
     }
+    if (damage != nullptr) damage->unread = std::move(unread);
     return true;
 }
 

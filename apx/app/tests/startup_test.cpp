@@ -237,6 +237,67 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
 }
 
+// Damaged study files opened and closed again by the program unattended: each is reported
+// once, and the close keeps the line that could not be read (or corrects the count it
+// reported); a study.apx that does not end where its fields do is refused and stays as it was.
+TEST_F(ProgramTest, DamagedStudyFilesAreReportedOnceAndKeptThroughOpenAndQuit) {
+    const std::vector<std::string> demoLines = apptest::StudyCsvLines(
+        {"CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1", "SUBSTITUTIONS, 1, SUBJT1",
+         "HELICOPTERS, 2, HELO01, HELO02", "MILITARY_AIRCRAFT, 0"});
+    const std::string demoCsv = apptest::CrLfText(demoLines);
+    const auto replaced = [&](std::size_t at, std::vector<std::string> lines) {
+        std::vector<std::string> all = demoLines;
+        all.erase(all.begin() + static_cast<long>(at));
+        all.insert(all.begin() + static_cast<long>(at), lines.begin(), lines.end());
+        return apptest::CrLfText(all);
+    };
+    const std::string unread =
+        "APX 7.0|These lines of %s cannot be read. They change no setting and "
+        "are kept in the file as they are:\n";
+    struct Case {
+        const char* what;
+        std::string csv;       // study.csv as damaged (empty: the demo's)
+        bool cutHeader;        // the airport-name length of study.apx set to 0
+        std::string logged;    // caption|text, %s the damaged file
+        std::string csvAfter;  // empty: as it was
+    } const cases[] = {
+        {"a key misspelled", replaced(2, {"HELICOPTRS, 2, HELO01, HELO02"}), false,
+         unread + "Line 3: HELICOPTRS, 2, HELO01, HELO02",
+         replaced(2, {"HELICOPTERS, 0", "HELICOPTRS, 2, HELO01, HELO02"})},
+        {"a count that disagrees with its identifiers",
+         replaced(0, {"CIVIL_AIRCRAFT, 9, JETLG1, JETSM1, TPROP1, PISTN1"}), false,
+         "APX 7.0|The CIVIL_AIRCRAFT line of %s counts 9 aircraft but holds 4 identifiers.\nThe "
+         "identifiers on the line are read, and its count is corrected when the study is saved.",
+         demoCsv},
+        {"the file cut inside its last line", demoCsv.substr(0, demoCsv.size() - 5), false,
+         unread + "Line 29 (cut short): ACFT_MENU_TYPE, CI", demoCsv + "ACFT_MENU_TYPE, CI"},
+        {"study.apx whose airport-name length is 0", "", true,
+         "File read error|Could not open file (%s)", ""},
+    };
+    const fs::path demo = fs::path(kBin).parent_path() / "demo";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path study = home_.root / ("STUDY" + std::to_string(n++));
+        fs::copy(demo, study, fs::copy_options::recursive);
+        std::string header = readAll(study / "study.apx");
+        if (c.cutHeader) header[9 + static_cast<std::uint8_t>(header[8])] = '\0';
+        std::ofstream(study / "study.apx", std::ios::binary | std::ios::trunc) << header;
+        const std::string csv = c.csv.empty() ? demoCsv : c.csv;
+        std::ofstream(study / "study.csv", std::ios::binary | std::ios::trunc) << csv;
+        fs::remove(log_);
+
+        EXPECT_EQ(run(environment(true), {QString::fromStdString((study / "study.apx").string())}),
+                  0);
+        const fs::path named = study / (c.cutHeader ? "study.apx" : "study.csv");
+        std::string logged = c.logged;
+        logged.replace(logged.find("%s"), 2, named.string());
+        EXPECT_EQ(readAll(log_), logged + "\n");
+        EXPECT_EQ(readAll(study / "study.apx"), header);
+        EXPECT_EQ(readAll(study / "study.csv"), c.csvAfter.empty() ? csv : c.csvAfter);
+    }
+}
+
 // The application object in this process, with the built program folder.
 class AppTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "apx/conversion/tests/conversion_test_support.h"
 
@@ -35,6 +36,32 @@ protected:
         EXPECT_FALSE(fs::exists(root_ / "x"));
         EXPECT_FALSE(host_.linked);
         EXPECT_TRUE(fs::is_empty(host_.data));
+    }
+
+    // The flight operations of the older case damaged: the table is reported with `damage`,
+    // the steps that read it cannot open it, and the log and the closing box name it. The
+    // older study stays as it was.
+    void ExpectDamagedFlights(const fs::path& flights, const std::string& damage) {
+        const auto before = apx::testing::readFilesBelow(old_);
+        boxes_.answer(IDNO);
+        ASSERT_EQ(Convert(), kConvertedWithErrors);
+        const std::string closing = BoxTexts().back();
+        EXPECT_EQ(closing.rfind("The conversion of your study to APX 7.0 finished with ", 0), 0u)
+            << closing;
+        EXPECT_NE(closing.find("Cannot open \"" + flights.string() + "\""), std::string::npos)
+            << closing;
+        EXPECT_NE(closing.find("DBF file '" + flights.string() + "' is damaged: " + damage),
+                  std::string::npos)
+            << closing;
+        EXPECT_NE(closing.find((converted_ / "version.txt").string()), std::string::npos)
+            << closing;
+        EXPECT_NE(log_.blocks.at(log_.blocks.size() - 2)
+                      .find("\tCannot open \"" + flights.string() + "\""),
+                  std::string::npos)
+            << Log();
+        EXPECT_EQ(log_.blocks.back().rfind("Your study was converted to APX 7.0 with ", 0), 0u);
+        EXPECT_EQ(Log().find("successfully"), std::string::npos);
+        EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
     }
 
     std::string newFolder_;
@@ -179,6 +206,16 @@ TEST_F(StudyConversionTest, ACutOperationsTableIsNamedAndTheOlderStudyStaysAsItW
                   damaged + "\n\t" + cannotOpen + "\n\t" + noneMade + "\n");
     EXPECT_EQ(log_.blocks.back().rfind("Your study was converted to APX 7.0 with ", 0), 0u);
     EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// Its header counts 2 of the 13 records the file holds.
+TEST_F(StudyConversionTest, AnOperationsTableCountingTooFewIsNamedAndTheOlderStudyStaysAsItWas) {
+    const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
+    std::string bytes = apx::testing::readFile(flights);
+    ASSERT_EQ(bytes[4], 13);
+    bytes[4] = 2;
+    std::ofstream(flights, std::ios::binary | std::ios::trunc) << bytes;
+    ExpectDamagedFlights(flights, "its header counts 2 records, the file holds 13");
 }
 
 // The run results the new version no longer reads stay with the older study: in its folder,

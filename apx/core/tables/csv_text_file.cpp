@@ -86,6 +86,9 @@ bool CsvTextFile::ReadLine() {
     ++m_lineNumber;
     m_fieldCount = 0;
     m_readFields.clear();
+    m_lineEnded = line[length - 1] == '\n';
+    m_lineText.assign(line, length - (m_lineEnded ? 1 : 0));
+    if (!m_lineText.empty() && m_lineText.back() == '\r') m_lineText.pop_back();
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         line[length - 2] = '\n';
         line[--length] = '\0';
@@ -196,8 +199,8 @@ bool CsvTextFile::SetFieldDouble(int n, double v, int precision, char format) {
                        : format == 'e' ? std::chars_format::scientific
                                        : std::chars_format::general;
     char buffer[512];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, v, style,
-                                 precision < 0 ? 6 : precision);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, v, style, precision < 0 ? 6 : precision);
     if (r.ec != std::errc()) return false;
     *r.ptr = '\0';
     return SetField(n, buffer);
@@ -209,11 +212,18 @@ int CsvTextFile::WriteLine() {
     for (int i = 0; i < m_fieldCount; ++i) {
         auto& field = m_writeFields[static_cast<std::size_t>(i)];
         if (i > 0) line += m_separatorText;
-        if (field) line += *field;
-        else if (i == 0) line += ' ';
+        if (field)
+            line += *field;
+        else if (i == 0)
+            line += ' ';
         field.reset();
     }
-    line += m_lineEnd;
+    return WriteText(line, true);
+}
+
+int CsvTextFile::WriteText(const std::string& text, bool ended) {
+    if (m_mode != kWrite || m_file == nullptr) return 0;
+    const std::string line = ended ? text + m_lineEnd : text;
     if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
     return ++m_lineNumber;
 }

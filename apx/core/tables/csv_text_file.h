@@ -40,6 +40,10 @@ public:
     bool GetFieldDouble(int n, double* out) const;
     int GetFieldCount() const { return m_fieldCount; }
     int GetLineNumber() const { return m_lineNumber; }
+    // The current line as read, without its line end; whether it had one (the last line of
+    // a file cut inside it has none).
+    const std::string& GetLineText() const { return m_lineText; }
+    bool IsLineEnded() const { return m_lineEnded; }
 
     int SetFieldCount(int n);
     bool SetField(int n, const char* text);
@@ -49,6 +53,9 @@ public:
     void SetLineEnd(const char* end) { m_lineEnd = end; }
     // The line number, 0 in read mode.
     int WriteLine();
+    // Writes `text` as it is, followed by the line end when `ended`: the line number, 0 in
+    // read mode.
+    int WriteText(const std::string& text, bool ended);
 
 private:
     void SplitLine();
@@ -65,9 +72,11 @@ private:
     bool m_writeFailed = false;
     std::string m_lineEnd = "\n";
     std::vector<char> m_line;
+    std::string m_lineText;
+    bool m_lineEnded = false;
     int m_lineSize;
     int m_lineNumber = 0;
-    std::vector<const char*> m_readFields;      // into m_line
+    std::vector<const char*> m_readFields;  // into m_line
     std::vector<std::optional<std::string>> m_writeFields;
     int m_maxFields;
     int m_fieldCount = 0;

@@ -1,6 +1,7 @@
 #include "apx/core/tables/dbf_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstring>
@@ -128,8 +129,13 @@ bool DbfFile::ReadHeader() {
 bool DbfFile::HoldsItsRecords() const {
     struct stat info {};
     if (::fstat(fileno(m_file), &info) != 0) return true;
-    if (m_header.HoldsItsRecords(m_header.headerSize, info.st_size)) return true;
-    ReportDamagedTable(m_name, m_header, m_header.headerSize, info.st_size);
+    // Read beside the stream, which stays where the header ends.
+    std::uint8_t last = 0;
+    const bool read = info.st_size > 0 && ::pread(fileno(m_file), &last, 1, info.st_size - 1) == 1;
+    const platform::DbfExtent extent =
+        m_header.Extent(m_header.headerSize, info.st_size, read ? last : -1);
+    if (m_header.FillsItsFile(extent)) return true;
+    ReportDamagedTable(m_name, m_header, extent);
     return false;
 }
 
@@ -189,17 +195,28 @@ bool DbfFile::SeekTo(std::int64_t position) {
     return f != nullptr && ::fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0;
 }
 
+bool DbfFile::EndAfterRecords() {
+    // A count lowered leaves the records past it in the file; readers would refuse it.
+    const std::int64_t end = std::int64_t{m_header.headerSize} +
+                             std::int64_t{m_header.recordCount} * m_header.recordSize;
+    struct stat info {};
+    if (std::fflush(m_file) != 0 || ::fstat(fileno(m_file), &info) != 0) return false;
+    if (info.st_size > end)
+        return ::ftruncate(fileno(m_file), static_cast<off_t>(end)) == 0 && SeekTo(end) &&
+               WriteBytes(&kDbfEndMark, 1);
+    std::uint8_t last = 0;
+    m_lastIo = Io::Read;
+    if (::fseeko(m_file, -1, SEEK_END) != 0 || std::fread(&last, 1, 1, m_file) != 1) return false;
+    return last == kDbfEndMark || WriteBytes(&kDbfEndMark, 1);
+}
+
 bool DbfFile::Close() {
     bool ok = true;
     if (m_writer != nullptr && m_file != nullptr) {
         std::uint8_t count[4];
         for (int i = 0; i < 4; ++i)
             count[i] = static_cast<std::uint8_t>(m_header.recordCount >> (8 * i));
-        ok = SeekTo(4) && WriteBytes(count, sizeof count);
-        std::uint8_t last = 0;
-        m_lastIo = Io::Read;
-        ok = ok && ::fseeko(m_file, -1, SEEK_END) == 0 && std::fread(&last, 1, 1, m_file) == 1;
-        if (ok && last != kDbfEndMark) ok = WriteBytes(&kDbfEndMark, 1);
+        ok = SeekTo(4) && WriteBytes(count, sizeof count) && EndAfterRecords();
         ok = ok && !m_writeFailed && m_writer->Commit();
         m_file = nullptr;  // closed by the writer
     }

@@ -26,7 +26,7 @@ public:
 
     // The table at path (found in any case). Mode 3 writes the new table newPath (an existing
     // file of that name in any case, else the name in lower case). Reading and updating
-    // refuse a table whose header counts more records than the file holds, after the
+    // refuse a table whose header counts other than the records the file holds, after the
     // damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
     // Reads the table from `file`, open for reading (a private copy of a table), from its
@@ -41,8 +41,9 @@ public:
     bool IsNotRegular() const { return m_notRegular; }
     // The last Open found an empty file; nothing was shown.
     bool IsEmptyFile() const { return m_emptyFile; }
-    // Writes the record count and one end mark and puts the table in place. False when a
-    // write failed: the table on disk is then the one before Open.
+    // Writes the record count and one end mark after the records it counts (records past a
+    // count that was lowered are dropped) and puts the table in place. False when a write
+    // failed: the table on disk is then the one before Open.
     bool Close();
     // Closes without writing: a table being written is dropped and the one before stays.
     void Discard() { Forget(); }
@@ -88,8 +89,12 @@ private:
     // it does not hold.
     bool TakeHeader(int mode);
     bool ReadHeader();
+    // The file holds the records the header counts, no more and no less (the end mark
+    // aside); else the damaged-table message is shown.
     bool HoldsItsRecords() const;
     bool StartNewTable(const std::filesystem::path& target, bool bBackup);
+    // The file ends after the records counted, with the end mark.
+    bool EndAfterRecords();
     bool WriteNewHeader();
     bool WriteBytes(const void* data, std::size_t n);
     bool SeekTo(std::int64_t position);

@@ -105,14 +105,13 @@ std::int64_t DbfHeader::ComputedHeaderSize() const {
     return std::int64_t{kDbfDescriptorSize} * fieldCount + kDbfFixedHeaderSize + 1;
 }
 
-std::int64_t DbfHeader::RecordsHeld(std::int64_t firstRecord, std::int64_t fileSize) const {
-    if (fileSize <= firstRecord) return 0;
-    return (fileSize - firstRecord) / std::max<std::int64_t>(recordSize, 1);
+platform::DbfExtent DbfHeader::Extent(std::int64_t firstRecord, std::int64_t fileSize,
+                                      int lastByte) const {
+    return platform::MeasureDbfRecords(firstRecord, fileSize, recordSize, lastByte);
 }
 
-bool DbfHeader::HoldsItsRecords(std::int64_t firstRecord, std::int64_t fileSize) const {
-    if (recordCount >= 0x80000000u) return false;
-    return firstRecord + std::int64_t{recordCount} * recordSize <= fileSize;
+bool DbfHeader::FillsItsFile(const platform::DbfExtent& extent) const {
+    return platform::DbfHoldsExactly(recordCount, extent);
 }
 
 const DbfFieldDescriptor* DbfHeader::GetField(int n) const {
@@ -161,19 +160,17 @@ void DbfHeader::SetFieldText(int n, const char* text) {
 }
 
 std::string DamagedTableText(const std::string& path, std::uint32_t counted, std::int64_t held) {
-    return "DBF file '" + path + "' is damaged: its header counts " + std::to_string(counted) +
-           " records, the file holds " + std::to_string(held);
+    return platform::DamagedDbfText(path, counted, {held, 0});
 }
 
 std::string EmptyTableText(const std::string& path) {
     return "DBF file '" + path + "' is damaged: it is empty";
 }
 
-void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
-                        std::int64_t fileSize) {
-    platform::showMessage(
-        DamagedTableText(path, header.recordCount, header.RecordsHeld(firstRecord, fileSize)),
-        platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
+void ReportDamagedTable(const std::string& path, const DbfHeader& header,
+                        const platform::DbfExtent& extent) {
+    platform::showMessage(platform::DamagedDbfText(path, header.recordCount, extent),
+                          platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DbfHeader::SetFieldChar(int n, char c) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/dbf_extent.h"
 
 namespace apx::core {
 
@@ -50,11 +51,11 @@ public:
     void ReleaseLayout();
     // The position of the first record as the descriptors give it: 32 x count + 33.
     std::int64_t ComputedHeaderSize() const;
-    // Whole records a file of `fileSize` bytes holds after its header of `firstRecord` bytes.
-    std::int64_t RecordsHeld(std::int64_t firstRecord, std::int64_t fileSize) const;
-    // Every record the header counts is in the file. A count of 2^31 or more never is: it
-    // is damage, not a number of records.
-    bool HoldsItsRecords(std::int64_t firstRecord, std::int64_t fileSize) const;
+    // What a file of `fileSize` bytes ending in `lastByte` holds after its header of
+    // `firstRecord` bytes.
+    platform::DbfExtent Extent(std::int64_t firstRecord, std::int64_t fileSize, int lastByte) const;
+    // The file holds the records the header counts and nothing more but the end mark.
+    bool FillsItsFile(const platform::DbfExtent& extent) const;
 
     // Field n (1-based); null outside 1..count.
     const DbfFieldDescriptor* GetField(int n) const;
@@ -93,12 +94,13 @@ private:
     std::vector<char> m_record;
 };
 
-// A table whose header counts records its file does not hold is refused as damaged, once,
-// with this message (the engines' wording); it is shown under "File read error".
+// A table whose header counts records its file does not hold, or holds more, is refused as
+// damaged, once, with this message (the engines' wording); it is shown under "File read
+// error".
 std::string DamagedTableText(const std::string& path, std::uint32_t counted, std::int64_t held);
 // The same for a table file that is empty.
 std::string EmptyTableText(const std::string& path);
-void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
-                        std::int64_t fileSize);
+void ReportDamagedTable(const std::string& path, const DbfHeader& header,
+                        const platform::DbfExtent& extent);
 
 }  // namespace apx::core

@@ -23,13 +23,23 @@ bool DbfStream::HeaderFails() {
     return false;
 }
 
+int DbfStream::LastByte(std::int64_t size) {
+    const std::int64_t at = m_stream->Tell();
+    std::uint8_t last = 0;
+    const bool read = size > 0 && m_stream->Seek(size - 1) && m_stream->Read(&last, 1) == 1;
+    m_stream->Seek(at);
+    return read ? last : -1;
+}
+
 bool DbfStream::HoldsItsRecords() {
     const std::int64_t size = m_stream->Size();
-    if (size < 0 || m_header.HoldsItsRecords(m_header.ComputedHeaderSize(), size)) return true;
+    if (size < 0) return true;
+    const platform::DbfExtent extent =
+        m_header.Extent(m_header.ComputedHeaderSize(), size, LastByte(size));
+    if (m_header.FillsItsFile(extent)) return true;
     m_damaged = true;
     const CString path = m_owner != nullptr ? m_owner->GetTablePath() : CString();
-    ReportDamagedTable(path.IsEmpty() ? GetMessageName().str() : path.str(), m_header, m_header.ComputedHeaderSize(),
-                       size);
+    ReportDamagedTable(path.IsEmpty() ? GetMessageName().str() : path.str(), m_header, extent);
     return false;
 }
 
@@ -68,8 +78,8 @@ int DbfStream::ReadHeader() {
     m_stream->Read(&terminator, 1);
 
     // Fields reaching past the record would be read and written outside the buffer.
-    const bool valid = m_stream->Tell() == m_header.ComputedHeaderSize() &&
-                       counted == count && m_header.FieldsFitRecord();
+    const bool valid = m_stream->Tell() == m_header.ComputedHeaderSize() && counted == count &&
+                       m_header.FieldsFitRecord();
     const bool restored = m_stream->SetBinary(wasBinary);
     if (valid && restored && HoldsItsRecords()) return counted;
     m_header.ReleaseLayout();
@@ -253,8 +263,8 @@ unsigned CheckTableFields(const DbfStream& stream, int readResult,
     return 0;
 }
 
-unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream,
-                       DbfStreamOwner* owner, int recordCount, const DbfRecordWriter& writeRecord) {
+unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, DbfStreamOwner* owner,
+                       int recordCount, const DbfRecordWriter& writeRecord) {
     SafeFileWriter writer(TableFileForWriting(path));
     if (!writer.Open()) return IDS_UNRECOVERABLE_WRITE;
     FileByteStream bytes(writer.File());

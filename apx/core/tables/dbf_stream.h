@@ -2,15 +2,15 @@
 // The table stream through which the table documents read a dBase table's header, check its
 // fields and read and write its records, over a byte stream that its owner opens and
 // closes. The text records turn its result codes into questions; its only own message
-// refuses a table whose header counts more records than the file holds.
+// refuses a table whose header counts other than the records the file holds.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "apx/core/tables/dbf_header.h"
-#include "apx/core/values/field_format.h"
 #include "apx/core/tables/table_byte_stream.h"
+#include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
 
 namespace apx::core {
@@ -45,7 +45,7 @@ public:
     CString GetMessageName() const;
 
     // Field count read, 0 for a header without fields, -1 on failure. A header that counts
-    // more records than the stream holds is refused after the damaged-table message.
+    // more or fewer records than the stream holds is refused after the damaged-table message.
     int ReadHeader();
     // The last ReadHeader refused the table as damaged (its message shown).
     bool IsDamaged() const { return m_damaged; }
@@ -87,8 +87,11 @@ private:
     // The stream's state after a read or write that started at `start`, as a result code.
     int ResultAfter(std::int64_t start);
     bool HeaderFails();
-    // The stream holds every record the header counts; else the message is shown.
+    // The stream holds the records the header counts, no more and no less (the end mark
+    // aside); else the message is shown.
     bool HoldsItsRecords();
+    // The stream's last byte, -1 when it cannot be read; the position stays.
+    int LastByte(std::int64_t size);
 
     DbfHeader m_header;
     TableByteStream* m_stream = nullptr;
@@ -115,7 +118,8 @@ struct DbfFieldCheck {
 };
 
 // A table class's check of a header just read (readResult is ReadHeader's result): 0,
-// IDS_INCORRECT_FILE_FORMAT for a wrong field count, or IDS_INCORRECT_FIELD_TYPE with the first failing field's name in badField.
+// IDS_INCORRECT_FILE_FORMAT for a wrong field count, or IDS_INCORRECT_FIELD_TYPE with the first
+// failing field's name in badField.
 unsigned CheckTableFields(const DbfStream& stream, int readResult,
                           const std::vector<DbfFieldCheck>& fields, CString* badField);
 
@@ -125,9 +129,10 @@ using DbfRecordWriter = std::function<bool(DbfStream& stream, int index)>;
 // Saves a table with the stream's header: the header with the record count, every record,
 // the end mark. It is written to a temporary file beside `path` that replaces the table
 // (found in any case, new ones named in lower case) only when every byte is written; on
-// any failure the old table stays as it was. Returns 0, IDS_CANNOT_WRITE_HEADER (header), IDS_NOT_ALL_PROCESSED (a record)
-// or IDS_UNRECOVERABLE_WRITE (the finished file could not be written or put in place).
-unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream,
-                       DbfStreamOwner* owner, int recordCount, const DbfRecordWriter& writeRecord);
+// any failure the old table stays as it was. Returns 0, IDS_CANNOT_WRITE_HEADER (header),
+// IDS_NOT_ALL_PROCESSED (a record) or IDS_UNRECOVERABLE_WRITE (the finished file could not be
+// written or put in place).
+unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, DbfStreamOwner* owner,
+                       int recordCount, const DbfRecordWriter& writeRecord);
 
 }  // namespace apx::core

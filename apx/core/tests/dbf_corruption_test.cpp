@@ -2,6 +2,7 @@
 // table, read through both access paths (run under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "apx/core/tables/dbf_file.h"
@@ -17,11 +18,21 @@ std::vector<std::uint8_t> Mutate(std::vector<std::uint8_t> bytes, std::mt19937& 
     for (int e = 0; e < edits && !bytes.empty(); ++e) {
         const std::size_t at = random() % bytes.size();
         switch (random() % 5) {
-            case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
-            case 1: bytes.resize(at); break;
-            case 2: bytes[8 + random() % 4] = static_cast<std::uint8_t>(random()); break;  // sizes
-            case 3: bytes[32 + (random() % 3) * 32 + 16] = static_cast<std::uint8_t>(random()); break;  // widths
-            default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random()));
+            case 0:
+                bytes[at] = static_cast<std::uint8_t>(random());
+                break;
+            case 1:
+                bytes.resize(at);
+                break;
+            case 2:
+                bytes[8 + random() % 4] = static_cast<std::uint8_t>(random());
+                break;  // sizes
+            case 3:
+                bytes[32 + (random() % 3) * 32 + 16] = static_cast<std::uint8_t>(random());
+                break;  // widths
+            default:
+                bytes.insert(bytes.begin() + static_cast<long>(at),
+                             static_cast<std::uint8_t>(random()));
         }
     }
     return bytes;
@@ -65,34 +76,52 @@ struct TableOwner : DbfStreamOwner {
     std::string path;
 };
 
-// A header that counts records the file does not hold is damage: both readers refuse the
-// table with one message, whatever the count, and leave the file as it was.
-TEST_F(DbfCorruptionTest, TablesCountingRecordsTheyDoNotHoldAreRefusedOnce) {
+// A file whose length is not its header, the records it counts and at most the end mark is
+// damage: both readers refuse the table with one message, whatever the count, and leave the
+// file as it was. Three records of 15 bytes follow a header of 97 bytes.
+TEST_F(DbfCorruptionTest, TablesWhoseLengthIsNotTheirCountAreRefusedOnce) {
     const std::vector<testing::FieldSpec> fields{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}};
     const std::vector<std::string> rows{" RUNWAY1   1.50", " RUNWAY2  12.00", " RUNWAY3   0.25"};
+    using Bytes = std::vector<std::uint8_t>;
+    const auto count = [](std::uint32_t n) {
+        return [n](Bytes& b) {
+            for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+        };
+    };
+    const auto insert = [](std::size_t at, std::size_t n) {
+        return [at, n](Bytes& b) { b.insert(b.begin() + static_cast<long>(at), n, 'x'); };
+    };
     struct Case {
         const char* what;
+        std::function<void(Bytes&)> damage;
         std::uint32_t count;
-        size_t cutTo;  // bytes of records kept, all when npos
-        std::int64_t held;
+        const char* held;
     };
     const Case cases[] = {
-        {"one record more than the file holds", 4, std::string::npos, 3},
-        {"2^31 records, which a signed count would take as negative", 0x80000000u, std::string::npos, 3},
-        {"0xFFFFFFFF records", 0xFFFFFFFFu, std::string::npos, 3},
-        {"the last record cut short, without an end mark", 3, 2 * 15 + 9, 2},
+        {"one record more than the file holds", count(4), 4, "3"},
+        {"2^31 records, which a signed count would take as negative", count(0x80000000u),
+         0x80000000u, "3"},
+        {"0xFFFFFFFF records", count(0xFFFFFFFFu), 0xFFFFFFFFu, "3"},
+        {"the last record cut short, without an end mark",
+         [](Bytes& b) { b.resize(97 + 2 * 15 + 9); }, 3, "2"},
+        {"a count lowered by one", count(2), 2, "3"},
+        {"a count of 0", count(0), 0, "3"},
+        {"7 bytes inserted after the second record", insert(97 + 2 * 15, 7), 3,
+         "3 and 7 more bytes"},
+        {"32 bytes inserted after the second record", insert(97 + 2 * 15, 32), 3, "5"},
+        {"a stray byte in place of the end mark", [](Bytes& b) { b.back() = 'x'; }, 3,
+         "3 and 1 more byte"},
+        {"a second end mark", [](Bytes& b) { b.push_back(0x1A); }, 3, "3 and 1 more byte"},
     };
     const auto path = dir_ / "runway.dbf";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TableSpec spec{fields, rows};
-        spec.endMark = c.cutTo == std::string::npos;
-        auto bytes = testing::MakeTable(spec);
-        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(c.count >> (8 * i));
-        if (c.cutTo != std::string::npos) bytes.resize(bytes.size() - (3 * 15 - c.cutTo));
+        auto bytes = testing::MakeTable({fields, rows});
+        c.damage(bytes);
         testing::WriteFile(path, bytes);
-        const std::string expected = "DBF file '" + path.string() + "' is damaged: its header counts " +
-                                     std::to_string(c.count) + " records, the file holds " + std::to_string(c.held);
+        const std::string expected = "DBF file '" + path.string() +
+                                     "' is damaged: its header counts " + std::to_string(c.count) +
+                                     " records, the file holds " + c.held;
 
         std::FILE* file = std::fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);
@@ -120,12 +149,33 @@ TEST_F(DbfCorruptionTest, TablesCountingRecordsTheyDoNotHoldAreRefusedOnce) {
         EXPECT_EQ(testing::ReadFile(path), bytes) << "refusing changes nothing";
         EXPECT_EQ(testing::FileNames(dir_), std::vector<std::string>{"runway.dbf"});
     }
+
+    // The end mark may be missing; a last record may end in any byte, 0x1A among them.
+    for (const bool endMark : {true, false}) {
+        SCOPED_TRACE(endMark ? "with its end mark" : "without an end mark");
+        testing::TableSpec spec{fields, {rows[0], rows[1], " RUNWAY3   0.2\x1A"}};
+        spec.endMark = endMark;
+        testing::WriteFile(path, testing::MakeTable(spec));
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        FileByteStream stream(file);
+        DbfStream table(&stream);
+        EXPECT_EQ(table.ReadHeader(), 2);
+        std::fclose(file);
+        DbfFile f;
+        ASSERT_TRUE(f.Open(DbfFile::kRead, path.c_str()));
+        f.Rewind();
+        int read = 0;
+        while (f.ReadNext()) ++read;
+        EXPECT_EQ(read, 3);
+        EXPECT_TRUE(sink.messages().empty());
+    }
 }
 
 TEST_F(DbfCorruptionTest, MutatedTablesNeverCrashTheReaders) {
-    const auto valid = testing::MakeTable(
-        {{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}, {"CODE", 'C', 1}},
-         {" RUNWAY1   1.50A", " RUNWAY2  12.00B", " RUNWAY3   0.25C"}});
+    const auto valid =
+        testing::MakeTable({{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}, {"CODE", 'C', 1}},
+                            {" RUNWAY1   1.50A", " RUNWAY2  12.00B", " RUNWAY3   0.25C"}});
     std::mt19937 random(20240607);
     const auto path = dir_ / "m.dbf";
     for (int i = 0; i < 3000; ++i) {

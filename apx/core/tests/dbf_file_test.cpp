@@ -145,6 +145,18 @@ TEST_F(DbfFileTest, UpdateAppendsAndEndsWithOneEndMark) {
     EXPECT_EQ(grown[129 + 1], 'U') << "the first record stays";
     EXPECT_EQ(grown[129 + 2 * 19 + 1], 'T');
     EXPECT_EQ(grown[129 + 3 * 19 + 1], 'F');
+
+    // A count lowered drops the records past it: the table ends where its count says.
+    DbfFile shrunk;
+    ASSERT_TRUE(shrunk.Open(DbfFile::kUpdate, path.c_str()));
+    ASSERT_TRUE(shrunk.SetRecordCount(1));
+    ASSERT_TRUE(shrunk.Close());
+    const auto one = testing::ReadFile(path);
+    ASSERT_EQ(one.size(), 129u + 19 + 1);
+    EXPECT_EQ(testing::Get32(one, 4), 1u);
+    EXPECT_EQ(one[129 + 1], 'U');
+    EXPECT_EQ(one.back(), 0x1A);
+    ASSERT_TRUE(shrunk.Open(DbfFile::kRead, path.c_str()));
 }
 
 // Reads and writes in turn each take up where the file stands: a record rewritten after it

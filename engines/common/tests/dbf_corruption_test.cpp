@@ -148,7 +148,9 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
     EXPECT_GT(read, 100);
 }
 
-TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
+// A table whose length is not its header, the rows it counts and at most the end mark is
+// refused: cut short, its count lowered or raised, bytes inserted or added.
+TEST(DbfTableCorruption, TablesWhoseLengthIsNotTheirCountAreRefusedAsDamaged) {
     const fs::path dir = freshDir("cut");
     // An operations table whose header counts 13 rows: 29 bytes a row after 97 header bytes.
     std::vector<std::string> rows;
@@ -158,6 +160,10 @@ TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
         rawTable({{"ACFT_ID", 'C', 8}, {"OP_TYPE", 'C', 1}, {"COUNTS", 'C', 18}, {"FLAG", 'C', 1}},
                  rows, 13, false);
     ASSERT_EQ(whole.size(), 161u + 13 * 29);
+    std::string counting3 = whole;
+    counting3[4] = 3;
+    std::string inserted = whole;
+    inserted.insert(161 + 3 * 29, 32, 'x');
     const struct {
         const char* what;
         std::string bytes;
@@ -169,6 +175,11 @@ TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
         {"header only", whole.substr(0, 161), 13, 0},
         {"count beyond the rows", rawTable({{"A", 'C', 4}}, {" abcd", " efgh"}, 3), 3, 2},
         {"count negative", rawTable({{"A", 'C', 4}}, {" abcd"}, -1), -1, 1},
+        {"count lowered to 3 of 13", counting3, 3, 13},
+        // 13 rows and 32 bytes make 14 rows and 3 bytes
+        {"32 bytes inserted after the third row", inserted, 13, 14},
+        {"an unfinished table: rows, count 0, no end mark",
+         rawTable({{"A", 'C', 4}}, {" abcd", " efgh"}, 0, false), 0, 2},
     };
     const fs::path file = dir / "ops_flt.dbf";
     for (const auto& c : cases) {
@@ -187,11 +198,26 @@ TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
             }
         EXPECT_EQ(readFile(file), c.bytes) << c.what;
     }
-    // The whole table reads all 13 rows.
-    writeFile(file, whole);
-    DbfTable t;
-    ASSERT_TRUE(t.open(DbfTable::kRead, file.string()));
-    int n = 0;
-    while (t.next_record()) ++n;
-    EXPECT_EQ(n, 13);
+    // A byte past the end mark: the rows agree with the count, the byte is named.
+    writeFile(file, whole + "\x1A\x1A");
+    for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
+        std::vector<std::string> messages;
+        DbfTable t(form);
+        t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
+        EXPECT_FALSE(t.open(DbfTable::kRead, file.string()));
+        EXPECT_EQ(messages, std::vector<std::string>{"DBF file '" + file.string() +
+                                                     "' is damaged: its header counts 13 records, "
+                                                     "the file holds 13 and 1 more byte\n"});
+    }
+    // The whole table reads all 13 rows, with its end mark or without.
+    for (const std::string& bytes : {whole, whole + "\x1A"}) {
+        writeFile(file, bytes);
+        for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
+            DbfTable t(form);
+            ASSERT_TRUE(t.open(DbfTable::kRead, file.string()));
+            int n = 0;
+            while (t.next_record()) ++n;
+            EXPECT_EQ(n, 13);
+        }
+    }
 }

@@ -107,26 +107,6 @@ TEST(DbfTableRead, FieldTextTrimming) {
     }
 }
 
-TEST(DbfTableRead, FlightFormStopsAtCountComputeFormAtFileEnd) {
-    auto dir = freshDir("count");
-    // An unfinished table: records on disk, count 0 and no end mark.
-    writeFile(dir / "grid.dbf", runwayTable(0, false));
-    auto rows = [&](DbfTable::Form form) {
-        DbfTable t(form);
-        EXPECT_TRUE(t.open(DbfTable::kRead, (dir / "grid.dbf").string()));
-        int n = 0;
-        while (t.next_record()) ++n;
-        return n;
-    };
-    EXPECT_EQ(rows(DbfTable::Form::Flight), 0);
-    EXPECT_EQ(rows(DbfTable::Form::Compute), 2);
-
-    // Records beyond the count: the flight form reads the counted ones.
-    writeFile(dir / "grid.dbf", runwayTable(1));
-    EXPECT_EQ(rows(DbfTable::Form::Flight), 1);
-    EXPECT_EQ(rows(DbfTable::Form::Compute), 2);
-}
-
 TEST(DbfTableRead, FindsTableNamesInAnyCaseAndNeverChangesTheFile) {
     auto dir = freshDir("lookup");
     const std::string bytes = runwayTable(3, false);  // no end mark: reading must not add one

@@ -201,7 +201,14 @@ TEST(HostileInput, FailedSaveOfTheProfilePointsEndsTheRunWithTheWriteError) {
     // One operation only, so that the case's calculated operations still fit the limit.
     for (const char* name : {"ops_flt.dbf", "ops_aprt.dbf", "ops_helo.dbf"}) {
         std::string bytes = readText(study / "CASE1" / name);
-        bytes[4] = name[4] == 'f' ? 1 : 0;
+        const size_t kept = name[4] == 'f' ? 1 : 0;
+        const auto word = [&bytes](size_t at) {
+            return static_cast<size_t>(static_cast<unsigned char>(bytes[at]) |
+                                       static_cast<unsigned char>(bytes[at + 1]) << 8);
+        };
+        bytes.resize(word(8) + kept * word(10));  // the records kept, then the end mark
+        bytes += '\x1A';
+        bytes[4] = static_cast<char>(kept);
         bytes[5] = bytes[6] = bytes[7] = 0;
         writeText(study / "CASE1" / name, bytes);
     }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/testing/peak_memory.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
+#include "platform/base/testing/peak_memory.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -31,7 +31,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 std::uint32_t RecordCount(const std::string& table) {
     std::uint32_t count = 0;
-    for (int i = 3; i >= 0; --i) count = (count << 8) | static_cast<std::uint8_t>(table[4 + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        count = (count << 8) | static_cast<std::uint8_t>(table[4 + static_cast<size_t>(i)]);
     return count;
 }
 
@@ -41,7 +42,8 @@ std::uint32_t SetRecordCount(const fs::path& table, std::uint32_t count) {
     std::string bytes = apx::testing::readFile(table);
     const std::uint32_t held = RecordCount(bytes);
     if (count == 0) count = held + 1;
-    for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<char>(count >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + static_cast<size_t>(i)] = static_cast<char>(count >> (8 * i));
     WriteBytes(table, bytes);
     return held;
 }
@@ -51,7 +53,9 @@ std::string Damaged(const fs::path& table, std::uint32_t counted, std::uint32_t 
            std::to_string(counted) + " records, the file holds " + std::to_string(held);
 }
 
-std::string CannotOpen(const fs::path& file) { return "File read error|Could not open file (" + file.string() + ")"; }
+std::string CannotOpen(const fs::path& file) {
+    return "File read error|Could not open file (" + file.string() + ")";
+}
 
 // One damage: what it does to a fresh copy of the demo study (answering the message it must
 // give, as "caption|text"), the table a user then opens (empty: the damage shows on the
@@ -67,7 +71,8 @@ struct DamagedStudyFile {
 
 // The study opened from its header, then the table asked for, then the study closed.
 // The files below the study that are not in `before` (the error log aside).
-std::vector<std::string> NewFiles(const fs::path& study, const std::map<std::string, std::string>& before) {
+std::vector<std::string> NewFiles(const fs::path& study,
+                                  const std::map<std::string, std::string>& before) {
     std::vector<std::string> added;
     for (const auto& [name, bytes] : apx::testing::readFilesBelow(study, "apxerror.txt"))
         if (before.count(name) == 0) added.push_back(name);
@@ -79,7 +84,8 @@ bool OpenAndClose(apptest::AppDriver& app, const fs::path& study, const char* ta
     if (!app.Start({(study / "study.apx").string()})) return false;
     bool opened = app.App().GetOpenStudy() != nullptr;
     if (opened && *table != '\0')
-        opened = apx::app::DocumentLists::Current()->OpenDocWithParents((study / table).string()) != nullptr;
+        opened = apx::app::DocumentLists::Current()->OpenDocWithParents((study / table).string()) !=
+                 nullptr;
     app.App().CloseStudy();
     return opened;
 }
@@ -95,17 +101,27 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
              return CannotOpen(study / "study.apx");
          },
          "", ""},
+        {"study.apx whose airport-name length is 0, the name and the fields after it still there",
+         [](const fs::path& study) {
+             std::string header = apx::testing::readFile(study / "study.apx");
+             header[9 + static_cast<std::uint8_t>(header[8])] = '\0';
+             WriteBytes(study / "study.apx", header);
+             return CannotOpen(study / "study.apx");
+         },
+         "", ""},
         {"study.csv with carriage returns alone ending its lines",
          [](const fs::path& study) {
              std::string settings = apx::testing::readFile(study / "study.csv");
-             for (size_t at; (at = settings.find("\r\n")) != std::string::npos;) settings.erase(at + 1, 1);
+             for (size_t at; (at = settings.find("\r\n")) != std::string::npos;)
+                 settings.erase(at + 1, 1);
              WriteBytes(study / "study.csv", settings);
              return CannotOpen(study / "study.csv");
          },
          "", ""},
         {"case.dbf cut inside its field descriptors",
          [](const fs::path& study) {
-             WriteBytes(study / "case.dbf", apx::testing::readFile(study / "case.dbf").substr(0, 40));
+             WriteBytes(study / "case.dbf",
+                        apx::testing::readFile(study / "case.dbf").substr(0, 40));
              return std::string("File read error|Incorrect file format for this database.");
          },
          "", "scenario.err"},
@@ -164,10 +180,13 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
             EXPECT_TRUE(fs::exists(study / row.errorFile));
             allowedNew.push_back(row.errorFile);
         }
-        EXPECT_LE(apx::testing::peakMemoryKb() - memory, cleanPeak + kFewMegabytes) << "kB more at the peak than a clean open";
-        EXPECT_EQ(apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
-                  std::vector<std::string>{});
+        EXPECT_LE(apx::testing::peakMemoryKb() - memory, cleanPeak + kFewMegabytes)
+            << "kB more at the peak than a clean open";
+        EXPECT_EQ(
+            apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
+            std::vector<std::string>{});
         for (const std::string& added : NewFiles(study, before))
-            EXPECT_NE(std::find(allowedNew.begin(), allowedNew.end(), added), allowedNew.end()) << added << " is new";
+            EXPECT_NE(std::find(allowedNew.begin(), allowedNew.end(), added), allowedNew.end())
+                << added << " is new";
     }
 }

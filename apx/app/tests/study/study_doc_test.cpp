@@ -126,7 +126,12 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     EXPECT_EQ(doc->GetAircraftList(1), std::vector<std::string>{"JETLG1      "});
     EXPECT_TRUE(doc->GetAircraftList(4).empty());
     EXPECT_EQ(script.Texts(),
-              (std::vector<std::string>{"APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more "
+              (std::vector<std::string>{"APX 7.0|The CIVIL_AIRCRAFT line of " +
+                                            (study_ / "study.csv").string() +
+                                            " counts 3 aircraft but holds 2 identifiers.\nThe "
+                                            "identifiers on the line are read, and its count is "
+                                            "corrected when the study is saved.",
+                                        "APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more "
                                         "than 12 characters.\nPlease rename the aircraft. ",
                                         "APX 7.0|The aircraft identifier \"NOSUCH\" is does not "
                                         "exist.\nYou can add it to your study using the "
@@ -156,11 +161,14 @@ TEST_F(StudyDoc, AListCountIsABoundNotAnOrder) {
     CStudyDoc* doc = app.App().GetOpenStudy();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(script.Texts(),
-              std::vector<std::string>{
+              (std::vector<std::string>{
                   "APX 7.0|The aircraft count of the MILITARY_AIRCRAFT line of "
-                  "study.csv cannot be used.\nThe 2 identifiers on the line are read."})
+                  "study.csv cannot be used.\nThe 2 identifiers on the line are read.",
+                  "APX 7.0|The HELICOPTERS line of " + (study_ / "study.csv").string() +
+                      " counts 5 aircraft but holds 2 identifiers.\nThe identifiers on the line "
+                      "are read, and its count is corrected when the study is saved."}))
         << "a count that promises more than a few missing identifiers is refused once; five of two "
-           "are read quietly";
+           "are read and the correction said";
     EXPECT_EQ(doc->GetAircraftList(4), (std::vector<std::string>{"MILJET1     ", "MILJET2     "}));
     EXPECT_EQ(doc->GetAircraftList(3), (std::vector<std::string>{"HELO01      ", "HELO02      "}));
     // The refused line stays for the user to mend; the other is saved as read.

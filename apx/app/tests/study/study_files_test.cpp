@@ -116,20 +116,24 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
         const char* line;
         std::vector<std::string> read;
         bool refused;
+        const char* corrected;  // the count as written when the identifiers correct it
     } const cases[] = {
-        {"HELICOPTERS, 2, HELO01, HELO02", {"HELO01", "HELO02"}, false},
+        {"HELICOPTERS, 2, HELO01, HELO02", {"HELO01", "HELO02"}, false, nullptr},
         {"HELICOPTERS, 4, HELO01, HELO02",
          {"HELO01", "HELO02"},
-         false},  // two missing: read as there are
+         false,
+         "4"},  // two missing: read as there are
         {"HELICOPTERS, 1, HELO01, HELO02",
          {"HELO01", "HELO02"},
-         false},  // every one present is kept
-        {"HELICOPTERS, 298, HELO01", {"HELO01"}, false},
-        {"HELICOPTERS, 299, HELO01", {"HELO01"}, true},  // beyond what a line may hold
-        {"HELICOPTERS, 20000000, HELO01, HELO02", {"HELO01", "HELO02"}, true},
-        {"HELICOPTERS, -1, HELO01", {"HELO01"}, true},
-        {"HELICOPTERS, two, HELO01", {"HELO01"}, true},
-        {"HELICOPTERS, 0", {}, false},
+         false,
+         "1"},  // every one present is kept
+        {"HELICOPTERS, 2, HELO01, , HELO02", {"HELO01", "HELO02"}, false, nullptr},
+        {"HELICOPTERS, 298, HELO01", {"HELO01"}, false, "298"},
+        {"HELICOPTERS, 299, HELO01", {"HELO01"}, true, nullptr},  // beyond what a line may hold
+        {"HELICOPTERS, 20000000, HELO01, HELO02", {"HELO01", "HELO02"}, true, nullptr},
+        {"HELICOPTERS, -1, HELO01", {"HELO01"}, true, nullptr},
+        {"HELICOPTERS, two, HELO01", {"HELO01"}, true, nullptr},
+        {"HELICOPTERS, 0", {}, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -137,14 +141,22 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
                  std::string(c.line) + "\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
         StudyHeader h;
         apx::app::AircraftLists lists;
-        apx::app::RefusedListLines refused;
-        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &refused));
+        apx::app::SettingsDamage damage;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &damage));
         EXPECT_EQ(lists[2], c.read);
+        EXPECT_TRUE(damage.unread.empty());
+        const apx::app::RefusedListLines& refused = damage.refused;
         ASSERT_EQ(refused.size(), c.refused ? 1u : 0u);
         if (c.refused) {
             EXPECT_EQ(refused[0].list, 3);
             EXPECT_EQ(refused[0].fields.at(0), "HELICOPTERS");
             EXPECT_EQ(refused[0].fields.size(), c.read.size() + 2) << "the line's fields as read";
+        }
+        ASSERT_EQ(damage.corrected.size(), c.corrected != nullptr ? 1u : 0u);
+        if (c.corrected != nullptr) {
+            EXPECT_EQ(damage.corrected[0].list, 3);
+            EXPECT_EQ(damage.corrected[0].count, c.corrected);
+            EXPECT_EQ(damage.corrected[0].identifiers, c.read.size());
         }
         EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"})
             << "refused later, by the document";
@@ -158,6 +170,95 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
     EXPECT_EQ(h.terrainInterval, 100.0f);
 }
 
+// Lines the program cannot read change no setting and are written back as they were read, in
+// their places: before the line of the key that followed them.
+TEST_F(StudyFiles, LinesThatCannotBeReadAreKeptInTheirPlaces) {
+    const auto with = [](std::size_t at, std::size_t drop, std::vector<std::string> added) {
+        std::vector<std::string> lines = kDefaultLines;
+        lines.erase(lines.begin() + static_cast<long>(at),
+                    lines.begin() + static_cast<long>(at + drop));
+        lines.insert(lines.begin() + static_cast<long>(at), added.begin(), added.end());
+        return lines;
+    };
+    const std::string all = apptest::CrLfText(kDefaultLines);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> numbers;  // of the unread lines
+        std::string written;
+        std::vector<std::string> helicopters;
+        float interval;
+        const char* menu;
+    } const cases[] = {
+        {"a key misspelled",
+         apptest::CrLfText(with(2, 1, {"HELICOPTRS, 2, HELO01, HELO02"})),
+         {3},
+         // the missing key's line is written as every missing key is, the kept one after it
+         apptest::CrLfText(with(3, 0, {"HELICOPTRS, 2, HELO01, HELO02"})),
+         {},
+         100.0f,
+         "CIVIL"},
+        {"a line of another key and a blank one",
+         apptest::CrLfText(with(5, 0, {"# edited by hand, \"x,y\"", ""})),
+         {6, 7},
+         "",
+         {},
+         100.0f,
+         "CIVIL"},
+        {"a number that is not one",
+         apptest::CrLfText(with(4, 1, {"TERRAIN_INTERVAL, 25O.0"})),
+         {5},
+         apptest::CrLfText(with(5, 0, {"TERRAIN_INTERVAL, 25O.0"})),
+         {},
+         100.0f,
+         "CIVIL"},
+        {"a setting without its value",
+         apptest::CrLfText(with(4, 1, {"terrain_interval"})),
+         {5},
+         apptest::CrLfText(with(5, 0, {"terrain_interval"})),
+         {},
+         100.0f,
+         "CIVIL"},
+        {"the file cut inside its last line",
+         all.substr(0, all.size() - 5),
+         {29},
+         all + "ACFT_MENU_TYPE, CI",
+         {},
+         100.0f,
+         "CIVIL"},
+        {"a line broken in two",
+         apptest::CrLfText(with(2, 1, {"HELICOPTERS, 2, HEL", "O01, HELO02"})),
+         {4},
+         apptest::CrLfText(with(2, 1, {"HELICOPTERS, 1, HEL", "O01, HELO02"})),
+         {"HEL"},
+         100.0f,
+         "CIVIL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = c.text;
+        WriteAll(dir_ / "study.csv", text);
+        StudyHeader h;
+        h.SetDefaults(false, "");
+        h.acftMenuType = "CIVIL";
+        apx::app::AircraftLists lists;
+        apx::app::SettingsDamage damage;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &damage));
+        std::vector<int> numbers;
+        for (const auto& line : damage.unread) numbers.push_back(line.number);
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(lists[2], c.helicopters);
+        EXPECT_EQ(h.terrainInterval, c.interval);
+        EXPECT_EQ(h.acftMenuType, c.menu);
+        EXPECT_EQ(lists[0], (std::vector<std::string>{"JETLG1", "JETSM1"}))
+            << "the other lines read";
+
+        ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, lists,
+                                                 damage.refused, damage.unread));
+        EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), c.written.empty() ? text : c.written);
+    }
+}
+
 TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
     StudyHeader h;
     // A list longer than the lines were once cut at is written and read back whole.
@@ -165,10 +266,11 @@ TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
     for (int i = 0; i < 600; ++i) many[0].push_back("ID" + std::to_string(i));
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, many));
     apx::app::AircraftLists back;
-    apx::app::RefusedListLines refused;
-    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back, &refused));
+    apx::app::SettingsDamage damage;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back, &damage));
     EXPECT_EQ(back[0], many[0]);
-    EXPECT_TRUE(refused.empty()) << "its count is the identifiers it holds";
+    EXPECT_TRUE(damage.refused.empty() && damage.corrected.empty() && damage.unread.empty())
+        << "its count is the identifiers it holds";
     EXPECT_FALSE(apx::app::ReadStudySettings((dir_ / "missing.csv").string(), h, back));
 }
 
