@@ -30,6 +30,15 @@ bool ReadStart(const std::filesystem::path& path, std::array<std::uint8_t, N>& b
     return in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(N)).good();
 }
 
+// The file's last byte; -1 when it cannot be read.
+int LastByte(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return -1;
+    in.seekg(-1, std::ios::end);
+    const int byte = in.get();
+    return in ? byte : -1;
+}
+
 }  // namespace
 
 bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
@@ -38,11 +47,12 @@ bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
     if (size < kDbfFixedHeaderSize || !ReadStart(path, fixed)) return false;
     DbfHeader header;
     header.DecodeFixed(fixed);
+    const platform::DbfExtent held = header.Extent(header.headerSize, size, LastByte(path));
     extent.counted = header.recordCount;
-    extent.held = header.RecordsHeld(header.headerSize, size);
-    const std::int64_t end =
-        header.headerSize + std::int64_t{header.recordCount} * header.recordSize;
-    extent.whole = header.HoldsItsRecords(header.headerSize, size) && size - end <= 1;
+    extent.held = held.records;
+    extent.whole = header.FillsItsFile(held);
+    extent.damage = extent.whole ? std::string()
+                                 : platform::DamagedDbfText(path.string(), header.recordCount, held);
     return true;
 }
 
@@ -51,8 +61,7 @@ std::string DbfExtentDamage(const std::filesystem::path& path) {
     if (!ReadDbfExtent(path, extent))
         return RegularFileSize(path) == 0 ? EmptyTableText(path.string())
                                           : "DBF file '" + path.string() + "' cannot be read";
-    return extent.whole ? std::string()
-                        : DamagedTableText(path.string(), extent.counted, extent.held);
+    return extent.damage;
 }
 
 std::string DbfFieldsDamage(const std::filesystem::path& table,

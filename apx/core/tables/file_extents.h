@@ -15,6 +15,8 @@ struct DbfExtent {
     std::int64_t held = 0;
     // The file holds exactly the counted records (an end mark after them allowed).
     bool whole = false;
+    // Why the file is not whole, naming it; empty when it is.
+    std::string damage;
 };
 
 // False when the path is no regular file or holds no whole header.
