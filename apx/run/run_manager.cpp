@@ -266,6 +266,7 @@ void RunManager::DoRunStart() {
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     EnsureErrorLog();
     m_keepFailedResults = false;
+    m_stopReason.clear();
     // The window of the last run's end makes way for this run's.
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     ConsoleProcessList::Instance().Clear();
@@ -278,15 +279,19 @@ void RunManager::DoRunStart() {
         selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
     // Nothing is computed for any scenario when one of them fails a check.
     bool stopped = CheckGridSelection(&selected) != 0 || CheckAmbientCoverage(&selected) != 0;
+    if (stopped) m_stopReason = "the grids of the scenarios did not pass their checks";
     if (!stopped) stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
     SaveOpenStudy();
     StartRemoteLog();
-    if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
+    if (!stopped && !PassesSpectralChecks(*scenarios)) {
+        stopped = true;
+        m_stopReason = "the spectral classes of the noise data did not pass their checks";
+    }
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
-    EndRun(failed, !stopped);
+    EndRun(failed);
 }
 
 void RunManager::SendToEveryServer(const CString& text) {
@@ -316,7 +321,10 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     for (const CString& id : state.selectedScenarios) {
         const cases::CScenario* scenario = FindScenario(scenarios, id);
         if (scenario == nullptr) continue;
+        const std::string named = "scenario \"" + Trimmed(id) + "\"";
         if (!PrepareBoundary(*scenario, id)) {
+            m_stopReason =
+                "the boundary or screening points of " + named + " could not be prepared";
             ok = false;
             break;
         }
@@ -333,11 +341,13 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         } else if (code < 0 || code == kNotStarted) {
             // flight not started leaves no flight paths to compute with.
             AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
+            m_stopReason = "the flight paths of " + named + " could not be calculated";
             ok = false;
             break;
         }
         if (ScenarioOpsCheckSlot() != nullptr &&
             !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
+            m_stopReason = "the operations of " + named + " did not pass their check";
             ok = false;
             break;
         }
@@ -408,6 +418,10 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
         if (!checked || stopped) {
             // A scenario that will not run leaves none of the fill-in tiles its check made.
             if (checked && scenario->terrain != kNoTerrain) DeleteFillInTerrain();
+            if (!stopped)
+                m_stopReason = "the terrain of scenario \"" +
+                               Trimmed(TheRunState()->selectedScenarios[static_cast<size_t>(i)]) +
+                               "\" did not pass its check";
             stopped = true;
             continue;
         }
@@ -514,28 +528,36 @@ void RunManager::SaveRunRecord(const CString& scenario) {
         params->SaveModified();
 }
 
-CString RunManager::RunOutcome(int failed) {
+CString RunManager::RunOutcome(int failed) const {
     const MainFrameRunState& state = *TheRunState();
-    if (state.aborted) return "The run was aborted.";
-    if (failed >= 0)
-        return ("The run stopped: scenario \"" +
-                Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.")
-            .c_str();
-    for (BYTE status : state.scenarioStatus)
-        if (status != kDone) return "The run stopped before every scenario was computed.";
-    return "The run has finished: every scenario was computed.";
+    std::string text;
+    if (state.aborted)
+        text = "The run was aborted.";
+    else if (failed >= 0)
+        text = "The run stopped: scenario \"" +
+               Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.";
+    else if (!m_stopReason.empty())
+        text = "The run stopped: " + m_stopReason + ".";
+    else
+        text = "The run stopped before every scenario was computed.";
+    // Every other scenario that was chosen and not computed, the stop above its reason.
+    std::string notComputed;
+    for (size_t i = 0; i < state.scenarioStatus.size() && i < state.selectedScenarios.size(); ++i) {
+        if (state.scenarioStatus[i] == kDone || static_cast<int>(i) == failed) continue;
+        notComputed += (notComputed.empty() ? "" : ", ") + Trimmed(state.selectedScenarios[i]);
+    }
+    if (notComputed.empty() && !state.aborted && failed < 0 && m_stopReason.empty())
+        return "The run has finished: every scenario was computed.";
+    if (!notComputed.empty()) text += "\nNot computed: " + notComputed + ".";
+    return text.c_str();
 }
 
-void RunManager::EndRun(int failed, bool computed) {
+void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
     m_points.RemoveAll();
-    // A run that computed says how it ended, in its status window left open.
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
-        if (computed)
-            frame->EndRunStatusDlg(RunOutcome(failed));
-        else
-            frame->CloseRunStatusDlg();
-    }
+    // Every run says how it ended, in its status window left open.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->EndRunStatusDlg(RunOutcome(failed));
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);

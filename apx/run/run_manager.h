@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/run_control.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/run_control.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/run/screening_points.h"
@@ -105,7 +105,8 @@ public:
     // The clock of the run start and end times (seconds); null restores the system's.
     // The check, after flight computed a scenario's flight paths, that every case of it has
     // operations (the scenario's sums written); set by the operations family.
-    using ScenarioOpsCheck = bool (*)(const CString& scenario, const std::vector<std::string>& cases);
+    using ScenarioOpsCheck = bool (*)(const CString& scenario,
+                                      const std::vector<std::string>& cases);
     static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
@@ -152,7 +153,8 @@ public:
     static void FormatRunDate(std::int64_t end, CString& out);
     static void GetRunDuration(std::int64_t start, std::int64_t end, CString& out);
     static void FormatRunDuration(long long seconds, CString& out);
-    static void SaveRunDateAndDuration(const CString& scenario, const CString& date, const CString& duration);
+    static void SaveRunDateAndDuration(const CString& scenario, const CString& date,
+                                       const CString& duration);
 
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
@@ -194,7 +196,8 @@ public:
     BOOL ReadBoundaryFile(const CString& path);
     int GetBoundaryExtent(std::array<PlanePoint, 4>& corners) const;
     // Writes scr_pts.dbf and adds the scenario's screening grid row (mode 1: 0.5 nmi).
-    BOOL GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario, int mode);
+    BOOL GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario,
+                                 int mode);
     int IsPointInBoundary(float x, float y) const;
     // Adds the scenario's screening grid row "Screen": false when it could not be stored.
     static bool AddScreeningGrid(const CString& scenario);
@@ -210,10 +213,14 @@ public:
     int CheckGridSelection(const core::SortedKeyArray* selected) const;
     int CheckAmbientCoverage(const core::SortedKeyArray* selected) const;
     // Receivers of the scenario's grid table in study coordinates, appended to `out`.
-    static void CollectLocationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectPopulationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectStandardGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
-    static void CollectDetailedGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    static void CollectLocationPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                      const CString& scenario);
+    static void CollectPopulationPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                        const CString& scenario);
+    static void CollectStandardGridPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                          const CString& scenario);
+    static void CollectDetailedGridPoints(core::SortedKeyArray* out, const CString& studyFolder,
+                                          const CString& scenario);
     // The scenario's contour grid: false, with every output as it was, without a CONTOUR row.
     static bool GetContourGridArea(const CString& scenario, ContourGridArea& area);
 
@@ -246,20 +253,25 @@ private:
     bool FailScenario(int position);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
-    // The run's end: `computed` when it went as far as the noise computations.
-    void EndRun(int failed, bool computed);
-    // How the run ended, as its status window says it.
-    static CString RunOutcome(int failed);
+    // The run's end, with its closing message in the status window.
+    void EndRun(int failed);
+    // How the run ended, as its status window says it: what stopped it, then every other
+    // chosen scenario that was not computed.
+    CString RunOutcome(int failed) const;
     void DeleteErrorLogAndJobs();
     // Extracts the system-data archive again over the extracted tables.
     static void RestoreSystemData();
-    std::vector<std::string> CasesToCompute(const CString& scenario, const std::vector<std::string>& cases) const;
+    std::vector<std::string> CasesToCompute(const CString& scenario,
+                                            const std::vector<std::string>& cases) const;
 
     core::SortedKeyArray m_points{10, true, 'S'};
     std::unique_ptr<core::CErrorLog> m_errorLog;
     std::unique_ptr<JobArray> m_jobs;
     // The failed scenario's files stay: its part grids could not be joined.
     bool m_keepFailedResults = false;
+    // What stopped the run before the noise of every scenario was computed, other than a
+    // failed scenario or an abort; empty when nothing did.
+    std::string m_stopReason;
 };
 
 // The trimmed identifier.
