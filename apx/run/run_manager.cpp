@@ -530,6 +530,12 @@ void RunManager::SaveRunRecord(const CString& scenario) {
 
 CString RunManager::RunOutcome(int failed) const {
     const MainFrameRunState& state = *TheRunState();
+    // Every chosen scenario not computed, other than the failed one the first line names.
+    std::string notComputed;
+    for (size_t i = 0; i < state.scenarioStatus.size() && i < state.selectedScenarios.size(); ++i) {
+        if (state.scenarioStatus[i] == kDone || static_cast<int>(i) == failed) continue;
+        notComputed += (notComputed.empty() ? "" : ", ") + Trimmed(state.selectedScenarios[i]);
+    }
     std::string text;
     if (state.aborted)
         text = "The run was aborted.";
@@ -538,15 +544,9 @@ CString RunManager::RunOutcome(int failed) const {
                Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.";
     else if (!m_stopReason.empty())
         text = "The run stopped: " + m_stopReason + ".";
-    else
+    else if (!notComputed.empty())
         text = "The run stopped before every scenario was computed.";
-    // Every other scenario that was chosen and not computed, the stop above its reason.
-    std::string notComputed;
-    for (size_t i = 0; i < state.scenarioStatus.size() && i < state.selectedScenarios.size(); ++i) {
-        if (state.scenarioStatus[i] == kDone || static_cast<int>(i) == failed) continue;
-        notComputed += (notComputed.empty() ? "" : ", ") + Trimmed(state.selectedScenarios[i]);
-    }
-    if (notComputed.empty() && !state.aborted && failed < 0 && m_stopReason.empty())
+    else
         return "The run has finished: every scenario was computed.";
     if (!notComputed.empty()) text += "\nNot computed: " + notComputed + ".";
     return text.c_str();

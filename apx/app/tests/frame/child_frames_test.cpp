@@ -186,6 +186,28 @@ TEST_F(ChildFrames, TileLaysTheWindowsOutInsideTheAreaAndNeverGrowsTheMainWindow
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
+// Window > Arrange Icons puts the minimised windows in a row along the bottom of the area
+// and leaves the others where they are.
+TEST_F(ChildFrames, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
+    CFrameWnd* cases = OpenForm(IDR_CASE_TEMPLATE);
+    CFrameWnd* metrics = OpenForm(IDR_METRIC_TEMPLATE);
+    CFrameWnd* runways = OpenForm(IDR_RUNWAY_TEMPLATE);
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_NE(runways, nullptr);
+    for (CFrameWnd* frame : {cases, metrics}) frame->GetWidget()->showMinimized();
+    QApplication::processEvents();
+    cases->GetWidget()->move(200, 100);  // an icon dragged away
+    const QRect open = runways->GetWidget()->geometry();
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_ARRANGE));
+    const QRect area = fwtest::VisibleMdiArea();
+    const QRect first = cases->GetWidget()->geometry();
+    const QRect second = metrics->GetWidget()->geometry();
+    EXPECT_EQ(first.bottomLeft(), QPoint(0, area.bottom()));
+    EXPECT_EQ(second.topLeft(), QPoint(first.right() + 1, first.top()));
+    EXPECT_EQ(runways->GetWidget()->geometry(), open) << "a window not minimised stays";
+}
+
 TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
     // Ten study tables with forms of their own.
     for (UINT id : {IDR_CASE_TEMPLATE, IDR_SCENARIO_TABLE, IDR_SCENARIO_PARAMS, IDR_METRIC_TEMPLATE,

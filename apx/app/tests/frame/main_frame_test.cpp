@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
@@ -37,6 +38,19 @@ protected:
         std::ofstream(app.Home().config / "apx" / "apx.ini") << text;
     }
     CMainFrame& Frame() { return *app.MainFrame(); }
+    // Closes the program as its main window's close does and makes a program to start again,
+    // in a scratch home of its own named `name`, with the profile the first one wrote.
+    std::unique_ptr<apptest::AppDriver> CloseForAnotherStart(const std::string& name) {
+        EXPECT_TRUE(Frame().PrepareToClose());
+        app.App().ExitInstance();
+        auto again = std::make_unique<apptest::AppDriver>(name);
+        fs::create_directories(again->Home().config / "apx");
+        std::ofstream(again->Home().config / "apx" / "apx.ini") << Profile();
+        return again;
+    }
+    std::string Profile() const {
+        return apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+    }
     // What the pane shows, as the label on the status bar reads.
     QString ShownPane(int index) {
         auto* window = qobject_cast<QMainWindow*>(Frame().GetWidget());
@@ -153,25 +167,21 @@ TEST_F(MainFrame, ClosingKeepsTheBarsAndThePlacementForTheNextStart) {
     ASSERT_TRUE(app.Start());
     Frame().GetStatusBar()->Show(FALSE);
     Frame().MoveWindow(40, 30, 720, 650, FALSE);  // on the screen, whole
-    ASSERT_TRUE(Frame().PrepareToClose());
-    app.App().ExitInstance();
-    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+    const auto again = CloseForAnotherStart("ClosingKeepsTheBarsAgain");
+    const std::string ini = Profile();
     EXPECT_NE(ini.find("CToolBar=0,16\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CStatusBar=0\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CMainFrame="), std::string::npos) << ini;
 
-    apptest::AppDriver again("ClosingKeepsTheBarsAgain");
-    fs::create_directories(again.Home().config / "apx");
-    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
-    ASSERT_TRUE(again.Start());
-    EXPECT_FALSE(again.MainFrame()->GetToolBar()->IsVisible());
-    EXPECT_EQ(again.MainFrame()->GetToolBar()->GetBarStyle(), static_cast<DWORD>(CBRS_TOOLTIPS));
-    EXPECT_FALSE(again.MainFrame()->GetStatusBar()->IsVisible());
+    ASSERT_TRUE(again->Start());
+    EXPECT_FALSE(again->MainFrame()->GetToolBar()->IsVisible());
+    EXPECT_EQ(again->MainFrame()->GetToolBar()->GetBarStyle(), static_cast<DWORD>(CBRS_TOOLTIPS));
+    EXPECT_FALSE(again->MainFrame()->GetStatusBar()->IsVisible());
     CRect placed;
-    again.MainFrame()->GetWindowRect(&placed);
+    again->MainFrame()->GetWindowRect(&placed);
     EXPECT_EQ(placed.Width(), 720);
     EXPECT_EQ(placed.Height(), 650);
-    EXPECT_EQ(again.MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
+    EXPECT_EQ(again->MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
         << "the frame where it was";
 }
 
@@ -185,16 +195,10 @@ TEST_F(MainFrame, TheWindowStartsWithItsFrameOnTheScreen) {
     };
     EXPECT_TRUE(onScreen(Frame())) << "never placed";
     Frame().MoveWindow(-5000, -4000, 700, 500, FALSE);
-    ASSERT_TRUE(Frame().PrepareToClose());
-    app.App().ExitInstance();
-    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
-
-    apptest::AppDriver again("TheWindowStartsOnTheScreenAgain");
-    fs::create_directories(again.Home().config / "apx");
-    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
-    ASSERT_TRUE(again.Start());
-    EXPECT_TRUE(onScreen(*again.MainFrame()));
-    EXPECT_EQ(again.MainFrame()->GetWidget()->size(), QSize(700, 500));
+    const auto again = CloseForAnotherStart("TheWindowStartsOnTheScreenAgain");
+    ASSERT_TRUE(again->Start());
+    EXPECT_TRUE(onScreen(*again->MainFrame()));
+    EXPECT_EQ(again->MainFrame()->GetWidget()->size(), QSize(700, 500));
 }
 
 // A placement larger than the screen (saved on a larger one, or grown past it) comes back
@@ -203,15 +207,9 @@ TEST_F(MainFrame, APlacementLargerThanTheScreenComesBackInsideIt) {
     ASSERT_TRUE(app.Start());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     Frame().MoveWindow(30, 20, screen.width() + 1446, screen.height() + 300, FALSE);
-    ASSERT_TRUE(Frame().PrepareToClose());
-    app.App().ExitInstance();
-    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
-
-    apptest::AppDriver again("APlacementLargerThanTheScreenAgain");
-    fs::create_directories(again.Home().config / "apx");
-    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
-    ASSERT_TRUE(again.Start());
-    const QRect placed = again.MainFrame()->GetWidget()->frameGeometry();
+    const auto again = CloseForAnotherStart("APlacementLargerThanTheScreenAgain");
+    ASSERT_TRUE(again->Start());
+    const QRect placed = again->MainFrame()->GetWidget()->frameGeometry();
     EXPECT_TRUE(screen.contains(placed))
         << placed.x() << ", " << placed.y() << ", " << placed.width() << " x " << placed.height();
     EXPECT_EQ(placed.size(), screen.size()) << "as large as the screen allows";
