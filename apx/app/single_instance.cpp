@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -26,7 +27,8 @@ std::string socketPathFor(const std::string& lockPath) {
     uint32_t h = 2166136261u;
     for (unsigned char c : lockPath) h = (h ^ c) * 16777619u;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string dir = runtime != nullptr && *runtime != '\0' ? runtime : QDir::tempPath().toStdString();
+    const std::string dir =
+        runtime != nullptr && *runtime != '\0' ? runtime : QDir::tempPath().toStdString();
     char name[64];
     std::snprintf(name, sizeof name, "/apx-%u-%08x", static_cast<unsigned>(::getuid()), h);
     return dir + name;
@@ -46,19 +48,42 @@ SingleInstance::~SingleInstance() {
         m_server->close();
         m_server.reset();
     }
-    if (m_fd >= 0) ::close(m_fd);  // releases the lock
+    if (m_fd < 0) return;
+    // Removed while still held: a later start that opened the old file finds, once it has
+    // the lock, that the name no longer leads to it, and takes the new file instead.
+    ::unlink(m_lockPath.c_str());
+    ::close(m_fd);  // releases the lock
 }
+
+namespace {
+
+// Whether the open file is still the one the path names (the last holder may have removed it).
+bool IsFileAtPath(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
 
 bool SingleInstance::Acquire() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(m_lockPath).parent_path(), ec);
-    m_fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) return false;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    // A few tries: each is lost only to an instance that ended and removed the file meanwhile.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) return false;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return false;
+        }
+        if (IsFileAtPath(m_fd, m_lockPath)) break;
         ::close(m_fd);
         m_fd = -1;
-        return false;
     }
+    if (m_fd < 0) return false;
     // The owner's pid, for people looking at the file; the lock itself is the flock.
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(m_fd, 0) == 0) {

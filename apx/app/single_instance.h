@@ -1,8 +1,8 @@
 #pragma once
 // One running apx per user profile: a lock file beside the profile, held with flock for
 // the whole life of the process (the kernel drops it when the process dies, so a killed
-// instance leaves no stale lock), and a local socket on which the running instance
-// listens for "raise" requests from later starts.
+// instance leaves no stale lock; a clean exit removes the file), and a local socket on which the
+// running instance listens for "raise" requests from later starts.
 #include <functional>
 #include <memory>
 #include <string>

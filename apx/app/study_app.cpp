@@ -13,13 +13,13 @@
 #include "apx/app/run_control.h"
 #include "apx/app/single_instance.h"
 #include "apx/app/study/study_doc.h"
-#include "apx/core/text/error_report.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/record_clipboard.h"
+#include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/restricted_string.h"
@@ -38,7 +38,8 @@ std::string optionKey(unsigned id) { return apx::platform::loadString(id); }
 // A start-up failure shown as an error; start-up stops.
 BOOL showStartupError(unsigned messageId) {
     apx::core::ShowMessageBox(CString(apx::platform::loadString(messageId)),
-                              apx::platform::loadString(IDS_ERROR).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+                              apx::platform::loadString(IDS_ERROR).c_str(), nullptr,
+                              MB_OK | MB_ICONSTOP);
     return FALSE;
 }
 
@@ -56,7 +57,8 @@ ON_COMMAND(ID_FILE_SAVE_STUDY, OnFileSaveStudy)
 ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_STUDY, OnUpdateStudyOpen)
 ON_COMMAND(ID_FILE_CLOSE_STUDY, OnFileCloseStudy)
 ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_STUDY, OnUpdateStudyOpen)
-ON_COMMAND_RANGE(apx::app::kFirstRecentStudyCommand, apx::app::kLastRecentStudyCommand, OnRecentStudy)
+ON_COMMAND_RANGE(apx::app::kFirstRecentStudyCommand, apx::app::kLastRecentStudyCommand,
+                 OnRecentStudy)
 ON_COMMAND(ID_SETUP_STUDY, OnSetupStudy)
 ON_COMMAND(ID_SETUP_CIVIL_AIRPLANES, OnSetupCivilAirplanes)
 ON_COMMAND(ID_SETUP_SUBSTITUTIONS, OnSetupSubstitutions)
@@ -73,23 +75,25 @@ END_MESSAGE_MAP()
 
 CStudyApp::CStudyApp()
     : CWinApp("APX"),
-      m_pDocLists(std::make_unique<apx::app::DocumentLists>(*this, apx::app::DefaultDocumentFolders())) {
+      m_pDocLists(
+          std::make_unique<apx::app::DocumentLists>(*this, apx::app::DefaultDocumentFolders())) {
     apx::app::DocumentLists::SetCurrent(m_pDocLists.get());
     m_pDocLists->SetOpenFinishedHook([this] {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+            frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
     });
-    m_pDocLists->SetSystemFileExtractor([this](const std::string& name, const std::string& folder,
-                                               const char* extension) -> int {
-        // The archive stays in the read-only program folder; the table goes to `folder`,
-        // the writable data folder, which a first start may not have made yet.
-        apx::app::CSystemDataArchive& archive = apx::app::SystemDataArchive();
-        if (m_strProgramFolder.empty() ||
-            !archive.SetDirectory(m_strProgramFolder + apx::app::kSysDataFolder, true, nullptr))
-            return IDS_ARCHIVE_MISSING;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        return archive.ExtractSystemFileByName(name, &folder, extension);
-    });
+    m_pDocLists->SetSystemFileExtractor(
+        [this](const std::string& name, const std::string& folder, const char* extension) -> int {
+            // The archive stays in the read-only program folder; the table goes to `folder`,
+            // the writable data folder, which a first start may not have made yet.
+            apx::app::CSystemDataArchive& archive = apx::app::SystemDataArchive();
+            if (m_strProgramFolder.empty() ||
+                !archive.SetDirectory(m_strProgramFolder + apx::app::kSysDataFolder, true, nullptr))
+                return IDS_ARCHIVE_MISSING;
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            return archive.ExtractSystemFileByName(name, &folder, extension);
+        });
 }
 
 // The lists go before the templates (and their documents), clearing the documents' entries.
@@ -122,21 +126,25 @@ BOOL CStudyApp::InitInstance() {
 
 // The recent studies and the autosave setting.
 BOOL CStudyApp::LoadProfileSettings() {
-    if (!m_strRecentSection.LoadString(IDS_RECENT_STUDY_SECTION) || m_strRecentSection.IsEmpty()) return FALSE;
+    if (!m_strRecentSection.LoadString(IDS_RECENT_STUDY_SECTION) || m_strRecentSection.IsEmpty())
+        return FALSE;
     m_recent.Load([this](const std::string& key) -> std::optional<std::string> {
         CString value;
-        if (!m_pProfileMgr->GetAppKeyString(m_strRecentSection, key.c_str(), value)) return std::nullopt;
+        if (!m_pProfileMgr->GetAppKeyString(m_strRecentSection, key.c_str(), value))
+            return std::nullopt;
         return value.str();
     });
     CString options;
     if (!m_pProfileMgr->GetSectionName(options, kOptionsSection)) return FALSE;
     CString interval;
-    if (m_pProfileMgr->GetAppKeyString(options, optionKey(IDS_BACKUP_INTERVAL_KEY).c_str(), interval))
+    if (m_pProfileMgr->GetAppKeyString(options, optionKey(IDS_BACKUP_INTERVAL_KEY).c_str(),
+                                       interval))
         apx::app::ApplyBackupInterval(m_autosave, interval.str());
     return TRUE;
 }
 
-// One instance per profile. The lock is kept until the process ends, so two quick starts cannot both run.
+// One instance per profile. The lock is kept until the process ends, so two quick starts cannot
+// both run.
 BOOL CStudyApp::EnsureSingleInstance() {
     using apx::app::SingleInstance;
     m_instance = std::make_unique<SingleInstance>(apx::app::DefaultLockPath());
@@ -161,15 +169,21 @@ BOOL CStudyApp::CreateMainFrame() {
     m_pMainWnd = frame;
     CString extra;
     WINDOWPLACEMENT placement;
+    CRect wanted(0, 0, kDefaultWidth, kDefaultHeight);
+    int show = SW_SHOW;
     if (m_pProfileMgr->GetWndPosData(CMainFrame::kPlacementName, extra, placement, nullptr) &&
         placement.rcNormalPosition.Width() > 0 && placement.rcNormalPosition.Height() > 0) {
-        // A place on a screen that is gone, or partly off one, comes back whole.
-        frame->MoveWindow(AfxFitOnScreen(placement.rcNormalPosition), FALSE);
+        wanted = placement.rcNormalPosition;
         // A placement stored as hidden would leave the program without a window.
-        frame->ShowWindow(placement.showCmd == SW_HIDE ? SW_SHOW : static_cast<int>(placement.showCmd));
-    } else {
-        frame->MoveWindow(AfxFitOnScreen(CRect(0, 0, kDefaultWidth, kDefaultHeight)), FALSE);
-        frame->ShowWindow(SW_SHOW);
+        show = placement.showCmd == SW_HIDE ? SW_SHOW : static_cast<int>(placement.showCmd);
+    }
+    // A place on a screen that is gone, or partly off one, or larger than the screen, comes
+    // back whole; once shown, with its frame's borders too.
+    frame->MoveWindow(AfxFitOnScreen(wanted), FALSE);
+    frame->ShowWindow(show);
+    if (QWidget* window = frame->GetWidget(); window != nullptr && !window->isMaximized()) {
+        const QSize borders = window->frameGeometry().size() - window->size();
+        if (!borders.isNull()) frame->MoveWindow(AfxFitOnScreen(wanted, borders), FALSE);
     }
     frame->UpdateWindow();
     m_instance->Listen([frame] { frame->BringToFront(); });
@@ -185,7 +199,8 @@ std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
     std::string text = args.empty() ? std::string() : args.front();
     const auto trim = [&text](const char* set) {
         const size_t b = text.find_first_not_of(set);
-        text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(set) - b + 1);
+        text = b == std::string::npos ? std::string()
+                                      : text.substr(b, text.find_last_not_of(set) - b + 1);
     };
     trim(" ");
     trim("\"");
@@ -210,7 +225,8 @@ void CStudyApp::OpenStartupStudy() {
     else if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
         OpenStudy(candidate);
     else
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, candidate.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, candidate.c_str(),
+                                    nullptr);
 }
 
 int CStudyApp::ExitInstance() {
@@ -234,7 +250,8 @@ void CStudyApp::SaveProfileSettings() {
     if (!m_pProfileMgr || !m_pProfileMgr->GetSectionName(options, kOptionsSection)) return;
     m_pProfileMgr->WriteAppKeyString(options, optionKey(IDS_BACKUP_INTERVAL_KEY).c_str(),
                                      apx::app::FormatBackupInterval(m_autosave).c_str());
-    m_pProfileMgr->WriteAppKeyInt(options, optionKey(IDS_NOISE_AT_CURSOR_KEY).c_str(), m_bNoiseAtCursor ? 1 : 0);
+    m_pProfileMgr->WriteAppKeyInt(options, optionKey(IDS_NOISE_AT_CURSOR_KEY).c_str(),
+                                  m_bNoiseAtCursor ? 1 : 0);
     m_pProfileMgr->Flush();
 }
 
@@ -262,7 +279,8 @@ int CStudyApp::RegisterDocTemplates() {
     }
     menus.inputGraphics = &m_graphicsMenus[0];
     menus.outputGraphics = &m_graphicsMenus[1];
-    return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
+    return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus,
+                                          &m_processLogTemplates);
 }
 
 namespace {

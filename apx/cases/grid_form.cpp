@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "apx/app/documents/apx_doc.h"
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_services.h"
 #include "apx/cases/case_fields.h"
@@ -22,21 +23,37 @@ namespace fmt = apx::cases::fmt;
 
 namespace {
 
-constexpr const char* kThreshold99 = "The numeric value of '99' is not allowed for Fixed Threshold field.";
+constexpr const char* kThreshold99 =
+    "The numeric value of '99' is not allowed for Fixed Threshold field.";
 
 // What a grid's geometry is made of: hidden together for location and population grids.
-constexpr int kGeometryControls[] = {
-    IDC_GRID_COORDS_GROUP, IDC_GRID_XY,          IDC_GRID_LATLONG,     IDC_GRID_ORIGIN_GROUP,   IDC_GRID_X_LABEL,
-    IDC_GRID_X,            IDC_GRID_Y_LABEL,     IDC_GRID_Y,           IDC_GRID_DIST_GROUP,     IDC_GRID_DI_LABEL,
-    IDC_GRID_DI,           IDC_GRID_DJ_LABEL,    IDC_GRID_DJ,          IDC_GRID_COUNT_GROUP,    IDC_GRID_NI_LABEL,
-    IDC_GRID_NI,           IDC_GRID_NJ_LABEL,    IDC_GRID_NJ,          IDC_GRID_ROTATION_GROUP, IDC_GRID_ANGLE_LABEL,
-    IDC_GRID_ANGLE};
+constexpr int kGeometryControls[] = {IDC_GRID_COORDS_GROUP,
+                                     IDC_GRID_XY,
+                                     IDC_GRID_LATLONG,
+                                     IDC_GRID_ORIGIN_GROUP,
+                                     IDC_GRID_X_LABEL,
+                                     IDC_GRID_X,
+                                     IDC_GRID_Y_LABEL,
+                                     IDC_GRID_Y,
+                                     IDC_GRID_DIST_GROUP,
+                                     IDC_GRID_DI_LABEL,
+                                     IDC_GRID_DI,
+                                     IDC_GRID_DJ_LABEL,
+                                     IDC_GRID_DJ,
+                                     IDC_GRID_COUNT_GROUP,
+                                     IDC_GRID_NI_LABEL,
+                                     IDC_GRID_NI,
+                                     IDC_GRID_NJ_LABEL,
+                                     IDC_GRID_NJ,
+                                     IDC_GRID_ROTATION_GROUP,
+                                     IDC_GRID_ANGLE_LABEL,
+                                     IDC_GRID_ANGLE};
 // The four coordinate boxes: origin X and Y (or latitude and longitude), distances I and J
 // (or the latitude and longitude differences).
 constexpr int kCoordinateBoxes[] = {IDC_GRID_X, IDC_GRID_Y, IDC_GRID_DI, IDC_GRID_DJ};
-constexpr int kEdits[] = {IDC_GRID_ID, IDC_GRID_X,         IDC_GRID_Y,     IDC_GRID_DI,    IDC_GRID_DJ,
-                          IDC_GRID_NI, IDC_GRID_NJ,        IDC_GRID_ANGLE, IDC_GRID_DELTA, IDC_GRID_THRESHOLD,
-                          IDC_GRID_HOURS};
+constexpr int kEdits[] = {IDC_GRID_ID,    IDC_GRID_X,         IDC_GRID_Y,    IDC_GRID_DI,
+                          IDC_GRID_DJ,    IDC_GRID_NI,        IDC_GRID_NJ,   IDC_GRID_ANGLE,
+                          IDC_GRID_DELTA, IDC_GRID_THRESHOLD, IDC_GRID_HOURS};
 
 // A control's text; empty when it holds only blanks.
 CString ControlText(const CWnd& form, int id) {
@@ -56,11 +73,16 @@ void Enable(CWnd& form, int id, bool enable) {
 double Number(const CString& text) { return std::strtod(text.GetString(), nullptr); }
 
 // Study coordinates as the form shows them (kilometres in a metric study) and back.
-double ToNmi(double shown, bool metric) { return fmt::GridOrigin().ConvertValue(shown, metric, false); }
-CString OriginText(double nmi, bool metric) {
-    return apx::cases::FormatReal(fmt::GridOrigin(), fmt::GridOrigin().ConvertValue(nmi, false, metric), metric);
+double ToNmi(double shown, bool metric) {
+    return fmt::GridOrigin().ConvertValue(shown, metric, false);
 }
-CString DistanceText(double shown, bool metric) { return apx::cases::FormatReal(fmt::GridDistance(), shown, metric); }
+CString OriginText(double nmi, bool metric) {
+    return apx::cases::FormatReal(fmt::GridOrigin(),
+                                  fmt::GridOrigin().ConvertValue(nmi, false, metric), metric);
+}
+CString DistanceText(double shown, bool metric) {
+    return apx::cases::FormatReal(fmt::GridDistance(), shown, metric);
+}
 
 CString Printf(const char* format, double value) {
     char text[64];
@@ -82,15 +104,28 @@ bool ParseDegrees(int kind, const CString& text, double& out) {
     return apx::core::ParseLatLongValue(kind, trimmed, &out);
 }
 
-bool IsStandardOrDetailed(int kind) { return kind == apx::cases::kStandardGrid || kind == apx::cases::kDetailedGrid; }
-bool IsPointSet(int kind) { return kind == apx::cases::kLocationGrid || kind == apx::cases::kPopulationGrid; }
+// A fixed threshold of 99 dB is refused, with a message.
+bool RefusesThreshold(const CString& text) {
+    const double threshold = Number(text);
+    if (std::trunc(threshold) != 99.0 && std::fabs(threshold - 99.0) >= 0.1) return false;
+    AfxMessageBox(kThreshold99, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+bool IsStandardOrDetailed(int kind) {
+    return kind == apx::cases::kStandardGrid || kind == apx::cases::kDetailedGrid;
+}
+bool IsPointSet(int kind) {
+    return kind == apx::cases::kLocationGrid || kind == apx::cases::kPopulationGrid;
+}
 
 // Names a standard or detailed grid may not take: the texts of the other grid types.
 bool IsReservedName(const CString& id) {
     CString name = id;
     apx::core::TrimBlanks(name);
     const apx::core::CodeList& kinds = apx::cases::List(CodeListId::GridKinds);
-    for (int kind : {apx::cases::kPopulationGrid, apx::cases::kLocationGrid, apx::cases::kContourGrid})
+    for (int kind :
+         {apx::cases::kPopulationGrid, apx::cases::kLocationGrid, apx::cases::kContourGrid})
         if (name.CompareNoCase(kinds.GetTextAt(kind)) == 0) return true;
     return false;
 }
@@ -132,8 +167,10 @@ void CGridForm::OnInitialUpdate() {
     // Screening grids come from the boundary file, never from this form.
     auto& types = GetDlgItemAs<CComboBox>(IDC_GRID_TYPE);
     apx::cases::List(CodeListId::GridKinds).FillCombo(types);
-    const CString screen = apx::cases::List(CodeListId::GridKinds).GetTextAt(apx::cases::kScreenGrid);
-    if (const int entry = types.FindStringExact(-1, screen); entry >= 0) types.DeleteString(static_cast<UINT>(entry));
+    const CString screen =
+        apx::cases::List(CodeListId::GridKinds).GetTextAt(apx::cases::kScreenGrid);
+    if (const int entry = types.FindStringExact(-1, screen); entry >= 0)
+        types.DeleteString(static_cast<UINT>(entry));
     ShowRecord(nullptr);
 }
 
@@ -167,12 +204,15 @@ void CGridForm::ShowRecord(CTDbfObj* record) {
     SetDlgItemText(IDC_GRID_THRESHOLD, grid->threshold);
     SetDlgItemText(IDC_GRID_DELTA, grid->delta);
     SetDlgItemText(IDC_GRID_HOURS, grid->time);
-    CheckRadioButton(IDC_GRID_RELATIVE, IDC_GRID_FIXED, grid->relative == 'Y' ? IDC_GRID_RELATIVE : IDC_GRID_FIXED);
+    CheckRadioButton(IDC_GRID_RELATIVE, IDC_GRID_FIXED,
+                     grid->relative == 'Y' ? IDC_GRID_RELATIVE : IDC_GRID_FIXED);
     CheckDlgButton(IDC_GRID_PERCENT, grid->percent == 'Y' ? 1 : 0);
     OnThreshold();
     OnPercent();
     const int kind = apx::cases::IndexOfCode(CodeListId::GridKinds, grid->type);
-    types.SetCurSel(kind >= 0 ? types.FindStringExact(-1, apx::cases::List(CodeListId::GridKinds).GetTextAt(kind)) : -1);
+    types.SetCurSel(kind >= 0 ? types.FindStringExact(
+                                    -1, apx::cases::List(CodeListId::GridKinds).GetTextAt(kind))
+                              : -1);
 
     m_bShowXY = grid->xyEntry == 'Y';
     CheckRadioButton(IDC_GRID_XY, IDC_GRID_LATLONG, m_bShowXY ? IDC_GRID_XY : IDC_GRID_LATLONG);
@@ -209,7 +249,8 @@ void CGridForm::OnGridType() {
 BOOL CGridForm::IsControlEnabled(CWnd* child, BOOL enable) {
     if (!enable || child == nullptr) return enable;
     const int id = child->GetDlgCtrlID();
-    if (id == IDC_GRID_ID || id == IDC_GRID_NI || id == IDC_GRID_NJ) return IsStandardOrDetailed(SelectedKind());
+    if (id == IDC_GRID_ID || id == IDC_GRID_NI || id == IDC_GRID_NJ)
+        return IsStandardOrDetailed(SelectedKind());
     return TRUE;
 }
 
@@ -220,7 +261,9 @@ void CGridForm::OnThreshold() {
     Show(*this, IDC_GRID_DELTA_LABEL, relative);
 }
 
-void CGridForm::OnPercent() { Show(*this, IDC_GRID_HOURS, IsDlgButtonChecked(IDC_GRID_PERCENT) != 0); }
+void CGridForm::OnPercent() {
+    Show(*this, IDC_GRID_HOURS, IsDlgButtonChecked(IDC_GRID_PERCENT) != 0);
+}
 
 void CGridForm::SetCoordinateLabels(BOOL xy) {
     const char* unit = IsMetricUnits() ? " (km)" : " (nmi)";
@@ -261,7 +304,8 @@ int CGridForm::LatLongToXY(const CString (&latLong)[4], CString (&xy)[4]) const 
     const bool metric = IsMetricUnits();
     double lat = 0.0, lon = 0.0, x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
     int failed = 0;
-    if (!ParseDegrees(0, latLong[0], lat) || !ParseDegrees(1, latLong[1], lon) || !PlaceLatLong(lat, lon, x0, y0))
+    if (!ParseDegrees(0, latLong[0], lat) || !ParseDegrees(1, latLong[1], lon) ||
+        !PlaceLatLong(lat, lon, x0, y0))
         failed = apx::cases::kGridX;
     if (!PlaceLatLong(lat + Number(latLong[2]), lon + Number(latLong[3]), x1, y1) && failed == 0)
         failed = apx::cases::kGridDistanceI;
@@ -290,7 +334,8 @@ void CGridForm::OnShowXY() {
 
 void CGridForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
     out.Empty();
-    if (record != nullptr && controlId == kRecordList) out = static_cast<const CTGrid*>(record)->Id();
+    if (record != nullptr && controlId == kRecordList)
+        out = static_cast<const CTGrid*>(record)->Id();
 }
 
 int CGridForm::ValidateRecord(CTDbfObj* record) {
@@ -301,6 +346,32 @@ int CGridForm::ValidateRecord(CTDbfObj* record) {
     if (kind < 0) return apx::cases::kGridType;
     grid->type = apx::cases::CodeAt(CodeListId::GridKinds, kind);
     return ApplyGridRules(*grid, kind);
+}
+
+// A copied grid is checked as one typed in the form: the table's checks, then the form's
+// rules for its type; what fails is reported and not pasted.
+BOOL CGridForm::PrepareRecordForPaste(CTDbfObj* record) {
+    using namespace apx::cases;
+    auto* grid = dynamic_cast<CTGrid*>(record);
+    CAPXDoc* doc = GetEditableDoc();
+    if (grid == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy))
+        return FALSE;
+    int field = 0;
+    if (const int id = grid->Validate(true, &field); id != 0) {
+        doc->ShowRecordError(static_cast<unsigned>(id), grid, IDS_INPUT_ERROR, field, 0, 0);
+        return FALSE;
+    }
+    // Screening grids come from the boundary file, never from this form.
+    const int kind = IndexOfCode(CodeListId::GridKinds, grid->type);
+    const int invalid = kind < 0 || kind == kScreenGrid     ? kGridType
+                        : RefusesThreshold(grid->threshold) ? kGridThreshold
+                                                            : ApplyGridRules(*grid, kind);
+    if (invalid != 0) {
+        doc->ShowRecordError(IDS_VALID_VALUE_REQUIRED, grid, IDS_INPUT_ERROR, invalid, 0, 0);
+        return FALSE;
+    }
+    grid->SetFlags(static_cast<std::uint8_t>(grid->GetFlags() | apx::core::kRecordUserData));
+    return TRUE;
 }
 
 int CGridForm::ReadGeometry(CTGrid& grid) {
@@ -336,12 +407,9 @@ int CGridForm::ReadValues(CTGrid& grid) {
                            {IDC_GRID_NJ, &grid.countJ, kGridCountJ},
                            {IDC_GRID_THRESHOLD, &grid.threshold, kGridThreshold}});
     if (field != 0) return field;
-    const double threshold = Number(grid.threshold);
-    if (std::trunc(threshold) == 99.0 || std::fabs(threshold - 99.0) < 0.1) {
-        AfxMessageBox(kThreshold99, MB_OK | MB_ICONEXCLAMATION);
-        return kGridThreshold;
-    }
-    field = ReadBoxes({{IDC_GRID_DELTA, &grid.delta, kGridDelta}, {IDC_GRID_HOURS, &grid.time, kGridTime}});
+    if (RefusesThreshold(grid.threshold)) return kGridThreshold;
+    field = ReadBoxes(
+        {{IDC_GRID_DELTA, &grid.delta, kGridDelta}, {IDC_GRID_HOURS, &grid.time, kGridTime}});
     if (field != 0) return field;
     grid.percent = YesNo(IsDlgButtonChecked(IDC_GRID_PERCENT) != 0 ? 1 : 0);
     grid.relative = YesNo(IsDlgButtonChecked(IDC_GRID_RELATIVE) != 0 ? 1 : 0);
@@ -353,7 +421,8 @@ int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
     const bool metric = IsMetricUnits();
     if (grid.relative == 'Y') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
-        if (study == nullptr || study->ambientDir.IsEmpty()) AfxMessageBox(IDS_AMBIENT_DIR_MISSING, MB_OK | MB_ICONINFORMATION);
+        if (study == nullptr || study->ambientDir.IsEmpty())
+            AfxMessageBox(IDS_AMBIENT_DIR_MISSING, MB_OK | MB_ICONINFORMATION);
     }
     if (kind == kContourGrid) grid.countI = grid.countJ = "  2";
     if (IsPointSet(kind)) {
@@ -363,9 +432,12 @@ int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
         grid.angle = "  0.0";
     }
     // Points along an axis need a distance between them: the default one.
-    const double defaultDistance = fmt::GridDistance().ConvertValue(fmt::GridDistance().GetDefault(), false, metric);
-    if (Number(grid.countI) >= 2 && Number(grid.distanceI) == 0.0) grid.distanceI = DistanceText(defaultDistance, metric);
-    if (Number(grid.countJ) >= 2 && Number(grid.distanceJ) == 0.0) grid.distanceJ = DistanceText(defaultDistance, metric);
+    const double defaultDistance =
+        fmt::GridDistance().ConvertValue(fmt::GridDistance().GetDefault(), false, metric);
+    if (Number(grid.countI) >= 2 && Number(grid.distanceI) == 0.0)
+        grid.distanceI = DistanceText(defaultDistance, metric);
+    if (Number(grid.countJ) >= 2 && Number(grid.distanceJ) == 0.0)
+        grid.distanceJ = DistanceText(defaultDistance, metric);
     if (IsStandardOrDetailed(kind) && IsReservedName(grid.Id())) {
         AfxMessageBox(IDS_UNIQUE_GRID_NAME, MB_OK | MB_ICONEXCLAMATION);
         grid.Normalize(true);

@@ -18,11 +18,14 @@ public:
 
     void OnInitialUpdate() override;
     void ShowRecord(CTDbfObj* record) override;
-    // 0, or the field whose box gave nothing usable (IDS_VALID_VALUE_REQUIRED through the base form).
+    // 0, or the field whose box gave nothing usable (IDS_VALID_VALUE_REQUIRED through the base
+    // form).
     int ValidateRecord(CTDbfObj* record) override;
     // The list shows the identifier; combo boxes nothing.
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    // Grids copied from this or another scenario's table, checked as typed ones.
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
 
     // Whether the form shows the origin and distances as X/Y (else as latitude/longitude).
     BOOL IsShowingXY() const { return m_bShowXY; }

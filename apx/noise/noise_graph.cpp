@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/message_dlg.h"
 #include "apx/core/values/code_list.h"
 #include "apx/noise/noise_curve_record.h"
@@ -21,14 +22,17 @@ namespace {
 
 constexpr const char* kNameSeparator = " \t- ";
 
-const char* DocClassOf(int kind) { return kind == kMilitaryGraph ? "CMilNoiseCurveDoc" : "CNoiseCurveDoc"; }
+const char* DocClassOf(int kind) {
+    return kind == kMilitaryGraph ? "CMilNoiseCurveDoc" : "CNoiseCurveDoc";
+}
 
 // The NPD document of the graph's kind in the study, opened when it is not open.
 CStaticDoc* StudyNpdDoc(int kind) {
     app::DocumentLists* lists = app::DocumentLists::Current();
     if (lists == nullptr) return nullptr;
     const CRuntimeClass* cls = CRuntimeClass::FromName(DocClassOf(kind));
-    if (CDocument* open = lists->FindOpenDocument(cls, app::kListStudy)) return dynamic_cast<CStaticDoc*>(open);
+    if (CDocument* open = lists->FindOpenDocument(cls, app::kListStudy))
+        return dynamic_cast<CStaticDoc*>(open);
     return lists->OpenDocumentByClass(app::kListStudy, cls, nullptr, nullptr);
 }
 
@@ -54,13 +58,16 @@ NoiseGraphSelection& GraphSelection() {
 }
 
 void ShowNoiseGraph(CStaticDoc& doc, CView* graph, int kind) {
+    // The chooser reads the noise identifiers: a table it lacks is not made by that.
+    const apx::app::TableReadScope reading;
     CNoiseGraphSelectDlg dialog(kind, graph);
     if (dialog.DoModal() != IDOK) return;
     if (dialog.UseCurrentWindow() && graph != nullptr) {
         if (auto* chart = dynamic_cast<CFxNoiseChart*>(graph)) chart->Reload(nullptr);
         return;
     }
-    if (CDocTemplate* tpl = doc.FindDocTemplate(kind == kMilitaryGraph ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE))
+    if (CDocTemplate* tpl = doc.FindDocTemplate(kind == kMilitaryGraph ? IDR_MILITARY_GRAPH_TEMPLATE
+                                                                       : IDR_CIVIL_GRAPH_TEMPLATE))
         doc.OpenViewOfTemplate(tpl);
 }
 
@@ -80,8 +87,12 @@ ON_BN_CLICKED(IDC_GRAPH_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
 CNoiseGraphSelectDlg::CNoiseGraphSelectDlg(int kind, CView* graph, CWnd* parent)
-    : CDialog(IDD_NOISE_GRAPH_SELECT, parent), m_kind(kind), m_pGraph(graph), m_bCurrentWindow(graph != nullptr) {
-    if (GraphSelection().noiseType == 0) GraphSelection().noiseType = apx::noise::GetNoiseTypeCode(0);
+    : CDialog(IDD_NOISE_GRAPH_SELECT, parent),
+      m_kind(kind),
+      m_pGraph(graph),
+      m_bCurrentWindow(graph != nullptr) {
+    if (GraphSelection().noiseType == 0)
+        GraphSelection().noiseType = apx::noise::GetNoiseTypeCode(0);
 }
 
 BOOL CNoiseGraphSelectDlg::OnInitDialog() {
@@ -95,7 +106,8 @@ BOOL CNoiseGraphSelectDlg::OnInitDialog() {
 
     m_pDoc = apx::noise::StudyNpdDoc(m_kind);
     auto& noise = GetDlgItemAs<CComboBox>(IDC_GRAPH_NOISE);
-    if (auto* source = dynamic_cast<apx::noise::NpdGraphSource*>(m_pDoc)) source->FillIdentifierCombo(&noise);
+    if (auto* source = dynamic_cast<apx::noise::NpdGraphSource*>(m_pDoc))
+        source->FillIdentifierCombo(&noise);
     const int at = noise.FindStringExact(-1, GraphSelection().id);
     if (at < 0) {
         GraphSelection().id.Empty();
@@ -119,11 +131,13 @@ void CNoiseGraphSelectDlg::FillCurves() {
     if (id.IsEmpty()) return;
     auto* source = dynamic_cast<apx::noise::NpdGraphSource*>(m_pDoc);
     if (source == nullptr) return;
-    const apx::core::CodeList& types = apx::core::StandardCodeList(apx::core::CodeListId::NpdNoiseTypes);
+    const apx::core::CodeList& types =
+        apx::core::StandardCodeList(apx::core::CodeListId::NpdNoiseTypes);
     for (int i = 0; i < types.GetCount(); ++i) {
         std::vector<CString> texts;
         source->GetCurveTexts(texts, apx::noise::PatternOf(id, types.CodeAt(i)));
-        for (const CString& text : texts) list.AddString(types.GetTextAt(i) + apx::noise::kNameSeparator + text);
+        for (const CString& text : texts)
+            list.AddString(types.GetTextAt(i) + apx::noise::kNameSeparator + text);
     }
     for (const CString& chosen : GraphSelection().curves)
         for (int row = 0; row < list.GetCount(); ++row) {
@@ -153,7 +167,8 @@ void CNoiseGraphSelectDlg::OnOK() {
             list.GetText(row, text);
             selection.curves.push_back(text);
             const int separator = text.Find(apx::noise::kNameSeparator);
-            selection.noiseType = apx::noise::GetNoiseTypeCodeOfName(separator >= 0 ? text.Left(separator) : text);
+            selection.noiseType =
+                apx::noise::GetNoiseTypeCodeOfName(separator >= 0 ? text.Left(separator) : text);
         }
     }
     m_bCurrentWindow = IsDlgButtonChecked(IDC_GRAPH_CURRENT) == BST_CHECKED;
@@ -179,7 +194,7 @@ CFxNoiseChart::CFxNoiseChart() {
 
 int CFxNoiseChart::GetKind() const {
     return m_nTemplateStringId == IDR_MILITARY_GRAPH_TEMPLATE ? apx::noise::kMilitaryGraph
-                                                                     : apx::noise::kCivilGraph;
+                                                              : apx::noise::kCivilGraph;
 }
 
 void CFxNoiseChart::OnInitialUpdate() {
@@ -214,7 +229,8 @@ BOOL CFxNoiseChart::LoadCurves(const CString* key) {
     if (key != nullptr) {
         source->GetGraphCurves(*key, m_records);
     } else if (!m_id.IsEmpty() && m_noiseType != 0) {
-        const apx::core::CodeList& types = apx::core::StandardCodeList(apx::core::CodeListId::NpdNoiseTypes);
+        const apx::core::CodeList& types =
+            apx::core::StandardCodeList(apx::core::CodeListId::NpdNoiseTypes);
         for (int i = 0; i < types.GetCount(); ++i) {
             std::vector<std::unique_ptr<CTDbfObj>> curves;
             source->GetGraphCurves(apx::noise::PatternOf(m_id, types.CodeAt(i)), curves);
@@ -222,7 +238,8 @@ BOOL CFxNoiseChart::LoadCurves(const CString* key) {
                 CString text;
                 curve->GetComboText(text, IDC_RECORD_LIST);
                 const auto& chosen = GraphSelection().curves;
-                if (std::find(chosen.begin(), chosen.end(), text) != chosen.end()) m_records.push_back(std::move(curve));
+                if (std::find(chosen.begin(), chosen.end(), text) != chosen.end())
+                    m_records.push_back(std::move(curve));
             }
         }
     }
@@ -263,7 +280,8 @@ void CFxNoiseChart::ApplyYScale() {
     ChartControl* chart = GetChartControl();
     if (chart == nullptr) return;
     chart->SetYTitle(apx::platform::loadString(IDS_LEVEL_TITLE).c_str());
-    for (int i = 0; i < GetSeriesCount(); ++i) chart->SetLegendText(i, LegendOf(m_records[static_cast<std::size_t>(i)].get()));
+    for (int i = 0; i < GetSeriesCount(); ++i)
+        chart->SetLegendText(i, LegendOf(m_records[static_cast<std::size_t>(i)].get()));
 }
 
 void CFxNoiseChart::ApplyXScale() {
@@ -339,10 +357,17 @@ void CFxNoiseChart::ReplaceCurve(const CTDbfObj* old, const CTDbfObj* replacemen
 BOOL CFxNoiseChart::OnDocHint(CView*, apx::app::ChangeHint* hint) {
     if (hint == nullptr) return FALSE;
     switch (hint->kind) {
-    case apx::app::ChangeHint::kReload: Reload(hint->record); return TRUE;
-    case apx::app::ChangeHint::kDeleted: RemoveCurve(hint->record); return TRUE;
-    case apx::app::ChangeHint::kReplaced: ReplaceCurve(hint->record, hint->second); return TRUE;
-    default: return FALSE;
+        case apx::app::ChangeHint::kReload:
+            Reload(hint->record);
+            return TRUE;
+        case apx::app::ChangeHint::kDeleted:
+            RemoveCurve(hint->record);
+            return TRUE;
+        case apx::app::ChangeHint::kReplaced:
+            ReplaceCurve(hint->record, hint->second);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -358,5 +383,6 @@ BOOL CFxNoiseChart::OnLookupHint(CDocument*, apx::app::ChangeHint* hint) {
 }
 
 void CFxNoiseChart::OnNoiseGraph() {
-    if (auto* doc = dynamic_cast<CStaticDoc*>(GetDocument())) apx::noise::ShowNoiseGraph(*doc, this, GetKind());
+    if (auto* doc = dynamic_cast<CStaticDoc*>(GetDocument()))
+        apx::noise::ShowNoiseGraph(*doc, this, GetKind());
 }

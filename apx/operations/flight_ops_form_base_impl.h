@@ -84,8 +84,8 @@ core::CTDbfObj* TFlightOpsForm<Base, Row>::NewRecordObject() {
     const CStaticDoc* doc = this->GetTableDoc();
     if (aircraft.GetCount() == 0 || runways.GetCount() == 0) {
         if (doc != nullptr)
-            doc->ShowDocError(aircraft.GetCount() == 0 ? m_noAirplaneId : IDS_NO_RUNWAY_END, IDS_INPUT_ERROR,
-                              nullptr);
+            doc->ShowDocError(aircraft.GetCount() == 0 ? m_noAirplaneId : IDS_NO_RUNWAY_END,
+                              IDS_INPUT_ERROR, nullptr);
         return nullptr;
     }
     auto* row = dynamic_cast<Row*>(CAPXFormView::NewRecordObject());
@@ -93,6 +93,14 @@ core::CTDbfObj* TFlightOpsForm<Base, Row>::NewRecordObject() {
     row->SetAircraft(Base::Traits::AircraftOfText(SelectedOrFirstEntry(aircraft)));
     row->runway = SelectedOrFirstEntry(runways);
     if (const char code = this->GetOpCode(); code != 0) row->opCode = code;
+    // The profile and track the form shows for it, so that its row in the list reads as the
+    // record does, not with the placeholder values of a blank record.
+    const CString profile =
+        SelectedOrFirstEntry(this->template GetDlgItemAs<CComboBox>(this->ProfileComboId()));
+    if (!profile.IsEmpty()) row->SetKeyFromComboText(profile, kProfileCombo);
+    const CString track =
+        SelectedOrFirstEntry(this->template GetDlgItemAs<CComboBox>(Base::kTrackCombo));
+    if (!track.IsEmpty()) row->track = track;
     row->day.Empty();
     return row;
 }

@@ -502,10 +502,11 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
                    {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*",
                     "loc_nois*.dbf*", "zontra*.grd*"},
                    {});
+    // A case's contouring grid was made from the results that go: it goes with them.
     for (const std::string& c : caseIds)
         DeleteMatching(folder / Trimmed(c.c_str()),
                        {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*",
-                        "loc_nois*.dbf*"},
+                        "loc_nois*.dbf*", "zontra*.grd*"},
                        kBareGrids);
 }
 

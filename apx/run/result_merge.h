@@ -41,7 +41,7 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
 // Removes a case's results before it is computed again.
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
 // Removes a failed scenario's results: its base copies and merged tables, and the results
-// and flight-path files of each of its cases.
+// and flight-path files of each of its cases, and the contouring grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds);
 

@@ -288,9 +288,11 @@ void RunManager::DoRunStart() {
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     EnsureErrorLog();
     m_keepFailedResults = false;
+    m_stopReason.clear();
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
-            EndRun(-1, false);
+            m_stopReason = "a folder of scenario \"" + Trimmed(id) + "\" is a link";
+            EndRun(-1);
             return;
         }
     // The window of the last run's end makes way for this run's.
@@ -305,15 +307,19 @@ void RunManager::DoRunStart() {
         selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
     // Nothing is computed for any scenario when one of them fails a check.
     bool stopped = CheckGridSelection(&selected) != 0 || CheckAmbientCoverage(&selected) != 0;
+    if (stopped) m_stopReason = "the grids of the scenarios did not pass their checks";
     if (!stopped) stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
     SaveOpenStudy();
     StartRemoteLog();
-    if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
+    if (!stopped && !PassesSpectralChecks(*scenarios)) {
+        stopped = true;
+        m_stopReason = "the spectral classes of the noise data did not pass their checks";
+    }
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
-    EndRun(failed, !stopped);
+    EndRun(failed);
 }
 
 void RunManager::SendToEveryServer(const CString& text) {
@@ -343,9 +349,16 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     for (const CString& id : state.selectedScenarios) {
         const cases::CScenario* scenario = FindScenario(scenarios, id);
         if (scenario == nullptr) continue;
+        const std::string named = "scenario \"" + Trimmed(id) + "\"";
         // flight writes into every case folder of the scenario.
-        if (!FoldersAreTheStudys(id, scenarios.GetScenarioCases(id)) ||
-            !PrepareBoundary(*scenario, id)) {
+        if (!FoldersAreTheStudys(id, scenarios.GetScenarioCases(id))) {
+            m_stopReason = "a folder of " + named + " is a link";
+            ok = false;
+            break;
+        }
+        if (!PrepareBoundary(*scenario, id)) {
+            m_stopReason =
+                "the boundary or screening points of " + named + " could not be prepared";
             ok = false;
             break;
         }
@@ -362,11 +375,13 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         } else if (code < 0 || code == kNotStarted) {
             // flight not started leaves no flight paths to compute with.
             AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
+            m_stopReason = "the flight paths of " + named + " could not be calculated";
             ok = false;
             break;
         }
         if (ScenarioOpsCheckSlot() != nullptr &&
             !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
+            m_stopReason = "the operations of " + named + " did not pass their check";
             ok = false;
             break;
         }
@@ -437,6 +452,10 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
         if (!checked || stopped) {
             // A scenario that will not run leaves none of the fill-in tiles its check made.
             if (checked && scenario->terrain != kNoTerrain) DeleteFillInTerrain();
+            if (!stopped)
+                m_stopReason = "the terrain of scenario \"" +
+                               Trimmed(TheRunState()->selectedScenarios[static_cast<size_t>(i)]) +
+                               "\" did not pass its check";
             stopped = true;
             continue;
         }
@@ -549,15 +568,28 @@ void RunManager::SaveRunRecord(const CString& scenario) {
         params->SaveModified();
 }
 
-CString RunManager::RunOutcome(int failed) {
+CString RunManager::RunOutcome(int failed) const {
     const MainFrameRunState& state = *TheRunState();
-    if (state.aborted) return "The run was aborted.";
-    if (failed >= 0)
-        return ("The run stopped: scenario \"" +
-                Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.")
-            .c_str();
-    if (!EveryScenarioDone(failed)) return "The run stopped before every scenario was computed.";
-    return "The run has finished: every scenario was computed.";
+    // Every chosen scenario not computed, other than the failed one the first line names.
+    std::string notComputed;
+    for (size_t i = 0; i < state.scenarioStatus.size() && i < state.selectedScenarios.size(); ++i) {
+        if (state.scenarioStatus[i] == kDone || static_cast<int>(i) == failed) continue;
+        notComputed += (notComputed.empty() ? "" : ", ") + Trimmed(state.selectedScenarios[i]);
+    }
+    std::string text;
+    if (state.aborted)
+        text = "The run was aborted.";
+    else if (failed >= 0)
+        text = "The run stopped: scenario \"" +
+               Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.";
+    else if (!m_stopReason.empty())
+        text = "The run stopped: " + m_stopReason + ".";
+    else if (!notComputed.empty())
+        text = "The run stopped before every scenario was computed.";
+    else
+        return "The run has finished: every scenario was computed.";
+    if (!notComputed.empty()) text += "\nNot computed: " + notComputed + ".";
+    return text.c_str();
 }
 
 bool RunManager::EveryScenarioDone(int failed) {
@@ -566,17 +598,13 @@ bool RunManager::EveryScenarioDone(int failed) {
            std::ranges::all_of(state.scenarioStatus, [](BYTE status) { return status == kDone; });
 }
 
-void RunManager::EndRun(int failed, bool computed) {
+void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
-    m_lastRunComplete = computed && EveryScenarioDone(failed);
+    m_lastRunComplete = EveryScenarioDone(failed);
     m_points.RemoveAll();
-    // A run that computed says how it ended, in its status window left open.
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
-        if (computed)
-            frame->EndRunStatusDlg(RunOutcome(failed));
-        else
-            frame->CloseRunStatusDlg();
-    }
+    // Every run says how it ended, in its status window left open.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->EndRunStatusDlg(RunOutcome(failed));
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);

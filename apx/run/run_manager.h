@@ -261,10 +261,11 @@ private:
     bool FailScenario(int position);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
-    // The run's end: `computed` when it went as far as the noise computations.
-    void EndRun(int failed, bool computed);
-    // How the run ended, as its status window says it.
-    static CString RunOutcome(int failed);
+    // The run's end, with its closing message in the status window.
+    void EndRun(int failed);
+    // How the run ended, as its status window says it: what stopped it, then every other
+    // chosen scenario that was not computed.
+    CString RunOutcome(int failed) const;
     static bool EveryScenarioDone(int failed);
     void DeleteErrorLogAndJobs();
     // Extracts the system-data archive again over the extracted tables.
@@ -279,6 +280,9 @@ private:
     bool m_keepFailedResults = false;
     bool m_lastRunComplete = false;
     std::optional<engines::PthGrid> m_fixedGrid;
+    // What stopped the run before the noise of every scenario was computed, other than a
+    // failed scenario or an abort; empty when nothing did.
+    std::string m_stopReason;
 };
 
 // The trimmed identifier.

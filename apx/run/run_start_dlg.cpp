@@ -51,7 +51,8 @@ ON_BN_CLICKED(IDC_RUN_STANDALONE, OnStandalone)
 ON_BN_CLICKED(IDC_RUN_DISTRIBUTED, OnDistributed)
 END_MESSAGE_MAP()
 
-CRunStartDlg::CRunStartDlg(CScenarioDoc* scenarios, UINT templateId) : CSysStudyListsDlg(scenarios, templateId) {}
+CRunStartDlg::CRunStartDlg(CScenarioDoc* scenarios, UINT templateId)
+    : CSysStudyListsDlg(scenarios, templateId) {}
 
 CScenarioDoc* CRunStartDlg::Scenarios() const { return dynamic_cast<CScenarioDoc*>(GetDocument()); }
 
@@ -96,42 +97,57 @@ int CRunStartDlg::CheckRunServers() {
         return 0;
     }
     if (connected != count)
-        AfxMessageBox(("The following servers are not connected: " + missing + ".  ").c_str(), MB_OK);
+        AfxMessageBox(("The following servers are not connected: " + missing + ".  ").c_str(),
+                      MB_OK);
     return 1;
 }
 
-bool CRunStartDlg::IsExcludedFromParallelRun(const CString& key) const {
+const char* CRunStartDlg::ParallelRunExclusion(const CString& key) const {
     const cases::CScenario* scenario = FindScenario(*Scenarios(), key);
-    if (scenario == nullptr) return false;
-    if (scenario->runType == kAmbientScreening) return true;
-    return scenario->recursive == 1 && Scenarios()->GetScenarioCases(key).size() == 1;
+    if (scenario == nullptr) return nullptr;
+    if (scenario->runType == kAmbientScreening) return "Ambient Screening";
+    if (scenario->recursive == 1 && Scenarios()->GetScenarioCases(key).size() == 1)
+        return "one case on a recursive grid";
+    return nullptr;
 }
 
 bool CRunStartDlg::IsListed(const CString& key) const {
-    return AvailableList().FindString(-1, key) != LB_ERR || SelectedList().FindString(-1, key) != LB_ERR;
+    return AvailableList().FindString(-1, key) != LB_ERR ||
+           SelectedList().FindString(-1, key) != LB_ERR;
 }
 
-void CRunStartDlg::RefillForRunMode(bool dropExcluded) {
+void CRunStartDlg::RefillForRunMode(const char* excludingMode) {
     if (Scenarios() == nullptr) return;
     std::vector<CString> keys;
     Scenarios()->GetKeyList(keys, 1);
+    std::string left;
     for (const CString& key : keys) {
-        if (dropExcluded && IsExcludedFromParallelRun(key)) {
+        const char* exclusion = excludingMode != nullptr ? ParallelRunExclusion(key) : nullptr;
+        if (exclusion != nullptr) {
             for (CListBox* list : {&AvailableList(), &SelectedList()}) {
                 const int row = list->FindString(-1, key);
                 if (row != LB_ERR) list->DeleteString(static_cast<UINT>(row));
             }
+            left += (left.empty() ? "" : ", ") + Trimmed(key) + " (" + exclusion + ")";
         } else if (!IsListed(key)) {
             AvailableList().AddString(key);
         }
     }
+    // The lists say nothing of what went: the note names it and why.
+    SetDlgItemText(IDC_RUN_MODE_NOTE,
+                   left.empty() ? "" : (std::string(excludingMode) + left + ".").c_str());
 }
 
-void CRunStartDlg::OnMultithreaded() { RefillForRunMode(IsDlgButtonChecked(IDC_MULTITHREADED) == BST_CHECKED); }
+void CRunStartDlg::OnMultithreaded() {
+    RefillForRunMode(
+        IsDlgButtonChecked(IDC_MULTITHREADED) == BST_CHECKED
+            ? "Multithreaded leaves out the scenarios that cannot be computed in parts: "
+            : nullptr);
+}
 
 void CRunStartDlg::OnStandalone() {
     GetDlgItem(IDC_MULTITHREADED)->ShowWindow(SW_SHOW);
-    if (IsDlgButtonChecked(IDC_MULTITHREADED) != BST_CHECKED) RefillForRunMode(false);
+    if (IsDlgButtonChecked(IDC_MULTITHREADED) != BST_CHECKED) RefillForRunMode(nullptr);
     GetDlgItem(IDC_MULTITHREADED)->EnableWindow(ProcessorCount() > 1);
 }
 
@@ -140,7 +156,8 @@ void CRunStartDlg::OnDistributed() {
     multithreaded->ShowWindow(SW_HIDE);
     multithreaded->EnableWindow(FALSE);
     CheckDlgButton(IDC_MULTITHREADED, BST_UNCHECKED);
-    RefillForRunMode(true);
+    RefillForRunMode(
+        "Distributed leaves out the scenarios that cannot be computed on run servers: ");
 }
 
 bool CRunStartDlg::ShareStudyFolder() {
@@ -178,11 +195,13 @@ bool CRunStartDlg::ChooseCasesToRun(const CString& scenario) {
         entry->cases.Add(new core::SortedKeyItem(caseId));
     }
     if (changed > 0) {
-        if (changed == static_cast<int>(caseKeys.size()) && entry != nullptr) state.casesToRun.Remove(entry);
+        if (changed == static_cast<int>(caseKeys.size()) && entry != nullptr)
+            state.casesToRun.Remove(entry);
         return true;
     }
     const std::string question = "The case data belonging to the scenario \"" + id +
-                                 "\" has not changed since the scenario was last run.\nWould you like to run the scenario anyway?";
+                                 "\" has not changed since the scenario was last run.\nWould you "
+                                 "like to run the scenario anyway?";
     return platform::showMessage(question, "Warning", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -35,11 +35,12 @@ protected:
 private:
     // 1 when a run server of the profile is connected; says which are not.
     int CheckRunServers();
-    // Whether the scenario cannot be computed in parts or on run servers.
-    bool IsExcludedFromParallelRun(const CString& key) const;
-    // Deletes excluded scenarios from both lists (when `dropExcluded`) and brings every
-    // other scenario that is in neither list back to the left list.
-    void RefillForRunMode(bool dropExcluded);
+    // Why the scenario cannot be computed in parts or on run servers; null when it can.
+    const char* ParallelRunExclusion(const CString& key) const;
+    // For a mode that excludes (the note's opening words), deletes the excluded scenarios
+    // from both lists and names them and why in the note under the lists; brings every other
+    // scenario that is in neither list back to the left list. Null: nothing is excluded.
+    void RefillForRunMode(const char* excludingMode);
     bool IsListed(const CString& key) const;
     // The study folder shared for the run servers and made writable; false ends the dialog.
     bool ShareStudyFolder();

@@ -30,7 +30,9 @@ private:
     int index_;
 };
 
-QString shownPaneText(const char* text) { return text == nullptr || *text == '\0' ? QStringLiteral("  ") : toQ(text); }
+QString shownPaneText(const char* text) {
+    return text == nullptr || *text == '\0' ? QStringLiteral("  ") : toQ(text);
+}
 
 // A toolbar without the tool-tip style shows no tips.
 class ToolTipFilter : public QObject {
@@ -44,6 +46,24 @@ protected:
 
 private:
     const DWORD* style_;
+};
+
+// The buttons show their commands' state when the pointer reaches them, as a menu's items
+// do when it opens: a click never meets a state the last idle pass left behind.
+class StateOnEnterFilter : public QObject {
+public:
+    StateOnEnterFilter(QObject* parent, CToolBar* bar, CFrameWnd* frame)
+        : QObject(parent), bar_(bar), frame_(frame) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Enter) AfxDispatch([this] { bar_->UpdateCmdUI(frame_); });
+        return false;
+    }
+
+private:
+    CToolBar* bar_;
+    CFrameWnd* frame_;
 };
 
 constexpr int kButtonWidth = 16;
@@ -67,13 +87,14 @@ void CToolBar::Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int coun
         a->setToolTip(tip);
         a->setStatusTip(toQ(s.substr(0, nl).c_str()));
         a->setData(toQ(s.substr(0, nl).c_str()));  // the prompt, kept while fly-by is off
-        QObject::connect(a, &QAction::triggered, bar, [frame, id] {
-            AfxDispatch([&] { frame->SendMessage(WM_COMMAND, id); });
-        });
+        QObject::connect(a, &QAction::triggered, bar,
+                         [frame, id] { AfxDispatch([&] { frame->SendMessage(WM_COMMAND, id); }); });
         m_actions.push_back(a);
-        if (QWidget* button = bar->widgetForAction(a)) button->installEventFilter(new ToolTipFilter(button, &m_style));
+        if (QWidget* button = bar->widgetForAction(a))
+            button->installEventFilter(new ToolTipFilter(button, &m_style));
     }
     bar->setIconSize(QSize(kButtonWidth, kButtonHeight));
+    bar->installEventFilter(new StateOnEnterFilter(bar, this, frame));
 }
 
 BOOL CToolBar::LoadBitmap(UINT id) {
@@ -83,7 +104,8 @@ BOOL CToolBar::LoadBitmap(UINT id) {
     for (size_t i = 0; i < m_ids.size(); ++i) {
         if (m_ids[i] == ID_SEPARATOR) continue;
         const int x = picture++ * kButtonWidth;
-        if (x + kButtonWidth <= strip.width()) m_actions[i]->setIcon(QIcon(strip.copy(x, 0, kButtonWidth, kButtonHeight)));
+        if (x + kButtonWidth <= strip.width())
+            m_actions[i]->setIcon(QIcon(strip.copy(x, 0, kButtonWidth, kButtonHeight)));
     }
     return TRUE;
 }
@@ -92,7 +114,8 @@ void CToolBar::SetBarStyle(DWORD style) {
     m_style = style;
     for (size_t i = 0; i < m_ids.size(); ++i)
         if (m_ids[i] != ID_SEPARATOR)
-            m_actions[i]->setStatusTip(style & CBRS_FLYBY ? m_actions[i]->data().toString() : QString());
+            m_actions[i]->setStatusTip(style & CBRS_FLYBY ? m_actions[i]->data().toString()
+                                                          : QString());
 }
 
 BOOL CToolBar::IsVisible() const { return m_bar != nullptr && !m_bar->isHidden(); }
@@ -136,7 +159,8 @@ void CStatusBar::Create(QStatusBar* bar, const UINT* ids, int count) {
     m_bar = bar;
     for (int i = 0; i < count; ++i) {
         auto* label = new QLabel(bar);
-        const CString text = ids[i] == ID_SEPARATOR ? CString() : CString(apx::platform::loadString(ids[i]));
+        const CString text =
+            ids[i] == ID_SEPARATOR ? CString() : CString(apx::platform::loadString(ids[i]));
         m_ids.push_back(ids[i]);
         m_panes.push_back(label);
         m_texts.push_back(text);
@@ -157,7 +181,8 @@ int CStatusBar::CommandToIndex(UINT id) const {
 }
 
 UINT CStatusBar::GetItemID(int index) const {
-    return index >= 0 && index < static_cast<int>(m_ids.size()) ? m_ids[static_cast<size_t>(index)] : 0;
+    return index >= 0 && index < static_cast<int>(m_ids.size()) ? m_ids[static_cast<size_t>(index)]
+                                                                : 0;
 }
 
 BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL) {
@@ -174,7 +199,9 @@ BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL) {
 }
 
 void CStatusBar::GetPaneText(int index, CString& text) const {
-    text = index >= 0 && index < static_cast<int>(m_texts.size()) ? m_texts[static_cast<size_t>(index)] : CString();
+    text = index >= 0 && index < static_cast<int>(m_texts.size())
+               ? m_texts[static_cast<size_t>(index)]
+               : CString();
 }
 
 void CStatusBar::SetPaneInfo(int index, UINT id, UINT, int width) {
@@ -184,7 +211,9 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT, int width) {
 }
 
 int CStatusBar::GetPaneWidth(int index) const {
-    return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(index)]->minimumWidth() : 0;
+    return index >= 0 && index < static_cast<int>(m_panes.size())
+               ? m_panes[static_cast<size_t>(index)]->minimumWidth()
+               : 0;
 }
 
 BOOL CStatusBar::IsVisible() const { return m_bar != nullptr && !m_bar->isHidden(); }

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
 #include "platform/qt/images.h"
+#include "platform/qt/mdi_tiles.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
@@ -31,7 +33,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
-        if (CWnd* frame = CWnd::FromWidget(this)) AfxDispatch([frame] { frame->SendMessage(WM_CLOSE); });
+        if (CWnd* frame = CWnd::FromWidget(this))
+            AfxDispatch([frame] { frame->SendMessage(WM_CLOSE); });
     }
 };
 
@@ -43,7 +46,8 @@ protected:
         FrameWidget<QMdiSubWindow>::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange && isMaximized() &&
             !(windowFlags() & Qt::WindowMaximizeButtonHint))
-            QMetaObject::invokeMethod(this, [this] { showNormal(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { showNormal(); }, Qt::QueuedConnection);
     }
 };
 
@@ -91,12 +95,13 @@ CDocTemplate* TemplateOfChild(CMDIChildWnd* child) {
     CDocTemplate* own = doc->GetDocTemplate();
     const CView* view = child->GetActiveView();
     CWinApp* app = AfxGetApp();
-    if (view == nullptr || app == nullptr || (own != nullptr && own->m_pViewClass == view->GetRuntimeClass()))
+    if (view == nullptr || app == nullptr ||
+        (own != nullptr && own->m_pViewClass == view->GetRuntimeClass()))
         return own;
     for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
         CDocTemplate* tpl = app->GetNextDocTemplate(pos);
-        if (tpl->m_pViewClass == view->GetRuntimeClass() && tpl->m_pFrameClass == child->GetRuntimeClass() &&
-            doc->IsKindOf(tpl->m_pDocClass))
+        if (tpl->m_pViewClass == view->GetRuntimeClass() &&
+            tpl->m_pFrameClass == child->GetRuntimeClass() && doc->IsKindOf(tpl->m_pDocClass))
             return tpl;
     }
     return own;
@@ -139,11 +144,13 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL makeVisible) {
 void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (m_pViewActive != nullptr && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (m_pViewActive != nullptr && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     // The application is the last link, reached once from the top frame.
     CWinApp* app = AfxGetApp();
-    return GetParentFrame() == nullptr && app != nullptr && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return GetParentFrame() == nullptr && app != nullptr &&
+           app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
@@ -151,7 +158,8 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_statusBar) m_statusBar->UpdateCmdUI(this);
     // The active child's own tool bar.
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
-        if (CMDIChildWnd* child = mdi->MDIGetActive(); child != nullptr && child->GetToolBar() != nullptr)
+        if (CMDIChildWnd* child = mdi->MDIGetActive();
+            child != nullptr && child->GetToolBar() != nullptr)
             child->GetToolBar()->UpdateCmdUI(child);
 }
 
@@ -192,7 +200,8 @@ END_MESSAGE_MAP()
 CMDIFrameWnd::CMDIFrameWnd() = default;
 
 CMDIFrameWnd::~CMDIFrameWnd() {
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
 }
 
 BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext*) {
@@ -201,20 +210,27 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext
     m_dwStyle = cs.style;
     auto* window = new FrameWidget<QMainWindow>;
     m_mdiArea = new QMdiArea(window);
+    // Windows beyond the area are scrolled to. With the scroll bars off, Qt's own tiling
+    // grows the main window to hold the largest child instead.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     window->setCentralWidget(m_mdiArea);
     AttachWidget(window, nullptr, 0, false);
     const std::string title = apx::platform::loadString(ID_APP_TITLE);
-    window->setWindowTitle(toQ(title.empty() ? AfxGetApp()->m_pszAppName.GetString() : title.c_str()));
+    window->setWindowTitle(
+        toQ(title.empty() ? AfxGetApp()->m_pszAppName.GetString() : title.c_str()));
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, window, [this](QMdiSubWindow* sub) {
         // Qt reports "none" also when the main window loses focus; only an empty area counts.
         if (sub == nullptr && !m_mdiArea->subWindowList().isEmpty()) return;
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         AfxDispatch([&] { OnChildActivated(child); });
     });
-    if (const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource); !icon.isNull()) window->setWindowIcon(QIcon(icon));
+    if (const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource); !icon.isNull())
+        window->setWindowIcon(QIcon(icon));
     if (m_defaultMenu.LoadMenu(idResource)) SetMenu(&m_defaultMenu);
     LoadAccelTable(idResource);
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr)
+        app->m_pMainWnd = this;
     return TRUE;
 }
 
@@ -270,8 +286,59 @@ QPoint CMDIFrameWnd::NextCascadePosition(const QSize& size) {
     m_nextCascade = at + QPoint(CascadeStep(), CascadeStep());
     return at;
 }
-void CMDIFrameWnd::MDITile() { m_mdiArea->tileSubWindows(); }
-void CMDIFrameWnd::MDIIconArrange() { m_mdiArea->tileSubWindows(); }
+
+// The shown windows, the active one first, side by side in rows (mdi_tiles.h).
+void CMDIFrameWnd::MDITile() {
+    std::vector<QMdiSubWindow*> shown;
+    std::vector<apx::platform::TileWindow> limits;
+    const auto order = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (sub->isMinimized() || sub->isHidden()) continue;
+        if (sub->isMaximized()) sub->showNormal();
+        shown.push_back(sub);
+        limits.push_back(
+            {sub->minimumSize().expandedTo(sub->minimumSizeHint()).boundedTo(sub->maximumSize()),
+             sub->maximumSize()});
+    }
+    // Laid out from the area's top left corner, unscrolled; windows that cannot all fit leave
+    // room for the scroll bars that come with them.
+    m_mdiArea->horizontalScrollBar()->setValue(0);
+    m_mdiArea->verticalScrollBar()->setValue(0);
+    const QSize full = m_mdiArea->maximumViewportSize();
+    std::vector<QRect> tiles = apx::platform::TileWindows(limits, full);
+    QRect all;
+    for (const QRect& tile : tiles) all |= tile;
+    if (all.width() > full.width() || all.height() > full.height()) {
+        const int bar =
+            m_mdiArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_mdiArea);
+        const QSize area(full.width() - (all.height() > full.height() ? bar : 0),
+                         full.height() - (all.width() > full.width() ? bar : 0));
+        tiles = apx::platform::TileWindows(limits, area);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->setGeometry(tiles[i]);
+        shown[i]->update();
+    }
+}
+
+// The minimised windows in a row along the bottom of the area, a new row above when full.
+void CMDIFrameWnd::MDIIconArrange() {
+    const QSize area = m_mdiArea->viewport()->size();
+    QPoint at(0, area.height());
+    int rowHeight = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized() || sub->isHidden()) continue;
+        const QSize size = sub->size();
+        if (at.x() > 0 && at.x() + size.width() > area.width()) {
+            at = QPoint(0, at.y() - rowHeight);
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        sub->move(at.x(), at.y() - size.height());
+        at.rx() += size.width();
+    }
+}
 
 void CMDIFrameWnd::MDIRestore(CWnd* child) {
     if (child != nullptr && child->GetWidget() != nullptr) child->GetWidget()->showNormal();
@@ -311,25 +378,31 @@ void CMDIFrameWnd::DrawMenuBar() {
     if (m_shownMenu == nullptr) return;
     // The window list goes into the popup set for it, or else into the one with Cascade.
     bool ownWindowMenu = false;
-    for (const auto& item : m_shownMenu->Items()) ownWindowMenu = ownWindowMenu || item->popup.get() == m_windowMenu;
+    for (const auto& item : m_shownMenu->Items())
+        ownWindowMenu = ownWindowMenu || item->popup.get() == m_windowMenu;
     for (const auto& item : m_shownMenu->Items()) {
         if (item->popup) {
             QMenu* sub = bar->addMenu(toQ(item->text));
             fillMenu(sub, *item->popup);
-            const bool windowList = ownWindowMenu ? item->popup.get() == m_windowMenu
-                                                  : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
+            const bool windowList =
+                ownWindowMenu
+                    ? item->popup.get() == m_windowMenu
+                    : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
             if (windowList)
-                QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub] { addWindowList(sub); });
+                QObject::connect(sub, &QMenu::aboutToShow, sub,
+                                 [this, sub] { addWindowList(sub); });
         } else if (!(item->state & MF_SEPARATOR)) {
             const UINT id = item->id;
             QAction* a = bar->addAction(toQ(item->text));
-            QObject::connect(a, &QAction::triggered, bar, [this, id] { SendMessage(WM_COMMAND, id); });
+            QObject::connect(a, &QAction::triggered, bar,
+                             [this, id] { SendMessage(WM_COMMAND, id); });
         }
     }
 }
 
 void CMDIFrameWnd::fillMenu(QMenu* qmenu, const CMenu& menu) {
-    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu] { AfxDispatch([&] { updateMenu(qmenu); }); });
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu,
+                     [this, qmenu] { AfxDispatch([&] { updateMenu(qmenu); }); });
     for (const auto& item : menu.Items()) {
         if (item->state & MF_SEPARATOR) {
             qmenu->addSeparator();
@@ -342,9 +415,8 @@ void CMDIFrameWnd::fillMenu(QMenu* qmenu, const CMenu& menu) {
             a->setEnabled(!(item->state & (MF_GRAYED | MF_DISABLED)));
             a->setCheckable((item->state & MF_CHECKED) != 0);
             a->setChecked((item->state & MF_CHECKED) != 0);
-            QObject::connect(a, &QAction::triggered, qmenu, [this, id] {
-                AfxDispatch([&] { SendMessage(WM_COMMAND, id); });
-            });
+            QObject::connect(a, &QAction::triggered, qmenu,
+                             [this, id] { AfxDispatch([&] { SendMessage(WM_COMMAND, id); }); });
         }
     }
 }
@@ -368,7 +440,8 @@ void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
         a->setProperty("apxWindowList", true);
         a->setCheckable(true);
         a->setChecked(child == m_activeChild);
-        QObject::connect(a, &QAction::triggered, qmenu, [this, child] { AfxDispatch([&] { MDIActivate(child); }); });
+        QObject::connect(a, &QAction::triggered, qmenu,
+                         [this, child] { AfxDispatch([&] { MDIActivate(child); }); });
     }
 }
 
@@ -415,7 +488,8 @@ void CMDIFrameWnd::installAccelerators(const std::vector<AccelEntry>& table) {
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (m_activeChild != nullptr && m_activeChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (m_activeChild != nullptr && m_activeChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -508,7 +582,8 @@ void CMDIChildWnd::ApplySizeLimits() {
     if (sub == nullptr) return;
     MINMAXINFO info;
     info.ptMinTrackSize = m_fixedSize ? CPoint(sub->width(), sub->height()) : CPoint(0, 0);
-    info.ptMaxTrackSize = m_fixedSize ? CPoint(sub->width(), sub->height()) : CPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    info.ptMaxTrackSize = m_fixedSize ? CPoint(sub->width(), sub->height())
+                                      : CPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     sub->setMinimumSize(info.ptMinTrackSize.x, info.ptMinTrackSize.y);
     sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
@@ -523,7 +598,8 @@ void CMDIChildWnd::PlaceInArea() {
     if (!m_fixedSize) {
         // Windows a user sizes open as the system's default child window does, three
         // quarters of the area, or larger when their view asks for it.
-        const QSize margins = sub->widget() != nullptr ? sub->size() - sub->widget()->size() : QSize();
+        const QSize margins =
+            sub->widget() != nullptr ? sub->size() - sub->widget()->size() : QSize();
         QSize wanted(visible.width() * 3 / 4, visible.height() * 3 / 4);
         if (QWidget* view = sub->widget()) wanted = wanted.expandedTo(view->sizeHint() + margins);
         size = size.expandedTo(wanted);
@@ -559,14 +635,16 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL) {
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
-    if (m_pViewActive != nullptr) m_pViewActive->OnActivateView(activate, m_pViewActive, m_pViewActive);
+    if (m_pViewActive != nullptr)
+        m_pViewActive->OnActivateView(activate, m_pViewActive, m_pViewActive);
 }
 
 BOOL CMDIChildWnd::DestroyWindow() {
     QMdiSubWindow* sub = static_cast<QMdiSubWindow*>(GetWidget());
     if (m_pMDIFrame != nullptr && m_pMDIFrame->MDIGetActive() == this) {
         CMDIChildWnd* next = nullptr;
-        const auto order = m_pMDIFrame->GetMdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        const auto order =
+            m_pMDIFrame->GetMdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
         for (auto it = order.rbegin(); it != order.rend() && next == nullptr; ++it)
             if (auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(*it)); c != this) next = c;
         if (next != nullptr)

@@ -64,7 +64,11 @@ public:
     // Every child that is not minimised, restored, one title bar below and right of the one
     // behind it at the size it opened with (within the area), the active one on top.
     void MDICascade();
+    // Every child that is not minimised side by side in rows inside the area: a fixed-size
+    // one at its size, the others sharing the rest. What cannot fit is scrolled to; the main
+    // window keeps its size.
     void MDITile();
+    // The minimised children in rows along the bottom of the area.
     void MDIIconArrange();
     void MDIRestore(CWnd* child);
     QMdiArea* GetMdiArea() const { return m_mdiArea; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/base/afxtypes.h"
 #include "platform/base/geometry.h"
 #include "platform/base/wintypes.h"
 
@@ -15,7 +16,13 @@ class CWnd;
 class QWidget;
 
 // Key-state flags of a mouse message.
-enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+enum : UINT {
+    MK_LBUTTON = 0x1,
+    MK_RBUTTON = 0x2,
+    MK_SHIFT = 0x4,
+    MK_CONTROL = 0x8,
+    MK_MBUTTON = 0x10
+};
 UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
 // The window that gets every mouse message, wherever the pointer is; null when none.
@@ -25,7 +32,13 @@ BOOL ReleaseCapture();
 
 // Cursors live for the process; a handle is a pointer to one.
 using HCURSOR = const QCursor*;
-enum : int { IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_CROSS = 32515, IDC_SIZEALL = 32646 };
+enum : int {
+    IDC_ARROW = 32512,
+    IDC_IBEAM = 32513,
+    IDC_WAIT = 32514,
+    IDC_CROSS = 32515,
+    IDC_SIZEALL = 32646
+};
 HCURSOR AfxLoadStandardCursor(int id);
 // A cursor from an XPM image ('.' or ' ' transparent as the image says) and its hot spot;
 // null when the image cannot be read.

@@ -1,15 +1,13 @@
 #include "platform/qt/wnd.h"
 
-#include <algorithm>
-
-#include <atomic>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -116,7 +114,9 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, int id, bool ownedByParen
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     CWnd* old = parent != nullptr ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
-    if (old == nullptr || old == this || m_widget || !old->m_widget || !IsKindOf(old->GetRuntimeClass())) return FALSE;
+    if (old == nullptr || old == this || m_widget || !old->m_widget ||
+        !IsKindOf(old->GetRuntimeClass()))
+        return FALSE;
     TakeControlState(*old);
     m_widget = old->m_widget;
     old->m_widget = nullptr;
@@ -128,7 +128,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     m_pParent = parent;
     old->m_pParent = nullptr;
     std::replace(parent->m_children.begin(), parent->m_children.end(), old, this);
-    std::erase_if(parent->m_ownedChildren, [old](const std::unique_ptr<CWnd>& c) { return c.get() == old; });
+    std::erase_if(parent->m_ownedChildren,
+                  [old](const std::unique_ptr<CWnd>& c) { return c.get() == old; });
     return TRUE;
 }
 
@@ -151,10 +152,12 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return nullptr;
 }
 
-void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted, const CWnd* found) {
+void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted,
+                          const CWnd* found) {
     std::string what = std::string(parent.GetRuntimeClass()->m_lpszClassName) + " has ";
     what += found == nullptr ? "no control " + std::to_string(id)
-                             : "control " + std::to_string(id) + " of class " + found->GetRuntimeClass()->m_lpszClassName;
+                             : "control " + std::to_string(id) + " of class " +
+                                   found->GetRuntimeClass()->m_lpszClassName;
     throw std::logic_error(what + ", not a " + wanted->m_lpszClassName);
 }
 
@@ -209,8 +212,8 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
     char* end = nullptr;
     const long long v = isSigned ? std::strtoll(text, &end, 10)
                                  : static_cast<long long>(std::strtoull(text, &end, 10));
-    const bool ok = !text.IsEmpty() && end != nullptr && *end == '\0' &&
-                    (isSigned || text[0] != '-');
+    const bool ok =
+        !text.IsEmpty() && end != nullptr && *end == '\0' && (isSigned || text[0] != '-');
     if (translated != nullptr) *translated = ok ? TRUE : FALSE;
     return ok ? static_cast<UINT>(v) : 0;
 }
@@ -226,7 +229,8 @@ UINT CWnd::IsDlgButtonChecked(int id) const {
 
 void CWnd::CheckRadioButton(int first, int last, int check) {
     for (int id = first; id <= last; ++id)
-        if (GetDlgItem(id) != nullptr) CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
+        if (GetDlgItem(id) != nullptr)
+            CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWnd::GetCheckedRadioButton(int first, int last) const {
@@ -250,13 +254,23 @@ BOOL CWnd::ShowWindow(int cmdShow) {
     if (!m_widget) return FALSE;
     const BOOL wasVisible = IsWindowVisible();
     switch (cmdShow) {
-    case SW_HIDE: m_widget->hide(); break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: m_widget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
-    case SW_RESTORE:
-    case SW_SHOWNORMAL: m_widget->showNormal(); break;
-    default: m_widget->show(); break;
+        case SW_HIDE:
+            m_widget->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            m_widget->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            m_widget->showMaximized();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            m_widget->showNormal();
+            break;
+        default:
+            m_widget->show();
+            break;
     }
     return wasVisible;
 }
@@ -308,19 +322,23 @@ void CWnd::MoveWindow(const CRect& rect, BOOL repaint) {
     MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
 }
 
-CRect AfxFitOnScreen(const CRect& rect) {
+CRect AfxFitOnScreen(const CRect& rect, const QSize& frameExtra) {
     const QRect wanted(rect.left, rect.top, rect.Width(), rect.Height());
     QScreen* screen = QGuiApplication::screenAt(wanted.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return rect;
     const QRect area = screen->availableGeometry();
-    // A window larger than the area keeps its size, its top left corner on the area.
-    const auto place = [](int at, int size, int first, int last) {
-        return std::clamp(at, first, size <= last + 1 - first ? last + 1 - size : last);
-    };
-    const int left = place(rect.left, rect.Width(), area.left(), area.right());
-    const int top = place(rect.top, rect.Height(), area.top(), area.bottom());
-    return {left, top, left + rect.Width(), top + rect.Height()};
+    // A size saved on a larger screen (or grown past it) would put the title bar's buttons
+    // and the status bar out of reach.
+    const int width = std::max(1, std::min(rect.Width(), area.width() - frameExtra.width()));
+    const int height = std::max(1, std::min(rect.Height(), area.height() - frameExtra.height()));
+    const int left =
+        std::clamp(rect.left, area.left(),
+                   std::max(area.left(), area.right() + 1 - width - frameExtra.width()));
+    const int top =
+        std::clamp(rect.top, area.top(),
+                   std::max(area.top(), area.bottom() + 1 - height - frameExtra.height()));
+    return {left, top, left + width, top + height};
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
@@ -371,11 +389,14 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, lParam));
+    QCoreApplication::postEvent(dispatcher(),
+                                new PostedMessageEvent(hWnd, message, wParam, lParam));
 }
 
-void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload, void (*release)(LPARAM)) {
-    QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, payload, release));
+void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload,
+                               void (*release)(LPARAM)) {
+    QCoreApplication::postEvent(dispatcher(),
+                                new PostedMessageEvent(hWnd, message, wParam, payload, release));
 }
 
 namespace {

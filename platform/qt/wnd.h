@@ -2,14 +2,13 @@
 // CWnd: a window object that owns its Qt widget, as the framework's window object owns
 // its window handle. Handles are integers in a registry, so a message for a destroyed
 // window is dropped rather than delivered through a dangling pointer.
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
-
-#include "platform/qt/cmdtarget.h"
 #include "platform/base/geometry.h"
+#include "platform/qt/cmdtarget.h"
 
 class QWidget;
 class QObject;
@@ -140,19 +139,21 @@ private:
     void ReleaseHandle();
 };
 
-[[noreturn]] void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted, const CWnd* found);
+[[noreturn]] void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted,
+                                       const CWnd* found);
 
 template <class T>
 T& CWnd::GetDlgItemAs(int id) const {
     CWnd* item = GetDlgItem(id);
-    if (item == nullptr || !item->IsKindOf(T::GetThisClass())) AfxThrowWrongControl(*this, id, T::GetThisClass(), item);
+    if (item == nullptr || !item->IsKindOf(T::GetThisClass()))
+        AfxThrowWrongControl(*this, id, T::GetThisClass(), item);
     return *static_cast<T*>(item);
 }
 
-// A window's rectangle (its frame's place, its size) moved to lie on the available area of
-// the screen that shows its middle, or else of the main screen; one larger than the area
-// keeps its size with its top left corner, the title bar, on the area.
-CRect AfxFitOnScreen(const CRect& rect);
+// A window's rectangle (its frame's place, its size) brought inside the available area of
+// the screen that shows its middle, or else of the main screen: made no larger than the
+// area, then moved onto it. `frameExtra`: what the frame adds to the window's size, when known.
+CRect AfxFitOnScreen(const CRect& rect, const QSize& frameExtra = QSize(0, 0));
 
 // Every entry from Qt into the program's handlers passes here: an exception leaving a
 // handler is reported through the application and the program goes on.
@@ -177,7 +178,8 @@ int AfxBeepCount();
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a message whose lParam is a heap payload: the window's handler takes it over when the
 // message is delivered; when no window takes it, `release` frees it.
-void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload, void (*release)(LPARAM));
+void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload,
+                               void (*release)(LPARAM));
 template <class T>
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, std::unique_ptr<T> payload) {
     AfxPostOwnedWindowMessage(hWnd, message, wParam, reinterpret_cast<LPARAM>(payload.release()),

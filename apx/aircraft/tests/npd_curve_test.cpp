@@ -409,5 +409,25 @@ TEST_F(NoiseGraph, CurrentWindowReloadsTheOpenGraph) {
     EXPECT_EQ(charts, 1);
 }
 
+// Opening the noise graph's and the profile graphs' choosers and cancelling them writes
+// nothing: the study has the files it had, unchanged, although it holds neither its own
+// NPD curves nor profiles.
+TEST_F(NoiseGraph, TheGraphChoosersWriteNothing) {
+    StartStudy();
+    for (const char* table : {"npd_curv.dbf", "profile.dbf", "prof_pts.dbf"})
+        ASSERT_FALSE(std::filesystem::exists(Study(table))) << table;
+    const std::string before = apptest::ListFiles(study_, app.Home().root / "files_before.txt");
+    script.OnDialog([](CDialog& dialog) { fwtest::Click(&dialog, IDC_GRAPH_CANCEL); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_NOISE_GRAPH));
+    script.OnDialog([](CDialog& dialog) { fwtest::Click(&dialog, IDC_PGRAPH_CANCEL); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_PROFILE_GRAPHS));
+    EXPECT_EQ(apptest::ListFiles(study_, app.Home().root / "files_after.txt"), before);
+    // Nor does saving the study make them: the tables read for the choosers hold no change.
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    for (const char* table : {"npd_curv.dbf", "profile.dbf", "prof_pts.dbf"})
+        EXPECT_FALSE(std::filesystem::exists(Study(table))) << table;
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+}
+
 }  // namespace
 }  // namespace aircrafttest

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "apx/app/frame/main_frame.h"
@@ -43,12 +45,32 @@ ScratchHome UseScratchHome(const std::string& name) {
     return home;
 }
 
+std::string ListFiles(const fs::path& folder, const fs::path& record) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const auto time = std::chrono::file_clock::to_sys(it->last_write_time()).time_since_epoch();
+        lines.push_back(
+            fs::relative(it->path(), folder).string() + " " + std::to_string(it->file_size()) +
+            " " +
+            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(time).count()));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (!record.empty()) std::ofstream(record) << text;
+    return text;
+}
+
 fs::path UseLinkedProgramFolder(const ScratchHome& home) {
     const fs::path program = home.root / "program";
     const fs::path built(APX_BIN_DIR);
     fs::create_directories(program / "sys_data");
     for (const auto& entry : fs::directory_iterator(built))
-        if (entry.path().filename() != "sys_data") fs::create_symlink(entry.path(), program / entry.path().filename());
+        if (entry.path().filename() != "sys_data")
+            fs::create_symlink(entry.path(), program / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(built / "sys_data"))
         fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
     setenv("APX_HOME", program.c_str(), 1);
@@ -58,7 +80,8 @@ fs::path UseLinkedProgramFolder(const ScratchHome& home) {
 bool RewriteSystemArchive(
     const ScratchHome& home, const fs::path& program,
     const std::function<void(const fs::path& unpacked, std::vector<std::string>& tables)>& edit) {
-    return apx::app::testing::RewriteArchiveTables(program / "sys_data", home.root / "unpacked", edit);
+    return apx::app::testing::RewriteArchiveTables(program / "sys_data", home.root / "unpacked",
+                                                   edit);
 }
 
 AppDriver::AppDriver() : AppDriver("home") {}

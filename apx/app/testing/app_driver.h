@@ -34,7 +34,8 @@ ScratchHome UseScratchHome(const std::string& name);
 
 // Rewrites a study's header file (study.apx) after `edit` changed it; false when it cannot
 // be read or written.
-bool EditStudyHeader(const std::filesystem::path& studyApx, const std::function<void(StudyHeader&)>& edit);
+bool EditStudyHeader(const std::filesystem::path& studyApx,
+                     const std::function<void(StudyHeader&)>& edit);
 
 // A program folder "program" in the scratch home of links to the build's, its system-data
 // files links as well, so that a test may replace one of them; APX_HOME points at it for the
@@ -43,9 +44,15 @@ std::filesystem::path UseLinkedProgramFolder(const ScratchHome& home);
 // The system-data archive of such a program folder written anew from its tables unpacked
 // into the scratch home ("unpacked") after `edit` changed them; `edit` may drop names from
 // the tables kept. False when the archive cannot be read.
-bool RewriteSystemArchive(
-    const ScratchHome& home, const std::filesystem::path& program,
-    const std::function<void(const std::filesystem::path& unpacked, std::vector<std::string>& tables)>& edit);
+bool RewriteSystemArchive(const ScratchHome& home, const std::filesystem::path& program,
+                          const std::function<void(const std::filesystem::path& unpacked,
+                                                   std::vector<std::string>& tables)>& edit);
+
+// The files below a folder, one a line in path order: the path within the folder, its size
+// and its modification time in nanoseconds since 1970. With `record`, the listing is also written
+// to that file, to be read after the test.
+std::string ListFiles(const std::filesystem::path& folder,
+                      const std::filesystem::path& record = {});
 
 class AppDriver {
 public:

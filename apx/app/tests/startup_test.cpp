@@ -97,9 +97,11 @@ protected:
 
 }  // namespace
 
+// A clean exit leaves no lock file; a second start that hands over leaves the first's.
 TEST_F(ProgramTest, StartsAndQuitsCleanly) {
     EXPECT_EQ(run(environment(true)), 0);
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+    EXPECT_FALSE(fs::exists(lockPath())) << "the lock file goes with a clean exit";
     // The settings are written back at exit.
     const std::string ini = readAll(home_.config / "apx" / "apx.ini");
     EXPECT_NE(ini.find("Backup Interval=1,10"), std::string::npos) << ini;
@@ -111,6 +113,7 @@ TEST_F(ProgramTest, SecondStartHandsOverAndEnds) {
     ASSERT_TRUE(waitUntilListening());
     EXPECT_EQ(run(environment(true)), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(fs::exists(lockPath())) << "the running instance keeps its lock file";
 }
 
 TEST_F(ProgramTest, TwoStartsAtOnceLeaveOneRunning) {

@@ -7,8 +7,8 @@
 
 #include "apx/app/dialogs/tools_dlgs.h"
 #include "apx/app/doc_relations.h"
-#include "apx/app/documents/table_printing.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/views/record_clipboard.h"
@@ -42,7 +42,9 @@ CString g_commitQuestion;
 CString g_deleteQuestion;
 CString g_confirmCaption;
 
-bool Flagged(const CTDbfObj* record, std::uint8_t flag) { return record != nullptr && (record->GetFlags() & flag); }
+bool Flagged(const CTDbfObj* record, std::uint8_t flag) {
+    return record != nullptr && (record->GetFlags() & flag);
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateRecordCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
-ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_COUNT, OnUpdatePane)
+ON_UPDATE_COMMAND_UI_RANGE(CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_COUNT,
+                           OnUpdatePane)
 END_MESSAGE_MAP()
 
 CAPXFormView::CAPXFormView(UINT idTemplate) : CFormView(idTemplate) {}
@@ -145,20 +148,23 @@ int CAPXFormView::FindRecordRow(const CTDbfObj* record) const {
 void CAPXFormView::ClearRecordList() {
     CListBox* list = dynamic_cast<CListBox*>(GetDlgItem(kRecordList));
     if (list == nullptr) return;
-    for (int row = 0; row < list->GetCount(); ++row) delete static_cast<CTDbfObj*>(list->GetItemDataPtr(row));
+    for (int row = 0; row < list->GetCount(); ++row)
+        delete static_cast<CTDbfObj*>(list->GetItemDataPtr(row));
     list->ResetContent();
     m_nCurrentRow = -1;
 }
 
 int CAPXFormView::GetComboCurSel(const CWnd* window, int id) {
-    const auto* combo = window != nullptr ? dynamic_cast<const CComboBox*>(window->GetDlgItem(id)) : nullptr;
+    const auto* combo =
+        window != nullptr ? dynamic_cast<const CComboBox*>(window->GetDlgItem(id)) : nullptr;
     return combo != nullptr ? combo->GetCurSel() : -1;
 }
 
 int CAPXFormView::GetComboCurSelText(const CWnd* window, int id, CString& out) {
     out.Empty();
     const int selection = GetComboCurSel(window, id);
-    if (selection >= 0) static_cast<const CComboBox*>(window->GetDlgItem(id))->GetLBText(selection, out);
+    if (selection >= 0)
+        static_cast<const CComboBox*>(window->GetDlgItem(id))->GetLBText(selection, out);
     return selection;
 }
 
@@ -258,7 +264,8 @@ void CAPXFormView::EnableControls(BOOL enable) {
 }
 
 void CAPXFormView::SizeFrameToForm(BOOL limit) {
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame())) frame->ResizeToClient(GetFormSize(), limit);
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+        frame->ResizeToClient(GetFormSize(), limit);
 }
 
 CAPXFormView::ExportSource CAPXFormView::GetExportRecords(int range, Records& out) {
@@ -345,7 +352,8 @@ CTDbfObj* CAPXFormView::CommitRecord(BOOL notify) {
     if (doc == nullptr) return nullptr;
     CTDbfObj* current = GetCurrentRecord();
     if (current == nullptr) {
-        apx::core::AskQuestion(IDS_ADD_RECORD_FIRST, IDS_INPUT_ERROR, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        apx::core::AskQuestion(IDS_ADD_RECORD_FIRST, IDS_INPUT_ERROR, nullptr,
+                               MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     unsigned result = 0;
@@ -369,7 +377,8 @@ CTDbfObj* CAPXFormView::CommitRecord(BOOL notify) {
             if (invalid >= kReportedInvalid) return nullptr;
             // A declined commit drops the edit, and the caller may go on.
             if (s_bConfirmCommit && !ConfirmAction(IDS_CONFIRM_COMMIT)) return current;
-            doc->ShowRecordError(IDS_VALID_VALUE_REQUIRED, copy.get(), IDS_INPUT_ERROR, invalid, 0, 0);
+            doc->ShowRecordError(IDS_VALID_VALUE_REQUIRED, copy.get(), IDS_INPUT_ERROR, invalid, 0,
+                                 0);
             return nullptr;
         }
         if (!AskCommitIfChanged(copy.get(), s_bConfirmCommit)) return current;
@@ -386,7 +395,8 @@ BOOL CAPXFormView::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
 
 BOOL CAPXFormView::CommitBeforeClose() {
     const CStaticDoc* doc = GetTableDoc();
-    if (doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) || GetCurrentRecord() == nullptr)
+    if (doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
+        GetCurrentRecord() == nullptr)
         return TRUE;
     return CommitRecord(TRUE) != nullptr;
 }
@@ -572,7 +582,8 @@ bool CAPXFormView::IsUserEdit(int id, int code) const {
     CWnd* control = GetDlgItem(id);
     if (auto* edit = dynamic_cast<CEdit*>(control)) return code == EN_CHANGE && edit->GetModify();
     if (dynamic_cast<CButton*>(control) != nullptr) return code == BN_CLICKED;
-    if (dynamic_cast<CComboBox*>(control) != nullptr) return code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
+    if (dynamic_cast<CComboBox*>(control) != nullptr)
+        return code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
     if (dynamic_cast<CListBox*>(control) != nullptr) return code == LBN_SELCHANGE;
     return false;
 }
@@ -629,7 +640,8 @@ void CAPXFormView::OnUpdateRecordCommand(CCmdUI* ui) { ui->Enable(GetCurrentReco
 void CAPXFormView::OnUpdatePaste(CCmdUI* ui) {
     const RecordClipboard& clipboard = RecordClipboard::Get();
     const CStaticDoc* doc = GetTableDoc();
-    ui->Enable(!clipboard.IsEmpty() && doc != nullptr && clipboard.GetClass() == doc->GetRuntimeClass());
+    ui->Enable(!clipboard.IsEmpty() && doc != nullptr &&
+               clipboard.GetClass() == doc->GetRuntimeClass());
 }
 
 void CAPXFormView::OnUpdatePrint(CCmdUI* ui) { ui->Enable(TRUE); }
@@ -642,22 +654,29 @@ void CAPXFormView::OnUpdatePane(CCmdUI* ui) {
 CString CAPXFormView::PaneText(const CTDbfObj* record, UINT pane) const {
     const CStaticDoc* doc = GetTableDoc();
     switch (pane) {
-    case CMainFrame::ID_INDICATOR_STATE:
-        if (IsStoredModified(record)) return "Modified";
-        return Flagged(record, kNew) ? "New record" : "";
-    case CMainFrame::ID_INDICATOR_KIND:
-        if (record == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
-            !(doc->GetRelationKind() & apx::app::kLevelStandard))
+        case CMainFrame::ID_INDICATOR_STATE:
+            if (IsStoredModified(record)) return "Modified";
+            return Flagged(record, kNew) ? "New record" : "";
+        case CMainFrame::ID_INDICATOR_KIND:
+            if (record == nullptr || doc == nullptr ||
+                !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
+                !(doc->GetRelationKind() & apx::app::kLevelStandard))
+                return "";
+            return Flagged(record, kUserData) ? "User data" : "Standard data";
+        case CMainFrame::ID_INDICATOR_COUNT: {
+            const auto* list = dynamic_cast<const CListBox*>(GetDlgItem(kRecordList));
+            if (list == nullptr || doc == nullptr) return "";
+            // A record added and not yet committed is listed but not in the table: the count
+            // is of the table's records the list shows.
+            int listed = 0;
+            for (int row = 0; row < list->GetCount(); ++row)
+                if (!Flagged(GetRecordAt(row), kNew)) ++listed;
+            CString count;
+            count.Format("%d of %d ", listed, doc->GetRecordCount());
+            return count + " Records";
+        }
+        default:
             return "";
-        return Flagged(record, kUserData) ? "User data" : "Standard data";
-    case CMainFrame::ID_INDICATOR_COUNT: {
-        const auto* list = dynamic_cast<const CListBox*>(GetDlgItem(kRecordList));
-        if (list == nullptr || doc == nullptr) return "";
-        CString count;
-        count.Format("%d of %d ", list->GetCount(), doc->GetRecordCount());
-        return count + " Records";
-    }
-    default: return "";
     }
 }
 
@@ -675,7 +694,8 @@ bool CAPXFormView::IsStoredModified(const CTDbfObj* record) const {
 void CAPXFormView::UpdateStatusPanes(const CTDbfObj* record, UINT pane) {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (frame == nullptr) return;
-    for (UINT id : {CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND, CMainFrame::ID_INDICATOR_COUNT})
+    for (UINT id : {CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND,
+                    CMainFrame::ID_INDICATOR_COUNT})
         if (pane == 0 || pane == id) frame->SetPaneText(id, PaneText(record, id));
 }
 
@@ -683,8 +703,10 @@ void CAPXFormView::UpdateStatusPanes(const CTDbfObj* record, UINT pane) {
 
 void CAPXFormView::LoadRecordOptions(const CProfileMgr* profile) {
     int value = 0;
-    if (profile != nullptr && profile->GetAppOptionKeyInt(IDS_RECORD_DELETE_KEY, value)) s_bConfirmDelete = value == 1;
-    if (profile != nullptr && profile->GetAppOptionKeyInt(IDS_RECORD_COMMIT_KEY, value)) s_bConfirmCommit = value == 1;
+    if (profile != nullptr && profile->GetAppOptionKeyInt(IDS_RECORD_DELETE_KEY, value))
+        s_bConfirmDelete = value == 1;
+    if (profile != nullptr && profile->GetAppOptionKeyInt(IDS_RECORD_COMMIT_KEY, value))
+        s_bConfirmCommit = value == 1;
     g_commitQuestion.LoadString(IDS_CONFIRM_COMMIT);
     g_deleteQuestion.LoadString(IDS_CONFIRM_DELETE);
     g_confirmCaption.LoadString(IDS_ACTION_CONFIRMATION);
@@ -693,6 +715,8 @@ void CAPXFormView::LoadRecordOptions(const CProfileMgr* profile) {
 void CAPXFormView::SaveRecordOptions(CProfileMgr* profile) {
     CString options;
     if (profile == nullptr || !profile->GetSectionName(options, 3)) return;
-    profile->WriteAppKeyInt(options, apx::platform::loadString(IDS_RECORD_DELETE_KEY).c_str(), s_bConfirmDelete ? 1 : 0);
-    profile->WriteAppKeyInt(options, apx::platform::loadString(IDS_RECORD_COMMIT_KEY).c_str(), s_bConfirmCommit ? 1 : 0);
+    profile->WriteAppKeyInt(options, apx::platform::loadString(IDS_RECORD_DELETE_KEY).c_str(),
+                            s_bConfirmDelete ? 1 : 0);
+    profile->WriteAppKeyInt(options, apx::platform::loadString(IDS_RECORD_COMMIT_KEY).c_str(),
+                            s_bConfirmCommit ? 1 : 0);
 }

@@ -2,14 +2,16 @@
 // (origin 0, 10 degrees for the latitude/longitude cases): the grid types and their
 // geometry, the reserved names, the threshold rule, the defaults filled in on commit, X/Y
 // and latitude/longitude in a metric study, and the window rendered.
+#include "apx/cases/grid_form.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_header.h"
+#include "apx/app/views/record_clipboard.h"
 #include "apx/cases/grid_doc.h"
-#include "apx/cases/grid_form.h"
 #include "apx/cases/grid_records.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
@@ -26,11 +28,26 @@ namespace dbf = apx::core::testing;
 using apx::cases::CTGrid;
 
 // Every control that places the grid: hidden for location and population grids.
-constexpr int kGeometry[] = {IDC_GRID_COORDS_GROUP, IDC_GRID_XY,          IDC_GRID_LATLONG,     IDC_GRID_ORIGIN_GROUP,
-                             IDC_GRID_X_LABEL,      IDC_GRID_X,           IDC_GRID_Y_LABEL,     IDC_GRID_Y,
-                             IDC_GRID_DIST_GROUP,   IDC_GRID_DI_LABEL,    IDC_GRID_DI,          IDC_GRID_DJ_LABEL,
-                             IDC_GRID_DJ,           IDC_GRID_COUNT_GROUP, IDC_GRID_NI_LABEL,    IDC_GRID_NI,
-                             IDC_GRID_NJ_LABEL,     IDC_GRID_NJ,          IDC_GRID_ROTATION_GROUP, IDC_GRID_ANGLE_LABEL,
+constexpr int kGeometry[] = {IDC_GRID_COORDS_GROUP,
+                             IDC_GRID_XY,
+                             IDC_GRID_LATLONG,
+                             IDC_GRID_ORIGIN_GROUP,
+                             IDC_GRID_X_LABEL,
+                             IDC_GRID_X,
+                             IDC_GRID_Y_LABEL,
+                             IDC_GRID_Y,
+                             IDC_GRID_DIST_GROUP,
+                             IDC_GRID_DI_LABEL,
+                             IDC_GRID_DI,
+                             IDC_GRID_DJ_LABEL,
+                             IDC_GRID_DJ,
+                             IDC_GRID_COUNT_GROUP,
+                             IDC_GRID_NI_LABEL,
+                             IDC_GRID_NI,
+                             IDC_GRID_NJ_LABEL,
+                             IDC_GRID_NJ,
+                             IDC_GRID_ROTATION_GROUP,
+                             IDC_GRID_ANGLE_LABEL,
                              IDC_GRID_ANGLE};
 static_assert(std::size(kGeometry) == 21);
 
@@ -42,7 +59,8 @@ protected:
         study_ = app_.CopyDemo();
         ASSERT_FALSE(study_.empty());
         if (metric) {
-            ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+            ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx",
+                                                 [](StudyHeader& h) { h.units = 1; }));
         }
         if (emptyTable) fs::remove(study_ / "SCEN1" / "grid.dbf");
         ASSERT_TRUE(app_.Start({(study_ / "study.apx").string()}));
@@ -124,7 +142,8 @@ TEST_F(GridForm, ShowsTheDemoGridsWithTheirTypesAndRenders) {
     // Leaving STD1 commits it: a relative threshold without an ambient noise directory
     // is only a warning.
     fwtest::ClickRow(form_, CAPXFormView::kRecordList, RowOf("CONTOUR"));
-    EXPECT_EQ(Count("Please select the ambient noise directory"), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("Please select the ambient noise directory"), 1)
+        << testing::PrintToString(script_.Texts());
     EXPECT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
     const auto std1 = Stored("STD1    ");
     ASSERT_NE(std1, nullptr);
@@ -195,15 +214,18 @@ TEST_F(GridForm, StandardAndDetailedGridsMayNotTakeTheNameOfAGridType) {
     EXPECT_EQ(Text(IDC_GRID_ID), "") << "a new grid's fixed name is cleared";
     fwtest::Type(form_, IDC_GRID_ID, "contour");
     Commit();
-    EXPECT_EQ(Count("Please, enter unique Grid Name"), 1) << testing::PrintToString(script_.Texts());
-    EXPECT_EQ(Count("A valid value is required in field GRID"), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("Please, enter unique Grid Name"), 1)
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("A valid value is required in field GRID"), 1)
+        << testing::PrintToString(script_.Texts());
     EXPECT_EQ(Keys(doc_), std::vector<std::string>{});
 
     const std::size_t before = script_.Messages().size();
     fwtest::Select(form_, IDC_GRID_TYPE, "Detailed");
     fwtest::Type(form_, IDC_GRID_ID, "PopulatN");
     Commit();
-    EXPECT_EQ(Count("Please, enter unique Grid Name", before), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("Please, enter unique Grid Name", before), 1)
+        << testing::PrintToString(script_.Texts());
     fwtest::Type(form_, IDC_GRID_ID, "contours");
     ASSERT_TRUE(Commit());
     EXPECT_EQ(Keys(doc_), std::vector<std::string>{"CONTOURS"});
@@ -221,8 +243,10 @@ TEST_F(GridForm, AThresholdOf99IsRefused) {
         const std::size_t before = script_.Messages().size();
         form_->SetDlgItemText(IDC_GRID_THRESHOLD, c.typed);
         Commit();
-        const int refused = Count("The numeric value of '99' is not allowed for Fixed Threshold field.", before);
-        EXPECT_EQ(refused, c.stored == nullptr ? 1 : 0) << c.typed << testing::PrintToString(script_.Texts());
+        const int refused =
+            Count("The numeric value of '99' is not allowed for Fixed Threshold field.", before);
+        EXPECT_EQ(refused, c.stored == nullptr ? 1 : 0)
+            << c.typed << testing::PrintToString(script_.Texts());
         const auto stored = Stored("STD1    ");
         if (c.stored == nullptr) continue;
         ASSERT_NE(stored, nullptr) << c.typed;
@@ -236,8 +260,11 @@ TEST_F(GridForm, CommitFillsInDistancesAndKeepsPointsOffTheStudyOrigin) {
     const struct {
         int id;
         const char* text;
-    } typed[] = {{IDC_GRID_X, "-2.0"}, {IDC_GRID_Y, "-2.0"}, {IDC_GRID_DI, "2.0"},
-                 {IDC_GRID_DJ, "2.0"}, {IDC_GRID_ANGLE, "0"}};
+    } typed[] = {{IDC_GRID_X, "-2.0"},
+                 {IDC_GRID_Y, "-2.0"},
+                 {IDC_GRID_DI, "2.0"},
+                 {IDC_GRID_DJ, "2.0"},
+                 {IDC_GRID_ANGLE, "0"}};
     for (const auto& t : typed) form_->SetDlgItemText(t.id, t.text);
     ASSERT_TRUE(Commit());
     auto stored = Stored("DTL1    ");
@@ -332,7 +359,8 @@ TEST_F(GridForm, LatitudeAndLongitudeConvertThroughTheStudyMap) {
     // A latitude 20 degrees from the origin cannot be placed: refused, naming the origin.
     form_->SetDlgItemText(IDC_GRID_X, "20.0");
     Commit();
-    EXPECT_EQ(Count("A valid value is required in field X"), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("A valid value is required in field X"), 1)
+        << testing::PrintToString(script_.Texts());
     stored = Stored("STD1    ");
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->x, "  -3.0000");
@@ -346,6 +374,64 @@ TEST_F(GridForm, LatitudeAndLongitudeConvertThroughTheStudyMap) {
     EXPECT_EQ(Text(IDC_GRID_DI).GetLength(), 9) << "distances printed by the origin format";
     EXPECT_GT(std::atof(Text(IDC_GRID_DI)), 1.8);
     apx::core::StudyMap() = apx::core::ApxMap();
+}
+
+// Grids copied from SCEN1's table paste into another scenario's table, checked as typed
+// grids are: a threshold of 99 is refused, a grid already there is named, the others go in.
+TEST_F(GridForm, CopiedGridsPasteIntoAnotherScenariosTableCheckedAsTypedOnes) {
+    study_ = app_.CopyDemo();
+    ASSERT_FALSE(study_.empty());
+    ASSERT_TRUE(app_.Start({(study_ / "study.apx").string()}));
+    // SCEN2, a copy of SCEN1 without grids.
+    ASSERT_EQ(Scenarios()->CopyScenario("SCEN1", "SCEN2"), 0u)
+        << testing::PrintToString(script_.Texts());
+    ASSERT_TRUE(fs::remove(study_ / "SCEN2" / "grid.dbf"));
+    const std::size_t copied = script_.Messages().size();  // the copy says it is done
+    CStaticDoc* scen1 = app_.MainFrame()->OpenTableDocument(IDR_GRID_TEMPLATE, "SCEN1", TRUE);
+    ASSERT_NE(scen1, nullptr);
+    auto* source = FindView<CGridForm>(scen1);
+    ASSERT_NE(source, nullptr);
+    fwtest::ClickRow(source, CAPXFormView::kRecordList,
+                     RowOfText(source, CAPXFormView::kRecordList, "CONTOUR"));
+    fwtest::ClickRow(source, CAPXFormView::kRecordList,
+                     RowOfText(source, CAPXFormView::kRecordList, "STD1"), Qt::ControlModifier);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+    ASSERT_EQ(apx::app::RecordClipboard::Get().Records().size(), 2u);
+
+    CStaticDoc* scen2 = app_.MainFrame()->OpenTableDocument(IDR_GRID_TEMPLATE, "SCEN2", TRUE);
+    ASSERT_NE(scen2, nullptr) << testing::PrintToString(script_.Texts());
+    form_ = FindView<CGridForm>(scen2);
+    ASSERT_NE(form_, nullptr);
+    ASSERT_EQ(app_.MainFrame()->MDIGetActive(), form_->GetParentFrame());
+    EXPECT_TRUE(fwtest::IsEnabled(ID_EDIT_PASTE));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(script_.Messages().size(), copied) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Keys(scen2), (std::vector<std::string>{"CONTOUR", "STD1"}));
+    EXPECT_EQ(RowTexts(form_, CAPXFormView::kRecordList),
+              (std::vector<std::string>{"CONTOUR", "STD1"}));
+    doc_ = dynamic_cast<CGridDoc*>(scen2);
+    const auto std1 = Stored("STD1    ");
+    ASSERT_NE(std1, nullptr);
+    EXPECT_STREQ(std1->x, "  -3.0000");
+    EXPECT_STREQ(std1->countI, "  7");
+
+    // Again, with the copied standard grid given a threshold of 99 dB by another program.
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_DELETE_RECORDS));  // the current grid goes
+    ASSERT_EQ(Keys(scen2).size(), 1u);
+    for (apx::core::CTDbfObj* copied : apx::app::RecordClipboard::Get().Records())
+        if (auto* grid = dynamic_cast<CTGrid*>(copied); grid != nullptr && grid->type == 'S')
+            grid->threshold = " 99.0";
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Count("The numeric value of '99' is not allowed for Fixed Threshold field.", copied),
+              1)
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("STD1    \nA valid value is required in field THRESH", copied), 1)
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("CONTOUR \nA record with this key is already stored in the database", copied),
+              1)
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Keys(scen2).size(), 1u) << "neither the refused grid nor the one already there";
+    EXPECT_FALSE(fwtest::SavePng(*form_->GetParentFrame(), "grid_form_pasted").isEmpty());
 }
 
 }  // namespace

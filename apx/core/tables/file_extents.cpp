@@ -51,8 +51,9 @@ bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
     extent.counted = header.recordCount;
     extent.held = held.records;
     extent.whole = header.FillsItsFile(held);
-    extent.damage = extent.whole ? std::string()
-                                 : platform::DamagedDbfText(path.string(), header.recordCount, held);
+    extent.damage = extent.whole
+                        ? std::string()
+                        : platform::DamagedDbfText(path.string(), header.recordCount, held);
     return true;
 }
 

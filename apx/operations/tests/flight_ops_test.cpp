@@ -3,6 +3,12 @@
 // form driven offscreen as a user drives it, with what flight computes from the result.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QToolBar>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -28,6 +34,7 @@
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
+#include "platform/qt/bars.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
@@ -252,6 +259,57 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
         const std::vector<std::string> rows = LinesWith(calc, {row});
         EXPECT_EQ(rows.size(), 1u) << "sub-track " << sub << "\n" << calc;
     }
+}
+
+// A new flight's row in the list reads as the record the form shows (its profile and track,
+// not a blank record's); a track picked from the dropped list and the toolbar's Commit store
+// the flight as the Edit menu's Commit Record does.
+TEST_F(FlightOpsForm, ANewFlightsRowShowsItsValuesAndTheToolbarCommitsAPickedTrack) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    Show(form, "JETSM1      (s)", "27      ", "APP");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    const CString track = Selected(form, CFlightOpsForm::kTrackCombo);
+    EXPECT_STREQ(track, "AE      ");
+    EXPECT_EQ(fwtest::ListRows(
+                  form, CAPXFormView::kRecordList)[static_cast<size_t>(form->GetCurrentRow())],
+              "APP-STANDARD1-" + track.str());
+
+    // The user drops the track list down and clicks AS in it.
+    auto* combo =
+        qobject_cast<QComboBox*>(form->GetDlgItem(CFlightOpsForm::kTrackCombo)->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    const int as = combo->findText("AS      ");
+    ASSERT_GE(as, 0);
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = combo->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(as, 0)).center());
+    QApplication::processEvents();
+    EXPECT_STREQ(Selected(form, CFlightOpsForm::kTrackCombo), "AS      ");
+    fwtest::Type(form, CFlightOpsForm::kDayEdit, "2");
+    fwtest::RunIdle();
+    QAction* commit = app.MainFrame()->GetToolBar()->GetAction(ID_EDIT_COMMIT_RECORD);
+    ASSERT_NE(commit, nullptr);
+    EXPECT_TRUE(commit->isEnabled());
+    // Whatever state an idle pass left on the button, the pointer reaching it shows the
+    // command's own, as opening the Edit menu does for its item.
+    commit->setEnabled(false);
+    QWidget* button = app.MainFrame()->GetToolBar()->GetBar()->widgetForAction(commit);
+    QTest::mouseMove(button);
+    QApplication::processEvents();
+    EXPECT_TRUE(commit->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+    EXPECT_TRUE(doc->HasKey("JETSM1      ASTANDARD127      AS      ")) << Messages();
+    EXPECT_FALSE(form->IsCurrentRecordNew());
+    EXPECT_EQ(fwtest::ListRows(
+                  form, CAPXFormView::kRecordList)[static_cast<size_t>(form->GetCurrentRow())],
+              "APP-STANDARD1-AS      ");
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
 }
 
 TEST_F(FlightOpsForm, PickListsFollowTheAircraftRunwayAndOperation) {

@@ -29,7 +29,8 @@ using apx::run::CRunStartDlg;
 namespace {
 
 const char* const kUnchangedQuestion =
-    "Warning|The case data belonging to the scenario \"SCEN1\" has not changed since the scenario was last run.\n"
+    "Warning|The case data belonging to the scenario \"SCEN1\" has not changed since the scenario "
+    "was last run.\n"
     "Would you like to run the scenario anyway?";
 
 std::vector<std::string> ListTexts(CDialog& dlg, int id) {
@@ -67,7 +68,8 @@ protected:
         fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
         fs::create_directories(study / "SCEN1" / "CASE2");
         // A calculated-operations table in the case folder, so that the study lists it.
-        fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf", study / "CASE1" / "ops_calc.dbf");
+        fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf",
+                      study / "CASE1" / "ops_calc.dbf");
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
         folder = study;
     }
@@ -78,7 +80,9 @@ protected:
         return const_cast<apx::cases::CScenario&>(*apx::run::FindScenario(Scenarios(), id));
     }
     MainFrameRunState& State() { return app.MainFrame()->RunState(); }
-    apx::run::RunManager& Runs() { return dynamic_cast<apx::run::RunManager&>(*app.App().GetRunManager()); }
+    apx::run::RunManager& Runs() {
+        return dynamic_cast<apx::run::RunManager&>(*app.App().GetRunManager());
+    }
 
     // A run log written now, the scenario's last-run date set and every table older.
     void PretendScenarioRan() {
@@ -91,7 +95,9 @@ protected:
                 fs::last_write_time(entry.path(), logTime - std::chrono::hours(1));
         Scenario("SCEN1").lastRun = "01-Jan-24 10:00";
     }
-    void MakeNewer(const fs::path& file) { fs::last_write_time(file, logTime + std::chrono::seconds(10)); }
+    void MakeNewer(const fs::path& file) {
+        fs::last_write_time(file, logTime + std::chrono::seconds(10));
+    }
 
     // Runs the dialog choosing SCEN1; the scenarios it leaves to run.
     std::vector<CString> RunDialogOnScen1() {
@@ -102,9 +108,11 @@ protected:
     }
     std::vector<std::string> EntryOfScen1() {
         std::vector<std::string> out;
-        const auto* entry = dynamic_cast<const apx::run::ScenarioCases*>(State().casesToRun.FindText("SCEN1"));
+        const auto* entry =
+            dynamic_cast<const apx::run::ScenarioCases*>(State().casesToRun.FindText("SCEN1"));
         if (entry == nullptr) return out;
-        for (int i = 0; i < entry->cases.GetCount(); ++i) out.emplace_back(entry->cases.GetAt(i)->TextKey());
+        for (int i = 0; i < entry->cases.GetCount(); ++i)
+            out.emplace_back(entry->cases.GetAt(i)->TextKey());
         return out;
     }
 
@@ -170,9 +178,11 @@ TEST_F(RunStartDialog, ChangedFileIsNamedWhenAsked) {
     EXPECT_FALSE(apx::run::CheckCaseChangedSinceRun(TRUE, "SCEN1", "CASE1"));
     EXPECT_TRUE(script.Texts().empty());
     EXPECT_TRUE(apx::run::CheckCaseChangedSinceRun(TRUE, "SCEN1", "CASE2"));
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{
-                                  "Error|The file \"ops_flt.dbf\" in case \"CASE2\" has been changed since the last "
-                                  "scenario run.\nTherefore, the data may not be current."});
+    EXPECT_EQ(
+        script.Texts(),
+        std::vector<std::string>{
+            "Error|The file \"ops_flt.dbf\" in case \"CASE2\" has been changed since the last "
+            "scenario run.\nTherefore, the data may not be current."});
 }
 
 TEST_F(RunStartDialog, StudyTableOrGridChangeRunsEveryCase) {
@@ -201,22 +211,39 @@ TEST_F(RunStartDialog, ScenarioWithoutParameterTableIsNamedOnce) {
     EXPECT_NE(script.Texts()[0].find("scen_par.dbf)"), std::string::npos);
 }
 
-TEST_F(RunStartDialog, MultithreadedDropsScenariosThatCannotRunInParts) {
+// Ticking Multithreaded takes the scenarios that cannot be computed in parts out of both
+// lists, and the note under the lists says which and why; unticking brings them back and
+// clears the note.
+TEST_F(RunStartDialog, MultithreadedDropsScenariosThatCannotRunInPartsAndSaysWhy) {
     ASSERT_EQ(Scenarios().CopyScenario("SCEN1", "SCEN2"), 0u);
     Scenario("SCEN1").runType = apx::run::kAmbientScreening;
     CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
     script.OnDialog([](CDialog& d) {
+        const auto note = [&d] {
+            CString text;
+            d.GetDlgItemText(IDC_RUN_MODE_NOTE, text);
+            return text.str();
+        };
         EXPECT_TRUE(d.GetDlgItem(IDC_MULTITHREADED)->IsWindowEnabled());
+        EXPECT_EQ(note(), "");
         auto& left = d.GetDlgItemAs<CListBox>(IDC_AVAILABLE_LIST);
         fwtest::ClickRow(&d, IDC_AVAILABLE_LIST, left.FindString(-1, "SCEN1"));
         fwtest::Click(&d, IDC_INCLUDE);
-        EXPECT_EQ(ListTexts(d, IDC_SELECTED_LIST), std::vector<std::string>{apx::run::PaddedId("SCEN1").str() + " (+)"});
+        EXPECT_EQ(ListTexts(d, IDC_SELECTED_LIST),
+                  std::vector<std::string>{apx::run::PaddedId("SCEN1").str() + " (+)"});
         fwtest::Click(&d, IDC_MULTITHREADED);
         EXPECT_EQ(ListTexts(d, IDC_AVAILABLE_LIST), std::vector<std::string>{"SCEN2"});
         EXPECT_TRUE(ListTexts(d, IDC_SELECTED_LIST).empty());
+        EXPECT_EQ(note(),
+                  "Multithreaded leaves out the scenarios that cannot be computed in parts: SCEN1 "
+                  "(Ambient "
+                  "Screening).");
+        EXPECT_TRUE(d.GetDlgItem(IDC_RUN_MODE_NOTE)->IsWindowVisible());
+        fwtest::SavePng(d, "run_start_multithreaded_note");
         fwtest::Click(&d, IDC_MULTITHREADED);
         EXPECT_EQ(ListTexts(d, IDC_AVAILABLE_LIST), (std::vector<std::string>{"SCEN1", "SCEN2"}));
         EXPECT_TRUE(ListTexts(d, IDC_SELECTED_LIST).empty());
+        EXPECT_EQ(note(), "");
         fwtest::Click(&d, IDC_MULTITHREADED);
         fwtest::Click(&d, IDOK);
     });
@@ -231,13 +258,21 @@ TEST_F(RunStartDialog, OneRecursiveCaseCannotRunInParts) {
     Scenario("SCEN2").recursive = 1;
     // SCEN1 has two cases, SCEN2's copy of the parameter table as well: one goes.
     fs::path params = folder / "SCEN2" / "scen_par.dbf";
-    if (auto* doc = app.App().FindOpenDocByPath(params.string())) app.App().CloseDocWithDependants(doc);
-    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params, fs::copy_options::overwrite_existing);
+    if (auto* doc = app.App().FindOpenDocByPath(params.string()))
+        app.App().CloseDocWithDependants(doc);
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params,
+                  fs::copy_options::overwrite_existing);
     ASSERT_EQ(apx::run::testing::DbfTool("append", params, "CASE1 100.0000 1.0000 Y"), 0);
     CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
     script.OnDialog([](CDialog& d) {
         fwtest::Click(&d, IDC_MULTITHREADED);
         EXPECT_EQ(ListTexts(d, IDC_AVAILABLE_LIST), std::vector<std::string>{"SCEN1"});
+        CString note;
+        d.GetDlgItemText(IDC_RUN_MODE_NOTE, note);
+        EXPECT_EQ(note.str(),
+                  "Multithreaded leaves out the scenarios that cannot be computed in parts: SCEN2 "
+                  "(one case on "
+                  "a recursive grid).");
         fwtest::Click(&d, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

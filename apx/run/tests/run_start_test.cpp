@@ -215,6 +215,8 @@ TEST_F(RunStart, ComputeMissingFailsTheScenarioAndRunsNoOther) {
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight twice, compute never";
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "scen_log.dbf"));
     EXPECT_FALSE(Runs().IsRunning());
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.\nNot computed: SCEN1.")
+        << "the second choice of it was not computed";
 }
 
 TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
@@ -233,6 +235,30 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+// Three scenarios, flight failing for the second: no noise is computed, and the run's
+// closing message says what stopped it and names every scenario it did not compute. The
+// run's status window shows it although no computation began.
+TEST_F(RunStart, ScenariosNotComputedAreNamedWithTheReasonWhenTheRunEnds) {
+    SetUpProgramFolder(nullptr, "case \" $* \" in *\" SCEN2 \"*) exit 247;; esac");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    for (const char* copy : {"SCEN2", "SCEN3"})
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", copy), 0u) << copy;
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].text,
+              "There were errors calculating flight paths.\nError information is in the " +
+                  (app.StudyCopy() / "SCEN2").string() + " Error&Warning file.");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight for SCEN1 and SCEN2, nothing after";
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: the flight paths of scenario \"SCEN2\" could not be calculated.\n"
+              "Not computed: SCEN1, SCEN2, SCEN3.");
+    ASSERT_NE(CRStsDlg::Current(), nullptr);
+    fwtest::SavePng(*CRStsDlg::Current(), "run_status_not_computed");
+    for (const char* id : {"SCEN1", "SCEN2", "SCEN3"})
+        EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
@@ -567,11 +593,23 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
         "echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120";
     SetUpProgramFolder(computeScript.c_str());
     ASSERT_TRUE(app.StartOnDemoCopy());
-    // The results of an earlier run, and a file an engine killed long ago left unfinished.
+    // The results of an earlier run with the contouring grids made from them and its run
+    // log, and a file an engine killed long ago left unfinished.
+    const fs::path scenarioFolder = caseFolder.parent_path();
     for (const fs::path& result :
-         {caseFolder / "grid_std.dbf", caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+         {caseFolder / "grid_std.dbf", scenarioFolder / "BASE_CASE1_grid_std.dbf",
+          caseFolder / "zontra.grd", scenarioFolder / "zontra.grd"})
         std::ofstream(result) << "earlier";
     std::ofstream(caseFolder / "contour.999999.1.tmp");
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    const auto lineOf = [](const std::string& listing, const std::string& file) {
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(file + " ", 0) == 0) return line;
+        return std::string();
+    };
+    const std::string before =
+        apptest::ListFiles(app.StudyCopy(), app.Home().root / "files_before.txt");
     fwtest::Script script;
     script.OnDialog([this](CDialog&) {
         for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
@@ -597,9 +635,17 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "not run, on disk too";
     for (const fs::path& result : {caseFolder / "grid_std.dbf", caseFolder / "flight.pth",
-                                   caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+                                   scenarioFolder / "BASE_CASE1_grid_std.dbf",
+                                   caseFolder / "zontra.grd", scenarioFolder / "zontra.grd"})
         EXPECT_FALSE(fs::exists(result))
             << result.filename() << " is left beside a scenario not run";
+    // The run log keeps the last complete run's rows: only a finished scenario rewrites it.
+    const std::string after =
+        apptest::ListFiles(app.StudyCopy(), app.Home().root / "files_after.txt");
+    for (const char* kept : {"SCEN1/scen_log.dbf", "SCEN1/grid.dbf", "SCEN1/scen_par.dbf"}) {
+        EXPECT_NE(lineOf(before, kept), "") << kept;
+        EXPECT_EQ(lineOf(after, kept), lineOf(before, kept)) << kept;
+    }
 }
 
 // flight's warnings are shown unless the user turned their confirmation off; either way

@@ -1,12 +1,15 @@
 // The child frames: a form's frame keeps its size and is never maximised, the Window menu
 // lists the open windows and is rebuilt when the last one closes, and closing a table's
 // window leaves the table open.
+#include "apx/app/frame/child_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
-#include "apx/app/frame/child_frames.h"
 #include "apx/app/frame/frame_menus.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
@@ -78,8 +81,9 @@ TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
     app.MainFrame()->DrawMenuBar();
     const auto marked = [&] {
         const Items items = fwtest::MenuItems("&Window");
-        return std::find_if(items.begin(), items.end(), [](const std::string& i) { return i.rfind("Mark", 0) == 0; }) !=
-               items.end();
+        return std::find_if(items.begin(), items.end(), [](const std::string& i) {
+                   return i.rfind("Mark", 0) == 0;
+               }) != items.end();
     };
     ASSERT_TRUE(marked());
 
@@ -124,9 +128,91 @@ TEST_F(ChildFrames, AMaximisedWindowIsRestoredBeforeAFormOpens) {
     EXPECT_EQ(formWindow->minimumSize(), formWindow->maximumSize()) << "at its own size";
 }
 
+// Window > Tile lays a fixed-size form and a graphics window out inside the main window's
+// area: the form at its size, the graphics window in the rest, neither over the other, and
+// the main window keeps its size. Windows that cannot all fit run past the
+// area, which scrolls to them; the main window still keeps its size.
+TEST_F(ChildFrames, TileLaysTheWindowsOutInsideTheAreaAndNeverGrowsTheMainWindow) {
+    QWidget& main = *app.MainFrame()->GetWidget();
+    const QSize mainSize = main.size();
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_SETUP));
+    CMDIChildWnd* form = app.MainFrame()->MDIGetActive();
+    ASSERT_NE(dynamic_cast<CAPXMDIFormFrame*>(form), nullptr);
+    const QSize formSize = form->GetWidget()->size();
+    ASSERT_TRUE(fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS));
+    QApplication::sendPostedEvents();
+    CMDIChildWnd* graphics = app.MainFrame()->MDIGetActive();
+    ASSERT_NE(graphics, form);
+    ASSERT_FALSE(graphics->IsFixedSize());
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_TILE_HORZ));
+    QApplication::processEvents();
+    fwtest::RunIdle();
+    EXPECT_EQ(main.size(), mainSize) << "the main window keeps its size";
+    const QRect area = fwtest::VisibleMdiArea();
+    const QRect formAt = form->GetWidget()->geometry();
+    const QRect graphicsAt = graphics->GetWidget()->geometry();
+    EXPECT_EQ(formAt.size(), formSize) << "a form keeps its size";
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(*form)) << formAt.x() << ", " << formAt.y();
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(*graphics)) << graphicsAt.x() << ", " << graphicsAt.y();
+    EXPECT_FALSE(formAt.intersects(graphicsAt));
+    // The active graphics window first, the two filling the area.
+    EXPECT_EQ(graphicsAt.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(graphicsAt | formAt, area);
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "tiled_form_and_graphics").isEmpty());
+
+    // Five windows, three of them forms: more than the area holds.
+    for (UINT id : {ID_SETUP_CASES, ID_SETUP_NOISE_METRICS, ID_TRACKS_RUNWAYS})
+        ASSERT_TRUE(fwtest::SendCommand(id)) << id;
+    ASSERT_EQ(app.MainFrame()->GetMdiArea()->subWindowList().size(), 5);
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_TILE_HORZ));
+    QApplication::processEvents();
+    fwtest::RunIdle();
+    EXPECT_EQ(main.size(), mainSize) << "the main window keeps its size";
+    const auto windows = app.MainFrame()->GetMdiArea()->subWindowList();
+    QRect all;
+    for (QMdiSubWindow* one : windows) {
+        all |= one->geometry();
+        for (QMdiSubWindow* other : windows)
+            EXPECT_TRUE(one == other || !one->geometry().intersects(other->geometry()))
+                << one->windowTitle().toStdString() << " over "
+                << other->windowTitle().toStdString();
+    }
+    EXPECT_EQ(all.topLeft(), QPoint(0, 0));
+    QMdiArea& mdi = *app.MainFrame()->GetMdiArea();
+    EXPECT_TRUE(all.width() <= mdi.viewport()->width() || mdi.horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(all.height() <= mdi.viewport()->height() || mdi.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "tiled_five_windows").isEmpty());
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+// Window > Arrange Icons puts the minimised windows in a row along the bottom of the area
+// and leaves the others where they are.
+TEST_F(ChildFrames, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
+    CFrameWnd* cases = OpenForm(IDR_CASE_TEMPLATE);
+    CFrameWnd* metrics = OpenForm(IDR_METRIC_TEMPLATE);
+    CFrameWnd* runways = OpenForm(IDR_RUNWAY_TEMPLATE);
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(metrics, nullptr);
+    ASSERT_NE(runways, nullptr);
+    for (CFrameWnd* frame : {cases, metrics}) frame->GetWidget()->showMinimized();
+    QApplication::processEvents();
+    cases->GetWidget()->move(200, 100);  // an icon dragged away
+    const QRect open = runways->GetWidget()->geometry();
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_ARRANGE));
+    const QRect area = fwtest::VisibleMdiArea();
+    const QRect first = cases->GetWidget()->geometry();
+    const QRect second = metrics->GetWidget()->geometry();
+    EXPECT_EQ(first.bottomLeft(), QPoint(0, area.bottom()));
+    EXPECT_EQ(second.topLeft(), QPoint(first.right() + 1, first.top()));
+    EXPECT_EQ(runways->GetWidget()->geometry(), open) << "a window not minimised stays";
+}
+
 TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
     // Ten study tables with forms of their own.
-    for (UINT id : {IDR_CASE_TEMPLATE, IDR_SCENARIO_TABLE, IDR_SCENARIO_PARAMS, IDR_METRIC_TEMPLATE, IDR_NOISE_TEMPLATE, IDR_CIVIL_NPD_DATA, IDR_RUNWAY_TEMPLATE, IDR_RWY_END_TEMPLATE, IDR_TRACK_TEMPLATE, IDR_TRACK_SEGMENTS})
+    for (UINT id : {IDR_CASE_TEMPLATE, IDR_SCENARIO_TABLE, IDR_SCENARIO_PARAMS, IDR_METRIC_TEMPLATE,
+                    IDR_NOISE_TEMPLATE, IDR_CIVIL_NPD_DATA, IDR_RUNWAY_TEMPLATE,
+                    IDR_RWY_END_TEMPLATE, IDR_TRACK_TEMPLATE, IDR_TRACK_SEGMENTS})
         ASSERT_NE(OpenForm(id), nullptr) << id;
     const Items list = WindowList();
     ASSERT_EQ(list.size(), 1u + 9u);

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
@@ -30,7 +31,6 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-
 class MainFrame : public ::testing::Test {
 protected:
     void writeProfile(const std::string& text) const {
@@ -38,6 +38,19 @@ protected:
         std::ofstream(app.Home().config / "apx" / "apx.ini") << text;
     }
     CMainFrame& Frame() { return *app.MainFrame(); }
+    // Closes the program as its main window's close does and makes a program to start again,
+    // in a scratch home of its own named `name`, with the profile the first one wrote.
+    std::unique_ptr<apptest::AppDriver> CloseForAnotherStart(const std::string& name) {
+        EXPECT_TRUE(Frame().PrepareToClose());
+        app.App().ExitInstance();
+        auto again = std::make_unique<apptest::AppDriver>(name);
+        fs::create_directories(again->Home().config / "apx");
+        std::ofstream(again->Home().config / "apx" / "apx.ini") << Profile();
+        return again;
+    }
+    std::string Profile() const {
+        return apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+    }
     // What the pane shows, as the label on the status bar reads.
     QString ShownPane(int index) {
         auto* window = qobject_cast<QMainWindow*>(Frame().GetWidget());
@@ -53,8 +66,8 @@ TEST_F(MainFrame, MenusFollowTheStudy) {
     ASSERT_TRUE(app.Start());
     EXPECT_EQ(fwtest::MenuBar(), (Items{"&File", "&Window", "&Help"}));
     EXPECT_EQ(fwtest::MenuItems("&Window"),
-              (Items{"&Options", "-", "&Cascade (disabled)", "&Tile (disabled)", "&Arrange Icons (disabled)",
-                     "Close &All (disabled)"}))
+              (Items{"&Options", "-", "&Cascade (disabled)", "&Tile (disabled)",
+                     "&Arrange Icons (disabled)", "Close &All (disabled)"}))
         << "the window commands wait for a child window";
     EXPECT_EQ(Frame().GetCurrentMenuId(), IDR_MAINFRAME);
 
@@ -62,11 +75,13 @@ TEST_F(MainFrame, MenusFollowTheStudy) {
     ASSERT_TRUE(app.App().OpenStudy((study / "study.apx").string()));
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
     // The study's aircraft type names the aircraft popup.
-    EXPECT_EQ(fwtest::MenuBar(), (Items{"&File", "&Edit", "&View", "&Setup", "&Tracks", "Acft&Type", "&Civil",
-                                        "&Operations", "&Run", "O&utput", "&Window", "&Help"}));
+    EXPECT_EQ(fwtest::MenuBar(),
+              (Items{"&File", "&Edit", "&View", "&Setup", "&Tracks", "Acft&Type", "&Civil",
+                     "&Operations", "&Run", "O&utput", "&Window", "&Help"}));
     const Items file = fwtest::MenuItems("&File");
     EXPECT_EQ(Items(file.begin(), file.begin() + 4),
-              (Items{"&New Study...\tCtrl+N", "&Open Study...\tCtrl+O", "&Save Study\tCtrl+S", "&Close Study\tCtrl+Z"}));
+              (Items{"&New Study...\tCtrl+N", "&Open Study...\tCtrl+O", "&Save Study\tCtrl+S",
+                     "&Close Study\tCtrl+Z"}));
     CString title;
     Frame().GetWindowText(title);
     EXPECT_EQ(title.str(), "APX 7.0a  - [Study " + study.string() + "]");
@@ -79,8 +94,8 @@ TEST_F(MainFrame, AircraftTypeSwitchesEveryAircraftMenuOnce) {
     EXPECT_EQ(fwtest::MenuBar()[6], "&Military");
     EXPECT_EQ(fwtest::MenuItems("&Military").front(), "&Airplane Data");
     EXPECT_EQ(fwtest::MenuItems("&Operations"),
-              (Items{"&Military Flights...", "&Military Runups...", "Military Group Percents...", "-",
-                     "&Airport Operations...", "-", "&View Calculated Flights"}));
+              (Items{"&Military Flights...", "&Military Runups...", "Military Group Percents...",
+                     "-", "&Airport Operations...", "-", "&View Calculated Flights"}));
     EXPECT_EQ(fwtest::MenuItems("Acft&Type"), (Items{"&Civil", "[x] &Military", "&Helicopter"}));
     // Every menu that has an aircraft popup: 102 to 104 and the study menu.
     std::vector<CMenu*> menus = {Frame().GetStudyMenu()};
@@ -109,7 +124,9 @@ TEST_F(MainFrame, PanesShowTwoBlanksForNothingAndNeverNarrow) {
               (Items{"90", "100", "100", "50"}));
     EXPECT_EQ(Frame().SetPaneText(CMainFrame::ID_INDICATOR_KIND, ""), 2);
     EXPECT_EQ(ShownPane(2), "  ");
-    EXPECT_EQ(Frame().SetPaneText(CMainFrame::ID_INDICATOR_KIND, "A rather long text that needs a wider pane"), 2);
+    EXPECT_EQ(Frame().SetPaneText(CMainFrame::ID_INDICATOR_KIND,
+                                  "A rather long text that needs a wider pane"),
+              2);
     const int wide = bar.GetPaneWidth(2);
     EXPECT_GT(wide, 100);
     Frame().SetPaneText(CMainFrame::ID_INDICATOR_KIND, "short");
@@ -149,26 +166,22 @@ TEST_F(MainFrame, ClosingKeepsTheBarsAndThePlacementForTheNextStart) {
     writeProfile("[Options]\nCToolBar=0,16\n");
     ASSERT_TRUE(app.Start());
     Frame().GetStatusBar()->Show(FALSE);
-    Frame().MoveWindow(40, 30, 900, 650, FALSE);
-    ASSERT_TRUE(Frame().PrepareToClose());
-    app.App().ExitInstance();
-    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+    Frame().MoveWindow(40, 30, 720, 650, FALSE);  // on the screen, whole
+    const auto again = CloseForAnotherStart("ClosingKeepsTheBarsAgain");
+    const std::string ini = Profile();
     EXPECT_NE(ini.find("CToolBar=0,16\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CStatusBar=0\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CMainFrame="), std::string::npos) << ini;
 
-    apptest::AppDriver again("ClosingKeepsTheBarsAgain");
-    fs::create_directories(again.Home().config / "apx");
-    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
-    ASSERT_TRUE(again.Start());
-    EXPECT_FALSE(again.MainFrame()->GetToolBar()->IsVisible());
-    EXPECT_EQ(again.MainFrame()->GetToolBar()->GetBarStyle(), static_cast<DWORD>(CBRS_TOOLTIPS));
-    EXPECT_FALSE(again.MainFrame()->GetStatusBar()->IsVisible());
+    ASSERT_TRUE(again->Start());
+    EXPECT_FALSE(again->MainFrame()->GetToolBar()->IsVisible());
+    EXPECT_EQ(again->MainFrame()->GetToolBar()->GetBarStyle(), static_cast<DWORD>(CBRS_TOOLTIPS));
+    EXPECT_FALSE(again->MainFrame()->GetStatusBar()->IsVisible());
     CRect placed;
-    again.MainFrame()->GetWindowRect(&placed);
-    EXPECT_EQ(placed.Width(), 900);
+    again->MainFrame()->GetWindowRect(&placed);
+    EXPECT_EQ(placed.Width(), 720);
     EXPECT_EQ(placed.Height(), 650);
-    EXPECT_EQ(again.MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
+    EXPECT_EQ(again->MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
         << "the frame where it was";
 }
 
@@ -182,23 +195,32 @@ TEST_F(MainFrame, TheWindowStartsWithItsFrameOnTheScreen) {
     };
     EXPECT_TRUE(onScreen(Frame())) << "never placed";
     Frame().MoveWindow(-5000, -4000, 700, 500, FALSE);
-    ASSERT_TRUE(Frame().PrepareToClose());
-    app.App().ExitInstance();
-    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+    const auto again = CloseForAnotherStart("TheWindowStartsOnTheScreenAgain");
+    ASSERT_TRUE(again->Start());
+    EXPECT_TRUE(onScreen(*again->MainFrame()));
+    EXPECT_EQ(again->MainFrame()->GetWidget()->size(), QSize(700, 500));
+}
 
-    apptest::AppDriver again("TheWindowStartsOnTheScreenAgain");
-    fs::create_directories(again.Home().config / "apx");
-    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
-    ASSERT_TRUE(again.Start());
-    EXPECT_TRUE(onScreen(*again.MainFrame()));
-    EXPECT_EQ(again.MainFrame()->GetWidget()->size(), QSize(700, 500));
+// A placement larger than the screen (saved on a larger one, or grown past it) comes back
+// inside the screen: no larger than its area, wholly on it.
+TEST_F(MainFrame, APlacementLargerThanTheScreenComesBackInsideIt) {
+    ASSERT_TRUE(app.Start());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Frame().MoveWindow(30, 20, screen.width() + 1446, screen.height() + 300, FALSE);
+    const auto again = CloseForAnotherStart("APlacementLargerThanTheScreenAgain");
+    ASSERT_TRUE(again->Start());
+    const QRect placed = again->MainFrame()->GetWidget()->frameGeometry();
+    EXPECT_TRUE(screen.contains(placed))
+        << placed.x() << ", " << placed.y() << ", " << placed.width() << " x " << placed.height();
+    EXPECT_EQ(placed.size(), screen.size()) << "as large as the screen allows";
 }
 
 TEST_F(MainFrame, TheToolbarShowsItsPicturesAndTips) {
     ASSERT_TRUE(app.Start());
     CToolBar& bar = *Frame().GetToolBar();
     ASSERT_EQ(bar.GetCount(), 16);
-    const UINT expected[] = {32982, 32983, 32981, 57607, 0, 32861, 32986, 0, 32860, 32985, 0, 57635, 57634, 57637, 0, 57669};
+    const UINT expected[] = {32982, 32983, 32981, 57607, 0,     32861, 32986, 0,
+                             32860, 32985, 0,     57635, 57634, 57637, 0,     57669};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(bar.GetItemID(i), expected[i]) << i;
         if (expected[i] == 0) continue;
@@ -221,12 +243,12 @@ TEST_F(MainFrame, RunMessagesReachTheRunManagerAndTheStatusDialog) {
     Frame().SendMessage(WM_RUN_JOBFAILED, 1, 7);
     Frame().SendMessage(WM_RUN_JOBDONE, 2);
     EXPECT_EQ(Frame().SendMessage(WM_RUN_NOTIFY, 5, 6), 0);
-    EXPECT_EQ(app.App().GetRunManager()->Calls(),
-              (Items{"SetJobStatus 3 40", "OnJobEnded 1 16 7", "OnJobEnded 2 2 0", "OnRunNotify 5 6"}));
+    EXPECT_EQ(app.App().GetRunManager()->Calls(), (Items{"SetJobStatus 3 40", "OnJobEnded 1 16 7",
+                                                         "OnJobEnded 2 2 0", "OnRunNotify 5 6"}));
     Frame().ShowRunStatusDlg();  // shown again: the window exists, its timer restarts
     EXPECT_EQ(dynamic_cast<RecordedRunStatus&>(*CMainFrame::GetRunStatusDlg()).Calls(),
-              (Items{"Create", "ShowWindow 5", "SetFocus", "RefreshRunLists 0", "RefreshRunLists 0", "RefreshRunLists 0",
-                     "StartStatusTimer", "ShowWindow 5", "SetFocus"}));
+              (Items{"Create", "ShowWindow 5", "SetFocus", "RefreshRunLists 0", "RefreshRunLists 0",
+                     "RefreshRunLists 0", "StartStatusTimer", "ShowWindow 5", "SetFocus"}));
     Frame().CloseRunStatusDlg();
     EXPECT_EQ(CMainFrame::GetRunStatusDlg(), nullptr);
 }
@@ -236,13 +258,15 @@ TEST_F(MainFrame, TablesOpenInChildWindowsThatCloseAllCloses) {
     EXPECT_EQ(fwtest::MenuItems("&Window")[2], "&Cascade (disabled)");
     CStaticDoc* cases = Frame().OpenTableDocument(IDR_CASE_TEMPLATE, nullptr, TRUE);
     ASSERT_NE(cases, nullptr);
-    ASSERT_NE(Frame().MDIGetActive(), nullptr) << "the table's window (the framework's own until its form is built)";
+    ASSERT_NE(Frame().MDIGetActive(), nullptr)
+        << "the table's window (the framework's own until its form is built)";
     CStaticDoc* grid = Frame().OpenTableDocument(IDR_GRID_TEMPLATE, "SCEN1", TRUE);
     ASSERT_NE(grid, nullptr);
     const Items window = fwtest::MenuItems("&Window");
     EXPECT_EQ(window[2], "&Cascade");
     EXPECT_EQ(window[5], "Close &All");
-    EXPECT_EQ(Items(window.end() - 2, window.end()), (Items{"&1 Cases", "[x] &2 Grid Points Setup - [SCEN1]"}))
+    EXPECT_EQ(Items(window.end() - 2, window.end()),
+              (Items{"&1 Cases", "[x] &2 Grid Points Setup - [SCEN1]"}))
         << "the child windows listed, the active one checked";
 
     // A subfolder that would lead out of the study opens nothing and says so.

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "apx/app/frame/main_frame.h"
-#include "apx/app/testing/app_driver.h"
 #include "apx/app/study_app.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/app/tests/views/test_family.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
@@ -44,7 +44,8 @@ class CaseForm : public ::testing::Test {
 protected:
     void SetUp() override {
         study = app.CopyDemo();
-        std::filesystem::copy_file(study / "case.dbf", study / apptest::TestFamilyStrings::kTableFile);
+        std::filesystem::copy_file(study / "case.dbf",
+                                   study / apptest::TestFamilyStrings::kTableFile);
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
         family.emplace(app);
         casePath = (study / apptest::TestFamilyStrings::kTableFile).string();
@@ -70,14 +71,15 @@ protected:
     // File > Export As, the dialog left with OK and this choice; the mask it was offered.
     unsigned ExportAs(const std::string& path, int format, int range, BOOL append) {
         unsigned offered = 0;
-        auto installed = apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
-            offered = mask;
-            out.path = path.c_str();
-            out.format = format;
-            out.range = range;
-            out.append = append;
-            return TRUE;
-        });
+        auto installed = apx::app::SetExportDialogRunner(
+            [&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
+                offered = mask;
+                out.path = path.c_str();
+                out.format = format;
+                out.range = range;
+                out.append = append;
+                return TRUE;
+            });
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
         apx::app::SetExportDialogRunner(std::move(installed));
         return offered;
@@ -117,6 +119,8 @@ TEST_F(CaseForm, AnAddedCaseCommittedOutlivesItsWindowAndIsSavedWithTheStudy) {
     EXPECT_EQ(form->GetCurrentRow(), 0) << "inserted where the user was, unsorted";
     fwtest::RunIdle();
     EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_STATE), "New record");
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "1 of 1  Records")
+        << "a record not yet committed is not one of the table's";
     fwtest::Type(form, CStandInForm::FieldControlId(kCase), "CASE2");
     EXPECT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
@@ -130,7 +134,8 @@ TEST_F(CaseForm, AnAddedCaseCommittedOutlivesItsWindowAndIsSavedWithTheStudy) {
 
     form->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_EQ(app.MainFrame()->MDIGetActive(), nullptr);
-    EXPECT_EQ(app.App().FindOpenDocByPath(casePath), doc) << "the table stays open without its window";
+    EXPECT_EQ(app.App().FindOpenDocByPath(casePath), doc)
+        << "the table stays open without its window";
     EXPECT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
     const std::string dump = Dump(casePath);
     EXPECT_NE(dump.find("CASE1|Demo average day|"), std::string::npos) << dump;
@@ -144,7 +149,8 @@ TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].caption, "Input error -Test Records");
-    EXPECT_NE(script.Messages()[0].text.find("\nA valid value is required in field TEMP"), std::string::npos)
+    EXPECT_NE(script.Messages()[0].text.find("\nA valid value is required in field TEMP"),
+              std::string::npos)
         << script.Messages()[0].text;
     EXPECT_FALSE(Selected(0)) << "the clicked row is deselected";
     EXPECT_TRUE(Selected(1));
@@ -200,7 +206,8 @@ TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
     fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
     CAPXFormView::s_bConfirmDelete = FALSE;
     ASSERT_EQ(script.Messages().size(), 2u);
-    EXPECT_EQ(script.Messages()[0].text, "Do you want to delete the selected record(s) and any associated data?");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Do you want to delete the selected record(s) and any associated data?");
     EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Test Records");
     EXPECT_EQ(script.Messages()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
     ASSERT_EQ(List().GetCount(), 1);
@@ -212,7 +219,8 @@ TEST_F(CaseForm, LeavingARecordAsksBeforeCommittingAChangeOnly) {
     AddCase("CASE2");
     CAPXFormView::s_bConfirmCommit = TRUE;
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
-    EXPECT_TRUE(script.Messages().empty()) << "an unchanged record is not committed, nor asked about";
+    EXPECT_TRUE(script.Messages().empty())
+        << "an unchanged record is not committed, nor asked about";
     EXPECT_EQ(form->GetCurrentRow(), 0);
 
     fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "61.5");
@@ -251,7 +259,8 @@ TEST_F(CaseForm, ExportAsAsksTheExportAsDialog) {
         CString type;
         dlg.GetDlgItemAs<CComboBox>(1136).GetLBText(2, type);  // delimited text
         fwtest::Select(&dlg, 1136, type);
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXPORT_SELECTED)->IsWindowEnabled()) << "a form offers its selection";
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXPORT_SELECTED)->IsWindowEnabled())
+            << "a form offers its selection";
         fwtest::ChooseFile(dlg, out.c_str());
     });
     EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
@@ -273,7 +282,8 @@ TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
     const std::string before = ReadAll(casePath);
     ExportAs(casePath, 0, apx::app::kExportAllRecords, FALSE);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_NE(script.Messages()[0].text.find("The file cannot overwrite itself: " + casePath), std::string::npos)
+    EXPECT_NE(script.Messages()[0].text.find("The file cannot overwrite itself: " + casePath),
+              std::string::npos)
         << script.Messages()[0].text;
     EXPECT_EQ(ReadAll(casePath), before);
 

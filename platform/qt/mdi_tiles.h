@@ -1,0 +1,23 @@
+#pragma once
+// Window > Tile's layout: the child windows side by side in rows inside the MDI area. A
+// window of fixed size keeps it; the others share what the fixed ones leave, each at least
+// its minimum. What cannot fit runs past the area's right or bottom edge, where the area
+// scrolls: the main window never grows for it.
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+namespace apx::platform {
+
+struct TileWindow {
+    QSize minimum;
+    QSize maximum;
+};
+
+// The place of each window, in order, a number of windows to a row from the first row at
+// the top; rows share the area's height as the windows in them share its width. The rows
+// hold ceil(sqrt(n)) windows unless fewer (or else more) to a row fit the area where that
+// does not; when none fits, the layout that runs least past the area.
+std::vector<QRect> TileWindows(const std::vector<TileWindow>& windows, const QSize& area);
+
+}  // namespace apx::platform

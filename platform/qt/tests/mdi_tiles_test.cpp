@@ -1,0 +1,47 @@
+// Window > Tile's layout: fixed-size windows keep their size, the others share the rest,
+// fewer windows go to a row when that fits the area, and what cannot fit runs least past it.
+#include "platform/qt/mdi_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+namespace {
+
+using apx::platform::TileWindow;
+using apx::platform::TileWindows;
+
+TileWindow Fixed(int width, int height) { return {QSize(width, height), QSize(width, height)}; }
+TileWindow Flexible(int width, int height) {
+    return {QSize(width, height), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)};
+}
+
+TEST(MdiTiles, FixedWindowsKeepTheirSizeAndTheOthersShareTheRest) {
+    const struct {
+        const char* what;
+        std::vector<TileWindow> windows;
+        QSize area;
+        std::vector<QRect> tiles;
+    } cases[] = {
+        {"a form beside a view that takes the rest",
+         {Flexible(100, 50), Fixed(700, 500)},
+         {1000, 600},
+         {{0, 0, 300, 600}, {300, 0, 700, 500}}},
+        {"too narrow for both side by side: one above the other",
+         {Flexible(100, 50), Fixed(700, 500)},
+         {700, 800},
+         {{0, 0, 700, 300}, {0, 300, 700, 500}}},
+        {"fitting nowhere: the layout that runs least past the area",
+         {Fixed(400, 300), Fixed(400, 300)},
+         {500, 400},
+         {{0, 0, 400, 300}, {0, 300, 400, 300}}},
+        {"three views: two in the first row, the odd pixel to the first",
+         {Flexible(10, 10), Flexible(10, 10), Flexible(10, 10)},
+         {1001, 600},
+         {{0, 0, 501, 300}, {501, 0, 500, 300}, {0, 300, 1001, 300}}},
+        {"no window", {}, {800, 600}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TileWindows(c.windows, c.area), c.tiles) << c.what;
+}
+
+}  // namespace
