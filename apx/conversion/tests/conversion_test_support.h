@@ -79,6 +79,21 @@ inline Rows TableRows(const fs::path& path) {
     return rows;
 }
 
+// The previous version kept one group percentage for every period, the day's: the demo's own
+// night split is laid over by its day one (its evening split is the day's already), as the
+// converted study has it.
+inline void UseDayPercentAtNight(const fs::path& caseFolder) {
+    core::DbfFile percents;
+    ASSERT_TRUE(percents.Open(core::DbfFile::kUpdate, (caseFolder / "grp_pct.dbf").c_str()));
+    CString day;
+    for (int i = 0; percents.ReadRecord(i); ++i) {
+        percents.GetField(6, day);
+        percents.SetField(8, day.str().c_str());
+        ASSERT_TRUE(percents.WriteRecord(i));
+    }
+    ASSERT_TRUE(percents.Close());
+}
+
 // A program folder of the tests' own: the build's standard tables, templates and archive
 // copied, to be changed by the test.
 inline fs::path MakeProgramFolder(const fs::path& root) {

@@ -34,20 +34,6 @@ int RunEngine(const fs::path& scratch, const std::string& engine,
     return platform::runProgram(kProgram / engine, args, options);
 }
 
-// The previous version kept one group percentage for every period, the day's: the demo's own
-// night split is laid over by its day one, as the converted study has it.
-void UseDayPercentAtNight(const fs::path& caseFolder) {
-    core::DbfFile percents;
-    ASSERT_TRUE(percents.Open(core::DbfFile::kUpdate, (caseFolder / "grp_pct.dbf").c_str()));
-    CString day;
-    for (int i = 0; percents.ReadRecord(i); ++i) {
-        percents.GetField(6, day);
-        percents.SetField(8, day.str().c_str());
-        ASSERT_TRUE(percents.WriteRecord(i));
-    }
-    ASSERT_TRUE(percents.Close());
-}
-
 // Calculated operations, flight paths and noise of one scenario's case; its location point
 // noise table.
 fs::path RunStudy(const fs::path& study, const std::string& scenario, const std::string& caseName) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "apx/app/doc_templates.h"
 #include "apx/app/study/study_doc.h"
@@ -550,6 +552,21 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     }
     std::string Messages() const { return apx::testing::readFile(messages_); }
+    // The program's output steps on a scenario of a study: its output DNL65, DNL contours from
+    // 65 to 75 dB by 5, exported as shapefiles into the output's folder. What they printed;
+    // `ended` tells whether they ended 0.
+    std::string OutputSteps(const fs::path& study, const char* scenario, bool& ended) const {
+        QProcess steps;
+        steps.setProcessEnvironment(Environment());
+        steps.setProcessChannelMode(QProcess::MergedChannels);
+        steps.start(
+            APX_BIN_DIR "/outputsteps",
+            {QString::fromStdString(study.string()), scenario, "DNL65", "DNL", "65", "75", "5",
+             QString::fromStdString((study.parent_path() / "DNL65" / "shapefiles").string())});
+        const bool finished = steps.waitForFinished(120000);
+        ended = finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
+        return steps.readAll().toStdString();
+    }
     // The conversion's failure told, nothing asked after it, the older study as it was, no
     // new folder left and the log in the data folder.
     void ExpectFailedAndEnded() {
@@ -572,15 +589,18 @@ protected:
 
 // Every box takes its default: all of the older folder is copied. The converted study has
 // its case folder with its tables and the folder of its output setup, which the older study
-// never made, and the program's output steps make that output's contours with no edit.
+// never made, and the program's output steps make that output's contours with no edit: the
+// contours of the current demo, run through the same steps, once its night group percentages
+// are its day ones (the older study keeps one percentage for every period).
 TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
+    namespace ct = apx::conversion::testing;
     EXPECT_EQ(Run(), 0);
     const fs::path converted = home_.root / "demo600_APX7.0";
     EXPECT_TRUE(fs::exists(converted / "study.csv")) << Messages();
     EXPECT_NE(Messages().find("Success|Your study was successfully converted to APX 7.0."),
               std::string::npos)
         << Messages();
-    EXPECT_EQ(apx::conversion::testing::SettingsLine(converted / "study.csv", "HELICOPTERS"),
+    EXPECT_EQ(ct::SettingsLine(converted / "study.csv", "HELICOPTERS"),
               "HELICOPTERS, 2, HELO01, HELO02");
     for (const char* table :
          {"grp_pct.dbf", "ops_aprt.dbf", "ops_flt.dbf", "ops_rnup.dbf", "milops_flt.dbf",
@@ -588,23 +608,46 @@ TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
         EXPECT_TRUE(fs::exists(converted / "CASE1" / table)) << table;
     ASSERT_TRUE(fs::is_directory(converted / "DNL65"));
 
-    const fs::path shapefiles = converted / "DNL65" / "shapefiles";
-    QProcess steps;
-    steps.setProcessEnvironment(Environment());
-    steps.setProcessChannelMode(QProcess::MergedChannels);
-    steps.start(APX_BIN_DIR "/outputsteps",
-                {QString::fromStdString((converted / "study.apx").string()), "SCENARIO_CASE1",
-                 "DNL65", "DNL", "65", "75", "5", QString::fromStdString(shapefiles.string())});
-    ASSERT_TRUE(steps.waitForFinished(120000));
-    const std::string printed = steps.readAll().toStdString();
-    EXPECT_EQ(steps.exitStatus(), QProcess::NormalExit) << printed;
-    EXPECT_EQ(steps.exitCode(), 0) << printed;
+    bool ended = false;
+    const std::string printed = OutputSteps(converted / "study.apx", "SCENARIO_CASE1", ended);
+    EXPECT_TRUE(ended) << printed;
     EXPECT_EQ(printed.find("Cannot open"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Could not"), std::string::npos) << printed;
-    EXPECT_TRUE(fs::exists(converted / "DNL65" / "pop_conr.dbf")) << printed;
-    const fs::path contours = shapefiles / "Noise-Contours.shp";
+    const fs::path output = converted / "DNL65";
+    ASSERT_TRUE(fs::exists(output / "pop_conr.dbf")) << printed;
+    const fs::path contours = output / "shapefiles" / "Noise-Contours.shp";
     ASSERT_TRUE(fs::exists(contours)) << printed;
     EXPECT_GT(fs::file_size(contours), 100u) << printed;
+
+    // One row per level of the output, each contour inside the one below it.
+    const ct::Rows areas = ct::TableRows(output / "pop_conr.dbf");
+    const auto number = [](const std::string& text) {
+        const size_t first = text.find_first_not_of(' ');
+        double value = -1;
+        if (first != std::string::npos)
+            std::from_chars(text.data() + first, text.data() + text.size(), value);
+        return value;
+    };
+    ASSERT_EQ(areas.size(), 3u) << testing::PrintToString(areas);
+    double below = 1e9;
+    for (size_t level = 0; level < areas.size(); ++level) {
+        EXPECT_EQ(number(areas[level].at(0)), 65.0 + 5.0 * static_cast<double>(level));
+        const double squareKm = number(areas[level].at(3));
+        EXPECT_GT(squareKm, 0.0) << testing::PrintToString(areas);
+        EXPECT_LT(squareKm, below) << testing::PrintToString(areas);
+        below = squareKm;
+    }
+
+    const fs::path demo = home_.root / "demo";
+    fs::copy(APX_DEMO_DIR, demo, fs::copy_options::recursive);
+    ct::UseDayPercentAtNight(demo / "CASE1");
+    const std::string demoPrinted = OutputSteps(demo / "study.apx", "SCEN1", ended);
+    ASSERT_TRUE(ended) << demoPrinted;
+    // The same inputs through the same engines: the tables' fixed-width text, rounded to the
+    // fields' decimals, is equal field for field.
+    EXPECT_EQ(areas, ct::TableRows(demo / "DNL65" / "pop_conr.dbf"));
+    EXPECT_EQ(ct::TableRows(output / "conr_pts.dbf"),
+              ct::TableRows(demo / "DNL65" / "conr_pts.dbf"));
 }
 
 // Unattended, the dialog of a new noise identifier is not shown either: an own aircraft that
