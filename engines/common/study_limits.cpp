@@ -12,12 +12,10 @@ constexpr StudyRange kLatitude{-73.0, 73.0, 1e-9};
 constexpr StudyRange kLongitude{-180.0, 180.0, 1e-9};
 // The study setup's elevation, in feet (its metre range is the same converted).
 constexpr StudyRange kElevationFeet{-500.0, 9999.9, 0.1};
-// The case form's atmosphere. A metric study keeps degrees Celsius and millimetres of
-// mercury in its case table, and the engines pass them on as they stand.
+// The case form's atmosphere as the case table holds it in every study: a metric study's
+// form shows and takes degrees Celsius and millimetres of mercury but stores these units.
 constexpr StudyRange kFahrenheit{-30.0, 120.0, 0.05};
-constexpr StudyRange kCelsius{-34.4, 48.9, 0.05};
 constexpr StudyRange kInchesOfMercury{27.0, 33.0, 0.005};
-constexpr StudyRange kMillimetresOfMercury{685.8, 838.2, 0.05};
 constexpr StudyRange kHumidity{0.0, 100.0, 0.05};
 // The metric form's time constant, 10 log T.
 constexpr StudyRange kTimeConstant{0.0, 99.99, 0.005};
@@ -49,9 +47,8 @@ std::optional<std::string> centreOutsideStudy(double latitude, double longitude,
 
 std::optional<std::string> atmosphereOutsideStudy(double temperature, double pressure,
                                                   double humidity) {
-    if (auto why = outsideStudy("temperature", temperature, {kFahrenheit, kCelsius})) return why;
-    if (auto why = outsideStudy("pressure", pressure, {kInchesOfMercury, kMillimetresOfMercury}))
-        return why;
+    if (auto why = outsideStudy("temperature", temperature, {kFahrenheit})) return why;
+    if (auto why = outsideStudy("pressure", pressure, {kInchesOfMercury})) return why;
     return outsideStudy("humidity", humidity, {kHumidity});
 }
 

@@ -24,7 +24,7 @@ struct StudyRange {
     double slack = 0;
 };
 
-// Why the value lies in none of the ranges ("temperature 3e+38 is not within -34.4 to 120"),
+// Why the value lies in none of the ranges ("temperature 3e+38 is not within -30 to 120"),
 // or empty. A value that is not finite lies in none.
 std::optional<std::string> outsideStudy(const char* name, double value,
                                         std::initializer_list<StudyRange> ranges);
@@ -33,7 +33,8 @@ std::optional<std::string> outsideStudy(const char* name, double value,
 std::optional<std::string> centreOutsideStudy(double latitude, double longitude,
                                               double elevationFeet);
 
-// A case's temperature, pressure and humidity as its table holds them.
+// A case's temperature, pressure and humidity as its table holds them: degrees Fahrenheit,
+// inches of mercury and percent, whatever the study's units.
 std::optional<std::string> atmosphereOutsideStudy(double temperature, double pressure,
                                                   double humidity);
 

@@ -1,5 +1,7 @@
 // What a study can hold: header values outside it are named with the ranges a study takes;
-// every value the study forms accept, in either unit system, passes.
+// every value the study forms store passes. A case's atmosphere is stored in degrees
+// Fahrenheit and inches of mercury in a metric study too, so values in the metric units are
+// refused.
 #include "engines/common/study_limits.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +39,23 @@ TEST(StudyLimits, HeaderValuesNoStudyHoldsAreNamed) {
          "elevation 57001 is not within -500 to 9999.9"},
         {"elevation -500", [](PthHeader& h) { h.aprt_elev = -500; }, ""},
         {"temperature 3e38", [](PthHeader& h) { h.aprt_temp = 3e38f; },
-         "temperature 3e+38 is not within -30 to 120 or -34.4 to 48.9"},
+         "temperature 3e+38 is not within -30 to 120"},
         {"temperature -40", [](PthHeader& h) { h.aprt_temp = -40; },
-         "temperature -40 is not within -30 to 120 or -34.4 to 48.9"},
-        {"temperature in Celsius", [](PthHeader& h) { h.aprt_temp = -34.4f; }, ""},
+         "temperature -40 is not within -30 to 120"},
+        // The lowest Celsius the metric form takes, -30 F, is not a Fahrenheit value.
+        {"temperature in Celsius", [](PthHeader& h) { h.aprt_temp = -34.4f; },
+         "temperature -34.4 is not within -30 to 120"},
+        {"temperature -30", [](PthHeader& h) { h.aprt_temp = -30; }, ""},
+        {"temperature 120", [](PthHeader& h) { h.aprt_temp = 120; }, ""},
         {"pressure nan", [&](PthHeader& h) { h.aprt_press = nan; },
-         "pressure nan is not within 27 to 33 or 685.8 to 838.2"},
+         "pressure nan is not within 27 to 33"},
         {"pressure 100", [](PthHeader& h) { h.aprt_press = 100; },
-         "pressure 100 is not within 27 to 33 or 685.8 to 838.2"},
-        {"pressure in millimetres", [](PthHeader& h) { h.aprt_press = 685.8f; }, ""},
+         "pressure 100 is not within 27 to 33"},
+        // 29.92 in-Hg in millimetres.
+        {"pressure in millimetres", [](PthHeader& h) { h.aprt_press = 759.97f; },
+         "pressure 759.97 is not within 27 to 33"},
         {"pressure 33", [](PthHeader& h) { h.aprt_press = 33; }, ""},
+        {"pressure 27", [](PthHeader& h) { h.aprt_press = 27; }, ""},
         {"humidity", [](PthHeader& h) { h.aprt_humidity = 101; },
          "humidity 101 is not within 0 to 100"},
         {"humidity 0", [](PthHeader& h) { h.aprt_humidity = 0; }, ""},

@@ -138,10 +138,17 @@ TEST(ComputeProgram, AHeaderValueNoStudyHoldsEndsTheRunBeforeAnyTable) {
         {"metric time", [&](auto& h) { h.metric_time = inf; },
          "metric time constant inf is not within"},
         {"longitude", [&](auto& h) { h.aprt_long = inf; }, "longitude inf is not within"},
-        {"metric atmosphere",
+        // The header carries the case table's degrees Fahrenheit and inches of mercury.
+        {"atmosphere in metric units",
          [](auto& h) {
-             h.aprt_temp = 48.9f;
+             h.aprt_temp = 15;
              h.aprt_press = 760;
+         },
+         "pressure 760 is not within 27 to 33"},
+        {"widest atmosphere",
+         [](auto& h) {
+             h.aprt_temp = 120;
+             h.aprt_press = 27;
          },
          ""},
     };

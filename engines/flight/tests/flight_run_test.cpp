@@ -238,8 +238,15 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|3e+38|29.92|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: temperature 3e+38 is not within -30 to 120 "
-         "or -34.4 to 48.9\n"},
+         "E> Value no study can hold in case CASE1: temperature 3e+38 is not within -30 to "
+         "120\n"},
+        // A case table holds inches of mercury in a metric study too.
+        {"pressure in millimetres",
+         [](const fs::path& dir) {
+             writeTable(dir / "case.dbf", kCaseLayout,
+                        {"CASE1|Demo|01-Jan-24 00:00|53.7|759.97|N|70.0|8.0"});
+         },
+         252, "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27 to 33\n"},
         // The study's own record of the run metric wins over the system's.
         {"metric time +inf",
          [](const fs::path& dir) {
