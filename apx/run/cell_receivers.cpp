@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/values/number_text.h"
@@ -65,26 +66,36 @@ std::string RowReceiver(const core::DbfFile& table, const CellPartRule& rule) {
     return GridReceiverKey(id, static_cast<long long>(i), static_cast<long long>(j));
 }
 
+// Whether a row comes more often than it may: twice when it is marked so, else once.
+bool RowRepeated(std::vector<std::pair<std::string, bool>>& rows) {
+    std::sort(rows.begin(), rows.end());
+    for (auto run = rows.begin(); run != rows.end();) {
+        const auto end = std::upper_bound(run, rows.end(), *run);
+        if (end - run > (run->second ? 2 : 1)) return true;
+        run = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
     std::vector<std::string> receivers;
-    std::vector<std::string> rows;
+    // Each row's bytes, and whether it may come twice.
+    std::vector<std::pair<std::string, bool>> rows;
     int read = 0;
     for (; part.ReadNext(); ++read) {
         receivers.push_back(RowReceiver(part, rule));
         if (!rule.rowPerReceiver)
-            rows.emplace_back(part.GetHeaderRecord() + 1,
-                              static_cast<size_t>(std::max(part.GetRecordSize() - 1, 0)));
+            rows.emplace_back(
+                std::string(part.GetHeaderRecord() + 1,
+                            static_cast<size_t>(std::max(part.GetRecordSize() - 1, 0))),
+                !rule.twiceMetric.empty() && FieldText(part, 1) == rule.twiceMetric);
     }
     if (read != part.GetRecordCount()) return "its rows end before the count its header gives";
     std::sort(receivers.begin(), receivers.end());
-    const auto repeats = [](const std::vector<std::string>& v) {
-        return std::adjacent_find(v.begin(), v.end()) != v.end();
-    };
     if (!rule.rowPerReceiver) {
-        std::sort(rows.begin(), rows.end());
-        if (repeats(rows)) return "it holds a row twice";
+        if (RowRepeated(rows)) return "it holds a row twice";
         receivers.erase(std::unique(receivers.begin(), receivers.end()), receivers.end());
     }
     // A receiver the cell does not have is named as such, whether or not it comes twice.
@@ -99,6 +110,32 @@ std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
                        rule.required.end()))
         return "it lacks receivers of the cell";
     return {};
+}
+
+std::vector<std::string> QuietGridReceivers(core::DbfFile& standardPart,
+                                            const std::vector<std::string>& among) {
+    // The run metric's column, then one column per metric.
+    constexpr int kFirstMetricField = 9;
+    const CellPartRule keys{{}, {}, true, 1, 2, 3};
+    std::vector<std::string> seen, loud;
+    while (standardPart.ReadNext()) {
+        const std::string receiver = RowReceiver(standardPart, keys);
+        if (!std::binary_search(among.begin(), among.end(), receiver)) continue;
+        seen.push_back(receiver);
+        for (int f = kFirstMetricField; f <= standardPart.GetFieldCount(); ++f)
+            if (core::LeadingDouble(FieldText(standardPart, f)) > 0) {
+                loud.push_back(receiver);
+                break;
+            }
+    }
+    for (auto* v : {&seen, &loud}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    std::vector<std::string> quiet;
+    std::set_difference(seen.begin(), seen.end(), loud.begin(), loud.end(),
+                        std::back_inserter(quiet));
+    return quiet;
 }
 
 }  // namespace apx::run

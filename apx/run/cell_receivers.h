@@ -28,6 +28,9 @@ struct CaseReceivers {
     std::vector<ReceiverGrid> detailed;
     std::vector<std::string> population;  // point ids in table order
     std::vector<std::string> location;
+    // The run metric when the scenario switches it on as well: the engine then writes its
+    // detailed rows twice, once by the metric and once as the run metric.
+    std::string repeatedMetric;
 };
 
 // The receivers of the kinds the scenario computes, from its grid table and the study's
@@ -48,7 +51,7 @@ std::vector<std::string> CellPointReceivers(const std::vector<std::string>& ids,
 // What one cell's part table must hold: a row for every receiver of `required`, and rows of
 // no receiver that `allowed` lacks (`allowed` holds `required`; both sorted). Tables of one
 // row per receiver hold each once; tables of a row per receiver and operation hold no row
-// twice.
+// twice, but for rows whose field 1 is `twiceMetric`, which may come twice.
 struct CellPartRule {
     std::vector<std::string> required;
     std::vector<std::string> allowed;
@@ -57,9 +60,15 @@ struct CellPartRule {
     int gridField = 1;
     int iField = 0;
     int jField = 0;
+    std::string twiceMetric = {};
 };
 
 // Why the open part table breaks the rule; empty when it keeps it.
 std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule);
+
+// The receivers of `among` (sorted) whose rows in the open standard-grid part show no metric
+// above 0, sorted: the engine writes no detailed rows for such a point.
+std::vector<std::string> QuietGridReceivers(core::DbfFile& standardPart,
+                                            const std::vector<std::string>& among);
 
 }  // namespace apx::run

@@ -110,6 +110,11 @@ CaseReceivers ReadCaseReceivers(const cases::CScenario& s, const fs::path& gridT
         receivers.population = PointIds(studyFolder / "pop_pts.dbf");
     if (s.gridSwitches[kDoLocation] != 0)
         receivers.location = PointIds(studyFolder / "loc_pts.dbf");
+    const std::string metric = Trimmed(s.metric);
+    for (int m = 0; m < cases::kSystemMetricCount; ++m)
+        if (s.GetMetricFlag(m) != 0 &&
+            Trimmed(cases::List(core::CodeListId::StandardMetrics).GetTextAt(m)) == metric)
+            receivers.repeatedMetric = metric;
     return receivers;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -206,7 +207,11 @@ public:
         return true;
     }
     // The kind has results to merge: its part 0 was taken.
-    bool HasParts() const { return !m_copies.empty() && m_copies[0].Taken(); }
+    bool HasParts() const { return HasPart(0); }
+    bool HasPart(int k) const {
+        return k >= 0 && static_cast<size_t>(k) < m_copies.size() &&
+               m_copies[static_cast<size_t>(k)].Taken();
+    }
     // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
     // is replaced, never written through. False (reported) when it cannot be written.
     bool PlaceFirstPart() const {
@@ -381,10 +386,30 @@ struct CaseKinds {
     std::optional<ResultKind> detailed, location, population, standard;
 };
 
+// The detailed receivers of each cell that may have no detailed rows. The engine writes a
+// point's detailed rows only where an operation has a share above 0 of a metric (unless every
+// operation is listed), and then the point's standard row, which goes to the same cell's
+// standard part, shows that metric above 0 (no normaliser is negative). So a point whose
+// standard row shows nothing above 0 (far from every operation, or not computed) may lack
+// detailed rows; any other may not. False (reported) when a standard part does not open.
+bool QuietDetailedReceivers(const CaseKinds& parts, const CaseReceivers& r,
+                            std::vector<std::vector<std::string>>& quiet) {
+    quiet.assign(static_cast<size_t>(parts.detailed ? parts.detailed->Parts() : 0), {});
+    for (int k = 0; k < static_cast<int>(quiet.size()); ++k) {
+        if (!parts.standard || !parts.standard->HasPart(k)) continue;
+        core::DbfFile part;
+        if (!parts.standard->OpenPart(part, k)) return false;
+        quiet[static_cast<size_t>(k)] = QuietGridReceivers(part, CellGridReceivers(r.detailed, k));
+    }
+    return true;
+}
+
 // Each part of a distributed case held against its cell's receivers; false (reported) at the
 // first that is unreadable or holds other receivers.
 bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
     const CaseReceivers& r = *naming.receivers;
+    std::vector<std::vector<std::string>> quiet;
+    if (!QuietDetailedReceivers(parts, r, quiet)) return false;
     auto check = [&](const std::optional<ResultKind>& kind, auto ruleOf) {
         if (!kind || !kind->HasParts()) return true;
         for (int k = 0; k < kind->Parts(); ++k) {
@@ -401,12 +426,17 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
             return CellPartRule{cell, cell};
         };
     };
-    // Detailed rows are one per receiver and operation, and every receiver of the cell has
-    // some; a cell's standard rows may include those of its detailed receivers.
+    // Detailed rows are one per receiver, metric and operation, and every receiver of the
+    // cell but its quiet ones has some; a cell's standard rows may include those of its
+    // detailed receivers.
     return check(parts.detailed,
                  [&](int k) {
                      const std::vector<std::string> cell = CellGridReceivers(r.detailed, k);
-                     return CellPartRule{cell, cell, false, 2, 3, 4};
+                     const std::vector<std::string>& none = quiet[static_cast<size_t>(k)];
+                     std::vector<std::string> required;
+                     std::set_difference(cell.begin(), cell.end(), none.begin(), none.end(),
+                                         std::back_inserter(required));
+                     return CellPartRule{required, cell, false, 2, 3, 4, r.repeatedMetric};
                  }) &&
            check(parts.location, points(r.location)) &&
            check(parts.population, points(r.population)) && check(parts.standard, [&](int k) {

@@ -794,8 +794,9 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         const int parts = ProcessorCount() > 1 && state->multithreaded ? ProcessorCount() : 0;
         naming.detailed = naming.location = naming.population = naming.standard = parts;
     } else {
-        // A distributed case has as many parts of each kind as it had cells of it.
-        naming.standard = state->kindCells[1];
+        // A distributed case has as many parts of each kind as it had cells of it. The engine
+        // writes each detailed point's standard row too, into its cell's standard part.
+        naming.standard = std::max(state->kindCells[1], state->kindCells[2]);
         naming.detailed = state->kindCells[2];
         naming.population = state->kindCells[3];
         naming.location = state->kindCells[4];

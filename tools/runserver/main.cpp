@@ -10,7 +10,8 @@
 //              running (2), its part tables and its part of the fixed contour grid are
 //              written and it is reported done (3).
 //              Grid rows are numbered I and J from 1, as the compute engine numbers them;
-//              a detailed grid has a row for each of the case's operations at each point.
+//              a detailed grid has a row for each of the case's operations at each point,
+//              and each of its points a standard row in the standard grid part.
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
 //              connection), hang (jobs are reported running, never done), nopart0 (cell
@@ -384,16 +385,23 @@ void DetailedRows(DbfTable& t, const GridPoint& g, const std::vector<Operation>&
     }
 }
 
-// The part's rows of each grid point it holds, as `rowsOf` writes them.
+// The part's rows of each grid point it holds, as `rowsOf` writes them: the cell's share of
+// each kind of grid in `kinds`, one kind after the other.
 template <class RowsOf>
-bool WriteGridPart(const Job& job, const std::string& table, const std::vector<GridPoint>& points,
-                   const Spoil& spoil, RowsOf rowsOf) {
-    const apx::run::CellShare share = PartShare(job, static_cast<long long>(points.size()), spoil);
-    if (share.count == 0) return true;
-    return WritePart(job, table, spoil, [&](DbfTable& t) {
+bool WriteGridPart(const Job& job, const std::string& table,
+                   const std::vector<std::vector<GridPoint>>& kinds, const Spoil& spoil,
+                   RowsOf rowsOf) {
+    std::vector<const GridPoint*> cell;
+    for (const std::vector<GridPoint>& points : kinds) {
+        const apx::run::CellShare share =
+            PartShare(job, static_cast<long long>(points.size()), spoil);
         for (long long p = share.first; p < share.first + share.count; ++p)
-            for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy)
-                rowsOf(t, points[static_cast<size_t>(p)]);
+            cell.push_back(&points[static_cast<size_t>(p)]);
+    }
+    if (cell.empty()) return true;
+    return WritePart(job, table, spoil, [&](DbfTable& t) {
+        for (const GridPoint* point : cell)
+            for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy) rowsOf(t, *point);
         if (spoil.ghost) rowsOf(t, GridPoint{"GHOST", 1, 1, 0, 0});
     });
 }
@@ -480,13 +488,15 @@ bool WriteTables(const Job& job, const std::set<std::string>& modes, const Spoil
         if (done) written.emplace_back(table);
         ok = done && ok;
     };
-    if (on[0])
-        wrote(
-            WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S'), standard, GridRow),
-            "grid_std.dbf");
+    // As the engine does, a detailed point has a standard row beside its detailed rows.
+    std::vector<std::vector<GridPoint>> standardKinds;
+    if (on[0]) standardKinds.push_back(GridPoints(scenarioFolder, 'S'));
+    if (on[1]) standardKinds.push_back(GridPoints(scenarioFolder, 'D'));
+    if (!standardKinds.empty())
+        wrote(WriteGridPart(job, "grid_std.dbf", standardKinds, standard, GridRow), "grid_std.dbf");
     if (on[1]) {
         const std::vector<Operation> ops = Operations(job.flightPath);
-        wrote(WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D'), detailed,
+        wrote(WriteGridPart(job, "grid_dtl.dbf", {GridPoints(scenarioFolder, 'D')}, detailed,
                             [&ops](DbfTable& t, const GridPoint& g) { DetailedRows(t, g, ops); }),
               "grid_dtl.dbf");
     }

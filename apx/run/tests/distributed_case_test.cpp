@@ -299,8 +299,11 @@ TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
 }
 
 // Two servers merge what one server alone merges, to the last digit, a detailed grid of two
-// cells (a row for each operation at each of its 3050 points) among the tables.
+// cells (a row for each operation at each of its 3050 points) among the tables. The standard
+// grid, 50 x 50, is one cell: the second cell's standard part holds only the standard rows of
+// detailed points.
 TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
+    SetStandardGrid(50, 50);
     UseDetailedGrid(61, 50);
     const char* tables[] = {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf"};
     const fs::path alone = app.Home().root / "alone";
@@ -321,7 +324,8 @@ TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
     EXPECT_EQ(Count(twoLogs[1], kJob1), 1) << "the second cell went to the second server";
     for (const char* table : tables)
         EXPECT_EQ(Compare(alone / table, CaseFolder() / table), 0) << table;
-    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    // A standard row for each standard and each detailed point.
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u + 3050u);
     // Every detailed point has a row for each operation, the last point's among them.
     const auto detailed = Dump(CaseFolder() / "grid_dtl.dbf");
     ASSERT_GE(detailed.size(), 3050u);

@@ -15,6 +15,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
@@ -103,6 +104,26 @@ TEST_F(DistributedCells, ContourCellsFollowTheGridsSpacingOrRefinement) {
     EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 1772);
     s.contour = 0;  // no contours
     EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 0);
+}
+
+// The engine writes each detailed row of the run metric twice when the scenario switches that
+// metric on as well: once by the metric, once as the run metric. Only its rows may repeat.
+TEST_F(DistributedCells, OnlyTheRunMetricSwitchedOnAsWellRepeatsDetailedRows) {
+    const fs::path table = app.Home().root / "grid.dbf";
+    WriteGrids(table, {{"D", 'D', 2, 2}});
+    const struct {
+        const char* metric;
+        int on;  // the system metric switched on: 0 DNL, 2 LAEQ, 7 TALA
+        const char* repeated;
+    } cases[] = {{"DNL", 0, "DNL"}, {"DNL", 2, ""}, {"TALA", 7, "TALA"}, {"USER1", 0, ""}};
+    for (const auto& c : cases) {
+        apx::cases::CScenario s(0);
+        s.metric = c.metric;
+        s.metrics[static_cast<size_t>(c.on)] = 1;
+        s.gridSwitches = {0, 1, 0, 0, 0};
+        EXPECT_EQ(apx::run::ReadCaseReceivers(s, table, app.StudyCopy()).repeatedMetric, c.repeated)
+            << c.metric << " " << c.on;
+    }
 }
 
 TEST_F(DistributedCells, PointsOfACellAndItsJobText) {

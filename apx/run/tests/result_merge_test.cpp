@@ -1,4 +1,4 @@
-// The part tables of a case computed in four parts merged into the case's result tables.
+// The part tables of a case computed in parts merged into the case's result tables.
 #include "apx/run/result_merge.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/run/cell_receivers.h"
+#include "apx/run/flight_path_parts.h"
+#include "engines/compute/tests/flyover_case.h"
+#include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -230,6 +233,14 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
     auto std_ = [](const char* grid, const char* i, const char* j) {
         return std::vector<std::string>{grid, i, j, "1", "2", "3", "4", "5", "60.00"};
     };
+    // A point where no operation is heard: the run metric (a time above) and TALA at 0, DNL at
+    // its value for no energy; or heard in TALA alone.
+    auto quiet = [](const char* i, const char* j, const char* tala = "0.00") {
+        std::vector<std::string> row = {"DTL", i, j, "1", "2", "3", "4", "5", "0.00", "-49.37"};
+        row.resize(17, "0.00");
+        row[16] = tala;
+        return row;
+    };
     // A 2 x 2 detailed grid and a 1 x 3 standard grid: one cell of each.
     apx::run::CaseReceivers receivers;
     receivers.detailed = {{"DTL", 2, 2}};
@@ -242,8 +253,11 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
         const char* what;
         Rows dtlRows, stdRows;
         const char* table;
-        const char* why;  // nothing: merged
+        const char* why;            // nothing: merged
+        const char* repeated = "";  // the run metric, when it is switched on as well
     };
+    Rows twice = detailed;
+    twice.push_back(dtl("1", "1", "A320"));
     const Case cases[] = {
         {"the cell's own rows", detailed, standard, "", nullptr},
         {"a detailed row twice",
@@ -251,6 +265,16 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
          standard,
          "grid_dtl.dbf000000",
          "it holds a row twice"},
+        {"a row of the run metric twice, switched on as well", twice, standard, "", nullptr, "DNL"},
+        {"a row of the run metric three times",
+         [&] {
+             Rows rows = twice;
+             rows.push_back(dtl("1", "1", "A320"));
+             return rows;
+         }(),
+         standard, "grid_dtl.dbf000000", "it holds a row twice", "DNL"},
+        {"a row of another metric twice", twice, standard, "grid_dtl.dbf000000",
+         "it holds a row twice", "LAEQ"},
         {"a detailed row outside its grid",
          {dtl("1", "1", "A320"), dtl("1", "2", "A320"), dtl("2", "1", "A320"),
           dtl("2", "2", "A320"), dtl("3", "1", "A320")},
@@ -265,6 +289,25 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
         {"a detailed part without rows",
          {},
          standard,
+         "grid_dtl.dbf000000",
+         "it lacks receivers of the cell"},
+        // The engine writes detailed rows only where an operation has a share above 0.
+        {"quiet receivers with rows or without",
+         {dtl("1", "1", "A320"), dtl("2", "2", "A320")},
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          quiet("1", "1"), quiet("1", "2"), quiet("2", "1"), std_("DTL", "2", "2")},
+         "",
+         nullptr},
+        {"a detailed part without rows, every receiver quiet",
+         {},
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          quiet("1", "1"), quiet("1", "2"), quiet("2", "1"), quiet("2", "2")},
+         "",
+         nullptr},
+        {"a detailed part without rows, a receiver heard in one metric",
+         {},
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          quiet("1", "1"), quiet("1", "2"), quiet("2", "1", "0.25"), quiet("2", "2")},
          "grid_dtl.dbf000000",
          "it lacks receivers of the cell"},
         {"another grid's receiver twice",
@@ -293,6 +336,7 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
     };
     for (const Case& c : cases) {
         for (const char* table : {"grid_std.dbf", "grid_dtl.dbf"}) fs::remove(caseFolder / table);
+        receivers.repeatedMetric = c.repeated;
         WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", c.dtlRows);
         WriteTable(caseFolder / "grid_std.dbf000000", "grid_std.dbf", c.stdRows);
         fwtest::Script script;
@@ -308,8 +352,8 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
         if (c.why == nullptr) {
             EXPECT_EQ(merged, 1) << c.what;
             EXPECT_TRUE(script.Messages().empty()) << c.what;
-            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), 5u) << c.what;
-            EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), 5u) << c.what;
+            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), c.dtlRows.size()) << c.what;
+            EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), c.stdRows.size()) << c.what;
             continue;
         }
         EXPECT_EQ(merged, 0) << c.what;
@@ -324,6 +368,100 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
         EXPECT_TRUE(fs::exists(caseFolder / "grid_dtl.dbf000000"))
             << c.what << ": the parts stay for a look";
     }
+}
+
+// A TALA run (threshold 65 dB) beside the engine tests' level flyover at 1000 ft (LAMAX 80 dB
+// straight below, 66 dB at 4000 ft and 62 dB at 6300 ft slant distance), over a detailed grid
+// of 9 rows of 600 points, the rows 1500 ft apart from below the path outwards. Cell 0 holds
+// rows 1 to 5: row 1 hears the flyover above 65 dB, row 5 (6083 ft away) does not. Cell 1,
+// rows 6 to 9, hears it nowhere: the engine writes its points' standard rows but no detailed
+// row. Each cell computed by the engine as a run server computes it merges into what the
+// engine writes in one part; the cell's detailed part emptied where its standard part shows
+// a time above fails the case by name.
+TEST_F(ResultMerge, CellsFarFromEveryOperationMergeAsTheOnePartRunWritesThem) {
+    namespace ct = apx::compute::testing;
+    pthtest::PthFile f = ct::flyoverCase();
+    f.header.do_metrics = {};
+    f.header.do_metrics[apx::engines::kSwitchTala] = 1;
+    pthtest::setMetric(f.header, "TALA", 'T');
+    f.header.do_100_percent = 0;
+    f.header.do_standard_grids = 0;
+    f.grids = {{"D1", 'D', 0, 0, 90, 1500, 10, 9, 600, 65, 0, 0, 0, 24, 5400}};
+    f.clearPoints();
+
+    const fs::path one = study / "one";
+    fs::create_directories(one);
+    ASSERT_EQ(ct::runCompute(ct::writeCase(f, one)), 36);
+    const auto oneRows = ct::rowsOf(one / "grid_dtl.dbf");
+    auto rowsAt = [&](int i) {
+        return std::count_if(oneRows.begin(), oneRows.end(), [i](const ct::Row& row) {
+            return ct::number(row, 3) == i && ct::number(row, 4) == 1;
+        });
+    };
+    EXPECT_GT(rowsAt(1), 0);
+    EXPECT_EQ(rowsAt(5), 0);
+
+    // The cells, each computed alone and named as a run server names its parts.
+    const fs::path flightPath = ct::writeCase(f, caseFolder);
+    std::vector<std::string> offsets;
+    const std::vector<std::string> files =
+        apx::run::SplitFlightPathParts(flightPath.string(), 2, offsets);
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& file : files) ASSERT_EQ(ct::runCompute(file), 36) << file;
+    ASSERT_EQ(apx::run::OffsetAllPartGridRows(2, offsets, flightPath.string()), 1);
+    const fs::path kept = study / "parts";
+    fs::create_directories(kept);
+    for (const char* table : {"grid_dtl", "grid_std"})
+        for (int k = 0; k < 2; ++k) {
+            const std::string part = table + std::string(".dbf00000") + std::to_string(k);
+            fs::rename(caseFolder / (table + std::string("_0") + std::to_string(k) + ".dbf"),
+                       caseFolder / part);
+            fs::copy_file(caseFolder / part, kept / part);
+        }
+    ASSERT_EQ(ct::rowsOf(caseFolder / "grid_dtl.dbf000001").size(), 0u);
+
+    // TALA is switched on as well as run: the engine writes its rows twice.
+    apx::run::CaseReceivers receivers;
+    receivers.detailed = {{"D1", 9, 600}};
+    receivers.repeatedMetric = "TALA";
+    apx::run::ResultKinds kinds;
+    kinds.detailed = true;
+    apx::run::PartNaming naming;
+    naming.local = false;
+    naming.detailed = naming.standard = 2;
+    naming.receivers = &receivers;
+    naming.cellServers = {"Run server 0 (10.0.0.7)", "Run server 1 (10.0.0.8)"};
+    auto merge = [&] {
+        return MergeCaseResults(caseFolder.string(), "CASE1", study.string(), kTemplates, kinds,
+                                naming);
+    };
+    {
+        fwtest::Script script;
+        EXPECT_EQ(merge(), 1);
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    }
+    for (const char* table : {"grid_dtl.dbf", "grid_std.dbf"}) {
+        EXPECT_EQ(apx::platform::runProgram(
+                      fs::path(APX_BIN_DIR) / "dbftool",
+                      {"compare", (one / table).string(), (caseFolder / table).string(), "0"}),
+                  0)
+            << table;
+        fs::remove(caseFolder / table);
+    }
+
+    for (const auto& entry : fs::directory_iterator(kept))
+        fs::copy_file(entry.path(), caseFolder / entry.path().filename());
+    WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", {});
+    fwtest::Script script;
+    EXPECT_EQ(merge(), 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Run server 0 (10.0.0.7) computed cell 0, but its table '" +
+                  (caseFolder / "grid_dtl.dbf000000").string() +
+                  "' does not hold the cell's receivers: it lacks receivers of the cell.  Nothing "
+                  "of Case 'CASE1' is merged.");
+    for (const char* table : {"grid_dtl.dbf", "grid_std.dbf"})
+        EXPECT_FALSE(fs::exists(caseFolder / table)) << table;
 }
 
 // A cell's receivers run through the grids in order, I outer and J inner, both from 1.
