@@ -35,15 +35,22 @@ void WriteZoneShapefile(const fs::path& dir) {
                                       levels, settings));
 }
 
-TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
+// A study folder with the zone shapefile, an output table of `records` (output, metric) and
+// the output folder `output`.
+fs::path StudyWithOutputs(std::vector<std::string> records, const char* output) {
     const fs::path study = TestFolder("layer_export");
-    const fs::path output = study / "Out1";
-    fs::create_directories(output);
+    fs::create_directories(study / output);
     WriteZoneShapefile(study);
     apx::core::testing::TableSpec outputs;
     outputs.fields = {{"OUTPUT", 'C', 8}, {"METRIC", 'C', 8}};
-    outputs.records = {" OTHER   DNL     ", " OUT1    LDN     "};
+    outputs.records = std::move(records);
     apx::core::testing::WriteFile(study / "output.dbf", apx::core::testing::MakeTable(outputs));
+    return study;
+}
+
+TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
+    const fs::path study = StudyWithOutputs({" OTHER   DNL     ", " OUT1    LDN     "}, "Out1");
+    const fs::path output = study / "Out1";
     MessageLog log;
     EXPECT_TRUE(ImportOutputContours(study, output / "", study / "zone.dbf", false, std::nullopt));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"|Contours successfully Imported.\n"});
@@ -58,14 +65,8 @@ TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
 // but not saved names its levels by its metric; one whose row the program no longer holds has
 // no metric, whatever the file still says.
 TEST(LayerExport, ImportTakesTheMetricOfTheRowTheProgramHolds) {
-    const fs::path study = TestFolder("layer_export");
+    const fs::path study = StudyWithOutputs({" OUT1    LDN     "}, "OUT1");
     const fs::path output = study / "OUT1";
-    fs::create_directories(output);
-    WriteZoneShapefile(study);
-    apx::core::testing::TableSpec outputs;
-    outputs.fields = {{"OUTPUT", 'C', 8}, {"METRIC", 'C', 8}};
-    outputs.records = {" OUT1    LDN     "};
-    apx::core::testing::WriteFile(study / "output.dbf", apx::core::testing::MakeTable(outputs));
     const struct {
         const char* what;
         std::optional<std::vector<std::string>> held;
