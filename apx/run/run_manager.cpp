@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/study/study_header.h"
@@ -391,6 +392,9 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
 }
 
 bool RunManager::PassesSpectralChecks(::CScenarioDoc& scenarios) const {
+    // The checks read the study's aircraft and noise groups of every kind: a kind the study
+    // does not hold gets no table from that.
+    const app::TableReadScope reading;
     std::vector<noise::ScenarioOperations> selected;
     const fs::path study = cases::StudyFolder();
     for (const CString& id : TheRunState()->selectedScenarios) {

@@ -120,12 +120,10 @@ std::string FieldText(const apx::core::DbfFile& table, int field) {
 // The output's metric (field 2) and case (field 4): from its row as the program holds it,
 // else from the study's output.dbf.
 GridOutput FindGridOutput(const std::filesystem::path& studyDir, const std::string& outputName,
-                          const ExportSettings* settings = nullptr) {
+                          const std::optional<std::vector<std::string>>& heldRow) {
     GridOutput found;
     found.name = outputName;
-    const auto row = settings != nullptr && settings->outputRow
-                         ? settings->outputRow
-                         : TableRowByFirstField(studyDir / "output.dbf", outputName);
+    const auto row = heldRow ? heldRow : TableRowByFirstField(studyDir / "output.dbf", outputName);
     if (!row || row->empty()) return found;
     found.found = true;
     if (row->size() > 1) found.metric = TrimmedText((*row)[1]);
@@ -225,8 +223,9 @@ void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* 
 
 }  // namespace
 
-std::string FindOutputMetric(const std::filesystem::path& studyDir, const std::string& outputName) {
-    return FindGridOutput(studyDir, outputName).metric;
+std::string FindOutputMetric(const std::filesystem::path& studyDir, const std::string& outputName,
+                             const std::optional<std::vector<std::string>>& heldRow) {
+    return FindGridOutput(studyDir, outputName, heldRow).metric;
 }
 
 int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesystem::path& studyDir,
@@ -234,7 +233,7 @@ int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesyst
     std::vector<GridRecord> records;
     if (!ReadGridRecords(outputDir, records)) return 0;
     const std::string outputName = (outputDir / "").parent_path().filename().string();
-    const GridOutput output = FindGridOutput(studyDir, outputName, &settings);
+    const GridOutput output = FindGridOutput(studyDir, outputName, settings.outputRow);
     std::map<std::string, double> values;
     bool valuesRead = false, valuesTried = false;
     for (const GridRecord& grid : records) {

@@ -247,15 +247,16 @@ void ExportLayerMifMid(LayerExportJob& job) {
 
 bool ImportOutputContours(const std::filesystem::path& studyDir,
                           const std::filesystem::path& outputDir,
-                          const std::filesystem::path& chosen, bool asContours) {
+                          const std::filesystem::path& chosen, bool asContours,
+                          const std::optional<std::vector<std::string>>& heldOutputRow) {
     const std::filesystem::path target = outputDir / (asContours ? "_apx.bin" : "_overlay.bin");
     std::filesystem::path base = chosen;
     base.replace_extension();
     const std::string output = (outputDir / "").parent_path().filename().string();
     ExportLayer levels(false);
     std::string damage;
-    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output), &damage) ==
-        0) {
+    const std::string metric = FindOutputMetric(studyDir, output, heldOutputRow);
+    if (ImportContourShapefile(base, levels, target, metric, &damage) == 0) {
         Tell(damage.empty() ? "Cannot import shapefiles." : "Cannot import shapefiles.\n" + damage);
         return false;
     }

@@ -5,7 +5,9 @@
 // a contour shapefile back into the output's contour or overlay file. Qt-free: the window's
 // commands run the dialogs and hand the choices here.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "graph/output/export_features.h"
 
@@ -28,9 +30,12 @@ void ExportLayerShapefiles(LayerExportJob& job);
 void ExportLayerMifMid(LayerExportJob& job);
 
 // The output's contour file (`asContours`) or overlay file made from the shapefile at
-// `chosen` (its .shp, .shx or .dbf), the levels named by the output's metric in the study's
+// `chosen` (its .shp, .shx or .dbf), the levels named by the output's metric: of its row as
+// the program holds it (`heldOutputRow`, as ExportSettings::outputRow), else in the study's
 // output.dbf. Tells the user the outcome; true when imported.
-bool ImportOutputContours(const std::filesystem::path& studyDir, const std::filesystem::path& outputDir,
-                          const std::filesystem::path& chosen, bool asContours);
+bool ImportOutputContours(const std::filesystem::path& studyDir,
+                          const std::filesystem::path& outputDir,
+                          const std::filesystem::path& chosen, bool asContours,
+                          const std::optional<std::vector<std::string>>& heldOutputRow);
 
 }  // namespace graph::output

@@ -50,10 +50,14 @@ graph::output::LayerExportJob COutputVw::MakeLayerExportJob(const CString& folde
     job.settings.options = m_opts;
     job.settings.runways = &m_runways;
     job.settings.map = m_Map;
-    // An output committed but not saved has its row in the program only.
-    if (graph::TrackDataHost* host = graph::GetTrackDataHost())
-        job.settings.outputRow = host->HeldTableRow("output.dbf", OutputName().str());
+    job.settings.outputRow = HeldOutputRow();
     return job;
+}
+
+std::optional<std::vector<std::string>> COutputVw::HeldOutputRow() const {
+    // An output committed but not saved has its row in the program only.
+    graph::TrackDataHost* host = graph::GetTrackDataHost();
+    return host != nullptr ? host->HeldTableRow("output.dbf", OutputName().str()) : std::nullopt;
 }
 
 void COutputVw::OnExportShapeFile() {
@@ -81,6 +85,6 @@ void COutputVw::OnImportContours() {
     dlg.m_strPath = OutputDir();
     if (dlg.DoModal() != IDOK) return;
     ImportOutputContours(PathOf(m_Paths.GetStudyPath()), PathOf(OutputDir()), PathOf(dlg.m_strPath),
-                         dlg.m_nMode == 1);
+                         dlg.m_nMode == 1, HeldOutputRow());
     OnUpdateBackground();
 }

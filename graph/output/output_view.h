@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
@@ -154,6 +155,8 @@ private:
     graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix,
                                                      int units);
     CString OutputName() const;
+    // The output's row in output.dbf as the program holds it (ExportSettings::outputRow).
+    std::optional<std::vector<std::string>> HeldOutputRow() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     SavedViewFields SavedFields();
     void StoreSavedSettings();

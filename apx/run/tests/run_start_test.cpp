@@ -157,9 +157,21 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     fwtest::Script script;
     script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); });
+    // The files of the study folder itself: the demo has no military aircraft nor noise
+    // groups of its own, and the checks that read them make none.
+    const auto studyFiles = [&study] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(study))
+            if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = studyFiles();
+    for (const char* table : {"milacft.dbf", "nois_grp.dbf", "milnois_grp.dbf"})
+        ASSERT_EQ(before.count(table), 0u) << table;
 
     ASSERT_TRUE(Run({"SCEN1"}));
     EXPECT_FALSE(Runs().IsRunning());
+    EXPECT_EQ(studyFiles(), before);
 
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 2u) << ReadFile(bin / "starts.txt");

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/contour_file.h"
 #include "graph/output/export_readers.h"
@@ -31,23 +35,56 @@ void WriteZoneShapefile(const fs::path& dir) {
                                       levels, settings));
 }
 
-TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
+// A study folder with the zone shapefile, an output table of `records` (output, metric) and
+// the output folder `output`.
+fs::path StudyWithOutputs(std::vector<std::string> records, const char* output) {
     const fs::path study = TestFolder("layer_export");
-    const fs::path output = study / "Out1";
-    fs::create_directories(output);
+    fs::create_directories(study / output);
     WriteZoneShapefile(study);
     apx::core::testing::TableSpec outputs;
     outputs.fields = {{"OUTPUT", 'C', 8}, {"METRIC", 'C', 8}};
-    outputs.records = {" OTHER   DNL     ", " OUT1    LDN     "};
+    outputs.records = std::move(records);
     apx::core::testing::WriteFile(study / "output.dbf", apx::core::testing::MakeTable(outputs));
+    return study;
+}
+
+TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
+    const fs::path study = StudyWithOutputs({" OTHER   DNL     ", " OUT1    LDN     "}, "Out1");
+    const fs::path output = study / "Out1";
     MessageLog log;
-    EXPECT_TRUE(ImportOutputContours(study, output / "", study / "zone.dbf", false));
+    EXPECT_TRUE(ImportOutputContours(study, output / "", study / "zone.dbf", false, std::nullopt));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"|Contours successfully Imported.\n"});
     EXPECT_FALSE(fs::exists(output / "_apx.bin"));
     ContourFileReader reader(kNoisePieceBytes);
     ASSERT_TRUE(reader.Open(output / "_overlay.bin"));
     EXPECT_EQ(reader.Header().metric, "LDN");
     EXPECT_EQ(reader.Header().levelCount, 1);
+}
+
+// The output's row as the program holds it comes before the study's file: an output committed
+// but not saved names its levels by its metric; one whose row the program no longer holds has
+// no metric, whatever the file still says.
+TEST(LayerExport, ImportTakesTheMetricOfTheRowTheProgramHolds) {
+    const fs::path study = StudyWithOutputs({" OUT1    LDN     "}, "OUT1");
+    const fs::path output = study / "OUT1";
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::string>> held;
+        std::string metric;
+    } cases[] = {
+        {"committed, not saved", std::vector<std::string>{"OUT1", "LAEQ", "S", "SCEN1"}, "LAEQ"},
+        {"deleted, not saved", std::vector<std::string>{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageLog log;
+        EXPECT_TRUE(ImportOutputContours(study, output, study / "zone.shp", true, c.held));
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"|Contours successfully Imported.\n"});
+        ContourFileReader reader(kNoisePieceBytes);
+        ASSERT_TRUE(reader.Open(output / "_apx.bin"));
+        EXPECT_EQ(reader.Header().metric, c.metric);
+        EXPECT_EQ(reader.Header().levelCount, 1);
+    }
 }
 
 TEST(LayerExport, ImportWithoutTheIndexFileChangesNothing) {
@@ -57,7 +94,7 @@ TEST(LayerExport, ImportWithoutTheIndexFileChangesNothing) {
     const auto before = testing::FileBytes(study / "_apx.bin");
     fs::remove(study / "zone.shx");
     MessageLog log;
-    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true));
+    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true, std::nullopt));
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Cannot import shapefiles."});
     EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
 }
@@ -70,7 +107,7 @@ TEST(LayerExport, ImportOverACutIndexSaysWhyOnceAndKeepsTheContours) {
     const auto whole = fs::file_size(study / "zone.shx");
     fs::resize_file(study / "zone.shx", whole - 5);
     MessageLog log;
-    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true));
+    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true, std::nullopt));
     EXPECT_EQ(log.Texts(),
               std::vector<std::string>{"Message|Cannot import shapefiles.\nShapefile '" +
                                        (study / "zone.shx").string() +

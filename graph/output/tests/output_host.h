@@ -2,7 +2,9 @@
 // The graphics views' host for the output window's tests: it names the study and output
 // folders (the output doubling as the case folder), and on request the program folder and
 // the study's own map; it holds no runways or tracks.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "graph/tracks/testing/track_hosts.h"
 
@@ -17,8 +19,14 @@ public:
         paths.casePath = paths.outputPath = outputDir;
         if (studyMap) paths.map = apx::core::StudyMap();
     }
+    // The output's row as the program holds output.dbf; none: the program holds no such table.
+    std::optional<std::vector<std::string>> HeldTableRow(const char* tableFile,
+                                                         const std::string&) override {
+        return std::string(tableFile) == "output.dbf" ? heldOutputRow : std::nullopt;
+    }
     std::string programDir, studyDir, outputDir;
     bool studyMap = false;
+    std::optional<std::vector<std::string>> heldOutputRow;
 };
 
 }  // namespace graph::output::testing

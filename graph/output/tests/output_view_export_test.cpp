@@ -32,7 +32,7 @@ namespace fx = graph::output::testing;
 
 constexpr UINT kExportProbeTemplate = 39005;
 constexpr UINT kUnitsBox = 2306, kPathEdit = 2225, kPrefixEdit = 2315, kImportPath = 2320,
-               kImportOverlay = 2322;
+               kImportContour = 2321, kImportOverlay = 2322;
 
 class OutputExportTest : public fx::DemoOutputViewTest {
 protected:
@@ -322,6 +322,32 @@ TEST_F(OutputExportTest, ImportAsOverlayRedrawsTheWindowWithTheOverlay) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Message|Cannot import shapefiles.");
     EXPECT_EQ(fx::FileBytes(out / "_overlay.bin"), before);
+}
+
+// An output committed in Output Setup and not yet saved: the study's file has no row of it, and
+// the contours imported into its window take the metric of its row as the program holds it.
+TEST_F(OutputExportTest, ImportIntoAnOutputNotYetSavedNamesItsMetric) {
+    ASSERT_FALSE(fs::exists(study / "output.dbf"));
+    Open();
+    host.heldOutputRow = std::vector<std::string>{"SCEN1", "LAEQ", "S", "SCEN1"};
+    const fs::path dir = study / "import";
+    fs::create_directories(dir);
+    const fs::path shp = ContourShapefile(dir);
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, kImportPath, shp.c_str());
+        fwtest::Click(&dlg, kImportContour);
+        fwtest::Click(&dlg, IDOK);
+    });
+    view->OnImportContours();
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(TextOf(messages[0]), "Contours successfully Imported.\n");
+    ContourFileReader reader(kNoisePieceBytes);
+    ASSERT_TRUE(reader.Open(out / "_apx.bin"));
+    EXPECT_EQ(reader.Header().metric, "LAEQ");
+    EXPECT_EQ(reader.Header().levelCount, 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_imported_unsaved").isEmpty());
 }
 
 }  // namespace
