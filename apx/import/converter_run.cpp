@@ -1,5 +1,6 @@
 #include "apx/import/converter_run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,16 +77,28 @@ std::string ErrorStreamTail(const std::filesystem::path& file) {
 
 }  // namespace
 
-ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName) {
+ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName,
+                          int timeLimitSeconds) {
     apx::platform::ProcessOptions options;
     options.workingDirectory = folder;
     options.stderrFile = std::filesystem::path(folder) / (std::string(program) + ".err");
     std::error_code error;
     std::filesystem::remove(options.stderrFile, error);
+    const std::filesystem::path path = std::filesystem::path(app::ProgramFolder()) / program;
     ConverterRun run;
-    run.ok = apx::platform::runProgram(std::filesystem::path(app::ProgramFolder()) / program,
-                                       {configName}, options) == 0;
-    run.message = OwnLines(ErrorStreamTail(options.stderrFile), program);
+    if (timeLimitSeconds <= 0) {
+        run.ok = apx::platform::runProgram(path, {configName}, options) == 0;
+        run.message = OwnLines(ErrorStreamTail(options.stderrFile), program);
+        return run;
+    }
+    bool timedOut = false;
+    run.ok = apx::platform::runProgramWithin(path, {configName}, options,
+                                             std::chrono::seconds(timeLimitSeconds), timedOut) == 0;
+    run.message = timedOut
+                      ? std::string(program) + " did not end within " +
+                            std::to_string(timeLimitSeconds) +
+                            (timeLimitSeconds == 1 ? " second" : " seconds") + " and was stopped."
+                      : OwnLines(ErrorStreamTail(options.stderrFile), program);
     return run;
 }
 

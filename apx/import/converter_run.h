@@ -22,13 +22,16 @@ bool WriteConverterConfig(const std::string& folder, const char* name, const std
 struct ConverterRun {
     bool ok = false;  // it ran and exited 0
     // Why it failed, in its own words: the lines of its error stream that name it (all of
-    // them when none does); empty when it said nothing.
+    // them when none does); empty when it said nothing. A converter stopped at its time
+    // limit is told so.
     std::string message;
 };
 
 // Runs the program folder's `program` in `folder` with `configName`, its error stream kept
-// in "<folder>/<program>.err".
-ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName);
+// in "<folder>/<program>.err". With a time limit (seconds, 0 for none) a converter that has
+// not ended by then is stopped and has failed.
+ConverterRun RunConverter(const char* program, const std::string& folder, const char* configName,
+                          int timeLimitSeconds = 0);
 
 // "Unable to run <shown>" with the converter's reason on the lines below.
 std::string ConverterFailureText(const char* shown, const ConverterRun& run);

@@ -113,7 +113,7 @@ void CDxfProcDlg::OnOK() {
                             ? std::filesystem::last_write_time(cad, error)
                             : std::filesystem::file_time_type::min();
     const apx::import::ConverterRun run =
-        apx::import::RunConverter("drawport", folder, "drawport.cfg");
+        apx::import::RunConverter("drawport", folder, "drawport.cfg", m_converterSeconds);
     if (!run.ok || !std::filesystem::exists(cad, error) ||
         std::filesystem::last_write_time(cad, error) == before) {
         AfxMessageBox(apx::import::ConverterFailureText("drawport.exe", run).c_str());

@@ -19,6 +19,9 @@ public:
     // The runway's ends in study coordinates (nautical miles) and in drawing units.
     double m_apxX1 = 0.0, m_apxY1 = 0.0, m_apxX2 = 1.0, m_apxY2 = 1.0;
     double m_cadX1 = 0.0, m_cadY1 = 0.0, m_cadX2 = 1.0, m_cadY2 = 1.0;
+    // How long drawport may take: one that has not ended by then is stopped and has failed,
+    // so that a drawing it never finishes cannot hold the program.
+    int m_converterSeconds = 600;
 
 protected:
     void OnBrowse();

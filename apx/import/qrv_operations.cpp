@@ -1,6 +1,7 @@
 // The TAKEOFFS, LANDINGS and TAXIS sections of a QRV input file: helicopter tracks with their
 // segments, and the operations flown on them with the profiles they fly.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "apx/operations/flight_op_record.h"
 #include "apx/operations/helo_flight_op_record.h"
 #include "apx/operations/helo_flight_ops_doc.h"
+#include "apx/operations/ops_rows.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
@@ -286,17 +288,33 @@ void QrvReader::ReadOperation(QrvSection& section, QrvTrackItem& track, const Qr
             QrvStageKey(oper.helicopter.c_str(), oper.stageWord[0])));
         if (stage != nullptr) profileId = stage->profile;
     }
-    // A line without a helicopter, or a landing without a profile word, is no operation; a
-    // whole one that cannot be placed is told with its reason.
-    if (oper.helicopter.empty() || (section.kind == kQrvLandings && profileId.IsEmpty())) {
-        ++m_skipped;
+    // Every operation line passed over is told with its reason.
+    const std::string where =
+        "line " + std::to_string(line) + (oper.helicopter.empty() ? "" : ", " + oper.helicopter);
+    if (oper.helicopter.empty()) {
+        m_leftOut.push_back(where + ": it names no helicopter");
+        return;
+    }
+    if (section.kind == kQrvLandings && profileId.IsEmpty()) {
+        m_leftOut.push_back(where + ": it names no profile");
+        return;
+    }
+    if (oper.headingsMissing) {
+        m_leftOut.push_back(where + ": no heading line follows it");
+        return;
+    }
+    // The count field would take a count beyond it as its bound.
+    for (double count : {oper.day, oper.night}) {
+        if (operations::OpsCountFormat().CheckRange(&count, false, false)) continue;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", count);
+        m_leftOut.push_back(where + ": its count " + shown + " lies beyond its field");
         return;
     }
     const CString flown =
         profileId.IsEmpty() ? CString() : ChooseProfile(section, oper, helicopter, profileId);
     if (flown.IsEmpty()) {
-        m_leftOut.push_back("line " + std::to_string(line) + ", " + oper.helicopter + ": " +
-                            LeftOutReason(section, oper, profileId));
+        m_leftOut.push_back(where + ": " + LeftOutReason(section, oper, profileId));
         return;
     }
     ++m_usable;

@@ -2,16 +2,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "apx/aircraft/helo_doc.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_seg_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/study/study_settings.h"
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/values/field_format.h"
 #include "apx/import/qrv_text.h"
 #include "apx/import/qrv_track_lines.h"
 #include "apx/operations/helo_flight_ops_doc.h"
@@ -71,19 +74,48 @@ bool IsNonFiniteNumber(const std::string& word) {
     return end != word.c_str() && *end == '\0' && !std::isfinite(value);
 }
 
+// The words of a line that are lengths in the file's unit, with the field each goes into:
+// a helipad's position, a straight leg's length and a turn's radius.
+std::vector<std::pair<std::string, const core::RealFieldFormat*>> LengthWords(
+    const std::vector<std::string>& words) {
+    const std::string first = QrvWord(words, 0);
+    if (first == "RW")
+        return {{QrvWord(words, 2), &airport::CoordinateFormat()},
+                {QrvWord(words, 3), &airport::CoordinateFormat()}};
+    if (first == "STRAIGHT") return {{QrvWord(words, 1), &airport::DistanceFormat()}};
+    if (first == "LEFT" || first == "RIGHT")
+        return {{QrvWord(words, 3), &airport::DistanceFormat()}};
+    return {};
+}
+
+// A length of the file beyond what its field holds: a field would take it as its bound.
+bool IsBeyondField(const std::string& word, const core::RealFieldFormat& field,
+                   const CString& lengthUnit) {
+    double nmi = QrvCoordinateNmi(QrvNumber(word), lengthUnit);
+    return !word.empty() && !field.CheckRange(&nmi, false, false);
+}
+
+std::string AtLine(std::size_t index) { return " (line " + std::to_string(index + 1) + ")"; }
+
 }  // namespace
 
 std::string QrvFileDamage(const std::vector<CString>& lines) {
     std::string lastKeyword;
+    CString lengthUnit;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].str().find('\0') != std::string::npos) return "holds a NUL byte" + AtLine(i);
         const std::vector<std::string> words = QrvWords(lines[i]);
         const std::string first = QrvWord(words, 0);
         if (IsQrvKeyword(first)) lastKeyword = first;
+        if (first == "FT." || first == "M." || first == "NM.")
+            lengthUnit = first == "FT." ? "FEET" : first == "M." ? "METERS" : "NMI";
         if (!CarriesNumbers(first)) continue;
         for (const std::string& word : words)
             if (IsNonFiniteNumber(word))
-                return "holds the number " + word + ", which is not finite (line " +
-                       std::to_string(i + 1) + ")";
+                return "holds the number " + word + ", which is not finite" + AtLine(i);
+        for (const auto& [word, field] : LengthWords(words))
+            if (IsBeyondField(word, *field, lengthUnit))
+                return "holds the length " + word + ", which lies beyond its field" + AtLine(i);
     }
     if (!lastKeyword.empty() && lastKeyword != "BEGIN." && lastKeyword != "END.")
         return "ends before its END. line";
@@ -154,6 +186,9 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
                          &context.profiles);
         else if (IsOperationsSection(first))
             ReadOperationsSection(first, &cursor, context, *studyApp);
+        else if (first == "OPER")
+            m_leftOut.push_back("line " + std::to_string(cursor + 1) +
+                                ": it stands outside a track's block");
         else
             ++m_skipped;
     }

@@ -7,9 +7,10 @@
 // and the operations of the chosen cases, writing each profile an operation flies (with its
 // steps) for the helicopter that flies it. The study is saved when the whole file is read.
 //
-// Lines the grammar cannot place, and operations whose profile is missing or refused, are
-// counted and left out; a profile of more than 30 points, or one that needs more than 99
-// steps, is refused with a message naming it.
+// Lines the grammar cannot place are counted and left out; every operation line passed over
+// (no helicopter or profile named, no heading line after it, outside a track's block, its
+// profile missing or refused) is listed with its line and reason. A profile of more than 30
+// points, or one that needs more than 99 steps, is refused with a message naming it.
 #include <array>
 #include <map>
 #include <string>
@@ -104,11 +105,12 @@ public:
 
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
-    // The operations of the last read that were whole but could not be placed, each as
-    // "line N, <helicopter>: <why>".
+    // The operation lines of the last read that were passed over, each as "line N,
+    // <helicopter>: <why>" ("line N: <why>" when it names no helicopter).
     const std::vector<std::string>& LeftOutOperations() const { return m_leftOut; }
     // Why the last read refused the file before it touched the study (it ends before its
-    // END. line, or holds a number that is not finite); empty otherwise.
+    // END. line, holds a NUL byte, a number that is not finite or a length beyond its field);
+    // empty otherwise.
     const std::string& Damage() const { return m_damage; }
     // What the last read found for the study: helipads, helicopters, tracks and operations.
     // None: the file held nothing usable.
@@ -184,8 +186,9 @@ bool StudyIsMetric();
 bool IsQrvKeyword(const std::string& word);
 
 // Why a file's lines cannot be imported whole: it has sections but none ends in an "END."
-// line after the last, or a line of its data holds a number that is not finite. Empty
-// when neither.
+// line after the last, a line holds a NUL byte, or a line of its data holds a number that is
+// not finite or a length (a helipad's position, a leg's length, a turn's radius) beyond its
+// field, which would take it as its bound. Empty when none of these.
 std::string QrvFileDamage(const std::vector<CString>& lines);
 
 }  // namespace apx::import

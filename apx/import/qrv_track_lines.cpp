@@ -45,13 +45,14 @@ void TakeHeadings(const std::vector<std::string>& words, std::size_t at, int pai
             QrvDegrees(QrvWord(words, at + 1 + 2 * static_cast<std::size_t>(i)));
 }
 
-// The line after the cursor as the heading line: taken unless there is none or it starts a
-// section.
+// The line after the cursor as the heading line: taken unless there is none or it starts an
+// operation, a track or a section, which taken for headings would be lost.
 bool NextHeadingLine(int* cursor, const std::vector<CString>& lines,
                      std::vector<std::string>& words) {
     if (*cursor + 1 >= static_cast<int>(lines.size())) return false;
     std::vector<std::string> next = QrvWords(lines[*cursor + 1]);
-    if (IsQrvKeyword(QrvWord(next, 0))) return false;
+    const std::string first = QrvWord(next, 0);
+    if (first == "OPER" || first == "TRACK" || IsQrvKeyword(first)) return false;
     ++*cursor;
     words = std::move(next);
     return true;
@@ -121,19 +122,20 @@ QrvOperLine ParseQrvOperLine(char kind, int* cursor, const std::vector<CString>&
         oper.night = QrvNumber(QrvWord(words, at + 1));
         at += 2;
     }
-    if (kind == kQrvTaxis) {
-        std::vector<std::string> headingWords;
-        if (NextHeadingLine(cursor, lines, headingWords) && QrvWord(headingWords, 0) == "GHDT")
-            TakeHeadings(headingWords, 0, 2, oper.headings);
+    const std::string heading = QrvWord(words, at);
+    if (kind != kQrvTaxis && (heading == "GHDT" || heading == "GHDA")) {
+        TakeHeadings(words, at, 1, oper.headings);
         return oper;
     }
-    const std::string heading = QrvWord(words, at);
-    if (heading == "GHDT" || heading == "GHDA") {
-        TakeHeadings(words, at, 1, oper.headings);
-    } else {
-        std::vector<std::string> headingWords;
-        if (NextHeadingLine(cursor, lines, headingWords)) TakeHeadings(headingWords, 0, 1, oper.headings);
+    std::vector<std::string> headingWords;
+    if (!NextHeadingLine(cursor, lines, headingWords)) {
+        oper.headingsMissing = true;
+        return oper;
     }
+    if (kind != kQrvTaxis)
+        TakeHeadings(headingWords, 0, 1, oper.headings);
+    else if (QrvWord(headingWords, 0) == "GHDT")
+        TakeHeadings(headingWords, 0, 2, oper.headings);
     return oper;
 }
 

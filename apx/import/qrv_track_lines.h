@@ -51,10 +51,13 @@ struct QrvOperLine {
     double night = 0.0;
     // Takeoff ground, takeoff hover, land ground, land hover; 0 where not given.
     std::array<double, 4> headings{};
+    // The line needs a heading line and none follows it (the next line is an operation, a
+    // track or a section, or there is none): its headings are not known.
+    bool headingsMissing = false;
 };
 // The OPER line at `*cursor`. Its headings may stand on the next line, which is then taken
-// (for taxis always): the cursor is left on the last line used. A line that starts a
-// section is never taken for headings.
+// (for taxis always): the cursor is left on the last line used. A line that starts an
+// operation, a track or a section is never taken for headings.
 QrvOperLine ParseQrvOperLine(char kind, int* cursor, const std::vector<CString>& lines);
 
 }  // namespace apx::import

@@ -15,6 +15,7 @@
 #include "apx/core/text/restricted_string.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/import/text_input.h"
 #include "apx/res/ids.h"
 
 namespace apx::import {
@@ -62,31 +63,6 @@ std::string CommaBody(const std::string& raw) {
     const auto begin = raw.find_first_not_of(',');
     if (begin == std::string::npos) return {};
     return TrimBlanks(raw.substr(begin, raw.find_last_not_of(',') - begin + 1));
-}
-
-bool HasUnprintable(const std::string& text) {
-    for (const char c : text)
-        if (!std::isprint(static_cast<unsigned char>(c))) return true;
-    return false;
-}
-
-// A line fit for the log: bytes that print as nothing readable shown as '?'.
-std::string Printable(std::string text) {
-    for (char& c : text)
-        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
-    return text;
-}
-
-// A byte-order mark that some editors put before the first line.
-void SkipByteOrderMark(std::istream& input) {
-    static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
-    const std::istream::pos_type start = input.tellg();
-    for (const unsigned char byte : kMark) {
-        if (input.get() == static_cast<int>(byte)) continue;
-        input.clear();
-        input.seekg(start);
-        return;
-    }
 }
 
 CStringEx ToStringEx(const std::string& text) {
@@ -221,8 +197,11 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
         std::string line = TrimBlanks(tokens.GetData());
         if (raw.empty() || raw[0] == '#' || raw[0] == ';') continue;
         // The comma list refuses a line with an empty field or a byte that does not print;
-        // such a line is still a flight plan or a point, and an error of its own.
-        const bool unreadable = line.empty() && !CommaBody(raw).empty();
+        // such a line is still a flight plan or a point, and an error of its own. A NUL ends
+        // the text the comma list sees, hiding the rest of its line (and any line end it took
+        // the place of): such a line is unreadable too.
+        const bool unreadable =
+            (line.empty() && !CommaBody(raw).empty()) || raw.find('\0') != std::string::npos;
         if (line.empty() && !unreadable) continue;
         if (unreadable) line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
         if (raw[0] == ',')
@@ -352,7 +331,8 @@ void RadarTrackConversion::HandlePointLine(const std::string& line, const std::s
 RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::string& line,
                                                                  RadarTrackPoint& point) {
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 4) return {IDS_BAD_TEXT_LINE, line};
+    // More than four values are points run together where a line end was lost.
+    if (fields.size() != 4) return {IDS_BAD_TEXT_LINE, line};
     double x = 0;
     double y = 0;
     LineError error = ParsePosition(fields[1], fields[2], x, y);

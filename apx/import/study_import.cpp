@@ -8,10 +8,12 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/tables/file_extents.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/import/proc_import_paths.h"
+#include "apx/import/text_input.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
@@ -43,6 +45,34 @@ CPathName SeparatorEnded(CPathName path) {
 std::string WithoutTrailingSlash(std::string text) {
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
+}
+
+// Why a field of the table holds a NUL byte inside its text, naming the record and field as the
+// forms name a value they refuse; empty when none does. The study reads a text up to its first
+// NUL, so the rest of it would be lost unseen; NULs that only fill a field's end are padding.
+std::string NulInsideAField(const std::filesystem::path& table) {
+    apx::core::DbfFile file;
+    if (!file.Open(apx::core::DbfFile::kRead, table.c_str())) return std::string();
+    static const std::string kPadding("\0 ", 2);
+    for (int record = 0; record < file.GetRecordCount() && file.ReadRecord(record); ++record) {
+        for (int n = 1; n <= file.GetFieldCount(); ++n) {
+            const apx::core::DbfFieldDescriptor* field = file.GetFieldDescriptor(n);
+            const std::string text(file.GetHeaderRecord() + field->offset, field->GetWidth());
+            const std::size_t nul = text.find('\0');
+            if (nul == std::string::npos ||
+                text.find_first_not_of(kPadding, nul) == std::string::npos)
+                continue;
+            const std::size_t first = text.find_first_not_of(' ');
+            CStringEx message;
+            message.LoadString(IDS_VALUE_INVALID);
+            message.InsertParam(apx::import::Printable(
+                                    text.substr(first, text.find_last_not_of(kPadding) - first + 1))
+                                    .c_str());
+            return "DBF file '" + table.string() + "', record " + std::to_string(record + 1) +
+                   ", field " + field->GetName().str() + ": " + message.GetData();
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -94,8 +124,10 @@ std::string CStudyImportProcess::TableDamage(const CPathName& source) {
     const std::filesystem::path model =
         apx::core::ExistingFile(CStaticDoc::GetTemplateTablePath(table.filename().c_str()).str());
     std::error_code error;
-    if (!std::filesystem::is_regular_file(model, error)) return std::string();
-    return apx::core::DbfFieldsDamage(table, model);
+    if (!std::filesystem::is_regular_file(model, error)) return NulInsideAField(table);
+    if (std::string damage = apx::core::DbfFieldsDamage(table, model); !damage.empty())
+        return damage;
+    return NulInsideAField(table);
 }
 
 UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CPathName& study,

@@ -46,7 +46,8 @@ private:
     // 0, or the error of a missing source or one that is its own destination.
     UINT CheckSource(const ProcessFileItem& item, apx::core::CPathName& detail) const;
     // Empty for a file that is no table, or a table that holds exactly the records its header
-    // counts and has its template's fields; else why it cannot be imported, naming it.
+    // counts, has its template's fields and no NUL byte inside a field's text; else why it
+    // cannot be imported, naming it.
     static std::string TableDamage(const apx::core::CPathName& source);
 
     // Why the table of an IDS_TABLE_NOT_IMPORTED failure was refused.

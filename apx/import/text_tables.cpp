@@ -1,6 +1,8 @@
 #include "apx/import/text_tables.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <numbers>
 
@@ -12,7 +14,9 @@
 #include "apx/core/text/restricted_string.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/lat_long_point.h"
+#include "apx/import/text_input.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/operations/ops_rows.h"
 #include "apx/res/ids.h"
 
 namespace apx::import {
@@ -58,6 +62,20 @@ std::unique_ptr<core::CTDbfObj> EnglishCopy(const TextRecord& record) {
 }
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+bool IsSectionName(const std::string& text) {
+    for (const char* name : {"RUNWAYS", "TRACKS", "FLIGHT-OPERATIONS", "LOCATION-POINTS"})
+        if (text == name) return true;
+    return false;
+}
+
+// A section name with commas around it ("TRACKS,"): no data line, but a section line that
+// would be read as one, its whole section then lost.
+bool IsSectionNameWithCommas(const std::string& line) {
+    const auto begin = line.find_first_not_of(", ");
+    if (begin == std::string::npos) return false;
+    return IsSectionName(line.substr(begin, line.find_last_not_of(", ") - begin + 1));
+}
 
 }  // namespace
 
@@ -115,6 +133,7 @@ TextTableResult TextTableConversion::Convert(std::istream& input) {
                                                  (m_settings.metric ? core::kRecordMetric : 0));
     m_work = std::make_unique<Working>(flags);
     std::string raw;
+    SkipByteOrderMark(input);
     while (!m_stop && std::getline(input, raw)) {
         ++m_line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -155,7 +174,7 @@ TextTableConversion::LineError TextTableConversion::SkipLine() {
 void TextTableConversion::HandleLine(const std::string& line) {
     if (line.empty() || line[0] == '#') return;
     LineError error;
-    if (line.find(',') == std::string::npos) {
+    if (line.find(',') == std::string::npos || IsSectionNameWithCommas(line)) {
         if (m_section == kTextRunway && m_endPending) {
             Report(PendingRunwayError(), line);
             if (m_stop) return;
@@ -163,6 +182,11 @@ void TextTableConversion::HandleLine(const std::string& line) {
         error = SectionLine(line);
     } else {
         if (m_section == kTextKinds) return;
+        // A NUL ends the text the comma list sees: the rest of its line would be lost unseen.
+        if (line.find('\0') != std::string::npos) {
+            Report({IDS_BAD_TEXT_LINE, kTextKinds, 0, line}, line);
+            return;
+        }
         const core::CCommaTokens tokens(line.c_str());
         std::vector<std::string> fields;
         tokens.GetTokens(fields);
@@ -364,11 +388,50 @@ TextTableConversion::LineError TextTableConversion::OperationEntryLine(
     operation.night = Text(fields[4]);
     operation.Normalize(true);
     if (LineError error = CheckRecord(operation, kTextFlightOp); error.id != 0) return error;
-    if (m_errorFlag) return {};
+    CString key;
+    operation.GetKey(key);
+    if (const auto given = m_operations.find(key.str()); given != m_operations.end())
+        return AddToOperation(given->second);
     if (LineError error = Append(kTextFlightOp, operation); error.id != 0) return error;
-    m_host.Log("\tCreated operation " + Std(operation.Aircraft()) + operation.opCode +
-               Std(operation.profile) + operation.stage + Std(operation.runway) +
-               Std(operation.track));
+    m_operations[key.str()] = {
+        m_errorFlag ? SIZE_MAX : m_records[kTextFlightOp].size() - 1,
+        {std::atof(operation.day), std::atof(operation.evening), std::atof(operation.night)}};
+    if (m_errorFlag) return {};
+    m_host.Log("\tCreated operation " + OperationName(operation));
+    return {};
+}
+
+std::string TextTableConversion::OperationName(const CTFlightOp& operation) {
+    return Std(operation.Aircraft()) + operation.opCode + Std(operation.profile) + operation.stage +
+           Std(operation.runway) + Std(operation.track);
+}
+
+TextTableConversion::LineError TextTableConversion::AddToOperation(GivenOperation& given) {
+    // The day, evening and night counts: fields 7, 8 and 9.
+    constexpr int kFirstCountField = 7;
+    CTFlightOp& operation = m_work->operation;
+    CString* const counts[] = {&operation.day, &operation.evening, &operation.night};
+    std::array<double, 3> sums = given.counts;
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        sums[i] += std::atof(*counts[i]);
+        double sum = sums[i];
+        // The count format would hold a sum beyond it as its maximum.
+        if (!operations::OpsCountFormat().CheckRange(&sum, false, false)) {
+            *counts[i] = std::to_string(sums[i]).c_str();
+            return {
+                IDS_VALUE_ABOVE_MAXIMUM, kTextFlightOp, kFirstCountField + static_cast<int>(i), {}};
+        }
+        *counts[i] = operations::CountText(sums[i]);
+    }
+    operation.Normalize(true);
+    if (LineError error = CheckRecord(operation, kTextFlightOp); error.id != 0) return error;
+    given.counts = sums;
+    if (m_errorFlag || given.record == SIZE_MAX) return {};
+    auto& kept = static_cast<CTFlightOp&>(*m_records[kTextFlightOp][given.record]);
+    kept.day = operation.day;
+    kept.evening = operation.evening;
+    kept.night = operation.night;
+    m_host.Log("\tAdded to operation " + OperationName(operation));
     return {};
 }
 
@@ -462,7 +525,7 @@ TextTableConversion::LineError TextTableConversion::CheckRecord(core::CTDbfObj& 
 
 TextTableConversion::LineError TextTableConversion::Append(TextTableKind kind,
                                                            const core::CTDbfObj& record) {
-    // A table holds one record of a key: a runway or operation given twice is an error.
+    // A table holds one record of a key: a runway, track or point given twice is an error.
     CString key;
     record.GetKey(key);
     if (!m_keys[kind].insert(key.str()).second) return {IDS_DUPLICATE_KEY, kind, 1, {}};
@@ -517,8 +580,8 @@ void TextTableConversion::Report(const LineError& error, const std::string& line
             m_host.LogPrefixed(error.id, error.argument, 0, IDS_ERROR);
             break;
         case IDS_BAD_TEXT_LINE:
-            m_host.LogPrefixed(error.id, error.argument.empty() ? line : error.argument, m_line,
-                               IDS_WARNING_CAPTION);
+            m_host.LogPrefixed(error.id, Printable(error.argument.empty() ? line : error.argument),
+                               m_line, IDS_WARNING_CAPTION);
             break;
         case IDS_UNRECOVERABLE_ERROR:
         case IDS_INSUFFICIENT_MEMORY:

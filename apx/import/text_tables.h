@@ -6,6 +6,7 @@
 // Qt-free: the log, the error lines and the continue question go to a host.
 #include <array>
 #include <istream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +16,10 @@
 #include "apx/core/values/apx_map.h"
 #include "apx/import/radar_tracks.h"
 #include "platform/base/afxtypes.h"
+
+namespace apx::operations {
+class CTFlightOp;
+}
 
 namespace apx::import {
 
@@ -99,6 +104,14 @@ private:
     LineError TrackPointLine(const std::vector<std::string>& fields);
     LineError OperationLine(const std::vector<std::string>& fields);
     LineError OperationEntryLine(const std::vector<std::string>& fields);
+    // An operation given on several lines (its day on one, its night on the next) is one
+    // record of its key: the line's counts are added to those given before.
+    struct GivenOperation {
+        std::size_t record = 0;  // in the operation list; SIZE_MAX when none is kept
+        std::array<double, 3> counts{};
+    };
+    LineError AddToOperation(GivenOperation& given);
+    static std::string OperationName(const operations::CTFlightOp& operation);
     LineError LocationLine(const std::vector<std::string>& fields);
     LineError PendingRunwayError();
     // A position of the file in nautical miles from the study origin, as X/Y texts.
@@ -120,6 +133,7 @@ private:
     std::unique_ptr<Working> m_work;
     std::array<TextRecordList, kTextKinds> m_records;
     std::array<std::set<std::string>, kTextKinds> m_keys;
+    std::map<std::string, GivenOperation> m_operations;
     std::vector<unsigned long> m_skipped;  // line numbers
 
     int m_section = kTextKinds;

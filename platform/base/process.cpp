@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -167,6 +168,25 @@ int runProgram(const fs::path& program, const std::vector<std::string>& args,
     ChildProcess p;
     if (!p.start(program, args, options)) return -1;
     return ChildProcess::exitByte(p.wait());
+}
+
+int runProgramWithin(const fs::path& program, const std::vector<std::string>& args,
+                     const ProcessOptions& options, std::chrono::milliseconds limit,
+                     bool& timedOut) {
+    constexpr auto kPollInterval = std::chrono::milliseconds(20);
+    timedOut = false;
+    ChildProcess p;
+    if (!p.start(program, args, options)) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!p.poll()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            timedOut = true;
+            p.terminate();
+            return -1;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return ChildProcess::exitByte(*p.poll());
 }
 
 fs::path executableFolder() {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ private:
 // start or was killed.
 int runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const ProcessOptions& options = {});
+// The same, waiting at most `limit`: a program still running then is killed and `timedOut`
+// set, so that a program that never ends cannot hold its caller for ever.
+int runProgramWithin(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const ProcessOptions& options, std::chrono::milliseconds limit,
+                     bool& timedOut);
 
 // The folder of the running executable (resolved /proc/self/exe).
 std::filesystem::path executableFolder();

@@ -5,15 +5,19 @@
 // coordinates "x1 y1 x2 y2" of the runway ends; their study coordinates (nautical miles).
 // Every line, polyline, arc and circle of the drawing (as OGR reads them) becomes a
 // polyline of its DXF layer; the .cad is written next to the DXF, replacing an older one
-// only when whole. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be
-// read, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written,
-// 6 a coordinate of the drawing is not a finite number or lies beyond what the .cad holds.
-// Every failure is told on stderr, naming the file; the older .cad then stays as it was.
+// only when whole. A text drawing is checked before OGR reads it (dxf_text.h): OGR takes a
+// value that is no number for 0 and never ends on some damaged files. Exit 0 on success,
+// 1 bad usage or configuration, 2 the DXF cannot be read or is cut or holds a NUL byte,
+// 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a
+// value of the drawing is not a number, or a coordinate is not a finite one or lies beyond
+// what the .cad holds. Every failure is told on stderr, naming the file (and the layer of a
+// value); the older .cad then stays as it was.
 #include <ogrsf_frmts.h>
 
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +30,8 @@
 
 #include "apx/core/text/safe_file.h"
 #include "apx/import/cad/cad_file.h"
+#include "platform/base/input_file.h"
+#include "tools/drawport/dxf_text.h"
 
 namespace {
 
@@ -135,7 +141,26 @@ private:
     std::map<std::string, size_t> m_numbers;
 };
 
+// A drawing no larger than this is read whole for its check.
+constexpr std::uint64_t kMaxDxfBytes = std::uint64_t{1} << 30;
+
+// 0 when the drawing's text may go to OGR; else the exit code, the failure told.
+int CheckText(const std::string& dxf) {
+    const apx::platform::InputBytes input = apx::platform::readInputFile(dxf, kMaxDxfBytes);
+    if (!input.ok()) {
+        std::fprintf(stderr, "drawport: cannot read %s: it %s\n", dxf.c_str(),
+                     apx::platform::inputStatusText(input.status, kMaxDxfBytes).c_str());
+        return 2;
+    }
+    if (drawport::IsBinaryDxf(input.bytes)) return 0;
+    const drawport::DxfTextDamage damage = drawport::FindDxfTextDamage(input.bytes);
+    if (!damage) return 0;
+    std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());
+    return damage.kind == drawport::DxfTextDamage::kNoNumber ? 6 : 2;
+}
+
 int ReadDrawing(const std::string& dxf, Drawing& drawing) {
+    if (const int failed = CheckText(dxf)) return failed;
     GDALAllRegister();
     CPLErrorReset();
     const char* const drivers[] = {"DXF", nullptr};

@@ -139,4 +139,31 @@ TEST_F(DxfProcessorDialog, ADrawingWithACoordinateThatIsNoNumberIsRefusedByName)
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
+// A drawing that would keep the converter reading for ever is refused by name, and a
+// converter that does not end is stopped at the dialog's time limit: the dialog stays open
+// and the older drawing is kept either way.
+TEST_F(DxfProcessorDialog, AConverterThatCannotFinishIsStoppedAndTold) {
+    ASSERT_TRUE(drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {1000, 0}}}}));
+    std::string text = apx::testing::readFile(dir / "field.dxf");
+    ASSERT_NE(text.rfind("\n1000\n"), std::string::npos);
+    text = text.substr(0, text.rfind("\n1000\n") + 1) + "1000.0\r";
+    std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(dir / "field.cad") << "older drawing";
+    EXPECT_FALSE(RunWith((dir / "field.dxf").string()));
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"APX 7.0|Unable to run drawport.exe\n\ndrawport: " +
+                                       (dir / "field.dxf").string() +
+                                       " is damaged: it ends before its EOF"});
+
+    UseConverter("exec sleep 60");
+    EXPECT_FALSE(RunWith((dir / "field.dxf").string(), [](CDialog& dlg) {
+        dynamic_cast<CDxfProcDlg&>(dlg).m_converterSeconds = 1;
+    }));
+    ASSERT_EQ(script.Texts().size(), 2u);
+    EXPECT_EQ(script.Texts()[1],
+              "APX 7.0|Unable to run drawport.exe\n\ndrawport did not end "
+              "within 1 second and was stopped.");
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
 }  // namespace

@@ -216,7 +216,7 @@ std::map<std::string, std::vector<unsigned char>> FilesOf(const fs::path& folder
 TEST_F(QrvImportDialog, AFileWithNothingUsableSaysSoAndChangesNoFile) {
     StartStudy();
     const std::string damaged =
-        std::string("\x01\x7f\xff QRV\0\n", 9) + "RUNWAYS\nRW\nTAKEOFFS\nTRACK\nEND.\n";
+        std::string("\x01\x7f\xff QRV\n") + "RUNWAYS\nRW\nTAKEOFFS\nTRACK\nEND.\n";
     int n = 0;
     for (const std::string& text : {std::string(), std::string("BEGIN.\r\nEND.\r\n"), damaged}) {
         SCOPED_TRACE(n);
@@ -233,9 +233,10 @@ TEST_F(QrvImportDialog, AFileWithNothingUsableSaysSoAndChangesNoFile) {
     }
 }
 
-// A file cut before its END. line, or holding a number that is not finite, would be imported
-// in part: refused with the file and the damage named, and no study file changes.
-TEST_F(QrvImportDialog, ACutOrNonFiniteFileIsRefusedByNameAndChangesNoFile) {
+// A file cut before its END. line, or holding a NUL byte, a number that is not finite or a
+// length beyond its field (which the field would take as its bound), would be imported in
+// part or changed: refused with the file and the damage named, and no study file changes.
+TEST_F(QrvImportDialog, ACutOrDamagedFileIsRefusedByNameAndChangesNoFile) {
     StartStudy();
     const std::string heliport =
         "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\nAIRCRAFT:\n  ID        STAGES\nAC HELO01\nSTAGE "
@@ -257,6 +258,19 @@ TEST_F(QrvImportDialog, ACutOrNonFiniteFileIsRefusedByNameAndChangesNoFile) {
         {std::string(heliport).replace(heliport.find("ALTITUDES 0 100"), 15, "ALTITUDES 0 1e999") +
              "END.\n",
          "holds the number 1e999, which is not finite (line 12)"},
+        {std::string(heliport).replace(heliport.find("2000"), 4, "1e308") + "END.\n",
+         "holds the length 1e308, which lies beyond its field (line 4)"},
+        // 7000000 feet is 1152 nautical miles: no runway end lies that far out.
+        {std::string(heliport).replace(heliport.find("1000\n"), 4, "7000000") + "END.\n",
+         "holds the length 7000000, which lies beyond its field (line 4)"},
+        {std::string(heliport).replace(heliport.find("6076.1155"), 9, "1e308") + "END.\n",
+         "holds the length 1e308, which lies beyond its field (line 17)"},
+        {std::string(heliport).replace(heliport.find("D 2"), 3,
+                                       std::string("D \0"
+                                                   "2",
+                                                   4)) +
+             "END.\n",
+         "holds a NUL byte (line 18)"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -276,6 +276,38 @@ TEST_F(QrvOps, OperLinesWithoutAProfileAreSkippedAndCountedInTheClosingMessage) 
                  "HELO02|A|APP1|1|6|H|0.1|0.0|0.0|0.0", "HELO02|A|APP1|1|7|G|14.9|0.0|0.0|0.0"}));
 }
 
+// An operation line that cannot be read whole, or whose count its field cannot hold, is passed
+// over and told with its line and reason; one whose heading words are damaged never takes the
+// next operation for its heading line.
+TEST_F(QrvOps, OperLinesPassedOverAreListedAndNeverTakeTheNextOperation) {
+    StartStudy();
+    const Strings demoOperations = CaseRows("CASE1", "HELO02");
+    const fs::path file = WriteQrv("passed.inp", kHeliportLines +
+                                                     "TAKEOFFS\n"
+                                                     "TRACK HD2 X H2 Y 90\n"
+                                                     "STRAIGHT 6076.1155\n"
+                                                     "OPER HELO01 X 1_DEP1 D 1 GH#T 90 x 90\n"
+                                                     "OPER HELO02 X 1_DEP1 D 2 GHDT 90 x 90\n"
+                                                     "OPER HELO01 X 1_DEP1 D 1e308 GHDT 90 x 90\n"
+                                                     "OPER\n"
+                                                     "LANDINGS\n"
+                                                     "TRACK HA2 X H2 Y 270\n"
+                                                     "STRAIGHT 6076.1155\n"
+                                                     "OPER HELO02 APPR D 1 GHDA 270 x 270\n"
+                                                     "END.\n");
+    ImportThroughDialog(DialogInput(file.string()));
+    EXPECT_TRUE(
+        SawMessage("QRV data imported.\n4 operations were left out:\n"
+                   "  line 26, HELO01: no heading line follows it\n"
+                   "  line 28, HELO01: its count 1e+308 lies beyond its field\n"
+                   "  line 29: it names no helicopter\n"
+                   "  line 33, HELO02: it names no profile\n"))
+        << Messages();
+    Strings expected = demoOperations;
+    expected.push_back("HELO02|D|DEP1|1|H2|HD2|2.000000|0.000000|0.000000");
+    EXPECT_EQ(Sorted(CaseRows("CASE1", "HELO02")), Sorted(expected));
+}
+
 TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
     StartStudy();
     // 51 points of vertical climb: each segment a climb and an acceleration, 100 steps.

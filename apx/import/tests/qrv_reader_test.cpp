@@ -284,15 +284,18 @@ TEST_F(QrvRead, LinesThatCannotBePlacedAreCountedAndKeywordsAreExact) {
                                        "TAKEOFFS\n"
                                        "TRACK T1 X H5 Y 90\n"
                                        "STRAIGHT 1000\n"
-                                       "OPER HELO01 X 1_STANDARD D 2\n"  // left out: no stage entry
-                                       "END.\n");
+                                       // left out: no stage entry
+                                       "OPER HELO01 X 1_STANDARD D 2 GHDT 0 x 0\n"
+                                       "END.\n"
+                                       "OPER HELO01 X 1_STANDARD D 1 GHDT 0 x 0\n");
     QrvImportContext context;
     int skipped = -1;
     ASSERT_EQ(Read(file, context, {}, &skipped), 1) << Messages();
     EXPECT_EQ(skipped, 5);
     EXPECT_EQ(LeftOut(),
-              std::vector<std::string>{
-                  "line 16, HELO01: the AIRCRAFT section gives no profile for its stage 1"});
+              (std::vector<std::string>{
+                  "line 16, HELO01: the AIRCRAFT section gives no profile for its stage 1",
+                  "line 18: it stands outside a track's block"}));
     EXPECT_TRUE(RowsOf("runway.dbf", "H4").empty());
     EXPECT_EQ(RowsOf("runway.dbf", "H5").size(), 1u);
     EXPECT_EQ(RowsOf("runway.dbf", "H6").size(), 1u);

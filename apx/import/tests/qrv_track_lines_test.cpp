@@ -1,13 +1,14 @@
 // The lines of a QRV operations section read into values: the TRACK line, the turns and
 // legs of the segment lines with the heading they leave, and the counts and headings of
 // the OPER lines (on their own line or the next).
+#include "apx/import/qrv_track_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "apx/import/qrv_text.h"
-#include "apx/import/qrv_track_lines.h"
 
 namespace {
 
@@ -78,33 +79,123 @@ struct OperCase {
     double day, night;
     std::array<double, 4> headings;
     int cursorAfter;
+    bool headingsMissing = false;
 };
 
 TEST(QrvTrackLines, OperLinesGiveCountsAndHeadings) {
     const OperCase cases[] = {
-        {"counts and takeoff headings on the line", 'D',
-         {"OPER HELO01 X 1_DEP D 2 N 1 GHDT 45 x 45\n"}, "1_DEP", "", 2, 1, {45, 45, 0, 0}, 0},
-        {"a night count in the first place stands", 'D',
-         {"OPER HELO01 X 1_DEP N 3 GHDT 10 x 20\n"}, "1_DEP", "", 0, 3, {10, 20, 0, 0}, 0},
-        {"no heading words: the next line holds them", 'D',
-         {"OPER HELO01 X 2_DEP D 4\n", "GHDA 180 x 190\n", "OPER HELO02 X 1_DEP D 1\n"}, "2_DEP",
-         "", 4, 0, {0, 0, 180, 190}, 1},
-        {"the next line is taken whatever it holds", 'D',
-         {"OPER HELO01 X 2_DEP D 4\n", "OPER HELO02 X 1_DEP D 1 GHDT 5 x 5\n"}, "2_DEP", "", 4, 0,
-         {0, 0, 0, 0}, 1},
-        {"but never a section line", 'D', {"OPER HELO01 X 2_DEP D 4\n", "LANDINGS\n"}, "2_DEP", "",
-         4, 0, {0, 0, 0, 0}, 0},
-        {"a landing names its profile after five characters", 'A',
-         {"OPER HELO02 APPR_APP1 D 1.5 N 0.5 GHDA 270 x 265\n"}, "", "APP1", 1.5, 0.5,
-         {0, 0, 270, 265}, 0},
-        {"a word in the first place is passed over", 'A',
-         {"OPER HELO02 APPR_APP1 X N 2 GHDA 1 x 2\n"}, "", "APP1", 0, 2, {0, 0, 1, 2}, 0},
-        {"a taxi takes its four headings from the next line", 'T',
-         {"OPER HELO01 X 1_TX Y D 1\n", "GHDT 10 a 20 b 30 c 40\n"}, "1_TX", "", 1, 0,
-         {10, 20, 30, 40}, 1},
-        {"a taxi's heading line without GHDT gives none", 'T',
-         {"OPER HELO01 X 1_TX Y D 1 GHDT 5 x 5\n", "GHDA 10 a 20\n"}, "1_TX", "", 1, 0,
-         {0, 0, 0, 0}, 1},
+        {"counts and takeoff headings on the line",
+         'D',
+         {"OPER HELO01 X 1_DEP D 2 N 1 GHDT 45 x 45\n"},
+         "1_DEP",
+         "",
+         2,
+         1,
+         {45, 45, 0, 0},
+         0},
+        {"a night count in the first place stands",
+         'D',
+         {"OPER HELO01 X 1_DEP N 3 GHDT 10 x 20\n"},
+         "1_DEP",
+         "",
+         0,
+         3,
+         {10, 20, 0, 0},
+         0},
+        {"no heading words: the next line holds them",
+         'D',
+         {"OPER HELO01 X 2_DEP D 4\n", "GHDA 180 x 190\n", "OPER HELO02 X 1_DEP D 1\n"},
+         "2_DEP",
+         "",
+         4,
+         0,
+         {0, 0, 180, 190},
+         1},
+        {"the next line is taken whatever else it holds",
+         'D',
+         {"OPER HELO01 X 2_DEP D 4\n", "NOTE 5 x 5\n"},
+         "2_DEP",
+         "",
+         4,
+         0,
+         {0, 0, 0, 0},
+         1},
+        {"but never an operation: the headings are missing",
+         'D',
+         {"OPER HELO01 X 2_DEP D 4 GH#T 5 x 5\n", "OPER HELO02 X 1_DEP D 1 GHDT 5 x 5\n"},
+         "2_DEP",
+         "",
+         4,
+         0,
+         {0, 0, 0, 0},
+         0,
+         true},
+        {"nor a track",
+         'A',
+         {"OPER HELO02 APPR_APP1 D 1\n", "TRACK T2 X H2 Y 90\n"},
+         "",
+         "APP1",
+         1,
+         0,
+         {0, 0, 0, 0},
+         0,
+         true},
+        {"nor a section line",
+         'D',
+         {"OPER HELO01 X 2_DEP D 4\n", "LANDINGS\n"},
+         "2_DEP",
+         "",
+         4,
+         0,
+         {0, 0, 0, 0},
+         0,
+         true},
+        {"nor a line that is not there",
+         'T',
+         {"OPER HELO01 X 1_TX Y D 1\n"},
+         "1_TX",
+         "",
+         1,
+         0,
+         {0, 0, 0, 0},
+         0,
+         true},
+        {"a landing names its profile after five characters",
+         'A',
+         {"OPER HELO02 APPR_APP1 D 1.5 N 0.5 GHDA 270 x 265\n"},
+         "",
+         "APP1",
+         1.5,
+         0.5,
+         {0, 0, 270, 265},
+         0},
+        {"a word in the first place is passed over",
+         'A',
+         {"OPER HELO02 APPR_APP1 X N 2 GHDA 1 x 2\n"},
+         "",
+         "APP1",
+         0,
+         2,
+         {0, 0, 1, 2},
+         0},
+        {"a taxi takes its four headings from the next line",
+         'T',
+         {"OPER HELO01 X 1_TX Y D 1\n", "GHDT 10 a 20 b 30 c 40\n"},
+         "1_TX",
+         "",
+         1,
+         0,
+         {10, 20, 30, 40},
+         1},
+        {"a taxi's heading line without GHDT gives none",
+         'T',
+         {"OPER HELO01 X 1_TX Y D 1 GHDT 5 x 5\n", "GHDA 10 a 20\n"},
+         "1_TX",
+         "",
+         1,
+         0,
+         {0, 0, 0, 0},
+         1},
     };
     for (const OperCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +208,7 @@ TEST(QrvTrackLines, OperLinesGiveCountsAndHeadings) {
         EXPECT_DOUBLE_EQ(oper.night, c.night);
         EXPECT_EQ(oper.headings, c.headings);
         EXPECT_EQ(cursor, c.cursorAfter);
+        EXPECT_EQ(oper.headingsMissing, c.headingsMissing);
     }
 }
 

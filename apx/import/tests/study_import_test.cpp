@@ -218,4 +218,49 @@ TEST_F(StudyImport, ATableTheStudyWouldMisreadIsRefusedAndTheStudyStaysAsItWas) 
     }
 }
 
+// A NUL inside a field's text would be read as its end (XDMO as XD): the table is refused as
+// the forms refuse a value they cannot take, naming the record and field, and the study stays
+// byte for byte. NULs that fill a field's end are padding, and such a table is imported.
+TEST_F(StudyImport, ANulInsideAFieldsTextIsRefusedAndNulPaddingIsTaken) {
+    ASSERT_TRUE(Start());
+    const fs::path runways = out / "runway.dbf";
+    const std::string table = readFile(study / "runway.dbf");
+    ASSERT_GT(table.size(), 32u);
+    // The first record: its deletion mark, RWY1 and RWY2 of 8 characters, then AIRPORT.
+    const std::size_t record =
+        static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+    ASSERT_EQ(table.substr(record + 17, 4), "XDMO");
+    const auto before = StudyFiles();
+    std::string bytes = table;
+    bytes[record + 19] = '\0';
+    WriteFile(runways, bytes);
+    {
+        fwtest::Script boxes;
+        KeptTableImport import(out);
+        import.AddFileItem(CPathName((study / "runway.dbf").c_str()));
+        EXPECT_FALSE(import.Run());
+        EXPECT_EQ(import.GetError(), static_cast<UINT>(IDS_TABLE_NOT_IMPORTED));
+        ASSERT_EQ(boxes.Messages().size(), 1u) << "no question, one message";
+        EXPECT_NE(boxes.Messages()[0].text.find("The table cannot be imported: DBF file '" +
+                                                runways.string() +
+                                                "', record 1, field AIRPORT: The value XD?O is "
+                                                "invalid."),
+                  std::string::npos)
+            << boxes.Messages()[0].text;
+        EXPECT_EQ(StudyFiles(), before);
+    }
+
+    // RWY2 "27" filled up with NULs instead of blanks.
+    bytes = table;
+    ASSERT_EQ(table.substr(record + 9, 8), "27      ");
+    std::fill(bytes.begin() + static_cast<long>(record) + 11,
+              bytes.begin() + static_cast<long>(record) + 17, '\0');
+    WriteFile(runways, bytes);
+    script.Answer(IDOK);  // replace the study's records
+    KeptTableImport import(out);
+    import.AddFileItem(CPathName((study / "runway.dbf").c_str()));
+    EXPECT_TRUE(import.Run()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(readFile(study / "runway.dbf"), bytes);
+}
+
 }  // namespace

@@ -183,6 +183,26 @@ TEST_F(TextToDbf, TheCommandWritesEveryTable) {
     fwtest::SavePng(*app.MainFrame(), "text_conversion_log");
 }
 
+// An operation given on two lines, its day on one and its night on the next, is one row of
+// its key with both counts: the table holds one row of a key.
+TEST_F(TextToDbf, AnOperationGivenOnTwoLinesIsOneRowOfBothCounts) {
+    ASSERT_TRUE(Start());
+    std::string text = kAirportText;
+    const std::string line = ",JETLG1,S1,10,2,1\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), ",JETLG1,S1,10,0,0\n,JETLG1,S1,0,0,4\n");
+    FillSheet(Input(text));
+    ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+    ASSERT_TRUE(closed);
+    const auto operations = TableRows(out / "ops_flt.dbf");
+    ASSERT_EQ(operations.size(), 1u) << Log();
+    EXPECT_EQ(operations[0].at("ACFT"), "JETLG1");
+    EXPECT_EQ(operations[0].at("DAY"), "10.000000");
+    EXPECT_EQ(operations[0].at("EVENING"), "0.000000");
+    EXPECT_EQ(operations[0].at("NIGHT"), "4.000000");
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
 TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
     ASSERT_TRUE(Start());
     AddProfileS(study);

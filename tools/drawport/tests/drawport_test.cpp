@@ -2,8 +2,11 @@
 // polyline per line on the layer it was drawn on, and failures that keep an older drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "apx/import/cad/cad_reader.h"
 #include "platform/base/process.h"
@@ -33,8 +36,29 @@ protected:
         apx::platform::ProcessOptions options;
         options.workingDirectory = dir;
         options.stderrFile = dir / "drawport.err";
-        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "drawport", {"drawport.cfg"},
-                                         options);
+        // A converter that never ends is a failure of its own, not a test that waits for ever.
+        bool timedOut = false;
+        const int exit =
+            apx::platform::runProgramWithin(fs::path(APX_BIN_DIR) / "drawport", {"drawport.cfg"},
+                                            options, std::chrono::seconds(60), timedOut);
+        EXPECT_FALSE(timedOut) << "drawport did not end";
+        return exit;
+    }
+    // The runway drawing with an apron line whose last x coordinate is 777.25, its text
+    // changed by `edit`; an older drawing beside it. Returns the text before the change.
+    std::string WriteApron(const std::function<void(std::string&)>& edit) {
+        EXPECT_TRUE(drawtest::WriteDxf(dir / "field.dxf", {{"Runway", {{0, 0}, {1000, 0}}},
+                                                           {"Apron", {{0, 100}, {777.25, 100}}}}));
+        const std::string original = apx::testing::readFile(dir / "field.dxf");
+        std::string text = original;
+        edit(text);
+        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
+        return original;
+    }
+    int RunApron() { return Run((dir / "field.dxf").string(), "0 0   1000 0", "0 0   0 1"); }
+    std::string Refusal(const std::string& why) const {
+        return "drawport: " + (dir / "field.dxf").string() + " is damaged: " + why + "\n";
     }
     std::string Said() const { return apx::testing::readFile(dir / "drawport.err"); }
     fs::path dir;
@@ -112,6 +136,94 @@ TEST_F(Drawport, ACoordinateThatIsNotAFiniteNumberRefusesTheDrawing) {
             << Said();
         EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
     }
+}
+
+// The 1-based line of the last `what` in `text` (the entity's; the header's bounds come first).
+int LineOf(const std::string& text, const std::string& what) {
+    const std::size_t at = text.rfind(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// A drawing cut after a lone carriage return, or holding a NUL byte, made the drawing library
+// read for ever: refused by name before it is read, and the older drawing kept.
+TEST_F(Drawport, ACutOrNulHoldingDrawingIsRefusedByName) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> edit;
+        std::string why;
+    } cases[] = {
+        {"ending in a lone carriage return",
+         [](std::string& t) { t = t.substr(0, t.rfind("777.25")) + "1000.0\r"; },
+         "it ends before its EOF"},
+        {"cut after a value", [](std::string& t) { t = t.substr(0, t.rfind("777.25") + 7); },
+         "it ends before its EOF"},
+        {"a NUL inside a coordinate",
+         [](std::string& t) { t.replace(t.rfind("777.25"), 6, std::string("77\0.25", 6)); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = WriteApron(c.edit);
+        EXPECT_EQ(RunApron(), 2);
+        const std::string why = !c.why.empty() ? c.why
+                                               : "layer Apron holds a NUL byte (line " +
+                                                     std::to_string(LineOf(text, "777.25")) + ")";
+        EXPECT_EQ(Said(), Refusal(why));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+}
+
+// Honest drawings as other programs save them: lines ended by CR LF or a carriage return
+// alone, no line end after EOF, padding after it.
+TEST_F(Drawport, DrawingsSavedWithOtherLineEndsOrPaddingAreRead) {
+    const auto replaceAll = [](std::string& t, const std::string& from, const std::string& to) {
+        for (std::size_t at = t.find(from); at != std::string::npos;
+             at = t.find(from, at + to.size()))
+            t.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> edit;
+    } cases[] = {
+        {"CR LF", [&](std::string& t) { replaceAll(t, "\n", "\r\n"); }},
+        {"CR alone", [&](std::string& t) { replaceAll(t, "\n", "\r"); }},
+        {"no line end after EOF", [](std::string& t) { t.pop_back(); }},
+        {"padding after EOF", [](std::string& t) { t += std::string("\0\0\x1a", 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteApron(c.edit);
+        EXPECT_EQ(RunApron(), 0) << Said();
+        apx::cad::CadReader reader;
+        ASSERT_TRUE(reader.Load(dir / "field.cad"));
+        Seen seen;
+        reader.Walk(seen);
+        ASSERT_EQ(seen.lines.size(), 2u);
+        // 777.25 drawing units east is 0.77725 nmi north.
+        EXPECT_NEAR(seen.lines[1].second.back().y, 0.77725, 1e-6);
+    }
+}
+
+// The drawing library reads a value that is no number as 0, or as far as it is one, and
+// passes over a group code that is no number: each is refused, naming the layer.
+TEST_F(Drawport, AValueThatIsNoNumberIsRefusedNamingTheLayer) {
+    for (const char* value : {"abc", "", "1000abc", "1.0e3.5"}) {
+        SCOPED_TRACE(value);
+        const std::string text =
+            WriteApron([&](std::string& t) { t.replace(t.rfind("777.25"), 6, value); });
+        EXPECT_EQ(RunApron(), 6);
+        const int line = LineOf(text, "777.25");
+        EXPECT_EQ(Said(), Refusal("layer Apron has a value that is not a number, '" +
+                                  std::string(value) + "' (line " + std::to_string(line) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    const std::string text =
+        WriteApron([](std::string& t) { t.replace(t.rfind(" 10\n777.25"), 3, "nan"); });
+    EXPECT_EQ(RunApron(), 6);
+    EXPECT_EQ(Said(), Refusal("layer Apron has a group code that is not a number, 'nan' (line " +
+                              std::to_string(LineOf(text, " 10\n777.25")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
 }  // namespace

@@ -324,8 +324,9 @@ TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
     EXPECT_EQ(m_host.questions, 0);
 }
 
-// A line with an empty field or a byte that does not print is an error of its line: a flight
-// plan's points never go to the flight before it.
+// A line with an empty field or a byte that does not print, or with more values than a point,
+// is an error of its line: a flight plan's points never go to the flight before it, and no
+// point is changed or lost unseen.
 TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
     const std::string first = "1,F1,B738,D,OKC,DFW,35R\n,1,0,0,100\n";
     struct Case {
@@ -343,6 +344,16 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
         {",4.0,1.0,,2760\n", "Error: A value for field Y-Value is required (line 3)."},
         {std::string(",2,4.0,\xff\xfe,2760\n"),
          "Error: Cannot process the text input line ',2,4.0,??,2760' (line 3)"},
+        // A NUL hid the rest of its line: the altitude 27 of 2750, or the next point.
+        {std::string(",2,4.0,2.5,27\0"
+                     "50\n",
+                     17),
+         "Error: Cannot process the text input line ',2,4.0,2.5,27?50' (line 3)"},
+        {std::string(",2,4.0,2.5,2760\0\0,3,4.5,3.0,2800\n", 33),
+         "Error: Cannot process the text input line ',2,4.0,2.5,2760??,3,4.5,3.0,2800' (line 3)"},
+        // Two points run together where a line end was lost.
+        {",2,4.0,2.5,2760,3,4.5,3.0,2800\n",
+         "Error: Cannot process the text input line '2,4.0,2.5,2760,3,4.5,3.0,2800' (line 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -209,7 +209,8 @@ TEST_F(TextTablesTest, ShortLinesArePassedOverAndCountedInTheLog) {
     EXPECT_EQ(m_host.log.find("Skipped"), std::string::npos) << m_host.log;
 }
 
-// A table holds one record of a key: a block given twice is an error of its first record.
+// A table holds one record of a key: a runway, track or point given twice is an error of its
+// first record.
 TEST_F(TextTablesTest, ARecordGivenTwiceIsAnError) {
     const std::string duplicate = std::to_string(IDS_DUPLICATE_KEY);
     const struct {
@@ -219,13 +220,77 @@ TEST_F(TextTablesTest, ARecordGivenTwiceIsAnError) {
         {"RUNWAYS\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n"
          "XAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n,27,0.5,0.0,100,0,0,3.0,50,0\n",
          duplicate + ":1.1:6\n" + duplicate + ":1.1:7\n"},
-        {"FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S1,10,2,1\n,ACFT1,S1,4,0,0\n", duplicate + ":4.1:4\n"},
+        {"TRACKS\n09,D,T1,0,0\n,1.0,0.0\n09,D,T1,0,0\n", duplicate + ":2.1:4\n"},
         {"LOCATION-POINTS\nSCH001,S,1.0,1.0,50,Y\nSCH001,S,2.0,1.0,50,Y\n", duplicate + ":5.1:3\n"},
     };
     for (const auto& c : cases) {
         m_host.errors.clear();
         EXPECT_EQ(Convert(c.text), IDS_FILES_NOT_PROCESSED) << c.text;
         EXPECT_EQ(m_host.errors, c.expected) << c.text;
+    }
+}
+
+// Lines of one aircraft, profile and stage under one runway and track give one operation (its
+// day on one line and its night on the next, say): one record of its key, with the counts
+// added, as the flight engine adds rows of one key.
+TEST_F(TextTablesTest, OperationLinesOfOneKeyAreOneOperationWithTheirCountsAdded) {
+    ASSERT_EQ(Convert("FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S1,10,0,0\n,ACFT1,S1,0,0,4\n"
+                      ",ACFT1,S2,1,0,0\n,ACFT1,S1,0.5,2,0\n09,D,T2\n,ACFT1,S1,3,0,0\n"),
+              0U)
+        << m_host.errors;
+    ASSERT_EQ(Count(apx::import::kTextFlightOp), 3U);
+    const struct {
+        const char* stage;
+        const char* track;
+        const char* day;
+        const char* evening;
+        const char* night;
+    } expected[] = {{"1", "T1", "10.500000", "2.000000", "4.000000"},
+                    {"2", "T1", "1.000000", "0.000000", "0.000000"},
+                    {"1", "T2", "3.000000", "0.000000", "0.000000"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& op = At<apx::operations::CTFlightOp>(apx::import::kTextFlightOp, i);
+        EXPECT_EQ(std::string(1, op.stage), expected[i].stage);
+        EXPECT_EQ(Trimmed(op.track), expected[i].track);
+        EXPECT_EQ(Trimmed(op.day), expected[i].day);
+        EXPECT_EQ(Trimmed(op.evening), expected[i].evening);
+        EXPECT_EQ(Trimmed(op.night), expected[i].night);
+    }
+    EXPECT_NE(m_host.log.find("\tAdded to operation ACFT1"), std::string::npos) << m_host.log;
+
+    // A sum the count field cannot hold is an error of its line, never a count cut short.
+    m_host.errors.clear();
+    EXPECT_EQ(Convert("FLIGHT-OPERATIONS\n09,D,T1\n,ACFT1,S1,9999,0,0\n,ACFT1,S1,1,0,0\n"),
+              IDS_FILES_NOT_PROCESSED);
+    EXPECT_EQ(m_host.errors, std::to_string(IDS_VALUE_ABOVE_MAXIMUM) + ":4.7:4\n");
+}
+
+// A file saved with a byte-order mark is read from its first line; a NUL that would hide the
+// rest of a line, and a section name with commas, which would be read as a data line and
+// lose its section, are errors of their lines.
+TEST_F(TextTablesTest, AByteOrderMarkIsPassedOverAndDamagedLinesAreErrors) {
+    ASSERT_EQ(Convert("\xEF\xBB\xBF" + kAirportText), 0U) << m_host.errors;
+    EXPECT_EQ(Count(apx::import::kTextLocPt), 1U);
+
+    const std::string warning = ":" + std::to_string(IDS_WARNING_CAPTION) + "\n";
+    const std::string bad = std::to_string(IDS_BAD_TEXT_LINE) + ":";
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {std::string("TRACKS\n09,D,T1,0,0\n,1.0,0.0\n,2.0,0.\0"
+                     "5\n",
+                     38),
+         bad + ",2.0,0.?5:4" + warning},
+        {"RUNWAYS,\nXAPT,150\n,09,-0.5,0.0,100,0,0,3.0,50,0\n", bad + "RUNWAYS,:1" + warning},
+        {kAirportText + "TRACKS,,\n09,D,T2,0,0\n", bad + "TRACKS,,:15" + warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        m_host.errors.clear();
+        EXPECT_EQ(Convert(c.text), IDS_FILES_NOT_PROCESSED);
+        EXPECT_EQ(m_host.errors, c.expected);
     }
 }
 
