@@ -132,8 +132,15 @@ bool Study::readHeader(Global& global) {
                              std::to_string(apx::engines::kReadStudyVersion) + ")");
         return false;
     }
+    // Feet (0) or metres (1): any other word would run the study in units it was not made in.
+    if (unitsWord != 0 && unitsWord != 1) {
+        global.errorLine(
+            "Invalid study units in " + path + ":",
+            std::to_string(static_cast<uint16_t>(unitsWord)) + " (0 for feet, 1 for metres)");
+        return false;
+    }
     const double latitude = latRad * (180.0 / kPi), longitude = lonRad * (180.0 / kPi);
-    const double elevationFeet = unitsWord != 0 ? elevation * kFeetPerMetre : elevation;
+    const double elevationFeet = unitsWord == 1 ? elevation * kFeetPerMetre : elevation;
     if (const auto why = apx::engines::centreOutsideStudy(latitude, longitude, elevationFeet)) {
         global.errorLine("Value no study can hold in " + path + ":", *why);
         return false;

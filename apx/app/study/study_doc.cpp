@@ -299,12 +299,22 @@ BOOL CStudyDoc::CheckHeader() {
                                   nullptr, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (m_header.version == GetProgramVersionNumber(nullptr)) return TRUE;
-    // A study of the previous version is converted by the caller.
-    if (m_header.version != apx::app::kPreviousStudyVersion)
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)), nullptr,
-                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    if (m_header.version != GetProgramVersionNumber(nullptr)) {
+        // A study of the previous version is converted by the caller.
+        if (m_header.version != apx::app::kPreviousStudyVersion)
+            apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)),
+                                      nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Any units but feet and metres would have the study's lengths read in the wrong ones.
+    if (m_header.units != 0 && m_header.units != 1) {
+        CString text;
+        text.Format(apx::platform::loadString(IDS_WRONG_UNITS).c_str(),
+                    static_cast<unsigned>(m_header.units));
+        apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // ---- Save

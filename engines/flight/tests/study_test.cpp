@@ -37,7 +37,7 @@ TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
     } rows[] = {
         {1, "KTST", 100.0f, "KTST", 328.0839895013123},
         {0, "KTST", 100.0f, "KTST", 100.0},
-        {2, "LONGID", -12.5f, "LONG", -12.5 / 0.3048},
+        {1, "LONGID", -12.5f, "LONG", -12.5 / 0.3048},
         {0, "", 0.0f, "", 0.0},
     };
     for (auto& r : rows) {
@@ -137,9 +137,9 @@ TEST(ReadStudy, MissingOrShortFilesAreRefusedWithOneErrorLine) {
     }
 }
 
-// A header the program refuses to open is no study to run: its version or a centre no study
-// holds is refused with one error line naming the file and the value; the edges of the study
-// setup's ranges are read.
+// A header the program refuses to open is no study to run: its version, units other than feet
+// and metres or a centre no study holds is refused with one error line naming the file and the
+// value; the edges of the study setup's ranges are read.
 TEST(ReadStudy, AHeaderTheProgramRefusesIsRefusedWithOneErrorLine) {
     const double degree = M_PI / 180.0;
     const struct {
@@ -153,6 +153,14 @@ TEST(ReadStudy, AHeaderTheProgramRefusesIsRefusedWithOneErrorLine) {
          {},
          "Invalid study version in @: 65535 (this program reads 700)"},
         {"version 600", 600, {}, "Invalid study version in @: 600 (this program reads 700)"},
+        {"units 0xFFFF",
+         700,
+         {.units = -1},
+         "Invalid study units in @: 65535 (0 for feet, 1 for metres)"},
+        {"units 0x0200",
+         700,
+         {.units = 0x0200},
+         "Invalid study units in @: 512 (0 for feet, 1 for metres)"},
         {"latitude -inf",
          700,
          {.latRad = -HUGE_VAL},

@@ -112,6 +112,28 @@ TEST_F(StudyDoc, OnlyItsOwnVersionOpens) {
     }
 }
 
+// Units other than feet and metres are refused as a version is: the study would be read in
+// units it was not made in. Neither file changes.
+TEST_F(StudyDoc, UnitsOtherThanFeetOrMetresAreRefused) {
+    for (const int units : {0xFFFF, 0x0200}) {
+        SCOPED_TRACE(units);
+        EditHeader([units](StudyHeader& h) { h.units = units; });
+        const std::string header = apx::testing::readFile(study_ / "study.apx");
+        const std::string settings = apx::testing::readFile(study_ / "study.csv");
+        fwtest::Script each;
+        apptest::AppDriver run("Units" + std::to_string(units));
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
+        EXPECT_EQ(each.Texts(),
+                  std::vector<std::string>{"APX 7.0|Incorrect or incompatible units number " +
+                                           std::to_string(units) +
+                                           "\n(a study is in feet, 0, or in metres, 1)"});
+        run.App().CloseStudy();
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+    }
+}
+
 TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     std::string csv = apx::testing::readFile(study_ / "study.csv");
     csv.replace(csv.find("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1"),
