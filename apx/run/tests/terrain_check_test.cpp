@@ -320,15 +320,6 @@ TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
     EXPECT_EQ(g_log.deletions, 1);
 }
 
-// The files directly in a folder.
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (!entry.is_directory()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A terrain folder typed without its separator is the folder all the same, to the check, to
 // flight and to compute, and nothing is written in the folder above it.
 TEST_F(TerrainRun, AFolderWithoutItsSeparatorIsTheFolderAndNothingIsWrittenAboveIt) {
@@ -336,13 +327,13 @@ TEST_F(TerrainRun, AFolderWithoutItsSeparatorIsTheFolderAndNothingIsWrittenAbove
     ASSERT_EQ(ReadFile(study / "study.csv").find(terrain.string() + "/"), std::string::npos);
     WriteTile("N39W099.3CD", 300);
     SetTerrain(k3cd, kNoContours);
-    const std::vector<std::string> above = FilesIn(terrain.parent_path());
+    const std::vector<std::string> above = apx::run::testing::FileNames(terrain.parent_path());
     fwtest::Script script;
     ASSERT_TRUE(Run(script));
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     EXPECT_EQ(ComputeStarts(), 1);
     ExpectComputedOnTheTile(study, "N39W099.3CD");
-    EXPECT_EQ(FilesIn(terrain.parent_path()), above);
+    EXPECT_EQ(apx::run::testing::FileNames(terrain.parent_path()), above);
     EXPECT_TRUE(fs::exists(terrain / "terrain_err.txt")) << "compute's error file is the folder's";
 }
 
