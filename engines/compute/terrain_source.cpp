@@ -40,13 +40,11 @@ std::string_view openFailureText(GridFloatLayer::OpenStatus status) {
     }
 }
 
-// The folder a stored terrain text names: everything up to its last separator, so that the
-// run reads and writes in that folder only. Empty when the text holds no separator.
+// The folder a stored terrain text names, with or without its closing separator: the run
+// reads and writes in that folder only, never in the one above it. Empty when the text is.
 std::string folderOf(std::string_view terrainDir) {
     std::string text = platform::normalizeSeparators(terrainDir);
-    const auto cut = text.find_last_of('/');
-    if (cut == std::string::npos) return {};
-    text.resize(cut + 1);
+    if (!text.empty() && text.back() != '/') text += '/';
     return text;
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
-#include <optional>
 #include <system_error>
 
+#include "engines/common/study_csv.h"
 #include "engines/flight/console.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/study.h"
-#include "engines/flight/text_table.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
@@ -69,8 +68,7 @@ void Global::set_name_and_mode(int argc, const char* const* argv) {
 
 bool Global::construct(int argc, const char* const* argv, Study& study) {
     const char* argv0 = argc > 0 && argv[0] ? argv[0] : "";
-    if (!setMode(argc, argv) || !readWords(argc, argv) || !checkFolders() ||
-        !openMessageFiles())
+    if (!setMode(argc, argv) || !readWords(argc, argv) || !checkFolders() || !openMessageFiles())
         return false;
     if (mode_ == 'P') {
         if (auto old = apx::platform::findNamedFile(word(kStudyWord), "calc_prof_pts.dbf")) {
@@ -88,28 +86,28 @@ bool Global::construct(int argc, const char* const* argv, Study& study) {
 
 bool Global::setMode(int argc, const char* const* argv) {
     switch (mode_) {
-    case 'F':
-        wordCount_ = argc - 1;
-        computeFlightPaths_ = true;
-        writeGraphicsTrackFile_ = true;
-        return true;
-    case 'P':
-        wordCount_ = 5;
-        writeProfilePoints_ = true;
-        if (argc == 9) {
-            aircraftId_ = upperCase(argumentText(argv[5])).substr(0, 12);
-            std::string op = argumentText(argv[6]);
-            operationLetter_ = op.empty() ? '?' : op[0];
-            runwayId_ = upperCase(argumentText(argv[7])).substr(0, 8);
-        }
-        return true;
-    case 'O':
-        wordCount_ = argc - 1;
-        stopAfterCalculatedOperations_ = true;
-        return true;
-    default:
-        std::printf("ERROR in Global::construct(): run_mode != 'F','P','O'\n");
-        return false;
+        case 'F':
+            wordCount_ = argc - 1;
+            computeFlightPaths_ = true;
+            writeGraphicsTrackFile_ = true;
+            return true;
+        case 'P':
+            wordCount_ = 5;
+            writeProfilePoints_ = true;
+            if (argc == 9) {
+                aircraftId_ = upperCase(argumentText(argv[5])).substr(0, 12);
+                std::string op = argumentText(argv[6]);
+                operationLetter_ = op.empty() ? '?' : op[0];
+                runwayId_ = upperCase(argumentText(argv[7])).substr(0, 8);
+            }
+            return true;
+        case 'O':
+            wordCount_ = argc - 1;
+            stopAfterCalculatedOperations_ = true;
+            return true;
+        default:
+            std::printf("ERROR in Global::construct(): run_mode != 'F','P','O'\n");
+            return false;
     }
 }
 
@@ -168,30 +166,24 @@ void Global::writeHead(std::FILE* file, const char* argv0, const char* title,
 }
 
 void Global::readSettings() {
-    std::optional<std::string> terrain, ground, ambient, boundary;
-    TextTable table;
-    table.init(',', '"', 5000, 300, 2);
+    apx::engines::StudyCsvFile settings;
     auto path = apx::platform::findNamedFile(word(kStudyWord), "study.csv");
-    if (!path || !table.open(*path)) {
+    if (!path ||
+        apx::engines::readStudyCsv(*path, settings) != apx::engines::StudyCsvStatus::Read) {
         warningLine("Cannot open file", "study.csv");
         warningLine("Unknown: terrain directory, ground file, and ambient file", "");
-    } else {
-        std::string key, value;
-        while (table.read_line()) {
-            table.field(1, key);
-            key = upperCase(key);
-            table.field(2, value);
-            if (key == "TERRAIN_DIR") terrain = value;
-            else if (key == "AMBIENT_DIR") ambient = value;
-            else if (key == "GROUND_FILE") ground = value;
-            else if (key == "BOUNDARY_FILE") boundary = value;
-        }
     }
     // A setting study.csv does not give reads as empty.
-    terrainDir_ = terrain.value_or("");
-    groundFile_ = ground.value_or("");
-    ambientDir_ = ambient.value_or("");
-    boundaryFile_ = boundary.value_or("");
+    const auto text = [&settings](std::string_view key) {
+        const apx::engines::StudyCsvLine* line = settings.lastLine(key);
+        return line != nullptr ? apx::engines::textValue(*line) : std::string();
+    };
+    // The terrain folder is a folder whether or not it was typed with its separator.
+    const apx::engines::StudyCsvLine* terrain = settings.lastLine("TERRAIN_DIR");
+    terrainDir_ = terrain != nullptr ? apx::engines::folderValue(*terrain) : std::string();
+    groundFile_ = text("GROUND_FILE");
+    ambientDir_ = text("AMBIENT_DIR");
+    boundaryFile_ = text("BOUNDARY_FILE");
 }
 
 void Global::findUserSpectra() {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "engines/common/study_csv.h"
 #include "engines/common/study_limits.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
-#include "engines/flight/text_table.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
@@ -132,8 +132,15 @@ bool Study::readHeader(Global& global) {
                              std::to_string(apx::engines::kReadStudyVersion) + ")");
         return false;
     }
+    // Feet (0) or metres (1): any other word would run the study in units it was not made in.
+    if (unitsWord != 0 && unitsWord != 1) {
+        global.errorLine(
+            "Invalid study units in " + path + ":",
+            std::to_string(static_cast<uint16_t>(unitsWord)) + " (0 for feet, 1 for metres)");
+        return false;
+    }
     const double latitude = latRad * (180.0 / kPi), longitude = lonRad * (180.0 / kPi);
-    const double elevationFeet = unitsWord != 0 ? elevation * kFeetPerMetre : elevation;
+    const double elevationFeet = unitsWord == 1 ? elevation * kFeetPerMetre : elevation;
     if (const auto why = apx::engines::centreOutsideStudy(latitude, longitude, elevationFeet)) {
         global.errorLine("Value no study can hold in " + path + ":", *why);
         return false;
@@ -150,28 +157,29 @@ bool Study::readHeader(Global& global) {
 
 bool Study::readAircraftLists(Global& global) {
     const std::string path = studyFilePath(global, "study.csv");
-    TextTable table;
-    table.init(',', '"', 5000, 500, 2);
-    if (!table.open(path)) {
-        reportCannotOpen(global, path);
-        return false;
+    apx::engines::StudyCsvFile settings;
+    switch (apx::engines::readStudyCsv(path, settings)) {
+        case apx::engines::StudyCsvStatus::Read:
+            break;
+        case apx::engines::StudyCsvStatus::LoneCarriageReturns:
+            // The program refuses such a file: its lines would run together into one.
+            std::printf("Cannot read file:\n  %s\n", path.c_str());
+            global.errorLine("Lines ended by a carriage return alone in", path);
+            return false;
+        default:
+            reportCannotOpen(global, path);
+            return false;
     }
-    std::string key, id;
-    while (table.read_line()) {
-        table.field(1, key);
-        key = upperCase(key);
-        char kind = key == "CIVIL_AIRCRAFT"      ? 'C'
-                    : key == "MILITARY_AIRCRAFT" ? 'M'
-                    : key == "HELICOPTERS"       ? 'H'
-                    : key == "SUBSTITUTIONS"     ? 'S'
-                                                 : 0;
-        if (!kind) continue;
-        const int count = table.field_int(2);
-        // Only ids the line holds; an empty field names nothing.
-        for (int f = 3; f - 2 <= count && f <= table.field_count(); ++f) {
-            table.field(f, id);
+    // As the program reads the lists: the last line of each key, every identifier on it.
+    static constexpr std::pair<const char*, char> kLists[] = {{"CIVIL_AIRCRAFT", 'C'},
+                                                              {"MILITARY_AIRCRAFT", 'M'},
+                                                              {"HELICOPTERS", 'H'},
+                                                              {"SUBSTITUTIONS", 'S'}};
+    for (const auto& [key, kind] : kLists) {
+        const apx::engines::StudyCsvLine* line = settings.lastLine(key);
+        if (line == nullptr) continue;
+        for (std::string id : apx::engines::listIdentifiers(*line)) {
             id.resize(std::min(id.find(' '), id.size()));
-            if (id.empty()) continue;
             if (kind == 'S')
                 substitutions.emplace(id);
             else

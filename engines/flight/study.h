@@ -39,7 +39,7 @@ public:
     std::string airportId;
     apx::core::ApxMap map;
     GeoPoint origin;
-    int units = 0;  // 0 feet, otherwise metres
+    int units = 0;                  // 0 feet, 1 metres
     double airportElevation = 0.0;  // feet
     bool terrainPresent = false;
     bool groundPresent = false;

@@ -4,6 +4,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/ofn_dlg.h"
+#include "apx/app/program_folders.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/core/text/error_report.h"
@@ -29,10 +30,13 @@ constexpr const char* kRunOptionsForm = "CCaseForm2";
 bool EndsWithNoCase(const CString& text, const char* tail) {
     const std::string s = text.str();
     const std::string t = tail;
-    return s.size() >= t.size() && apx::platform::equalsIgnoreCase(std::string_view(s).substr(s.size() - t.size()), t);
+    return s.size() >= t.size() &&
+           apx::platform::equalsIgnoreCase(std::string_view(s).substr(s.size() - t.size()), t);
 }
 
-CString Limited(CString text, int length) { return text.GetLength() > length ? text.Left(length) : text; }
+CString Limited(CString text, int length) {
+    return text.GetLength() > length ? text.Left(length) : text;
+}
 
 void Inform(unsigned id, const CString& text = CString()) {
     const CString message = text.IsEmpty() ? CString(apx::platform::loadString(id)) : text;
@@ -43,7 +47,8 @@ void Inform(unsigned id, const CString& text = CString()) {
 
 // ---- Copy As
 
-CCopyAsDlg::CCopyAsDlg(CView* form, const apx::core::CTDbfObj* record) : CDialog(IDD_COPY_AS, AfxGetMainWnd()) {
+CCopyAsDlg::CCopyAsDlg(CView* form, const apx::core::CTDbfObj* record)
+    : CDialog(IDD_COPY_AS, AfxGetMainWnd()) {
     if (form != nullptr)
         if (CFrameWnd* frame = form->GetParentFrame()) frame->GetWindowText(m_caption);
     if (record != nullptr) record->GetKey(m_key);
@@ -127,7 +132,11 @@ void CFileLocationsDlg::OnOK() {
     StudyHeader& header = m_pStudy->GetHeader();
     CString text;
     GetDlgItemText(IDC_TERRAIN_DIR, text);
-    header.terrainDir = Limited(text, kMaxPathLength);
+    // Stored as a folder, with its separator, whether or not it was typed with one; blanks
+    // around it would not come back from study.csv.
+    text.TrimLeft();
+    text.TrimRight();
+    header.terrainDir = apx::app::WithSeparator(Limited(text, kMaxPathLength).str()).c_str();
     GetDlgItemText(IDC_AMBIENT_FILE, text);
     header.ambientDir = Limited(text, kMaxPathLength);
     m_pStudy->SetModifiedFlag(TRUE);
@@ -150,8 +159,8 @@ BOOL CFileLocationsDlg::CheckAmbientPath() {
     };
     if (!EndsWithNoCase(path, kAmbientBin) && !EndsWithNoCase(path, kAmbientTxt)) {
         CString message;
-        message.Format(apx::platform::loadString(IDS_AMBIENT_NAMING).c_str(), '"', kAmbientBin, '"', '"', kAmbientTxt,
-                       '"');
+        message.Format(apx::platform::loadString(IDS_AMBIENT_NAMING).c_str(), '"', kAmbientBin, '"',
+                       '"', kAmbientTxt, '"');
         return refuse(message);
     }
     if (!EndsWithNoCase(path, kAmbientBin)) return TRUE;
@@ -164,15 +173,18 @@ BOOL CFileLocationsDlg::CheckAmbientPath() {
 
 void CFileLocationsDlg::WarnIfRunOptionsOpen() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    CStaticDoc* scenarios = app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) : nullptr;
+    CStaticDoc* scenarios =
+        app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) : nullptr;
     if (m_pStudy->GetHeader().ambientDir == m_startAmbient || scenarios == nullptr) return;
     const CRuntimeClass* form = CRuntimeClass::FromName(kRunOptionsForm);
-    if (form != nullptr && scenarios->GetViewOfClass(form) != nullptr) Inform(IDS_AMBIENT_RUN_OPTIONS);
+    if (form != nullptr && scenarios->GetViewOfClass(form) != nullptr)
+        Inform(IDS_AMBIENT_RUN_OPTIONS);
 }
 
 // ---- Zontra Parameters
 
-CZontraDlg::CZontraDlg(CStudyDoc* study, CWnd* parent) : CDialog(IDD_ZONTRA_PARAMETERS, parent), m_pStudy(study) {
+CZontraDlg::CZontraDlg(CStudyDoc* study, CWnd* parent)
+    : CDialog(IDD_ZONTRA_PARAMETERS, parent), m_pStudy(study) {
     const StudyHeader& header = study->GetHeader();
     m_tension = header.contourTension;
     m_degrees = header.contourDegrees;

@@ -92,13 +92,42 @@ void ReportUnreadLines(const apx::app::UnreadLines& unread, const std::string& s
                        "they are:";
     for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
         const apx::app::UnreadLine& line = lines[i];
-        const std::string shown =
+        std::string shown =
             line.text.size() > kWidth ? line.text.substr(0, kWidth) + "..." : line.text;
-        text += "\nLine " + std::to_string(line.number) + (line.ended ? "" : " (cut short)") +
-                ": " + shown;
+        // A NUL byte or another control character would cut or garble the message.
+        std::replace_if(
+            shown.begin(), shown.end(),
+            [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; },
+            '?');
+        text += "\nLine " + std::to_string(line.number) + ": " + shown;
     }
     if (lines.size() > kShown)
         text += "\n... and " + std::to_string(lines.size() - kShown) + " more lines";
+    apx::core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Each key given on more than one line, with the numbers of its lines.
+void ReportRepeatedKeys(const std::vector<apx::app::RepeatedKey>& repeated,
+                        const std::string& settings) {
+    if (repeated.empty()) return;
+    std::string text = "These settings are given on more than one line of " + settings +
+                       ". The last line of each is read, and the only one kept when the study "
+                       "is saved:";
+    for (const apx::app::RepeatedKey& key : repeated) {
+        text += "\n" + key.key + ": lines";
+        for (std::size_t i = 0; i < key.lines.size(); ++i)
+            text += (i == 0                      ? " "
+                     : i + 1 == key.lines.size() ? " and "
+                                                 : ", ") +
+                    std::to_string(key.lines[i]);
+    }
+    apx::core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ReportNoSettings(const std::string& settings) {
+    const std::string text = settings +
+                             " holds no settings.\nThe study's aircraft lists are empty and "
+                             "its other settings take their defaults.";
     apx::core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -228,8 +257,8 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     }
     // Without its settings the study would be saved with the defaults over its own.
     AircraftLists lists;
-    apx::app::SettingsDamage damage;
-    if (!apx::app::ReadStudySettings(settings, m_header, lists, &damage)) {
+    apx::app::SettingsAsRead asRead;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists, &asRead)) {
         std::fclose(file);
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
                                     nullptr);
@@ -237,7 +266,8 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     }
     // A new study's header stays empty until it is first saved; any other header must be
     // whole, or the study would be saved with the defaults in place of its own.
-    const bool whole = IsEmptyFile(file) || ReadWholeStudyHeader(file, m_header);
+    const bool unsaved = IsEmptyFile(file);
+    const bool whole = unsaved || ReadWholeStudyHeader(file, m_header);
     std::fclose(file);
     if (!whole) {
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
@@ -245,14 +275,16 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
         return FALSE;
     }
     m_strPathName = header.c_str();  // the study's own tables are looked at
-    ReportUnreadLines(damage.unread, settings);
-    for (const auto& line : damage.refused) ReportRefusedCount(line.list, lists);
-    for (const auto& count : damage.corrected) ReportCorrectedCount(count, settings);
+    // A study saved once has its settings written: without them its lists are lost.
+    if (asRead.holdsNothing && !unsaved) ReportNoSettings(settings);
+    ReportUnreadLines(asRead.unread, settings);
+    ReportRepeatedKeys(asRead.repeated, settings);
+    for (const auto& line : asRead.refused) ReportRefusedCount(line.list, lists);
+    for (const auto& count : asRead.corrected) ReportCorrectedCount(count, settings);
     TakeAircraftLists(lists);
     // A refused line is the user's to mend: it is saved as it stands until its list changes.
-    for (auto& line : damage.refused) line.taken = m_lists[static_cast<size_t>(line.list - 1)];
-    m_refusedLines = std::move(damage.refused);
-    m_unreadLines = std::move(damage.unread);
+    for (auto& line : asRead.refused) line.taken = m_lists[static_cast<size_t>(line.list - 1)];
+    m_settingsAsRead = std::move(asRead);
     return TRUE;
 }
 
@@ -299,12 +331,22 @@ BOOL CStudyDoc::CheckHeader() {
                                   nullptr, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (m_header.version == GetProgramVersionNumber(nullptr)) return TRUE;
-    // A study of the previous version is converted by the caller.
-    if (m_header.version != apx::app::kPreviousStudyVersion)
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)), nullptr,
-                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    if (m_header.version != GetProgramVersionNumber(nullptr)) {
+        // A study of the previous version is converted by the caller.
+        if (m_header.version != apx::app::kPreviousStudyVersion)
+            apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)),
+                                      nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Any units but feet and metres would have the study's lengths read in the wrong ones.
+    if (m_header.units != 0 && m_header.units != 1) {
+        CString text;
+        text.Format(apx::platform::loadString(IDS_WRONG_UNITS).c_str(),
+                    static_cast<unsigned>(m_header.units));
+        apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // ---- Save
@@ -323,7 +365,7 @@ BOOL CStudyDoc::OnSaveDocument(const char* path) {
     if (!headerIsFolder && (!header.Open() || !WriteStudyHeader(header.File(), m_header)))
         return fail(target);
     const std::string settings = apx::app::StudySettingsPath(target);
-    if (!apx::app::WriteStudySettings(settings, m_header, m_lists, m_refusedLines, m_unreadLines))
+    if (!apx::app::WriteStudySettings(settings, m_header, m_lists, m_settingsAsRead))
         return fail(settings);
     if (!headerIsFolder && !header.Commit()) return fail(target);
     if (path == nullptr || apx::app::SamePath(target, m_strPathName.str())) SetModifiedFlag(FALSE);

@@ -109,10 +109,9 @@ private:
 
     StudyHeader m_header;
     apx::app::AircraftLists m_lists;
-    // The list lines of study.csv whose count the open refused, saved as they were read.
-    apx::app::RefusedListLines m_refusedLines;
-    // The lines of study.csv the open could not read, saved back in their places.
-    apx::app::UnreadLines m_unreadLines;
+    // What study.csv held beside the settings when it was opened, kept through a save: the
+    // list lines whose count the open refused, the lines it could not read, its form.
+    apx::app::SettingsAsRead m_settingsAsRead;
 };
 
 namespace apx::app {

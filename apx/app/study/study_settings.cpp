@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "apx/core/tables/csv_text_file.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/core/values/number_text.h"
 #include "apx/core/values/units.h"
+#include "engines/common/study_csv.h"
 
 namespace apx::app {
 
@@ -75,6 +77,7 @@ const std::vector<Setting>& Settings() {
 constexpr char kSeparator = ',';
 constexpr char kQuote = '"';
 constexpr int kLineSize = 5000;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr int kWrittenFields = 500;  // at least; a longer list writes all its identifiers
 constexpr double kDegreesPerRadian = 180.0 / core::units::kPi;
 
@@ -97,7 +100,9 @@ const RefusedListLine* KeptLine(const RefusedListLines& kept, int list,
     return nullptr;
 }
 
-void WriteFields(core::CsvTextFile& csv, const std::vector<std::string>& fields) {
+using Fields = std::vector<std::string>;
+
+void WriteFields(core::CsvTextFile& csv, const Fields& fields) {
     csv.SetFieldCount(static_cast<int>(fields.size()));
     for (size_t i = 0; i < fields.size(); ++i)
         csv.SetField(static_cast<int>(i) + 1, fields[i].c_str());
@@ -107,78 +112,53 @@ void WriteFields(core::CsvTextFile& csv, const std::vector<std::string>& fields)
 // The unread lines that stood before the line of `key` (empty: after every line).
 void WriteUnreadBefore(core::CsvTextFile& csv, const UnreadLines& unread, const std::string& key) {
     for (const UnreadLine& line : unread)
-        if (line.nextKey == key) csv.WriteText(line.text, line.ended);
+        if (line.nextKey == key) csv.WriteText(line.text, true);
 }
 
-void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h,
-                  const AircraftLists& lists, const RefusedListLines& kept) {
+Fields ListFields(const Setting& s, const AircraftLists& lists, const RefusedListLines& kept) {
+    const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+    if (const RefusedListLine* line = KeptLine(kept, s.list, ids)) return line->fields;
+    // A blank identifier is never listed: a reader would not take it back.
+    Fields fields = {s.key, ""};
+    for (const std::string& id : ids)
+        if (!TrimmedRight(id).empty()) fields.push_back(Upper(TrimmedRight(id)));
+    fields[1] = std::to_string(fields.size() - 2);
+    return fields;
+}
+
+// The fields of a setting's line as it is written, the key first.
+Fields SettingFields(const Setting& s, const StudyHeader& h, const AircraftLists& lists,
+                     const RefusedListLines& kept) {
     switch (s.kind) {
-        case Kind::List: {
-            const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
-            if (const RefusedListLine* line = KeptLine(kept, s.list, ids))
-                return WriteFields(csv, line->fields);
-            // A blank identifier is never listed: a reader would not take it back.
-            std::vector<std::string> listed;
-            for (const std::string& id : ids)
-                if (!TrimmedRight(id).empty()) listed.push_back(Upper(TrimmedRight(id)));
-            csv.SetFieldCount(static_cast<int>(listed.size()) + 2);
-            csv.SetFieldInt(2, static_cast<int>(listed.size()));
-            for (size_t i = 0; i < listed.size(); ++i)
-                csv.SetField(static_cast<int>(i) + 3, listed[i].c_str());
-            break;
-        }
+        case Kind::List:
+            return ListFields(s, lists, kept);
         case Kind::Real:
-            csv.SetFieldCount(2);
-            csv.SetFieldDouble(2, h.*s.real, 1, 'f');
-            break;
+            return {s.key, core::FixedText(h.*s.real, 1)};
         case Kind::Text:
-            csv.SetFieldCount(2);
-            csv.SetField(2, (h.*s.text).GetString());
-            break;
+            return {s.key, (h.*s.text).str()};
         case Kind::Units:
-            csv.SetFieldCount(2);
-            csv.SetField(2, h.*s.flag == 1 ? "M" : "E");
-            break;
+            return {s.key, h.*s.flag == 1 ? "M" : "E"};
         case Kind::YesNo:
-            csv.SetFieldCount(2);
-            csv.SetField(2, h.*s.flag == 1 ? "Y" : "N");
-            break;
+            return {s.key, h.*s.flag == 1 ? "Y" : "N"};
         case Kind::Degrees:
-            csv.SetFieldCount(3);
-            csv.SetFieldDouble(2, (h.*s.point).lat * kDegreesPerRadian, 6, 'f');
-            csv.SetFieldDouble(3, (h.*s.point).lon * kDegreesPerRadian, 6, 'f');
-            break;
+            return {s.key, core::FixedText((h.*s.point).lat * kDegreesPerRadian, 6),
+                    core::FixedText((h.*s.point).lon * kDegreesPerRadian, 6)};
     }
-    csv.SetField(1, s.key);
-    csv.WriteLine();
+    return {s.key};
 }
 
 // Whether a list line's count can stand: a whole number that promises no more identifiers
 // than the line holds or than a line was ever meant to hold.
-bool IsUsableCount(const CString& text, std::size_t present) {
-    const std::string count = text.str();
+bool IsUsableCount(const std::string& count, std::size_t present) {
     if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) return false;
     if (count.size() > 9) return false;
     const auto n = static_cast<std::size_t>(std::stol(count));
     return n <= present || n <= static_cast<std::size_t>(kListLimit);
 }
 
-// Every field of the line as read.
-std::vector<std::string> LineFields(const core::CsvTextFile& csv) {
-    std::vector<std::string> fields;
-    CString field;
-    for (int i = 1; i <= csv.GetFieldCount(); ++i) {
-        csv.GetField(i, field);
-        fields.push_back(field.str());
-    }
-    return fields;
-}
-
 // Field n of the line as a finite number written whole, as the settings are written.
-std::optional<double> FieldNumber(const core::CsvTextFile& csv, int n) {
-    CString field;
-    if (!csv.GetField(n, field)) return std::nullopt;
-    std::string_view text = field.GetString();
+std::optional<double> FieldNumber(const engines::StudyCsvLine& line, int n) {
+    std::string_view text = line.field(n);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -189,79 +169,96 @@ std::optional<double> FieldNumber(const core::CsvTextFile& csv, int n) {
 
 // Whether the line holds a value its setting can take: the numbers must be numbers. A text
 // may be missing with its comma: the conversion writes empty ones as the key alone.
-bool IsReadable(const core::CsvTextFile& csv, const Setting& s) {
+bool IsReadable(const engines::StudyCsvLine& line, const Setting& s) {
     switch (s.kind) {
         case Kind::Real:
-            return FieldNumber(csv, 2).has_value();
+            return FieldNumber(line, 2).has_value();
         case Kind::Degrees:
-            return FieldNumber(csv, 2).has_value() && FieldNumber(csv, 3).has_value();
+            return FieldNumber(line, 2).has_value() && FieldNumber(line, 3).has_value();
         default:
             return true;
     }
 }
 
+// Reports on a list line are the last line's: an earlier line of the list is not read.
+template <class Entries>
+void ForgetList(Entries& entries, int list) {
+    std::erase_if(entries, [list](const auto& entry) { return entry.list == list; });
+}
+
 // The count is a bound, not an order: the identifiers on the line are what is read. A count
 // that cannot stand is refused, one that differs from the identifiers corrected.
-void ReadListLine(const core::CsvTextFile& csv, const Setting& s, AircraftLists& lists,
-                  SettingsDamage* damage) {
+void ReadListLine(const engines::StudyCsvLine& line, const Setting& s, AircraftLists& lists,
+                  SettingsAsRead* asRead) {
     std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
-    ids.clear();
-    for (int i = 3; i <= csv.GetFieldCount(); ++i) {
-        CString id;
-        csv.GetField(i, id);
-        id.TrimLeft();
-        id.TrimRight();
-        if (!id.IsEmpty()) ids.push_back(id.str());
-    }
-    if (damage == nullptr) return;
-    CString count;
-    csv.GetField(2, count);
+    ids = engines::listIdentifiers(line);
+    if (asRead == nullptr) return;
+    ForgetList(asRead->refused, s.list);
+    ForgetList(asRead->corrected, s.list);
+    const std::string& count = line.field(2);
     if (!IsUsableCount(count, ids.size()))
-        damage->refused.push_back({s.list, LineFields(csv), {}});
-    else if (std::stoul(count.str()) != ids.size())
-        damage->corrected.push_back({s.list, count.str(), ids.size()});
+        asRead->refused.push_back({s.list, line.fields, {}});
+    else if (std::stoul(count) != ids.size())
+        asRead->corrected.push_back({s.list, count, ids.size()});
 }
 
-void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h,
-                 AircraftLists& lists, SettingsDamage* damage) {
-    CString value;
-    csv.GetField(2, value);
+void ReadSetting(const engines::StudyCsvLine& line, const Setting& s, StudyHeader& h,
+                 AircraftLists& lists, SettingsAsRead* asRead) {
+    const std::string& value = line.field(2);
     switch (s.kind) {
         case Kind::List:
-            ReadListLine(csv, s, lists, damage);
+            ReadListLine(line, s, lists, asRead);
             break;
         case Kind::Real:
-            h.*s.real = static_cast<float>(*FieldNumber(csv, 2));
+            h.*s.real = static_cast<float>(*FieldNumber(line, 2));
             break;
         case Kind::Text:
-            // One character is how an empty field comes back.
-            h.*s.text = value.GetLength() == 1 ? CString() : value;
+            h.*s.text = engines::textValue(line).c_str();
             break;
         case Kind::Units:
-            h.*s.flag = Upper(value.str()) == "M" ? 1 : 0;
+            h.*s.flag = Upper(value) == "M" ? 1 : 0;
             break;
         case Kind::YesNo:
-            h.*s.flag = Upper(value.str()) == "Y" ? 1 : 0;
+            h.*s.flag = Upper(value) == "Y" ? 1 : 0;
             break;
         case Kind::Degrees:
-            h.*s.point = {*FieldNumber(csv, 2) / kDegreesPerRadian,
-                          *FieldNumber(csv, 3) / kDegreesPerRadian};
+            h.*s.point = {*FieldNumber(line, 2) / kDegreesPerRadian,
+                          *FieldNumber(line, 3) / kDegreesPerRadian};
             break;
     }
-}
-
-bool HasLoneCarriageReturn(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char previous = '\0';
-    for (char c; file.get(c); previous = c)
-        if (previous == '\r' && c != '\n') return true;
-    return previous == '\r';
 }
 
 const Setting* FindSetting(const std::string& key) {
     for (const Setting& s : Settings())
         if (Upper(key) == s.key) return &s;
     return nullptr;
+}
+
+// The place of a setting's line in the written file; past the last for none.
+std::size_t WrittenPlace(const std::string& key) {
+    const std::vector<Setting>& settings = Settings();
+    std::size_t place = 0;
+    while (place < settings.size() && key != settings[place].key) ++place;
+    return place;
+}
+
+// A kept line of a setting's key goes before that setting's own line, so that a reader that
+// takes the later of two lines takes the program's.
+void PlaceBeforeOwnLine(UnreadLine& line, const Setting* own) {
+    if (own != nullptr && WrittenPlace(line.nextKey) > WrittenPlace(own->key))
+        line.nextKey = own->key;
+}
+
+void NoteRepeatedKey(std::vector<RepeatedKey>& repeated, const std::string& key,
+                     std::map<std::string, int>& firstLine, int number) {
+    const auto [first, isNew] = firstLine.emplace(key, number);
+    if (isNew) return;
+    const auto known = std::find_if(repeated.begin(), repeated.end(),
+                                    [&key](const RepeatedKey& r) { return r.key == key; });
+    if (known == repeated.end())
+        repeated.push_back({key, {first->second, number}});
+    else
+        known->lines.push_back(number);
 }
 
 }  // namespace
@@ -273,46 +270,65 @@ const char* ListKey(int list) {
 }
 
 bool WriteStudySettings(const std::string& path, const StudyHeader& header,
-                        const AircraftLists& lists, const RefusedListLines& kept,
-                        const UnreadLines& unread) {
+                        const AircraftLists& lists, const SettingsAsRead& asRead) {
     size_t longest = 0;
     for (const auto& ids : lists) longest = std::max(longest, ids.size() + 2);
-    for (const RefusedListLine& line : kept) longest = std::max(longest, line.fields.size());
+    for (const RefusedListLine& line : asRead.refused)
+        longest = std::max(longest, line.fields.size());
     core::CsvTextFile csv(kSeparator, kQuote, kLineSize,
                           std::max(kWrittenFields, static_cast<int>(longest)),
                           core::CsvTextFile::kTrimBoth);
     csv.SetLineEnd("\r\n");
+    csv.SetLastLineEnded(asRead.form.lastLineEnded);
     if (!csv.Open(core::CsvTextFile::kWrite, path.c_str(), 2)) return false;
+    if (asRead.form.byteOrderMark) csv.WriteText(kByteOrderMark, false);
+    const auto& standIns = asRead.keptByUnread;
     for (const Setting& s : Settings()) {
-        WriteUnreadBefore(csv, unread, s.key);
-        WriteSetting(csv, s, header, lists, kept);
+        WriteUnreadBefore(csv, asRead.unread, s.key);
+        const Fields fields = SettingFields(s, header, lists, asRead.refused);
+        if (std::find(standIns.begin(), standIns.end(), fields) == standIns.end())
+            WriteFields(csv, fields);
     }
-    WriteUnreadBefore(csv, unread, "");
+    WriteUnreadBefore(csv, asRead.unread, "");
     return csv.Close();
 }
 
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       SettingsDamage* damage) {
-    // Lines ended by CR alone would run together into one.
-    if (HasLoneCarriageReturn(path)) return false;
-    // As many fields as any line was written with.
-    core::CsvTextFile csv(kSeparator, kQuote, kLineSize, INT_MAX, core::CsvTextFile::kTrimBoth);
-    if (!csv.Open(core::CsvTextFile::kRead, path.c_str(), 0)) return false;
+                       SettingsAsRead* asRead) {
+    engines::StudyCsvFile file;
+    if (engines::readStudyCsv(core::ExistingFile(path), file) != engines::StudyCsvStatus::Read)
+        return false;
     UnreadLines unread;
+    std::vector<const Setting*> unreadKeys;  // the setting each unread line names, if any
+    std::vector<RepeatedKey> repeated;
+    std::map<std::string, int> firstLine;
     std::size_t placed = 0;  // the unread lines before this one know the key that follows them
-    while (csv.ReadLine()) {
-        CString key;
-        csv.GetField(1, key);
-        // The program ends every line it writes: a line without its end was cut.
-        const Setting* s = FindSetting(key.str());
-        if (s == nullptr || !csv.IsLineEnded() || !IsReadable(csv, *s)) {
-            unread.push_back({csv.GetLineNumber(), csv.GetLineText(), csv.IsLineEnded(), {}});
+    for (const engines::StudyCsvLine& line : file.lines) {
+        const Setting* s = FindSetting(line.field(1));
+        if (s == nullptr || !line.readable || !IsReadable(line, *s)) {
+            unread.push_back({line.number, line.text, {}});
+            unreadKeys.push_back(s);
             continue;
         }
-        ReadSetting(csv, *s, header, lists, damage);
+        NoteRepeatedKey(repeated, s->key, firstLine, line.number);
+        ReadSetting(line, *s, header, lists, asRead);
         for (; placed < unread.size(); ++placed) unread[placed].nextKey = s->key;
     }
-    if (damage != nullptr) damage->unread = std::move(unread);
+    if (asRead == nullptr) return true;
+    asRead->keptByUnread.clear();
+    for (std::size_t i = 0; i < unread.size(); ++i) {
+        const Setting* own = unreadKeys[i];
+        PlaceBeforeOwnLine(unread[i], own);
+        if (own == nullptr || firstLine.count(own->key) != 0) continue;
+        Fields fields = SettingFields(*own, header, lists, {});
+        auto& standIns = asRead->keptByUnread;
+        if (std::find(standIns.begin(), standIns.end(), fields) == standIns.end())
+            standIns.push_back(std::move(fields));
+    }
+    asRead->unread = std::move(unread);
+    asRead->repeated = std::move(repeated);
+    asRead->holdsNothing = file.holdsNothing();
+    asRead->form = {file.byteOrderMark, file.lastLineEnded};
     return true;
 }
 

@@ -39,42 +39,64 @@ struct CorrectedCount {
 };
 
 // A line that cannot be read: a key no setting has (a blank line among them), a setting
-// without a value it can take, or the last line, which the file ends inside. It is the user's to
-// mend, so it is written back as it was read, before the line of the key that followed it (at the
-// end when none did), and without a line end when it had none.
+// without a value it can take, or a line holding a NUL byte. It is the user's to mend, so it
+// is written back as it was read, before the line of the key that followed it (at the end
+// when none did), but never after the line of its own key: the flight engine takes the later
+// of two lines of a key, and must take the program's.
 struct UnreadLine {
     int number = 0;  // in the file, from 1
     std::string text;
-    bool ended = true;
     std::string nextKey;
 };
 using UnreadLines = std::vector<UnreadLine>;
 
-// What reading found wrong with the file.
-struct SettingsDamage {
+// A key given on more than one line: the numbers of its lines. The last one is read, and the
+// only one written.
+struct RepeatedKey {
+    std::string key;
+    std::vector<int> lines;
+};
+
+// What the file's writer gave it that a save keeps: a byte-order mark before the first key,
+// a last line without its line end.
+struct SettingsFileForm {
+    bool byteOrderMark = false;
+    bool lastLineEnded = true;
+};
+
+// What reading found in the file beside the settings: the damage the open reports, and what a
+// save keeps of the file as it was.
+struct SettingsAsRead {
     RefusedListLines refused;
     std::vector<CorrectedCount> corrected;
     UnreadLines unread;
+    std::vector<RepeatedKey> repeated;
+    bool holdsNothing = false;  // empty, or blank lines only
+    SettingsFileForm form;
+    // The lines (their fields) the program would have written at the open for the settings the
+    // file gives on unread lines only: while a setting's line is still that, its unread lines
+    // stand for it and it is not written, so that looking at a study changes none of its lines.
+    std::vector<std::vector<std::string>> keptByUnread;
 };
 
 // The 29 lines in their order, replacing the file only when all is written; false when it
 // could not be written (the old file then stays as it was). Identifiers are written
-// without trailing blanks, in upper case, in the lists' order; a list still as taken from
-// a refused line of `kept` is written as that line was read. The `unread` lines are written
-// back in their places.
+// without trailing blanks, in upper case, in the lists' order. Of the file as it was read,
+// a list still as taken from a refused line is written as that line was read, the unread
+// lines are written back in their places, and the file keeps its form.
 bool WriteStudySettings(const std::string& path, const StudyHeader& header,
-                        const AircraftLists& lists, const RefusedListLines& kept = {},
-                        const UnreadLines& unread = {});
+                        const AircraftLists& lists, const SettingsAsRead& asRead = {});
 
-// Applies the file's lines to `header`; the identifiers of the list lines go to `lists`
-// as written, trimmed. A list line's count is a bound, not an order: every identifier on
-// the line is read; a line whose count is no whole number or promises more than the line
-// holds and than a line was meant to hold is refused (its list and fields), any other count
-// that differs from the identifiers is corrected. Lines that cannot be read change no
-// setting. Each goes to `damage`. Lines are read whole, however long. False when the file
-// cannot be opened or has lines ended by CR alone.
+// Applies the file's lines to `header` as the flight engine reads them too; the identifiers
+// of the list lines go to `lists` as written, trimmed. A list line's count is a bound, not an
+// order: every identifier on the line is read; a line whose count is no whole number or
+// promises more than the line holds and than a line was meant to hold is refused (its list
+// and fields), any other count that differs from the identifiers is corrected. Lines that
+// cannot be read change no setting; of two lines of a key the later is read. Each goes to
+// `asRead`. Lines are read whole, however long. False when the file cannot be opened or has
+// lines ended by CR alone.
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       SettingsDamage* damage = nullptr);
+                       SettingsAsRead* asRead = nullptr);
 // The key of list 1 to 4's line (CIVIL_AIRCRAFT ...); empty for another list.
 const char* ListKey(int list);
 

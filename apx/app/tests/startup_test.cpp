@@ -89,6 +89,12 @@ protected:
         return false;
     }
     std::string lockPath() const { return (home_.config / "apx" / "apx.lock").string(); }
+    // A copy of the built demo study below the scratch home.
+    fs::path demoCopy(const std::string& name) const {
+        const fs::path copy = home_.root / name;
+        fs::copy(fs::path(kBin).parent_path() / "demo", copy, fs::copy_options::recursive);
+        return copy;
+    }
 
     apptest::ScratchHome home_;
     fs::path log_;
@@ -202,12 +208,20 @@ std::string programOutput(const std::string& program, const QStringList& args) {
     return p.readAllStandardOutput().toStdString();
 }
 
+// The calculated operations flight O computes for CASE1 of a study, as dbftool dumps them.
+std::string flightOperations(const fs::path& study) {
+    // A token per run: a token holds its day, and one taken before midnight fails after it.
+    const QString token = QString::fromStdString(programOutput("starttoken", {})).trimmed();
+    fs::remove(study / "CASE1" / "ops_calc.dbf");
+    programOutput("flight", {"O", QString::fromStdString(kBin + "/"),
+                             QString::fromStdString(study.string() + "/"), "CASE1", token});
+    return programOutput(
+        "dbftool", {"dump", QString::fromStdString((study / "CASE1" / "ops_calc.dbf").string())});
+}
+
 TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart) {
-    const fs::path demo = fs::path(kBin).parent_path() / "demo";
-    const fs::path copy = home_.root / "COPY";
-    const fs::path untouched = home_.root / "UNTOUCHED";
-    fs::copy(demo, copy, fs::copy_options::recursive);
-    fs::copy(demo, untouched, fs::copy_options::recursive);
+    const fs::path copy = demoCopy("COPY");
+    const fs::path untouched = demoCopy("UNTOUCHED");
     const std::string header = readAll(copy / "study.apx");
 
     EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
@@ -219,19 +233,9 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_EQ(readAll(copy / "study.csv"), apptest::CrLfText(lines));
 
     // The flight engine finds in the study apx left what it finds in an untouched copy.
-    std::string dumps[2];
-    for (int i = 0; i < 2; ++i) {
-        const fs::path study = i == 0 ? copy : untouched;
-        // A token per run: a token holds its day, and one taken before midnight fails after it.
-        const QString token = QString::fromStdString(programOutput("starttoken", {})).trimmed();
-        programOutput("flight", {"O", QString::fromStdString(kBin + "/"),
-                                 QString::fromStdString(study.string() + "/"), "CASE1", token});
-        dumps[i] = programOutput(
-            "dbftool",
-            {"dump", QString::fromStdString((study / "CASE1" / "ops_calc.dbf").string())});
-    }
-    EXPECT_FALSE(dumps[0].empty());
-    EXPECT_EQ(dumps[0], dumps[1]);
+    const std::string operations = flightOperations(copy);
+    EXPECT_FALSE(operations.empty());
+    EXPECT_EQ(operations, flightOperations(untouched));
 
     // Started without a study, apx opens the one open when it last ended.
     fs::remove(copy / "apxerror.txt");
@@ -272,17 +276,17 @@ TEST_F(ProgramTest, DamagedStudyFilesAreReportedOnceAndKeptThroughOpenAndQuit) {
          "APX 7.0|The CIVIL_AIRCRAFT line of %s counts 9 aircraft but holds 4 identifiers.\nThe "
          "identifiers on the line are read, and its count is corrected when the study is saved.",
          demoCsv},
-        {"the file cut inside its last line", demoCsv.substr(0, demoCsv.size() - 5), false,
-         unread + "Line 29 (cut short): ACFT_MENU_TYPE, CI", demoCsv + "ACFT_MENU_TYPE, CI"},
+        {"a line of the file that cannot be read", demoCsv + "TERRAIN_ROTATION, 3O\r\n", false,
+         unread + "Line 30: TERRAIN_ROTATION, 3O",
+         replaced(9, {"TERRAIN_ROTATION, 3O", "TERRAIN_ROTATION, 0.0"})},
+        {"a last line without its line end", demoCsv.substr(0, demoCsv.size() - 2), false, "", ""},
         {"study.apx whose airport-name length is 0", "", true,
          "File read error|Could not open file (%s)", ""},
     };
-    const fs::path demo = fs::path(kBin).parent_path() / "demo";
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path study = home_.root / ("STUDY" + std::to_string(n++));
-        fs::copy(demo, study, fs::copy_options::recursive);
+        const fs::path study = demoCopy("STUDY" + std::to_string(n++));
         std::string header = readAll(study / "study.apx");
         if (c.cutHeader) header[9 + static_cast<std::uint8_t>(header[8])] = '\0';
         std::ofstream(study / "study.apx", std::ios::binary | std::ios::trunc) << header;
@@ -294,11 +298,37 @@ TEST_F(ProgramTest, DamagedStudyFilesAreReportedOnceAndKeptThroughOpenAndQuit) {
                   0);
         const fs::path named = study / (c.cutHeader ? "study.apx" : "study.csv");
         std::string logged = c.logged;
-        logged.replace(logged.find("%s"), 2, named.string());
-        EXPECT_EQ(readAll(log_), logged + "\n");
+        if (!logged.empty()) logged.replace(logged.find("%s"), 2, named.string()) += "\n";
+        EXPECT_EQ(readAll(log_), logged);
         EXPECT_EQ(readAll(study / "study.apx"), header);
         EXPECT_EQ(readAll(study / "study.csv"), c.csvAfter.empty() ? csv : c.csvAfter);
     }
+}
+
+// A study.csv whose helicopters' line comes last without its line end, as editors leave a
+// file: the program lists the helicopters and keeps the line whole through open and quit, and
+// the flight engine computes the operations the program shows, before and after.
+TEST_F(ProgramTest, ALastLineWithoutItsEndIsReadAlikeByTheProgramAndTheFlightEngine) {
+    const fs::path copy = demoCopy("COPY");
+    const fs::path untouched = demoCopy("UNTOUCHED");
+    const std::string helicopters = "HELICOPTERS, 2, HELO01, HELO02";
+    std::string csv = readAll(untouched / "study.csv");
+    ASSERT_NE(csv.find(helicopters + "\r\n"), std::string::npos);
+    csv.erase(csv.find(helicopters + "\r\n"), helicopters.size() + 2);
+    csv += helicopters;
+    std::ofstream(copy / "study.csv", std::ios::binary | std::ios::trunc) << csv;
+
+    const std::string operations = flightOperations(untouched);
+    ASSERT_NE(operations.find("HELO01"), std::string::npos) << operations;
+    ASSERT_NE(operations.find("HELO02"), std::string::npos) << operations;
+    EXPECT_EQ(flightOperations(copy), operations) << "the file as the editor left it";
+
+    EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
+    EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+    const std::string after = readAll(copy / "study.csv");
+    EXPECT_NE(after.find("\r\n" + helicopters + "\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("HELICOPTERS"), after.rfind("HELICOPTERS")) << after;
+    EXPECT_EQ(flightOperations(copy), operations) << "the file as the program left it";
 }
 
 // The application object in this process, with the built program folder.

@@ -42,6 +42,7 @@ bool CsvTextFile::Open(int mode, const char* path, int fieldCount) {
     m_writeFields.assign(static_cast<std::size_t>(m_maxFields), std::nullopt);
     SetFieldCount(fieldCount);
     m_name = ExistingFile(path).string();
+    m_endPending = false;
     m_writer = std::make_unique<SafeFileWriter>(m_name);
     if (!m_writer->Open()) {
         m_writer.reset();
@@ -54,6 +55,7 @@ bool CsvTextFile::Open(int mode, const char* path, int fieldCount) {
 bool CsvTextFile::Close() {
     bool ok = true;
     if (m_writer != nullptr) {
+        if (m_endPending && m_lastLineEnded) Write(m_lineEnd);
         ok = !m_writeFailed && m_writer->Commit();
         m_writer.reset();
         m_file = nullptr;
@@ -223,9 +225,13 @@ int CsvTextFile::WriteLine() {
 
 int CsvTextFile::WriteText(const std::string& text, bool ended) {
     if (m_mode != kWrite || m_file == nullptr) return 0;
-    const std::string line = ended ? text + m_lineEnd : text;
-    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
+    Write(m_endPending ? m_lineEnd + text : text);
+    m_endPending = ended;
     return ++m_lineNumber;
+}
+
+void CsvTextFile::Write(const std::string& bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) m_writeFailed = true;
 }
 
 }  // namespace apx::core

@@ -51,6 +51,9 @@ public:
     bool SetFieldDouble(int n, double v, int precision, char format);
     // What ends a written line: "\n" (the default) or "\r\n" for files whose readers expect it.
     void SetLineEnd(const char* end) { m_lineEnd = end; }
+    // Whether the last line written gets its line end (the default) or is left without, as
+    // some editors leave a file.
+    void SetLastLineEnded(bool ended) { m_lastLineEnded = ended; }
     // The line number, 0 in read mode.
     int WriteLine();
     // Writes `text` as it is, followed by the line end when `ended`: the line number, 0 in
@@ -58,6 +61,7 @@ public:
     int WriteText(const std::string& text, bool ended);
 
 private:
+    void Write(const std::string& bytes);
     void SplitLine();
     void TrimFields();
     const char* FieldText(int n) const;
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<SafeFileWriter> m_writer;
     bool m_writeFailed = false;
     std::string m_lineEnd = "\n";
+    bool m_lastLineEnded = true;
+    bool m_endPending = false;  // a written line's end, written when the next line comes
     std::vector<char> m_line;
     std::string m_lineText;
     bool m_lineEnded = false;

@@ -40,4 +40,11 @@ double LeadingDouble(std::string_view text) {
     return value;
 }
 
+std::string FixedText(double value, int decimals) {
+    char buffer[512];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
+}
+
 }  // namespace apx::core

@@ -11,6 +11,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/run/cell_receivers.h"
 #include "apx/run/flight_path_parts.h"
+#include "apx/run/tests/run_test_support.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
@@ -486,14 +487,7 @@ TEST(CellReceivers, ACellRunsOnFromOneGridIntoTheNext) {
 
 namespace {
 
-// The names of the folder's files, sorted.
-std::vector<std::string> Files(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (!entry.is_directory()) out.push_back(entry.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using apx::run::testing::FileNames;
 
 void Touch(const fs::path& folder, std::initializer_list<const char*> names) {
     for (const char* name : names) std::ofstream(folder / name) << "x";
@@ -511,11 +505,12 @@ TEST_F(ResultMerge, AFailedScenarioLosesItsResultsButNotItsInputs) {
     Touch(other, {"grid_std.dbf", "flight.pth"});
     apx::run::DeleteScenarioFiles(scenario.string(), {"CASE1", "CASE2 "});
     // Extensionless grids in the scenario folder itself are not the engines'.
-    EXPECT_EQ(Files(scenario), (std::vector<std::string>{"grid", "scen_log.dbf", "scen_par.dbf"}));
-    EXPECT_EQ(Files(caseFolder),
+    EXPECT_EQ(FileNames(scenario),
+              (std::vector<std::string>{"grid", "scen_log.dbf", "scen_par.dbf"}));
+    EXPECT_EQ(FileNames(caseFolder),
               (std::vector<std::string>{"case_notes.txt", "grid.txt", "newflight_01.pth",
                                         "update_status.txt"}));
-    EXPECT_TRUE(Files(other).empty());
+    EXPECT_TRUE(FileNames(other).empty());
 }
 
 // A case folder that is a link is not emptied wherever it leads; a link in a case folder
@@ -527,7 +522,7 @@ TEST_F(ResultMerge, TheCleanUpFollowsNoLinkToAFolderOrFile) {
     fs::create_directory_symlink(outside, study / "SCEN1" / "CASE2");
     fs::create_symlink(outside / "grid_std.dbf", caseFolder / "grid_std.dbf");
     apx::run::DeleteScenarioFiles((study / "SCEN1").string(), {"CASE1", "CASE2"});
-    EXPECT_EQ(Files(outside),
+    EXPECT_EQ(FileNames(outside),
               (std::vector<std::string>{"fixedgrid000001", "flight.pth", "grid", "grid_std.dbf"}));
     EXPECT_FALSE(fs::is_symlink(caseFolder / "grid_std.dbf"));
     fs::remove_all(outside);
@@ -546,7 +541,7 @@ TEST_F(ResultMerge, BaseCopiesAreKeptForEveryKindTheScenarioComputed) {
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
               "Unable to copy '" + (caseFolder / "loc_nois.dbf").string() + "'.");
-    EXPECT_EQ(Files(scenario),
+    EXPECT_EQ(FileNames(scenario),
               (std::vector<std::string>{"BASE_CASE1_grid_dtl.dbf", "BASE_CASE1_grid_std.dbf"}))
         << "no population copy: the scenario did not ask for it";
     std::ifstream copy(scenario / "BASE_CASE1_grid_std.dbf");

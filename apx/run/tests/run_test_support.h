@@ -1,6 +1,7 @@
 #pragma once
 // What the run tests share: a Run Start choice made without the dialog, and a table's rows
 // in a form that compares whole.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,15 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The names of the files directly in a folder, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (!entry.is_directory()) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The build's dbftool: `command` on `table` with the rest of its command line; its status.
 inline int DbfTool(const char* command, const std::filesystem::path& table,
                    const std::string& rest) {
@@ -80,16 +90,18 @@ inline bool ShrinkContourGrid(const char* scenario = "SCEN1") {
 // command line; ends when the client goes or after 20 s.
 class StandInServer {
 public:
-    StandInServer(const std::filesystem::path& folder, const std::string& script, const std::string& options = {},
-                  const std::string& name = "server")
+    StandInServer(const std::filesystem::path& folder, const std::string& script,
+                  const std::string& options = {}, const std::string& name = "server")
         : m_log(folder / (name + "_log.txt")) {
         const std::filesystem::path scriptFile = folder / (name + "_script.txt");
         std::ofstream(scriptFile) << script;
-        const std::string command = std::string(APX_BIN_DIR) + "/runserver --seconds 20 --log '" + m_log.string() +
-                                    "' " + options + " '" + scriptFile.string() + "'";
+        const std::string command = std::string(APX_BIN_DIR) + "/runserver --seconds 20 --log '" +
+                                    m_log.string() + "' " + options + " '" + scriptFile.string() +
+                                    "'";
         m_pipe = popen(command.c_str(), "r");
         char line[64] = {};
-        if (m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr) std::sscanf(line, "PORT %d", &m_port);
+        if (m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr)
+            std::sscanf(line, "PORT %d", &m_port);
     }
     ~StandInServer() { Finish(); }
     StandInServer(const StandInServer&) = delete;
@@ -124,9 +136,12 @@ inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root
         fs::copy_file(built / engine, bin / (std::string(engine) + ".real"));
         std::ofstream script(bin / engine);
         script << "#!/bin/sh\n"
-               << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
-        if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
-        if (std::string(engine) == "flight" && flightScript != nullptr) script << flightScript << "\n";
+               << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string()
+               << "'\n";
+        if (std::string(engine) == "compute" && computeScript != nullptr)
+            script << computeScript << "\n";
+        if (std::string(engine) == "flight" && flightScript != nullptr)
+            script << flightScript << "\n";
         script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
         script.close();
         fs::permissions(bin / engine, fs::perms::owner_all);
@@ -134,7 +149,8 @@ inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root
     // The graphics library, whose version the start-up checks, and the GIS library that
     // reads GridFloat and DEM terrain.
     fs::create_symlink(built / "libgraph.so", bin / "libgraph.so");
-    if (fs::exists(built / "libapxgis.so")) fs::create_symlink(built / "libapxgis.so", bin / "libapxgis.so");
+    if (fs::exists(built / "libapxgis.so"))
+        fs::create_symlink(built / "libapxgis.so", bin / "libapxgis.so");
     if (fs::exists(built / "libcompute_engine.so"))
         fs::copy_file(built / "libcompute_engine.so", bin / "libcompute_engine.so");
     setenv("APX_HOME", bin.c_str(), 1);

@@ -134,8 +134,10 @@ protected:
         unsetenv("APX_HOME");
     }
 
-    // The demo study with the terrain folder its study.csv names; started.
-    void StartWithTerrainFolder(const char* computeScript = nullptr, bool runUpCase = false) {
+    // The demo study with the terrain folder its study.csv names, with or without its
+    // separator; started.
+    void StartWithTerrainFolder(const char* computeScript = nullptr, bool runUpCase = false,
+                                const char* separator = "/") {
         bin = apx::run::testing::MakeProgramFolder(app.Home().root, computeScript);
         study = app.CopyDemo();
         if (runUpCase) AddRunUpOnlyCase();
@@ -143,7 +145,7 @@ protected:
         fs::create_directories(terrain);
         std::string settings = ReadFile(study / "study.csv");
         const std::string key = "TERRAIN_DIR, ";
-        settings.insert(settings.find(key) + key.size(), terrain.string() + "/");
+        settings.insert(settings.find(key) + key.size(), terrain.string() + separator);
         std::ofstream(study / "study.csv", std::ios::binary) << settings;
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     }
@@ -316,6 +318,23 @@ TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
     EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
     EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
     EXPECT_EQ(g_log.deletions, 1);
+}
+
+// A terrain folder typed without its separator is the folder all the same, to the check, to
+// flight and to compute, and nothing is written in the folder above it.
+TEST_F(TerrainRun, AFolderWithoutItsSeparatorIsTheFolderAndNothingIsWrittenAboveIt) {
+    StartWithTerrainFolder(nullptr, false, "");
+    ASSERT_EQ(ReadFile(study / "study.csv").find(terrain.string() + "/"), std::string::npos);
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cd, kNoContours);
+    const std::vector<std::string> above = apx::run::testing::FileNames(terrain.parent_path());
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(ComputeStarts(), 1);
+    ExpectComputedOnTheTile(study, "N39W099.3CD");
+    EXPECT_EQ(apx::run::testing::FileNames(terrain.parent_path()), above);
+    EXPECT_TRUE(fs::exists(terrain / "terrain_err.txt")) << "compute's error file is the folder's";
 }
 
 // A tile named as the check reads it but not as tiles are written: the check counts it for

@@ -1,5 +1,7 @@
 // The terrain object: its folder and error file, 3CD tiles found as the run needs them,
 // GridFloat layers in list order, the no-terrain answers and the exits of a failed set-up.
+#include "engines/compute/terrain_source.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/compute/constants.h"
-#include "engines/compute/terrain_source.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -91,8 +92,8 @@ TEST_F(TilesTest, ElevationsAreBilinearFeetAndTheAirportGivesTheHeightOffset) {
     EXPECT_NEAR(terrain.airportElevation(), slopeFeet(600, 600), 0.05);
     // A cell centre 4.5 arc-seconds north-east of the airport.
     const auto [x, y] = feetAt(terrain, kAirportLat + 4.5 / 3600, kAirportLon + 4.5 / 3600);
-    const double expected = (slopeFeet(601, 601) + slopeFeet(601, 602) + slopeFeet(602, 601) +
-                             slopeFeet(602, 602)) / 4;
+    const double expected =
+        (slopeFeet(601, 601) + slopeFeet(601, 602) + slopeFeet(602, 601) + slopeFeet(602, 602)) / 4;
     EXPECT_NEAR(terrain.elevationAt(x, y), expected, 0.05);
     EXPECT_NEAR(terrain.lastElevation(), expected, 0.05);
     // South and west of the airport the ground is lower.
@@ -108,9 +109,9 @@ TEST_F(TilesTest, TilesBeyondTheListAreLoadedAsNeeded) {
     ASSERT_EQ(openTiles(), 0);
     const auto east = feetAt(terrain, 38.5, -75.5);
     const auto north = feetAt(terrain, 39.5, -76.5);
-    EXPECT_DOUBLE_EQ(terrain.elevationAt(east.first, east.second), 656);   // 200 m
+    EXPECT_DOUBLE_EQ(terrain.elevationAt(east.first, east.second), 656);    // 200 m
     EXPECT_DOUBLE_EQ(terrain.elevationAt(north.first, north.second), 984);  // 300 m
-    EXPECT_DOUBLE_EQ(terrain.elevationAt(0, 0), 328);                        // 100 m
+    EXPECT_DOUBLE_EQ(terrain.elevationAt(0, 0), 328);                       // 100 m
 }
 
 TEST_F(TilesTest, TilesOnEitherSideOfTheMeridianAreKeptApart) {
@@ -142,11 +143,27 @@ TEST_F(TilesTest, AnAirportWithoutItsTileEndsTheSetUp) {
     EXPECT_EQ(readFile(dir / "terrain_err.txt"), " Cannot find 3cd terrain file: \nN38W077.3CD\n");
 }
 
+// A folder text without its closing separator names the folder, never the one above it: the
+// tile is read there and the error file written there.
+TEST_F(TilesTest, AFolderTextWithoutItsSeparatorIsTheFolder) {
+    fs::create_directories(dir / "terrain");
+    write3cd(dir / "terrain" / "N38W077.3CD", [](int, int) { return int16_t{100}; });
+    ASSERT_EQ(
+        terrain.open((dir / "terrain").string(), kAirportLat, kAirportLon, TerrainKind::Tiles3cd),
+        0);
+    EXPECT_DOUBLE_EQ(terrain.airportElevation(), 328);  // 100 m
+    const auto [x, y] = feetAt(terrain, 38.5, -74.5);
+    EXPECT_EQ(terrain.receiverElevation(x, y), std::nullopt);
+    EXPECT_EQ(readFile(dir / "terrain" / "terrain_err.txt"),
+              " Cannot find 3cd terrain file: \nN38W075.3CD\n");
+    EXPECT_FALSE(fs::exists(dir / "terrain_err.txt"));
+}
+
 TEST_F(TilesTest, AnUnreadableTileEndsTheRunWith22) {
     writeFile(dir / "N38W077.3CD", "");
-    EXPECT_EXIT(TerrainSource::create(folderText(dir), kAirportLat, kAirportLon,
-                                      TerrainKind::Tiles3cd),
-                ::testing::ExitedWithCode(22), "");
+    EXPECT_EXIT(
+        TerrainSource::create(folderText(dir), kAirportLat, kAirportLon, TerrainKind::Tiles3cd),
+        ::testing::ExitedWithCode(22), "");
 }
 
 TEST_F(LayersTest, ElevationsComeFromTheLayersInFeet) {
@@ -206,7 +223,8 @@ TEST_F(LayersTest, UnusableLayersAndListsEndTheSetUpWith29) {
              t.list("utm.flt\n");
          },
          " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n"
-         " Check file: " + folder + "utm.flt\n"},
+         " Check file: " +
+             folder + "utm.flt\n"},
         {"missing layer", [](LayersTest& t) { t.list("gone.flt\n"); },
          " GridFloat Terrain File not Opened: \n Check file: " + folder + "gone.flt\n"},
         {"empty list", [](LayersTest& t) { t.list(""); },
@@ -246,9 +264,9 @@ TEST_F(LayersTest, TheFolderTextIsReadWithEitherSeparator) {
 
 TEST_F(LayersTest, TheErrorFileIsWrittenOnlyInsideAnExistingFolder) {
     // A folder that does not exist: nothing is created, neither it nor its parent's file.
-    EXPECT_EQ(terrain.open(folderText(dir / "absent"), kAirportLat, kAirportLon,
-                           TerrainKind::GridFloat),
-              29);
+    EXPECT_EQ(
+        terrain.open(folderText(dir / "absent"), kAirportLat, kAirportLon, TerrainKind::GridFloat),
+        29);
     EXPECT_FALSE(fs::exists(dir / "absent"));
     EXPECT_TRUE(fs::is_empty(dir));
 
@@ -257,8 +275,7 @@ TEST_F(LayersTest, TheErrorFileIsWrittenOnlyInsideAnExistingFolder) {
     writeFile(outside, "keep");
     fs::create_directories(dir / "t");
     fs::create_symlink(outside, dir / "t" / "terrain_err.txt");
-    EXPECT_EQ(terrain.open(folderText(dir / "t"), kAirportLat, kAirportLon,
-                           TerrainKind::GridFloat),
+    EXPECT_EQ(terrain.open(folderText(dir / "t"), kAirportLat, kAirportLon, TerrainKind::GridFloat),
               29);
     EXPECT_EQ(readFile(outside), "keep");
 }

@@ -58,10 +58,8 @@ TEST(FlightWords, ArgumentsLoseQuotesAndBlanksAndEndInOneSeparator) {
         std::string word;
     } rows[] = {
         {"\"c:\\apx\\ \"", "c:/apx/"},  // case kept, '\' read as '/', no second separator
-        {"/data/My Study", "/data/My Study/"},
-        {"/data/study/", "/data/study/"},
-        {"\"\"Case1\"rest", "Case1/"},
-        {"case 1  ", "case 1/"},
+        {"/data/My Study", "/data/My Study/"}, {"/data/study/", "/data/study/"},
+        {"\"\"Case1\"rest", "Case1/"},         {"case 1  ", "case 1/"},
     };
     for (auto& r : rows) EXPECT_EQ(folderWord(argumentText(r.arg)), r.word) << r.arg;
     EXPECT_EQ(argumentText("\"\"\""), "");
@@ -106,11 +104,12 @@ TEST(GlobalSetup, ModeOWritesMessageFilesInTheFirstCase) {
     EXPECT_EQ(s.study.cases[2].folder, study.path() + "CASE3/");
 
     std::string text = finishAndRead(s, errorFile);
-    std::regex head("\\d\\d-[A-Z][a-z][a-z]-\\d\\d \\d\\d:\\d\\d\n"
-                    "flight error & warning file\n" +
-                    std::regex_replace(errorFile.generic_string(),
-                                       std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                    "\nCase 1: CASE2/\nCase 2: CASE3/\n={63}\n");
+    std::regex head(
+        "\\d\\d-[A-Z][a-z][a-z]-\\d\\d \\d\\d:\\d\\d\n"
+        "flight error & warning file\n" +
+        std::regex_replace(errorFile.generic_string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                           R"(\$&)") +
+        "\nCase 1: CASE2/\nCase 2: CASE3/\n={63}\n");
     EXPECT_TRUE(std::regex_match(text, head)) << text;
     std::string thrust = readText(study.dir / "CASE1" / "ThrustLevelInformation.txt");
     EXPECT_NE(thrust.find("flight thrust information file\n"), std::string::npos);
@@ -133,7 +132,8 @@ TEST(GlobalSetup, FoldersKeepTheirSpellingAndCaseNamesMatchIgnoringCase) {
     fs::remove(study.dir / "Scen A" / "Error&Warning.txt");
     RunSetup again({"flight", "F", kProgramFolder, study.path(), "SCEN A", "CASE1", "t"});
     ASSERT_TRUE(again.ok);
-    EXPECT_EQ(readText(study.dir / "Scen A" / "error&warning.txt").find("stale text"), std::string::npos);
+    EXPECT_EQ(readText(study.dir / "Scen A" / "error&warning.txt").find("stale text"),
+              std::string::npos);
 }
 
 TEST(GlobalSetup, ReportsEveryMissingCaseFolder) {
@@ -200,17 +200,21 @@ TEST(GlobalSetup, ModePTakesTheProfileRequestAndDropsOldProfilePoints) {
     EXPECT_EQ(o.global.runwayId(), "???");
 }
 
+// The terrain folder is a folder whether or not it was typed with its separator; a byte-order
+// mark before the first key is passed over, a last line is read without its end, and the
+// later of two lines of a key is read.
 TEST(GlobalSettings, ReadFromStudyCsvIgnoringTheKeysCase) {
-    StudyFolder study({"CASE1"}, "terrain_dir,/Data/Terrain/\n"
-                                 "\"GROUND_FILE\",\"c:\\a,b.txt\"\n"
-                                 "Ambient_Dir,first\nAMBIENT_DIR,second\n"
-                                 "CIVIL_AIRCRAFT,1,A320\n");
+    StudyFolder study({"CASE1"},
+                      "\xEF\xBB\xBFterrain_dir,/Data/Terrain\n"
+                      "\"GROUND_FILE\",\"c:\\a,b.txt\"\n"
+                      "Ambient_Dir,first\nAMBIENT_DIR,second\n"
+                      "CIVIL_AIRCRAFT,1,A320\nBOUNDARY_FILE,/b.txt");
     RunSetup s({"flight", "O", kProgramFolder, study.path(), "CASE1", "t"});
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.global.terrainDir(), "/Data/Terrain/");
     EXPECT_EQ(s.global.groundFile(), "c:\\a,b.txt");
     EXPECT_EQ(s.global.ambientDir(), "second");
-    EXPECT_EQ(s.global.boundaryFile(), "");
+    EXPECT_EQ(s.global.boundaryFile(), "/b.txt") << "a last line without its end";
     EXPECT_EQ(s.global.userSpectraPath(), "");
     EXPECT_FALSE(s.global.warned());
 }

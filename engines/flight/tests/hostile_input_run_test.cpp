@@ -134,6 +134,13 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              writeText(study / "CASE1" / "ops_rnup.dbf", bytes);
          },
          code::kInput, "ops_rnup.dbf' is damaged: its header size 33 is wrong"},
+        {"study.apx whose units word is 0xFFFF", modeF,
+         [](const fs::path& study, const fs::path&) {
+             std::string bytes = readText(study / "study.apx");
+             bytes[2] = bytes[3] = '\xFF';
+             writeText(study / "study.apx", bytes);
+         },
+         code::kStudyFiles, "study.apx: 65535 (0 for feet, 1 for metres)"},
         {"ops_helo.dbf empty", modeO,
          [](const fs::path& study, const fs::path&) {
              writeText(study / "CASE1" / "ops_helo.dbf", "");

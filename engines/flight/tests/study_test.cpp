@@ -37,7 +37,7 @@ TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
     } rows[] = {
         {1, "KTST", 100.0f, "KTST", 328.0839895013123},
         {0, "KTST", 100.0f, "KTST", 100.0},
-        {2, "LONGID", -12.5f, "LONG", -12.5 / 0.3048},
+        {1, "LONGID", -12.5f, "LONG", -12.5 / 0.3048},
         {0, "", 0.0f, "", 0.0},
     };
     for (auto& r : rows) {
@@ -67,13 +67,14 @@ TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
     }
 }
 
+// The lists as the program reads them: of two lines of a key the later, and on it every
+// identifier, whatever its count says (the program corrects the count when it saves).
 TEST(ReadStudy, AircraftListsAndSubstitutions) {
     StudyFolder folder(
         {"CASE1"},
         "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  "
         "\"\nhelicopters,1,H500\nMILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
-        "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\nCIVIL_AIRCRAFT,1,A320\nCIVIL_AIRCRAFT,-3,X\nCIVIL_"
-        "AIRCRAFT\nOTHER,1,Z\nCIVIL_AIRCRAFT,99999999999,A300\n");
+        "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\nMILITARY_AIRCRAFT,-3,F15,F16\nOTHER,1,Z\n");
     Global g;
     Study s;
     std::string console;
@@ -81,11 +82,63 @@ TEST(ReadStudy, AircraftListsAndSubstitutions) {
     std::vector<std::pair<std::string, char>> ids;
     for (auto& a : s.acftIdList) ids.emplace_back(a.key, a.kind);
     const std::vector<std::pair<std::string, char>> expected = {
-        {"A300", 'C'}, {"A320", 'C'}, {"A320", 'C'}, {"B737", 'C'}, {"F16", 'M'}, {"H500", 'H'}};
+        {"A320", 'C'}, {"B737", 'C'}, {"F15", 'M'}, {"F16", 'M'}, {"H500", 'H'}};
     EXPECT_EQ(ids, expected);
-    ASSERT_EQ(s.substitutions.size(), 2u);
-    EXPECT_EQ(s.substitutions[0].key, "SUB1");
-    EXPECT_EQ(s.substitutions[1].key, "SUB2");
+    ASSERT_EQ(s.substitutions.size(), 3u);
+    EXPECT_EQ(s.substitutions[0].key, "EXTRA");
+    EXPECT_EQ(s.substitutions[1].key, "SUB1");
+    EXPECT_EQ(s.substitutions[2].key, "SUB2");
+}
+
+// What honest editors leave is read as the program reads it; a line with a NUL byte is no
+// line, and the next one is read.
+TEST(ReadStudy, ListsOfAFileAsEditorsLeaveItOrWithANulByte) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string csv;
+        std::vector<std::string> helicopters;
+    } rows[] = {
+        {"a last line without its end",
+         "CIVIL_AIRCRAFT, 0\r\nHELICOPTERS, 2, HELO01, HELO02",
+         {"HELO01", "HELO02"}},
+        {"a byte-order mark before the first key",
+         "\xEF\xBB\xBFHELICOPTERS, 2, HELO01, HELO02\r\n",
+         {"HELO01", "HELO02"}},
+        {"a NUL byte inside a later line",
+         "HELICOPTERS, 2, HELO01, HELO02\r\nHELICOPTERS, 1, HEL\0O03\r\nTERRAIN_DIR, \r\n"s,
+         {"HELO01", "HELO02"}},
+        {"a NUL byte inside an earlier line",
+         "HELICOPTERS, 1, HEL\0O03\r\nHELICOPTERS, 2, HELO01, HELO02\r\n"s,
+         {"HELO01", "HELO02"}},
+        {"blank lines only", "\r\n  \r\n", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        StudyFolder folder({"CASE1"}, r.csv);
+        Global g;
+        Study s;
+        std::string console;
+        ASSERT_TRUE(readStudy(folder, g, s, console)) << console;
+        std::vector<std::string> helicopters;
+        for (auto& a : s.acftIdList)
+            if (a.kind == 'H') helicopters.push_back(a.key);
+        EXPECT_EQ(helicopters, r.helicopters);
+    }
+    // Lines ended by carriage returns alone would run together: the program refuses the file.
+    StudyFolder folder({"CASE1"}, "HELICOPTERS, 1, HELO01\rCIVIL_AIRCRAFT, 0\r");
+    Global g;
+    Study s;
+    std::string console;
+    EXPECT_FALSE(readStudy(folder, g, s, console));
+    CaptureStdout();
+    g.finish(-3, s);
+    GetCapturedStdout();
+    const std::string text = readText(folder.dir / "CASE1" / "Error&Warning.txt");
+    EXPECT_NE(
+        text.find("E> Lines ended by a carriage return alone in " + folder.path() + "study.csv\n"),
+        std::string::npos)
+        << text;
 }
 
 TEST(ReadStudy, AvailabilityOfTheSettingsPaths) {
@@ -137,9 +190,9 @@ TEST(ReadStudy, MissingOrShortFilesAreRefusedWithOneErrorLine) {
     }
 }
 
-// A header the program refuses to open is no study to run: its version or a centre no study
-// holds is refused with one error line naming the file and the value; the edges of the study
-// setup's ranges are read.
+// A header the program refuses to open is no study to run: its version, units other than feet
+// and metres or a centre no study holds is refused with one error line naming the file and the
+// value; the edges of the study setup's ranges are read.
 TEST(ReadStudy, AHeaderTheProgramRefusesIsRefusedWithOneErrorLine) {
     const double degree = M_PI / 180.0;
     const struct {
@@ -153,6 +206,14 @@ TEST(ReadStudy, AHeaderTheProgramRefusesIsRefusedWithOneErrorLine) {
          {},
          "Invalid study version in @: 65535 (this program reads 700)"},
         {"version 600", 600, {}, "Invalid study version in @: 600 (this program reads 700)"},
+        {"units 0xFFFF",
+         700,
+         {.units = -1},
+         "Invalid study units in @: 65535 (0 for feet, 1 for metres)"},
+        {"units 0x0200",
+         700,
+         {.units = 0x0200},
+         "Invalid study units in @: 512 (0 for feet, 1 for metres)"},
         {"latitude -inf",
          700,
          {.latRad = -HUGE_VAL},

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../study/ambient_grid.h"
 #include "apx/app/dialogs/options_dlg.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
-#include "../study/ambient_grid.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/bars.h"
@@ -34,7 +34,9 @@ protected:
         dlg.GetDlgItemText(id, text);
         return text.str();
     }
-    static bool Visible(CDialog& dlg, int id) { return dlg.GetDlgItem(id)->GetWidget()->isVisible(); }
+    static bool Visible(CDialog& dlg, int id) {
+        return dlg.GetDlgItem(id)->GetWidget()->isVisible();
+    }
     // The study saved, then the line of `key` in its study.csv.
     std::string SavedLine(const std::string& key) {
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
@@ -69,7 +71,8 @@ TEST_F(ToolsDialogs, AnIntervalOutsideOneToFiftyNineOrNotANumberBeepsAndKeepsThe
             fwtest::Click(&dlg, IDOK);
             EXPECT_TRUE(dlg.IsModalRunning());
             EXPECT_EQ(AfxBeepCount(), beeps + 1);
-            EXPECT_EQ(dlg.GetWidget()->focusWidget(), dlg.GetDlgItem(IDC_AUTOSAVE_MINUTES)->GetWidget());
+            EXPECT_EQ(dlg.GetWidget()->focusWidget(),
+                      dlg.GetDlgItem(IDC_AUTOSAVE_MINUTES)->GetWidget());
             fwtest::Click(&dlg, IDCANCEL);
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_OPTIONS));
@@ -94,7 +97,8 @@ TEST_F(ToolsDialogs, OptionsShowTheStateAndTheToolBarsChoicesOnlyWithTheToolBar)
         EXPECT_FALSE(Visible(dlg, IDC_TOOL_TIPS));
         EXPECT_FALSE(Visible(dlg, IDC_FLY_BY));
         fwtest::Click(&dlg, IDC_AUTOSAVE);
-        for (const int id : {IDC_AUTOSAVE_EVERY, IDC_AUTOSAVE_MINUTES, IDC_AUTOSAVE_SPIN, IDC_AUTOSAVE_UNIT})
+        for (const int id :
+             {IDC_AUTOSAVE_EVERY, IDC_AUTOSAVE_MINUTES, IDC_AUTOSAVE_SPIN, IDC_AUTOSAVE_UNIT})
             EXPECT_FALSE(Visible(dlg, id)) << id;
         fwtest::Click(&dlg, IDC_AUTOSAVE);
         EXPECT_TRUE(Visible(dlg, IDC_AUTOSAVE_MINUTES));
@@ -107,7 +111,8 @@ TEST_F(ToolsDialogs, OptionsShowTheStateAndTheToolBarsChoicesOnlyWithTheToolBar)
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_OPTIONS));
     EXPECT_FALSE(frame.GetToolBar()->IsVisible());
     EXPECT_FALSE(frame.GetStatusBar()->IsVisible());
-    EXPECT_EQ(frame.GetToolBar()->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), DWORD{CBRS_TOOLTIPS | CBRS_FLYBY})
+    EXPECT_EQ(frame.GetToolBar()->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY),
+              DWORD{CBRS_TOOLTIPS | CBRS_FLYBY})
         << "with the tool bar unchecked its style bits stay as they were";
     EXPECT_EQ(app.App().GetAutosave().minutes, 25) << "no study: only stored";
     EXPECT_EQ(fwtest::TimerPeriod(frame, kAutosaveTimer), 0);
@@ -123,7 +128,8 @@ TEST_F(ToolsDialogs, OptionsShowTheStateAndTheToolBarsChoicesOnlyWithTheToolBar)
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_OPTIONS));
     EXPECT_TRUE(frame.GetToolBar()->IsVisible());
-    EXPECT_EQ(frame.GetToolBar()->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), DWORD{CBRS_TOOLTIPS});
+    EXPECT_EQ(frame.GetToolBar()->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY),
+              DWORD{CBRS_TOOLTIPS});
 }
 
 TEST_F(ToolsDialogs, AutosaveOffWithAStudyOpenSavesItOnceAndANewIntervalRestartsTheTimer) {
@@ -145,8 +151,9 @@ TEST_F(ToolsDialogs, AutosaveOffWithAStudyOpenSavesItOnceAndANewIntervalRestarts
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_OPTIONS));
     EXPECT_FALSE(Study().IsModified()) << "switching autosave off saved the study";
-    EXPECT_NE(apx::testing::readFile(app.StudyCopy() / "study.csv").find("TERRAIN_DIR, /terrain/changed"),
-              std::string::npos);
+    EXPECT_NE(
+        apx::testing::readFile(app.StudyCopy() / "study.csv").find("TERRAIN_DIR, /terrain/changed"),
+        std::string::npos);
     EXPECT_EQ(fwtest::TimerPeriod(frame, kAutosaveTimer), 0);
     EXPECT_FALSE(app.App().GetAutosave().enabled);
 
@@ -165,11 +172,15 @@ TEST_F(ToolsDialogs, AutosaveOffWithAStudyOpenSavesItOnceAndANewIntervalRestarts
 
 TEST_F(ToolsDialogs, AnAmbientFileNotNamedAmbientIsRefusedAndEmptied) {
     ASSERT_TRUE(app.StartOnDemoCopy());
-    const std::string naming = "Ambient Noise File must be named \"ambient.bin\" or \"ambient.txt\".";
+    const std::string naming =
+        "Ambient Noise File must be named \"ambient.bin\" or \"ambient.txt\".";
     struct Case {
         const char* path;
         bool accepted;
-    } const cases[] = {{"x.dat", false}, {"bin", false}, {"/noise/AMBIENT.TXT", true}, {"/noise/myambient.txt", true}};
+    } const cases[] = {{"x.dat", false},
+                       {"bin", false},
+                       {"/noise/AMBIENT.TXT", true},
+                       {"/noise/myambient.txt", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Study().GetHeader().ambientDir.Empty();
@@ -185,7 +196,8 @@ TEST_F(ToolsDialogs, AnAmbientFileNotNamedAmbientIsRefusedAndEmptied) {
         });
         const size_t before = script.Messages().size();
         ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_FILE_LOCATIONS));
-        EXPECT_STREQ(Study().GetHeader().terrainDir, "/terrain/") << "taken before the ambient check";
+        EXPECT_STREQ(Study().GetHeader().terrainDir, "/terrain/")
+            << "taken before the ambient check";
         if (c.accepted) {
             EXPECT_STREQ(Study().GetHeader().ambientDir, c.path);
             EXPECT_EQ(script.Messages().size(), before);
@@ -195,6 +207,26 @@ TEST_F(ToolsDialogs, AnAmbientFileNotNamedAmbientIsRefusedAndEmptied) {
             EXPECT_EQ(script.Messages().back().text, naming);
             EXPECT_EQ(script.Messages().back().type & 0xF0u, unsigned{MB_ICONINFORMATION});
         }
+    }
+}
+
+// The terrain folder is stored as a folder, with its separator, however it was typed.
+TEST_F(ToolsDialogs, TheTerrainFolderIsStoredWithItsSeparator) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"/data/terrain", "/data/terrain/"}, {" /data/terrain/ ", "/data/terrain/"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        script.OnDialog([&c](CDialog& dlg) {
+            dlg.SetDlgItemText(IDC_TERRAIN_DIR, c.typed);
+            fwtest::Click(&dlg, IDOK);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_FILE_LOCATIONS));
+        EXPECT_STREQ(Study().GetHeader().terrainDir, c.stored);
+        EXPECT_EQ(SavedLine("TERRAIN_DIR"), std::string("TERRAIN_DIR, ") + c.stored);
     }
 }
 
@@ -212,16 +244,20 @@ TEST_F(ToolsDialogs, AnAmbientGridFarAwayWarnsAndIsKeptAndAnUnreadableOneIsEmpti
         fwtest::Click(&dlg, IDOK);
         EXPECT_TRUE(dlg.IsModalRunning());
         EXPECT_EQ(Text(dlg, IDC_AMBIENT_FILE), "");
-        EXPECT_STREQ(Study().GetHeader().boundaryFile, "") << "the boundary file is taken only at the end";
+        EXPECT_STREQ(Study().GetHeader().boundaryFile, "")
+            << "the boundary file is taken only at the end";
         fwtest::Type(&dlg, IDC_AMBIENT_FILE, far.c_str());
         fwtest::Click(&dlg, IDOK);
         EXPECT_FALSE(dlg.IsModalRunning());
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_FILE_LOCATIONS));
     ASSERT_EQ(script.Messages().size(), 2u);
-    EXPECT_EQ(script.Messages()[0].text, "The selected ambient.bin file is not valid.\nPlease check the format of the file. \n");
+    EXPECT_EQ(
+        script.Messages()[0].text,
+        "The selected ambient.bin file is not valid.\nPlease check the format of the file. \n");
     EXPECT_EQ(script.Messages()[1].text,
-              "The selected ambient.bin file coverage area is not within \n100 nmi of the study origin.  Please "
+              "The selected ambient.bin file coverage area is not within \n100 nmi of the study "
+              "origin.  Please "
               "confirm that this is an \nappropriate ambient.bin file for this study.");
     EXPECT_STREQ(Study().GetHeader().ambientDir, far.c_str());
     EXPECT_STREQ(Study().GetHeader().boundaryFile, "/bounds/b.txt");
@@ -241,7 +277,8 @@ TEST_F(ToolsDialogs, ANewAmbientPathWarnsWhileTheRunOptionsWindowIsOpen) {
     ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_FILE_LOCATIONS));
     EXPECT_EQ(script.Texts().size(), 1u);
     ASSERT_FALSE(script.Messages().empty());
-    EXPECT_EQ(script.Messages()[0].text.rfind("Updating the Ambient File Path may cause changes", 0), 0u);
+    EXPECT_EQ(
+        script.Messages()[0].text.rfind("Updating the Ambient File Path may cause changes", 0), 0u);
     // The same path again: no warning.
     script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); });
     ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_FILE_LOCATIONS));

@@ -112,6 +112,118 @@ TEST_F(StudyDoc, OnlyItsOwnVersionOpens) {
     }
 }
 
+// Units other than feet and metres are refused as a version is: the study would be read in
+// units it was not made in. Neither file changes.
+TEST_F(StudyDoc, UnitsOtherThanFeetOrMetresAreRefused) {
+    for (const int units : {0xFFFF, 0x0200}) {
+        SCOPED_TRACE(units);
+        EditHeader([units](StudyHeader& h) { h.units = units; });
+        const std::string header = apx::testing::readFile(study_ / "study.apx");
+        const std::string settings = apx::testing::readFile(study_ / "study.csv");
+        fwtest::Script each;
+        apptest::AppDriver run("Units" + std::to_string(units));
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
+        EXPECT_EQ(each.Texts(),
+                  std::vector<std::string>{"APX 7.0|Incorrect or incompatible units number " +
+                                           std::to_string(units) +
+                                           "\n(a study is in feet, 0, or in metres, 1)"});
+        run.App().CloseStudy();
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+    }
+}
+
+// study.csv as editors leave it opens without a word and is left as it was; a line the
+// program cannot read is named and kept, the lines after it read; a key given twice is named
+// and its later line read. Opened and closed, the files are as they were unless the open
+// said why not.
+TEST_F(StudyDoc, SettingsFilesAsEditorsLeaveThemAndTheirDamage) {
+    using namespace std::string_literals;
+    using Ids = std::vector<std::string>;
+    const std::string demo = apx::testing::readFile(study_ / "study.csv");
+    const std::string helicopters = "HELICOPTERS, 2, HELO01, HELO02\r\n";
+    ASSERT_NE(demo.find(helicopters), std::string::npos);
+    std::string moved = demo;
+    moved.erase(moved.find(helicopters), helicopters.size());
+    moved += helicopters.substr(0, helicopters.size() - 2);
+    std::string nul = demo;
+    nul.insert(nul.find("JETSM1"), "\0"s);
+    std::string once = demo;
+    once.replace(once.find(helicopters), helicopters.size(), "HELICOPTERS, 1, HELO02\r\n");
+    const std::string settings = (study_ / "study.csv").string();
+    const Ids civil = {"JETLG1", "JETSM1", "TPROP1", "PISTN1"};
+    const Ids helos = {"HELO01", "HELO02"};
+    const struct {
+        const char* what;
+        std::string csv;
+        std::vector<std::string> messages;
+        Ids civil, helicopters;
+        std::string after;  // empty: as it was
+    } cases[] = {
+        // Written whole in its place, and the file's last line left without its end.
+        {"the helicopters' line last, without its line end",
+         moved,
+         {},
+         civil,
+         helos,
+         demo.substr(0, demo.size() - 2)},
+        {"a last line without its line end", demo.substr(0, demo.size() - 2), {}, civil, helos, ""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + demo, {}, civil, helos, ""},
+        {"a NUL byte inside the civil line",
+         nul,
+         {"APX 7.0|These lines of " + settings +
+          " cannot be read. They change no setting and are kept in the file as they are:\nLine 1: "
+          "CIVIL_AIRCRAFT, 4, JETLG1, ?JETSM1, TPROP1, PISTN1"},
+         {},
+         helos,
+         ""},
+        {"a key given twice",
+         demo + "HELICOPTERS, 1, HELO02\r\n",
+         {"APX 7.0|These settings are given on more than one line of " + settings +
+          ". The last line of each is read, and the only one kept when the study is saved:"
+          "\nHELICOPTERS: lines 3 and 30"},
+         civil,
+         {"HELO02"},
+         once},
+        {"an empty file",
+         "",
+         {"APX 7.0|" + settings +
+          " holds no settings.\nThe study's aircraft lists are empty and its other settings take "
+          "their defaults."},
+         {},
+         {},
+         "written"},
+    };
+    const auto ids = [](const CStudyDoc& doc, int list) {
+        Ids out;
+        for (std::string id : doc.GetAircraftList(list))
+            out.push_back(id.erase(id.find_last_not_of(' ') + 1));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(study_ / "study.csv", std::ios::binary | std::ios::trunc) << c.csv;
+        const std::string header = apx::testing::readFile(study_ / "study.apx");
+        fwtest::Script each;
+        apptest::AppDriver run(std::string("Csv") + std::to_string(&c - cases));
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        CStudyDoc* doc = run.App().GetOpenStudy();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(each.Texts(), c.messages);
+        EXPECT_EQ(ids(*doc, 1), c.civil);
+        EXPECT_EQ(ids(*doc, 2), c.csv.empty() ? Ids{} : Ids{"SUBJT1"}) << "the next line is read";
+        EXPECT_EQ(ids(*doc, 3), c.helicopters);
+        run.App().CloseStudy();
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
+        const std::string after = apx::testing::readFile(study_ / "study.csv");
+        if (c.after == "written")
+            EXPECT_EQ(after.rfind("CIVIL_AIRCRAFT, 0\r\n", 0), 0u) << after;
+        else
+            EXPECT_EQ(after, c.after.empty() ? c.csv : c.after);
+    }
+}
+
 TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     std::string csv = apx::testing::readFile(study_ / "study.csv");
     csv.replace(csv.find("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1"),
@@ -234,7 +346,7 @@ TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
               (std::vector<std::string>{"HELO01      ", "HELO02      "}));
 }
 
-TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDefaults) {
+TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDefaultsNamed) {
     std::string settings = apx::testing::readFile(study_ / "study.csv");
     for (size_t at; (at = settings.find("\r\n")) != std::string::npos;) settings.erase(at + 1, 1);
     std::ofstream(study_ / "study.csv", std::ios::binary) << settings;
@@ -250,13 +362,16 @@ TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDef
     EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
     EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
 
-    // Empty, it holds no list and no setting: the defaults.
+    // Empty, it holds no list and no setting: the defaults, and the file is named.
     std::ofstream(study_ / "study.csv", std::ios::binary).close();
     ASSERT_TRUE(Start());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_TRUE(app.App().GetOpenStudy()->GetAircraftList(1).empty());
     EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().terrainInterval, 100.0f);
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+    ASSERT_EQ(script.Texts().size(), 1u);
+    EXPECT_NE(script.Texts()[0].find((study_ / "study.csv").string() + " holds no settings."),
+              std::string::npos)
+        << script.Texts()[0];
 }
 
 TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {

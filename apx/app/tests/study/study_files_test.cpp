@@ -15,6 +15,7 @@
 #include "study_csv_lines.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
                  std::string(c.line) + "\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
         StudyHeader h;
         apx::app::AircraftLists lists;
-        apx::app::SettingsDamage damage;
+        apx::app::SettingsAsRead damage;
         ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &damage));
         EXPECT_EQ(lists[2], c.read);
         EXPECT_TRUE(damage.unread.empty());
@@ -205,24 +206,50 @@ TEST_F(StudyFiles, LinesThatCannotBeReadAreKeptInTheirPlaces) {
          {},
          100.0f,
          "CIVIL"},
+        // A setting given on unread lines only is written by them while it keeps its value.
         {"a number that is not one",
          apptest::CrLfText(with(4, 1, {"TERRAIN_INTERVAL, 25O.0"})),
          {5},
-         apptest::CrLfText(with(5, 0, {"TERRAIN_INTERVAL, 25O.0"})),
+         "",
          {},
          100.0f,
          "CIVIL"},
         {"a setting without its value",
          apptest::CrLfText(with(4, 1, {"terrain_interval"})),
          {5},
-         apptest::CrLfText(with(5, 0, {"terrain_interval"})),
+         "",
          {},
          100.0f,
          "CIVIL"},
-        {"the file cut inside its last line",
-         all.substr(0, all.size() - 5),
-         {29},
-         all + "ACFT_MENU_TYPE, CI",
+        {"a NUL byte inside a line: the next line is read",
+         apptest::CrLfText(with(2, 1, {"HELICOPTERS, 2, HEL\0O01, HELO02"s})),
+         {3},
+         "",
+         {},
+         100.0f,
+         "CIVIL"},
+        // Never after the program's own line, which a reader taking the later line must take.
+        {"a line of a key after the key's own line",
+         all + "HELICOPTERS, 2, HEL\0O01, HELO02\r\nterrain_interval, x\r\n"s,
+         {30, 31},
+         apptest::CrLfText(with(4, 0, {"terrain_interval, x"}))
+             .insert(apptest::CrLfText(kDefaultLines).find("HELICOPTERS"),
+                     "HELICOPTERS, 2, HEL\0O01, HELO02\r\n"s),
+         {},
+         100.0f,
+         "CIVIL"},
+        // What editors leave is read, and kept.
+        {"a last line without its line end",
+         all.substr(0, all.size() - 2),
+         {},
+         "",
+         {},
+         100.0f,
+         "CIVIL"},
+        {"a byte-order mark before the first key",
+         "\xEF\xBB\xBF" + all,
+         {},
+         "",
          {},
          100.0f,
          "CIVIL"},
@@ -242,7 +269,7 @@ TEST_F(StudyFiles, LinesThatCannotBeReadAreKeptInTheirPlaces) {
         h.SetDefaults(false, "");
         h.acftMenuType = "CIVIL";
         apx::app::AircraftLists lists;
-        apx::app::SettingsDamage damage;
+        apx::app::SettingsAsRead damage;
         ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &damage));
         std::vector<int> numbers;
         for (const auto& line : damage.unread) numbers.push_back(line.number);
@@ -252,11 +279,66 @@ TEST_F(StudyFiles, LinesThatCannotBeReadAreKeptInTheirPlaces) {
         EXPECT_EQ(h.acftMenuType, c.menu);
         EXPECT_EQ(lists[0], (std::vector<std::string>{"JETLG1", "JETSM1"}))
             << "the other lines read";
+        EXPECT_EQ(lists[3], std::vector<std::string>{"F16A"});
 
-        ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, lists,
-                                                 damage.refused, damage.unread));
+        ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, lists, damage));
         EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), c.written.empty() ? text : c.written);
     }
+}
+
+// Of two lines of a key the later is read, as the flight engine reads it, and is the one
+// written; the key is named. A refused count on the earlier line is no longer the list's.
+TEST_F(StudyFiles, AKeyGivenTwiceIsNamedAndItsLaterLineReadAndWritten) {
+    const std::vector<std::string> lines =
+        apptest::StudyCsvLines({"CIVIL_AIRCRAFT, many, JETLG1", "SUBSTITUTIONS, 0",
+                                "HELICOPTERS, 0", "MILITARY_AIRCRAFT, 1, F16A"});
+    WriteAll(dir_ / "study.csv",
+             apptest::CrLfText(lines) +
+                 "HELICOPTERS, 2, HELO01, HELO02\r\ncivil_aircraft, 2, JETLG1, JETSM1\r\n"
+                 "TERRAIN_INTERVAL, 250.0\r\nHelicopters, 2, HELO01, HELO02\r\n");
+    StudyHeader h;
+    h.SetDefaults(false, "");
+    apx::app::AircraftLists lists;
+    apx::app::SettingsAsRead asRead;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &asRead));
+    ASSERT_EQ(asRead.repeated.size(), 3u);
+    EXPECT_EQ(asRead.repeated[0].key, "HELICOPTERS");
+    EXPECT_EQ(asRead.repeated[0].lines, (std::vector<int>{3, 30, 33}));
+    EXPECT_EQ(asRead.repeated[1].key, "CIVIL_AIRCRAFT");
+    EXPECT_EQ(asRead.repeated[1].lines, (std::vector<int>{1, 31}));
+    EXPECT_EQ(asRead.repeated[2].key, "TERRAIN_INTERVAL");
+    EXPECT_EQ(asRead.repeated[2].lines, (std::vector<int>{5, 32}));
+    EXPECT_TRUE(asRead.refused.empty()) << "the earlier line is not the list's";
+    EXPECT_TRUE(asRead.unread.empty());
+    EXPECT_EQ(lists[0], (std::vector<std::string>{"JETLG1", "JETSM1"}));
+    EXPECT_EQ(lists[2], (std::vector<std::string>{"HELO01", "HELO02"}));
+    EXPECT_EQ(h.terrainInterval, 250.0f);
+
+    ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, lists, asRead));
+    std::vector<std::string> written = kDefaultLines;
+    written[2] = "HELICOPTERS, 2, HELO01, HELO02";
+    written[4] = "TERRAIN_INTERVAL, 250.0";
+    EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), apptest::CrLfText(written));
+}
+
+// Nothing but blanks holds no setting: every list is empty, every setting its default.
+TEST_F(StudyFiles, AnEmptyOrBlankFileHoldsNothing) {
+    for (const char* text : {"", "\r\n   \r\n"}) {
+        WriteAll(dir_ / "study.csv", text);
+        StudyHeader h;
+        h.SetDefaults(false, "");
+        apx::app::AircraftLists lists;
+        apx::app::SettingsAsRead asRead;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &asRead));
+        EXPECT_TRUE(asRead.holdsNothing);
+        EXPECT_EQ(h.terrainInterval, 100.0f);
+    }
+    WriteAll(dir_ / "study.csv", apptest::CrLfText(kDefaultLines));
+    StudyHeader h;
+    apx::app::AircraftLists lists;
+    apx::app::SettingsAsRead asRead;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &asRead));
+    EXPECT_FALSE(asRead.holdsNothing);
 }
 
 TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
@@ -266,7 +348,7 @@ TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
     for (int i = 0; i < 600; ++i) many[0].push_back("ID" + std::to_string(i));
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, many));
     apx::app::AircraftLists back;
-    apx::app::SettingsDamage damage;
+    apx::app::SettingsAsRead damage;
     ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back, &damage));
     EXPECT_EQ(back[0], many[0]);
     EXPECT_TRUE(damage.refused.empty() && damage.corrected.empty() && damage.unread.empty())
