@@ -3,11 +3,16 @@
 // and a sign allowed in front, anything after the number ignored, 0 when there is none.
 // Independent of the locale.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace apx::core {
 
 std::int32_t LeadingLong(std::string_view text);
 double LeadingDouble(std::string_view text);
+
+// The number a whole text is: blanks around it and a sign in front allowed, nothing else.
+// None for an empty text, "nan", "inf", "12abc", or a number beyond a double.
+std::optional<double> WholeTextNumber(std::string_view text);
 
 }  // namespace apx::core
