@@ -25,6 +25,7 @@ constexpr std::size_t kMetricOffset = 170;
 constexpr std::size_t kMetricBytes = 7;
 constexpr std::size_t kLevelCountOffset = 177;
 constexpr const char* kCut = "it ends before the levels and points its header and records count";
+constexpr std::size_t kPieceCountOffset = 6;
 
 }  // namespace
 
@@ -43,7 +44,44 @@ bool ContourFileReader::Open(const std::filesystem::path& path) {
     text.erase(text.find_last_not_of(' ') + 1);
     header_.metric = text;
     header_.levelCount = ContourField<std::int16_t>(head + kLevelCountOffset);
-    return true;
+    CheckCountedSize();
+    in_.clear();
+    return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(kContourHeaderBytes)));
+}
+
+void ContourFileReader::CheckCountedSize() {
+    // Bytes inserted or lost shift every record after them, so the counts read from there on
+    // no longer end the file where it ends; what is whole is still drawn.
+    if (header_.levelOffset < 0 || static_cast<std::uint64_t>(header_.levelOffset) > size_) return;
+    std::uint64_t end = static_cast<std::uint64_t>(header_.levelOffset);
+    unsigned char rec[kTerrainPieceBytes];
+    const auto readAt = [&](std::size_t count) {
+        if (count > size_ - end) return false;
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(end));
+        return static_cast<bool>(
+            in_.read(reinterpret_cast<char*>(rec), static_cast<std::streamsize>(count)));
+    };
+    for (int l = 0; l < header_.levelCount; ++l) {
+        if (!readAt(kContourLevelBytes)) return void(Damaged(kCut));
+        const std::int16_t pieces = ContourField<std::int16_t>(rec + 8);
+        end += kContourLevelBytes;
+        for (int p = 0; p < pieces; ++p) {
+            if (!readAt(pieceBytes_)) return void(Damaged(kCut));
+            end += pieceBytes_ + PointCount(rec) * std::uint64_t{kContourPointBytes};
+            if (end > size_) return void(Damaged(kCut));
+        }
+    }
+    if (end < size_)
+        Damaged("it holds " + std::to_string(size_ - end) +
+                " bytes more than its header and records count");
+}
+
+std::uint32_t ContourFileReader::PointCount(const unsigned char* pieceRecord) const {
+    // A noise piece counts its points in 16 bits; the two bytes after them are not read.
+    return pieceBytes_ == kTerrainPieceBytes
+               ? ContourField<std::uint32_t>(pieceRecord + kPieceCountOffset)
+               : ContourField<std::uint16_t>(pieceRecord + kPieceCountOffset);
 }
 
 bool ContourFileReader::SeekLevels() {
@@ -68,9 +106,7 @@ bool ContourFileReader::ReadPiece(ContourFilePiece& piece) {
     piece.number = rec[0];
     piece.hole = rec[1] == 1;
     piece.value = ContourField<float>(rec + 2);
-    // A noise piece counts its points in 16 bits; the two bytes after them are not read.
-    piece.pointCount = pieceBytes_ == kTerrainPieceBytes ? ContourField<std::uint32_t>(rec + 6)
-                                                         : ContourField<std::uint16_t>(rec + 6);
+    piece.pointCount = PointCount(rec);
     piece.pointsOffset = static_cast<std::uint64_t>(in_.tellg());
     return piece.pointCount <= Remaining() / kContourPointBytes || Damaged(kCut);
 }
@@ -102,7 +138,7 @@ bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece,
     return ReadPoints(piece, points);
 }
 
-bool ContourFileReader::Damaged(const char* why) const {
+bool ContourFileReader::Damaged(const std::string& why) const {
     ReportDamagedLayerFile(path_, why);
     return false;
 }

@@ -48,7 +48,8 @@ public:
     explicit ContourFileReader(std::size_t pieceBytes) : pieceBytes_(pieceBytes) {}
 
     // Opens the file and reads its header; false when it cannot be opened or is shorter
-    // than the header.
+    // than the header. A file longer or shorter than its header and records count is told
+    // damaged here, and read as far as it goes.
     bool Open(const std::filesystem::path& path);
     const ContourFileHeader& Header() const { return header_; }
     // Moves to the first level record.
@@ -64,8 +65,11 @@ public:
 
 private:
     bool ReadBytes(void* data, std::size_t count);
+    // Walks the level and piece records from the first level to where their counts end.
+    void CheckCountedSize();
+    std::uint32_t PointCount(const unsigned char* pieceRecord) const;
     // Tells the damage (once for the file as it is); always false.
-    bool Damaged(const char* why) const;
+    bool Damaged(const std::string& why) const;
     std::uint64_t Remaining();
 
     std::size_t pieceBytes_;

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tables/file_extents.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/core/values/number_text.h"
 #include "graph/output/contour_file.h"
 
 namespace graph::output {
@@ -65,9 +68,21 @@ private:
 
 enum class ShapeRead { Read, End, Damaged };
 
-// The next shape's parts in feet. Counts are checked against the record's length.
-ShapeRead ReadShape(BoundedInput& shp, std::vector<std::vector<ExportPoint>>& parts) {
+// The farthest a contour point may lie from the study origin, in feet: beyond it a point is
+// damage, not a contour of an airport.
+constexpr double kMostFeetFromOrigin = 1e6;
+
+bool IsContourCoordinate(double feet) {
+    return std::isfinite(feet) && std::fabs(feet) <= kMostFeetFromOrigin;
+}
+
+// The next shape's parts in feet. Counts are checked against the record's length, and every
+// point against kMostFeetFromOrigin; `why` says what is wrong with a damaged record, the
+// shape numbered `shape` from 1.
+ShapeRead ReadShape(BoundedInput& shp, int shape, std::vector<std::vector<ExportPoint>>& parts,
+                    std::string& why) {
     parts.clear();
+    why = "a shape record overruns its length";
     std::vector<unsigned char> bytes;
     if (shp.AtEnd()) return ShapeRead::End;
     if (!shp.Read(bytes, 8)) return ShapeRead::Damaged;
@@ -92,49 +107,69 @@ ShapeRead ReadShape(BoundedInput& shp, std::vector<std::vector<ExportPoint>>& pa
         std::vector<ExportPoint>& part = parts.emplace_back();
         part.reserve(((static_cast<std::size_t>(to - from) + kPieceGrowBy - 1) / kPieceGrowBy) *
                      kPieceGrowBy);
-        for (std::int32_t i = from; i < to; ++i)
-            part.push_back({static_cast<float>(LittleAt<double>(points + 16 * i)),
-                            static_cast<float>(LittleAt<double>(points + 16 * i + 8))});
+        for (std::int32_t i = from; i < to; ++i) {
+            const double x = LittleAt<double>(points + 16 * i);
+            const double y = LittleAt<double>(points + 16 * i + 8);
+            if (!IsContourCoordinate(x) || !IsContourCoordinate(y)) {
+                why = "point " + std::to_string(i + 1) + " of shape " + std::to_string(shape) +
+                      " is no position within " +
+                      std::to_string(static_cast<int>(kMostFeetFromOrigin)) +
+                      " ft of the study origin";
+                return ShapeRead::Damaged;
+            }
+            part.push_back({static_cast<float>(x), static_cast<float>(y)});
+        }
     }
     return ShapeRead::Read;
 }
 
 std::string LevelName(const std::string& metric, double level) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%.0f", metric.c_str(), level);
-    return name;
+    char number[64];
+    std::snprintf(number, sizeof number, "%.0f", level);
+    return metric + "_" + number;
 }
 
-// The level of an attribute text: its number, or for the export's own names ("DNL_65") the
-// number after the last "_".
-double LevelOfText(const std::string& text) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    const double level = std::strtod(start, &end);
-    if (end != start) return level;
+// The level of an attribute text: the whole text a number, or for the export's own names
+// ("DNL_65") the number after the last "_"; none when it is neither, or beyond what the
+// contour file's levels hold.
+std::optional<double> LevelOfText(const std::string& text) {
+    std::optional<double> level = apx::core::WholeTextNumber(text);
     const std::size_t underscore = text.rfind('_');
-    return underscore == std::string::npos ? 0.0 : std::atof(text.c_str() + underscore + 1);
+    if (!level && underscore != std::string::npos)
+        level = apx::core::WholeTextNumber(std::string_view(text).substr(underscore + 1));
+    if (level && std::fabs(*level) > std::numeric_limits<float>::max()) return std::nullopt;
+    return level;
 }
 
-// Reads every shape with its attribute row; false when the input is damaged.
-bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
-                ExportLayer& levels, const std::string& metric) {
+// Reads every shape with its attribute row; empty, or why the input is refused, naming the
+// file.
+std::string ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
+                       ExportLayer& levels, const std::string& metric,
+                       const std::filesystem::path& shpPath) {
     std::vector<unsigned char> entry;
     std::vector<std::vector<ExportPoint>> parts;
-    while (table.ReadNext() && levels.Count() < std::numeric_limits<std::uint16_t>::max()) {
-        CString text;
-        table.GetField(1, text);
+    std::string why;
+    for (int row = 1;
+         table.ReadNext() && levels.Count() < std::numeric_limits<std::uint16_t>::max(); ++row) {
         // More rows than shapes: the shapes end the reading.
         if (!shx.Read(entry, kIndexEntryBytes)) break;
-        const ShapeRead read = ReadShape(shp, parts);
+        const ShapeRead read = ReadShape(shp, row, parts, why);
         if (read == ShapeRead::End) break;
-        if (read == ShapeRead::Damaged) return false;
+        if (read == ShapeRead::Damaged)
+            return "Shapefile '" + shpPath.string() + "' is damaged: " + why;
         // A deleted row deletes its shape; the rows after it still pair with theirs.
         if (table.GetHeaderRecord()[0] == '*') continue;
-        ExportFeature* level = levels.Add(LevelName(metric, LevelOfText(TrimmedText(text.str()))));
-        for (auto& points : parts) level->AddPart(nullptr)->points = std::move(points);
+        CString field;
+        table.GetField(1, field);
+        const std::string text = TrimmedText(field.str());
+        const std::optional<double> level = LevelOfText(text);
+        if (!level)
+            return "DBF file '" + table.GetPath() + "' is damaged: the level '" + text +
+                   "' of row " + std::to_string(row) + " is no number";
+        ExportFeature* feature = levels.Add(LevelName(metric, *level));
+        for (auto& points : parts) feature->AddPart(nullptr)->points = std::move(points);
     }
-    return true;
+    return std::string();
 }
 
 // The crossing-number test of a point against a ring.
@@ -261,15 +296,15 @@ int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& level
         !std::filesystem::exists(named(".dbf"), error))
         return 0;
     // Files that disagree with their headers would be read in part: refused before a record.
-    for (std::string why : {apx::core::ShapeFileLengthDamage(named(".shp")),
-                            apx::core::ShapeFileLengthDamage(named(".shx")),
-                            apx::core::DbfExtentDamage(named(".dbf"))})
+    for (std::string why :
+         {apx::core::ShapeFileLengthDamage(named(".shp")),
+          apx::core::ShapeFileLengthDamage(named(".shx")),
+          apx::core::DbfExtentDamage(named(".dbf")), apx::core::DbfFieldListDamage(named(".dbf"))})
         if (!why.empty()) return refuse(std::move(why));
     if (!table.Open(apx::core::DbfFile::kRead, named(".dbf").c_str())) return 0;
     if (!shp.Read(header, kShapeHeaderBytes) || !shx.Read(header, kShapeHeaderBytes)) return 0;
-    if (!ReadLevels(shp, shx, table, levels, metric))
-        return refuse("Shapefile '" + named(".shp").string() +
-                      "' is damaged: a shape record overruns its length");
+    if (std::string why = ReadLevels(shp, shx, table, levels, metric, named(".shp")); !why.empty())
+        return refuse(std::move(why));
     if (levels.Count() == 0)
         return refuse("The shapefile '" + named(".shp").string() + "' holds no contour level");
 

@@ -89,9 +89,10 @@ void PutOrGetAll(CArchive& ar, OutputOptions& o, OptVersion version) {
     PutOrGetEach(ar, o.areaPaperLength, o.areaPaperWidth);
 }
 
-enum class OptLoad { Unreadable, BadVersion, Old, Current };
+enum class OptLoad { Unreadable, Overlong, BadVersion, Old, Current };
 
-// Loads into `options` only a whole file of a known version.
+// Loads into `options` only a whole file of a known version. Bytes inserted into a file
+// shift the settings after them and leave bytes over at its end: such a file is no whole one.
 OptLoad LoadOutputOptions(const fs::path& path, OutputOptions& options) {
     OutputOptions read = options;
     OptVersion version = OptVersion::Current;
@@ -102,6 +103,7 @@ OptLoad LoadOutputOptions(const fs::path& path, OutputOptions& options) {
         if (mark != kOutputOptVersion && mark != kOutputOptOldVersion) return OptLoad::BadVersion;
         version = mark == kOutputOptVersion ? OptVersion::Current : OptVersion::Old;
         PutOrGetAll(ar, read, version);
+        if (!ar.IsAtEnd()) return OptLoad::Overlong;
     } catch (const CArchiveException&) {
         return OptLoad::Unreadable;
     }
@@ -151,6 +153,9 @@ OptionsRead ReadOutputOptions(const fs::path& outputDir, OutputOptions& options)
         case OptLoad::Unreadable:
             // The window opens with its defaults; the file is replaced when it closes.
             ReportDamagedLayerFile(*path, "it ends before the settings of its version");
+            return OptionsRead::Missing;
+        case OptLoad::Overlong:
+            ReportDamagedLayerFile(*path, "it holds more than the settings of its version");
             return OptionsRead::Missing;
         case OptLoad::Old:
             return OptionsRead::Old;

@@ -7,7 +7,9 @@
 
 namespace graph {
 
-// "The file <path> is damaged: <why>.", once per file as it is.
-void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why);
+// "The file <path> is damaged: <why>.", once per file as it is. Damage that shows only
+// against another file (`against`, when given) is told again when either of them changes.
+void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why,
+                            const std::filesystem::path& against = {});
 
 }  // namespace graph

@@ -68,11 +68,15 @@ bool RadarFlightReader::Open(const std::filesystem::path& studyDir) {
         {&m_flightPath, flightBytes % static_cast<std::int64_t>(kFlightBytes)},
         {&m_pointPath, m_pointBytes % kPointBytes}};
     for (const auto& [path, rest] : files)
-        if (rest != 0)
-            ReportDamagedLayerFile(*path,
-                                   "it ends " + std::to_string(rest) + " bytes into a record");
+        if (rest != 0) Damaged(*path, "it ends " + std::to_string(rest) + " bytes into a record");
     m_pointsCut = m_pointBytes % kPointBytes != 0;
     return true;
+}
+
+void RadarFlightReader::Damaged(const std::filesystem::path& path, const std::string& why) const {
+    // Flights and points are read against each other, and either file may be the damaged
+    // one: told again when either of them changes.
+    ReportDamagedLayerFile(path, why, path == m_flightPath ? m_pointPath : m_flightPath);
 }
 
 bool RadarFlightReader::Next(RadarFlight& flight) {
@@ -91,17 +95,16 @@ bool RadarFlightReader::ReadPoints(const RadarFlight& flight, std::vector<RadarP
     points.clear();
     // Offsets outside the point file come only from a damaged file.
     if (flight.lastOffset < flight.firstOffset) {
-        ReportDamagedLayerFile(
-            m_flightPath, "flight " + std::to_string(m_flightsRead) + " ends before it starts");
+        Damaged(m_flightPath, "flight " + std::to_string(m_flightsRead) + " ends before it starts");
         return false;
     }
     const std::int64_t count = (flight.lastOffset - flight.firstOffset) / kPointBytes + 1;
     if (flight.firstOffset + count * kPointBytes > m_pointBytes) {
         // A point file told cut explains the flights it no longer holds.
         if (!m_pointsCut)
-            ReportDamagedLayerFile(m_flightPath, "flight " + std::to_string(m_flightsRead) +
-                                                     " names points beyond the end of " +
-                                                     m_pointPath.filename().string());
+            Damaged(m_flightPath, "flight " + std::to_string(m_flightsRead) +
+                                      " names points beyond the end of " +
+                                      m_pointPath.filename().string());
         return false;
     }
     std::vector<char> bytes(static_cast<std::size_t>(count * kPointBytes));

@@ -1,7 +1,8 @@
 #pragma once
 // The study's radar flights: _fp.bin (40-byte flight records) with their points in _tk.bin
 // (16-byte points). Every offset a record names is checked against the point file, so a
-// damaged record costs that flight only; the damage is told, naming the file. Qt-free: both
+// damaged record costs that flight only; the damage is told, naming the file, once while
+// both files stay as they are. Qt-free: both
 // graphics views and their tests read it.
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,8 @@ public:
     bool ReadPoints(const RadarFlight& flight, std::vector<RadarPoint>& points);
 
 private:
+    void Damaged(const std::filesystem::path& path, const std::string& why) const;
+
     std::filesystem::path m_flightPath, m_pointPath;
     std::ifstream m_flights;
     std::ifstream m_points;

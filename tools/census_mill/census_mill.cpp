@@ -8,10 +8,14 @@
 
 #include "apx/core/tables/file_extents.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/core/values/number_text.h"
 
 namespace censusmill {
 
 namespace {
+
+constexpr std::uintmax_t kShapeIndexHeaderBytes = 100;
+constexpr std::uintmax_t kShapeIndexEntryBytes = 8;
 
 // The text between the line's first and last double quote.
 std::string Quoted(const std::string& value) {
@@ -77,26 +81,34 @@ bool ReadMillArguments(int argc, char** argv, const char* program, const char* f
 
 std::string ShapefileDamage(const std::filesystem::path& shp) {
     if (std::string damage = apx::core::ShapeFileLengthDamage(shp); !damage.empty()) return damage;
-    for (const char* extension : {".shx", ".dbf"}) {
-        const std::filesystem::path sibling =
-            apx::core::ExistingFile(std::filesystem::path(shp).replace_extension(extension));
-        std::error_code error;
-        if (!std::filesystem::exists(sibling, error)) continue;
-        std::string damage = std::string(extension) == ".shx"
-                                 ? apx::core::ShapeFileLengthDamage(sibling)
-                                 : apx::core::DbfExtentDamage(sibling);
+    const auto sibling = [&](const char* extension) {
+        return apx::core::ExistingFile(std::filesystem::path(shp).replace_extension(extension));
+    };
+    const std::filesystem::path shx = sibling(".shx"), dbf = sibling(".dbf");
+    std::error_code error;
+    const bool hasIndex = std::filesystem::exists(shx, error);
+    const bool hasTable = std::filesystem::exists(dbf, error);
+    for (std::string damage : {hasIndex ? apx::core::ShapeFileLengthDamage(shx) : std::string(),
+                               hasTable ? apx::core::DbfExtentDamage(dbf) : std::string(),
+                               hasTable ? apx::core::DbfFieldListDamage(dbf) : std::string()})
         if (!damage.empty()) return damage;
+    // Rows and shapes pair by position: a row without its shape is no feature of the layer.
+    apx::core::DbfExtent rows;
+    if (hasIndex && hasTable && apx::core::ReadDbfExtent(dbf, rows)) {
+        const auto shapes = static_cast<std::int64_t>(
+            (std::filesystem::file_size(shx, error) - kShapeIndexHeaderBytes) /
+            kShapeIndexEntryBytes);
+        if (!error && shapes != rows.held)
+            return dbf.string() + " is damaged: it holds " + std::to_string(rows.held) +
+                   " rows for the " + std::to_string(shapes) + " shapes of " + shx.string();
     }
     return std::string();
 }
 
 bool ReadNumberText(const std::string& text, double& value) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    value = std::strtod(start, &end);
-    if (end == start) return false;
-    while (*end == ' ') ++end;
-    return *end == '\0' && std::isfinite(value);
+    const std::optional<double> number = apx::core::WholeTextNumber(text);
+    value = number.value_or(0.0);
+    return number.has_value();
 }
 
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

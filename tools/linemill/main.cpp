@@ -12,8 +12,9 @@
 // nautical miles, int32 offsets of the 10 x 10 cells' entry lists at 19 and their entry
 // counts after them; then 13-byte entries: uint8 cell, int32 record offset, 8 zero bytes).
 // Exit 0 on success, 1 bad usage or configuration, 2 a county cannot be read whole (a cut or
-// padded file, a read error, a point that is no position), 3 a layer file cannot be
-// written. Every failure is told on stderr, naming the file; the older layer then stays.
+// padded file, a table of more or fewer rows than shapes, a read error, an edge that is no
+// line, a point that is no position), 3 a layer file cannot be written. Every failure is
+// told on stderr, naming the file; the older layer then stays.
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
@@ -52,27 +53,31 @@ LineClass ClassOf(std::string_view mtfcc) {
     return {'X', 0};
 }
 
-// Adds a feature's lines to the layer; false when a point is not a position.
-bool AddGeometry(censusmill::TigerLayer& layer, LineClass lineClass, const OGRGeometry* geometry) {
-    if (geometry == nullptr) return true;
-    const auto addLine = [&](const OGRSimpleCurve& line) {
+// Adds a feature's lines to the layer; empty, or why the edge is refused. Every edge is a
+// line of two points or more: a record that reads as no line (a null or other shape, no
+// points) is damage that would otherwise drop the edge.
+std::string AddGeometry(censusmill::TigerLayer& layer, LineClass lineClass,
+                        const OGRGeometry* geometry) {
+    std::vector<const OGRSimpleCurve*> lines;
+    const OGRwkbGeometryType type =
+        geometry != nullptr ? wkbFlatten(geometry->getGeometryType()) : wkbNone;
+    if (type == wkbLineString) lines.push_back(geometry->toLineString());
+    if (type == wkbMultiLineString)
+        for (const OGRLineString* part : *geometry->toMultiLineString()) lines.push_back(part);
+    if (lines.empty()) return "is no line";
+    for (const OGRSimpleCurve* line : lines) {
+        if (line->getNumPoints() < 2) return "is a line of fewer than two points";
         std::vector<std::pair<double, double>> points;
-        for (int i = 0; i < line.getNumPoints(); ++i) {
-            const double lon = line.getX(i), lat = line.getY(i);
+        for (int i = 0; i < line->getNumPoints(); ++i) {
+            const double lon = line->getX(i), lat = line->getY(i);
             if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 180 ||
                 std::fabs(lat) > 90)
-                return false;
+                return "has a point that is not a position";
             points.emplace_back(lon, lat);
         }
         layer.AddLine(lineClass, points);
-        return true;
-    };
-    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
-    if (type == wkbLineString) return addLine(*geometry->toLineString());
-    if (type == wkbMultiLineString)
-        for (const OGRLineString* part : *geometry->toMultiLineString())
-            if (!addLine(*part)) return false;
-    return true;
+    }
+    return std::string();
 }
 
 // "TGRssccc.RT1" gives "ssccc".
@@ -92,10 +97,15 @@ std::string AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
     GIntBig read = 0;
     for (const auto& feature : *layer) {
         ++read;
-        if (!AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""),
-                         feature->GetGeometryRef()))
-            return edges.string() + " is damaged: edge record " +
-                   std::to_string(feature->GetFID() + 1) + " has a point that is not a position";
+        const std::string refused =
+            AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""),
+                        feature->GetGeometryRef());
+        if (refused.empty()) continue;
+        // A record GDAL could not read comes without its line: the read error says why.
+        if (CPLGetLastErrorType() >= CE_Failure)
+            return censusmill::LayerReadDamage(edges, *layer, read);
+        return edges.string() + " is damaged: edge record " +
+               std::to_string(feature->GetFID() + 1) + " " + refused;
     }
     return censusmill::LayerReadDamage(edges, *layer, read);
 }

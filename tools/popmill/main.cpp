@@ -10,9 +10,10 @@
 // record per block inside the rectangle: int32 state code at 0, float64 longitude at 16 and
 // latitude at 24 (radians), int32 population at 36.
 // Exit 0 on success, 1 bad usage or configuration, 2 a state or its blocks cannot be read
-// whole (a cut or padded file, a read error, a population that is no count of people, a
-// point that is no position), 3 the layer cannot be written. Every failure is told on stderr,
-// naming the file; the older layer then stays as it was.
+// whole (a cut or padded file, a table of more or fewer rows than shapes, a read error, a
+// population that is no count of people, a point that is no position), 3 the layer cannot
+// be written. Every failure is told on stderr, naming the file; the older layer then stays
+// as it was.
 #include <ogrsf_frmts.h>
 
 #include <cctype>

@@ -65,6 +65,26 @@ std::string DbfExtentDamage(const std::filesystem::path& path) {
     return extent.damage;
 }
 
+std::string DbfFieldListDamage(const std::filesystem::path& path) {
+    DbfHeader::FixedBytes fixed{};
+    if (!ReadStart(path, fixed)) return "DBF file '" + path.string() + "' cannot be read";
+    DbfHeader header;
+    header.DecodeFixed(fixed);
+    // The readers take as many fields as whole descriptors fit the header, as it is written.
+    const std::int64_t terminatorAt =
+        kDbfFixedHeaderSize +
+        std::int64_t{kDbfDescriptorSize} * (header.headerSize / kDbfDescriptorSize - 1);
+    std::ifstream in(path, std::ios::binary);
+    char terminator = 0;
+    if (terminatorAt >= kDbfFixedHeaderSize && terminatorAt < header.headerSize &&
+        in.seekg(terminatorAt) && in.get(terminator) &&
+        static_cast<std::uint8_t>(terminator) == kDbfHeaderTerminator)
+        return std::string();
+    return "DBF file '" + path.string() +
+           "' is damaged: its fields do not end where its header of " +
+           std::to_string(header.headerSize) + " bytes says";
+}
+
 std::string DbfFieldsDamage(const std::filesystem::path& table,
                             const std::filesystem::path& templateTable) {
     DbfFile given, wanted;

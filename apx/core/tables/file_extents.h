@@ -26,6 +26,11 @@ bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent);
 // the file.
 std::string DbfExtentDamage(const std::filesystem::path& path);
 
+// Empty when the field list of a dBase file ends in its terminator where the header size
+// says the fields end; else why not, naming the file. A byte lost or added in the header
+// moves the terminator while the length still fits, and every record would read shifted.
+std::string DbfFieldListDamage(const std::filesystem::path& path);
+
 // Empty when the table has the fields of the template table, by name and in order; else
 // why not, naming the table. A table's field names are what its readers go by.
 std::string DbfFieldsDamage(const std::filesystem::path& table,

@@ -47,4 +47,18 @@ std::string FixedText(double value, int decimals) {
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
 }
 
+std::optional<double> WholeTextNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    // One sign at most: from_chars takes a '-' but no '+'.
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    double value = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace apx::core

@@ -3,6 +3,7 @@
 // and a sign allowed in front, anything after the number ignored, 0 when there is none.
 // Independent of the locale.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ double LeadingDouble(std::string_view text);
 
 // "%.*f" in the C locale, whatever locale the program runs in.
 std::string FixedText(double value, int decimals);
+
+// The number a whole text is: blanks around it and a sign in front allowed, nothing else.
+// None for an empty text, "nan", "inf", "12abc", or a number beyond a double.
+std::optional<double> WholeTextNumber(std::string_view text);
 
 }  // namespace apx::core

@@ -1309,6 +1309,28 @@ TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack)
             }
         }
     }
+
+    // The exported contours with the second level's name made "nan": refused by name, and the
+    // contours imported before kept byte for byte.
+    const fs::path dbf = dest / "Noise-Contours.dbf";
+    std::string table = ReadBytes(dbf);
+    ASSERT_GT(file.Header().levelCount, 1);
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(table[at]) |
+                                        (static_cast<unsigned char>(table[at + 1]) << 8));
+    };
+    const std::size_t second = word(8) + word(10) + 1;  // the first field of row 2
+    table.replace(second, 6, "nan   ");
+    std::ofstream(dbf, std::ios::binary) << table;
+    const std::string before = ReadBytes(dest / "_apx.bin");
+    go::ExportLayer refused(false);
+    std::string damage;
+    EXPECT_EQ(go::ImportContourShapefile(dest / "Noise-Contours", refused, dest / "_apx.bin", "DNL",
+                                         &damage),
+              0);
+    EXPECT_NE(damage.find(dbf.string()), std::string::npos) << damage;
+    EXPECT_NE(damage.find("the level 'nan' of row 2 is no number"), std::string::npos) << damage;
+    EXPECT_EQ(ReadBytes(dest / "_apx.bin"), before);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "graph/output/contour_file.h"
@@ -247,8 +249,9 @@ TEST(ContourImport, MissingOrDamagedInputWritesNothing) {
               (std::vector<std::string>{"_apx.bin", "zone.dbf", "zone.shp", "zone.shx"}));
 }
 
-// Files that disagree with their headers, and a shapefile without a level, are refused with
-// the damage named; the earlier contour file stays byte for byte.
+// Files that disagree with their headers, a shapefile without a level, levels that are no
+// number and points that are no position are refused with the damage named (the row, or the
+// shape and its point); the earlier contour file stays byte for byte.
 TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
     const fs::path dir = TestFolder("contour_import");
     const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}},
@@ -258,6 +261,27 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
             dbf[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(count >> (8 * i));
     };
     const fs::path shx = dir / "zone.shx", dbf = dir / "zone.dbf";
+    const std::vector<ShapeParts> squares = {
+        {FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}};
+    const auto secondLevel = [&](const std::string& text) {
+        return std::pair{std::function<void()>([&squares, &dir, text] {
+                             WriteShapefile(dir / "zone", squares, {"60", text, "70"});
+                         }),
+                         "DBF file '" + dbf.string() + "' is damaged: the level '" + text +
+                             "' of row 2 is no number"};
+    };
+    const auto secondShape = [&](const ShapeParts& shape, int point) {
+        std::vector<ShapeParts> shapes = squares;
+        shapes[1] = shape;
+        return std::pair{std::function<void()>([shapes, &dir] {
+                             WriteShapefile(dir / "zone", shapes, {"60", "65", "70"});
+                         }),
+                         "Shapefile '" + (dir / "zone.shp").string() + "' is damaged: point " +
+                             std::to_string(point) +
+                             " of shape 2 is no position within 1000000 ft of the study origin"};
+    };
+    ShapeParts notFinite = squares[1];
+    notFinite[0][2].y = std::nan("");
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -285,13 +309,32 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
              "' is damaged: its header counts 2 records, the file holds 3"},
         {"a shapefile without a shape", [&] { WriteShapefile(dir / "zone", {}, {}); },
          "The shapefile '" + (dir / "zone.shp").string() + "' holds no contour level"},
+        // A byte lost before the records: the length still fits, with the end mark taken
+        // for the last record's last byte, and every row would read one byte on.
+        {"a table whose header is one byte short",
+         [&] {
+             auto bytes = FileBytes(dbf);
+             bytes.erase(bytes.begin() + 40);
+             Bytes{bytes}.Save(dbf);
+         },
+         "DBF file '" + dbf.string() +
+             "' is damaged: its fields do not end where its header of 65 bytes says"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const char* text : {"nan", "", "abc", "65abc", "DNL_5U", "1e400"}) {
+        auto [damage, said] = secondLevel(text);
+        all.push_back({text, damage, said});
+    }
+    for (const auto& [what, shape, point] :
+         {std::tuple{"a point not finite", notFinite, 3},
+          std::tuple{"a point 1.03e6 ft away", ShapeParts{FeetSquare(0, 0, 170)}, 2}}) {
+        auto [damage, said] = secondShape(shape, point);
+        all.push_back({what, damage, said});
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         old.Save(dir / "_apx.bin");
-        WriteShapefile(dir / "zone",
-                       {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}},
-                       {"60", "65", "70"});
+        WriteShapefile(dir / "zone", squares, {"60", "65", "70"});
         c.damage();
         ExportLayer levels(false);
         std::string damage;
@@ -300,6 +343,23 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
         EXPECT_EQ(damage, c.said);
         EXPECT_EQ(FileBytes(dir / "_apx.bin"), old.data);
     }
+}
+
+// Level texts as other programs write them: blanks about the number, a sign, decimals, the
+// export's own names; a point just within reach of the origin.
+TEST(ContourImport, LevelTextsOfOtherWritersAreNumbers) {
+    const fs::path dir = TestFolder("contour_import");
+    std::vector<ShapeParts> shapes(6, {FeetSquare(0, 0, 1)});
+    shapes[5] = {{{-1e6, 0}, {-1e6, 1e6}, {0, 1e6}, {-1e6, 0}}};
+    WriteShapefile(dir / "zone", shapes, {"  65 ", "+70", "64.6", "LAEQ_75", "DNL_-5", "1e1"});
+    ExportLayer levels(false);
+    std::string damage;
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL", &damage), 1)
+        << damage;
+    std::vector<std::string> names;
+    for (int l = 0; l < levels.Count(); ++l) names.push_back(levels.At(l)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"DNL_65", "DNL_70", "DNL_65", "DNL_75", "DNL_-5",
+                                               "DNL_10"}));
 }
 
 TEST(ContourImport, ExportedContoursInFeetComeBackAsTheyWere) {

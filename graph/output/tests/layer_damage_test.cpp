@@ -74,6 +74,19 @@ void SetInt16(const fs::path& file, std::size_t at, std::int16_t value) {
     Bytes{bytes}.Save(file);
 }
 
+void InsertBytes(const fs::path& file, std::size_t at, std::size_t count) {
+    auto bytes = FileBytes(file);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, 0x11);
+    Bytes{bytes}.Save(file);
+}
+
+void RemoveBytes(const fs::path& file, std::size_t at, std::size_t count) {
+    auto bytes = FileBytes(file);
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+    bytes.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    Bytes{bytes}.Save(file);
+}
+
 TEST(LayerFileDamage, EachDamagedLayerFileIsToldOnceNamingIt) {
     const fs::path study = testing::TestFolder("layer_damage");
     const auto cutBy = [](const fs::path& file, std::size_t bytes) {
@@ -86,23 +99,44 @@ TEST(LayerFileDamage, EachDamagedLayerFileIsToldOnceNamingIt) {
         std::string why;
     };
     const std::vector<testing::FixturePiece> ring = {{false, testing::RingPoints(40, 3), 0}};
+    // A contour file of `levels`, damaged by `edit`, walked as the layers walk it.
+    const auto contours = [&](const char* file, const std::vector<testing::FixtureLevel>& levels,
+                              std::function<void(const fs::path&)> edit, std::string why) {
+        const std::size_t pieceBytes =
+            std::string(file) == "_terrain70.bin" ? kTerrainPieceBytes : kNoisePieceBytes;
+        const fs::path path = study / file;
+        return Case{file,
+                    [=] {
+                        testing::ContourFileImage(levels, pieceBytes).Save(path);
+                        edit(path);
+                    },
+                    [=] { WalkContours(path, pieceBytes); }, std::move(why)};
+    };
     const Case cases[] = {
-        {"_apx.bin",
-         [&] {
-             testing::ContourFileImage({{65, 1, ring}, {70, 1, ring}}, kNoisePieceBytes)
-                 .Save(study / "_apx.bin");
-             cutBy(study / "_apx.bin", 12);
-         },
-         [&] { WalkContours(study / "_apx.bin", kNoisePieceBytes); },
-         "it ends before the levels and points its header and records count"},
-        {"_terrain70.bin",
-         [&] {
-             testing::ContourFileImage({{700, 0, ring}}, kTerrainPieceBytes)
-                 .Save(study / "_terrain70.bin");
-             testing::CutFile(study / "_terrain70.bin", 100);
-         },
-         [&] { WalkContours(study / "_terrain70.bin", kTerrainPieceBytes); },
-         "it is shorter than its header"},
+        contours(
+            "_apx.bin", {{65, 1, ring}, {70, 1, ring}},
+            [&](const fs::path& file) { cutBy(file, 12); },
+            "it ends before the levels and points its header and records count"),
+        contours(
+            "_terrain70.bin", {{700, 0, ring}},
+            [](const fs::path& file) { testing::CutFile(file, 100); },
+            "it is shorter than its header"),
+        // Bytes inserted or lost shift the records after them: the counts read from there
+        // no longer end where the file ends, whichever way. Here the second level record is
+        // read 8 bytes early, over the first ring's last point; it counts no piece (the low
+        // half of 700.0), and the second level is over.
+        contours(
+            "_terrain70.bin", {{700, 0, ring}, {750, 0, ring}},
+            [](const fs::path& file) { InsertBytes(file, 185 + 10 + 42 + 80, 8); },
+            "it holds 370 bytes more than its header and records count"),
+        contours(
+            "_apx.bin", {{65, 1, ring}, {70, 1, ring}},
+            [](const fs::path& file) { RemoveBytes(file, 185 + 10 + 40 + 80, 8); },
+            "it ends before the levels and points its header and records count"),
+        contours(
+            "_apx.bin", {{65, 1, ring}},
+            [](const fs::path& file) { InsertBytes(file, 185 + 10 + 40 + 40 * 8, 3); },
+            "it holds 3 bytes more than its header and records count"),
         {"_rwy_trk.bin",
          [&] {
              apx::engines::RwyTrkFile file;
@@ -128,6 +162,17 @@ TEST(LayerFileDamage, EachDamagedLayerFileIsToldOnceNamingIt) {
              EXPECT_EQ(ReadOutputOptions(study, options), OptionsRead::Missing);
          },
          "it ends before the settings of its version"},
+        {"output.opt",
+         [&] {
+             ASSERT_TRUE(WriteOutputOptions(study, OutputOptions()));
+             InsertBytes(study / "output.opt", 100, 4);  // among the colour words
+         },
+         [&] {
+             OutputOptions options;
+             EXPECT_EQ(ReadOutputOptions(study, options), OptionsRead::Missing);
+             EXPECT_EQ(options.itemColor, OutputOptions().itemColor) << "the defaults kept";
+         },
+         "it holds more than the settings of its version"},
         {"_tk.bin",
          [&] {
              graph::testing::WriteRadarFiles(study,
@@ -193,6 +238,50 @@ TEST(LayerFileDamage, AFileWrittenAnewIsToldAgainAndAWholeOneNever) {
                                             " is damaged: it ends 10 bytes into a point.",
                                         "Message|The file " + (study / "_cp.bin").string() +
                                             " is damaged: it ends 5 bytes into a point."}));
+}
+
+// Layer files as their writers leave them, levels and holes, none at all, the options as
+// written: read again and again without a word.
+TEST(LayerFileDamage, WholeContourAndOptionFilesAreNeverTold) {
+    const fs::path study = testing::TestFolder("layer_damage");
+    const std::vector<testing::FixtureLevel> levels = {
+        {65, 2, {{false, testing::RingPoints(40, 3)}, {true, testing::RingPoints(12, 1)}}},
+        {70, 1, {}},
+        {75, 0.5F, {{false, testing::RingPoints(70000 / 8, 0.5F)}}}};
+    testing::ContourFileImage(levels, kNoisePieceBytes).Save(study / "_apx.bin");
+    testing::ContourFileImage(levels, kTerrainPieceBytes).Save(study / "_terrain70.bin");
+    testing::ContourFileImage({}, kNoisePieceBytes).Save(study / "_overlay.bin");
+    ASSERT_TRUE(WriteOutputOptions(study, OutputOptions()));
+    testing::MessageLog log;
+    for (int pass = 0; pass < 2; ++pass) {
+        WalkContours(study / "_apx.bin", kNoisePieceBytes);
+        WalkContours(study / "_terrain70.bin", kTerrainPieceBytes);
+        WalkContours(study / "_overlay.bin", kNoisePieceBytes);
+        OutputOptions options;
+        EXPECT_EQ(ReadOutputOptions(study, options), OptionsRead::Current);
+    }
+    EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
+}
+
+// A point file cut by whole points leaves flights naming points beyond its end: told once
+// while both files stay, and again for each point file written anew beside the same flights.
+TEST(LayerFileDamage, ACutPointFileIsToldOncePerPointFile) {
+    const fs::path study = testing::TestFolder("layer_damage");
+    graph::testing::WriteRadarFiles(study,
+                                    {{'A', "09", {{1, 2, 300}}, {}, {}},
+                                     {'D', "27", {{3, 4, 200}, {5, 6, 100}, {7, 8, 50}}, {}, {}}});
+    const std::string told = "Message|The file " + (study / "_fp.bin").string() +
+                             " is damaged: flight 2 names points beyond the end of _tk.bin.";
+    testing::MessageLog log;
+    std::vector<std::string> expected;
+    for (const std::size_t points : {3, 2, 1}) {
+        SCOPED_TRACE(points);
+        testing::CutFile(study / "_tk.bin", 16 * points);
+        WalkRadar(study);
+        WalkRadar(study);
+        expected.push_back(told);
+        EXPECT_EQ(log.Texts(), expected);
+    }
 }
 
 }  // namespace

@@ -254,8 +254,9 @@ TEST_F(OutputBackgroundTest,
         << "a point beyond the window is skipped, though its square would reach inside";
 }
 
-// A contour file cut inside its second level and a TIGER/Line record of no points: the window
-// draws what is whole and tells each file's damage once, however often it redraws.
+// A contour file cut inside its second level, terrain contours with bytes inserted and a
+// TIGER/Line record of no points: the window draws what it reads and tells each file's damage
+// once, however often it redraws.
 TEST_F(OutputBackgroundTest, DamagedLayerFilesAreDrawnAsFarAsTheyAreWholeAndToldOnce) {
     graph::output::testing::ContourFileImage(
         {{65, 1, {{false, graph::output::testing::RingPoints(60, 4), 0}}},
@@ -263,6 +264,14 @@ TEST_F(OutputBackgroundTest, DamagedLayerFilesAreDrawnAsFarAsTheyAreWholeAndTold
         kNoisePieceBytes)
         .Save(out / "_apx.bin");
     fs::resize_file(out / "_apx.bin", fs::file_size(out / "_apx.bin") - 100);
+    // Terrain contours with 8 bytes inserted into the first ring: the second level record is
+    // read over its last point and counts no piece, 530 bytes before the end.
+    graph::output::testing::Bytes terrain = graph::output::testing::ContourFileImage(
+        {{700, 0, {{false, graph::output::testing::RingPoints(60, 6), 0}}},
+         {750, 0, {{false, graph::output::testing::RingPoints(60, 5), 0}}}},
+        kTerrainPieceBytes);
+    terrain.data.insert(terrain.data.begin() + 185 + 10 + 42 + 80, 8, 0x11);
+    terrain.Save(study / "_terrain70.bin");
     const auto [lat1, lon1] = LatLon(-3, -1);
     const auto [lat2, lon2] = LatLon(3, -1);
     graph::testing::WriteTigerFiles(
@@ -277,6 +286,9 @@ TEST_F(OutputBackgroundTest, DamagedLayerFilesAreDrawnAsFarAsTheyAreWholeAndTold
     o.itemColor[OITEM_FIRST_NOISE_LEVEL] = 4;
     o.itemEnable[LITEM_TIGER_SWITCH] = o.itemEnable[LITEM_STREETS] = 1;
     o.itemColor[LITEM_STREETS] = 2;
+    o.itemEnable[OITEM_TERRAIN_SWITCH] = o.itemEnable[OITEM_FIRST_TERRAIN] = 1;
+    o.itemColor[OITEM_TERRAIN_SWITCH] = o.itemWidth[OITEM_TERRAIN_SWITCH] = 0;
+    o.itemColor[OITEM_FIRST_TERRAIN] = 6;
     o.window = {-11.25F, 11.25F, -15, 15};
     ASSERT_NO_FATAL_FAILURE(OpenCentredOn(o));
     view->OnUpdateBackground();
@@ -293,6 +305,9 @@ TEST_F(OutputBackgroundTest, DamagedLayerFilesAreDrawnAsFarAsTheyAreWholeAndTold
     EXPECT_EQ(
         script.Texts(),
         (std::vector<std::string>{
+            // The terrain file first, when the window names its levels on opening.
+            "Message|The file " + (study / "_terrain70.bin").string() +
+                " is damaged: it holds 530 bytes more than its header and records count.",
             "Message|The file " + (out / "_apx.bin").string() +
                 " is damaged: it ends before the levels and points its header and records count.",
             "Message|The file " + (study / "_tiger.bin").string() +

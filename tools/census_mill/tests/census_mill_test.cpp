@@ -142,6 +142,30 @@ void PutUint32(std::string& bytes, std::size_t at, std::uint32_t value) {
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
+// The table with its last row once more, counted: a row more than the shapes.
+void AddRowAgain(std::string& dbf) {
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(dbf[at]) |
+                                        (static_cast<unsigned char>(dbf[at + 1]) << 8));
+    };
+    const std::size_t rows = word(4), header = word(8), record = word(10);
+    const std::string last = dbf.substr(header + (rows - 1) * record, record);
+    dbf.insert(header + rows * record, last);
+    PutUint32(dbf, 4, static_cast<std::uint32_t>(rows + 1));
+}
+
+// The 32-bit little-endian word at `offset` of the record of shape `shape` (from 1).
+void PutShapeWord(const fs::path& shp, int shape, std::size_t offset, std::int32_t value) {
+    const std::string index = apx::testing::readFile(fs::path(shp).replace_extension(".shx"));
+    const std::size_t entry = 100 + 8 * static_cast<std::size_t>(shape - 1);
+    std::size_t words = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        words = (words << 8) | static_cast<unsigned char>(index[entry + i]);
+    EditFile(shp, [&](std::string& b) {
+        PutUint32(b, 2 * words + offset, static_cast<std::uint32_t>(value));
+    });
+}
+
 // A file that GDAL would read in part, or a value that is no count of people or no position:
 // popmill ends 2 naming the file, and the older layer stays byte for byte.
 TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) {
@@ -171,6 +195,14 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
         {"a cut shape file", [&] { fs::resize_file(shp, fs::file_size(shp) - 30); },
          shp.string() + "' is damaged: its header gives " + std::to_string(fs::file_size(shp)) +
              " bytes"},
+        // Each row has its interior point: the row past the shapes would be a block.
+        {"a table of a row more than its shapes", [&] { EditFile(dbf, AddRowAgain); },
+         dbf.string() + " is damaged: it holds 4 rows for the 3 shapes of " +
+             fs::path(shp).replace_extension(".shx").string()},
+        // A byte lost in the header: the rows, read one byte on, still fill the file.
+        {"a table whose header is one byte short",
+         [&] { EditFile(dbf, [](std::string& b) { b.erase(40, 1); }); },
+         dbf.string() + "' is damaged: its fields do not end where its header of 129 bytes says"},
         {"a population -inf",
          [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-inf"); }); },
          shp.string() + " is damaged: the population '-inf' of block record 1 is not a number"},
@@ -244,6 +276,17 @@ TEST_F(CensusMills, LinemillRefusesEdgesItCannotReadWholeAndKeepsTheOlderLayers)
         {"an index entry past the shapes",
          [&] { EditFile(shx, [](std::string& b) { b[100 + 8 + 1] = 0x7f; }); },
          shp.string() + " cannot be read whole"},
+        {"a table of a row more than its shapes", [&] { EditFile(dbf, AddRowAgain); },
+         dbf.string() + " is damaged: it holds 4 rows for the 3 shapes of " + shx.string()},
+        // A record whose type or counts are damaged reads as no line, or none at all.
+        {"an edge record read as a null shape", [&] { PutShapeWord(shp, 2, 8, 0); },
+         shp.string() + " is damaged: edge record 2 is no line"},
+        {"an edge record read as a point", [&] { PutShapeWord(shp, 2, 8, 1); },
+         shp.string() + " is damaged: edge record 2 is no line"},
+        {"an edge record of no parts", [&] { PutShapeWord(shp, 2, 8 + 36, 0); },
+         shp.string() + " is damaged: edge record 2 is no line"},
+        {"an edge record of one point", [&] { PutShapeWord(shp, 2, 8 + 40, 1); },
+         shp.string() + " is damaged: edge record 2 is a line of fewer than two points"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
