@@ -226,7 +226,8 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
         std::string error;
     } rows[] = {
         {"latitude -inf", [&](const fs::path& dir) { setLatitude(dir, -HUGE_VAL); }, 253,
-         "E> Value no study can hold in @study.apx: latitude -inf is not within -73 to 73\n"},
+         "E> Value no study can hold in @study.apx: latitude -inf is not within -73.000000 to "
+         "73.000000\n"},
         {"version 0xFFFF",
          [](const fs::path& dir) {
              std::string bytes = readText(dir / "study.apx");
@@ -247,23 +248,25 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|999.9|29.92|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: temperature 999.9 is not within -30 to "
-         "120\n"},
+         "E> Value no study can hold in case CASE1: temperature 999.9 is not within -30.0 to "
+         "120.0\n"},
         // A case table holds inches of mercury in a metric study too.
         {"pressure in millimetres",
          [](const fs::path& dir) {
              writeTable(dir / "case.dbf", kCaseLayout,
                         {"CASE1|Demo|01-Jan-24 00:00|53.7|759.97|N|70.0|8.0"});
          },
-         252, "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27 to 33\n"},
+         252,
+         "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27.00 to "
+         "33.00\n"},
         // The study's own record of the run metric wins over the system's.
         {"metric time -1",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|-1.00"});
          },
          246,
-         "E> Value no study can hold in case CASE1: metric time constant -1 is not within 0 to "
-         "99.99\n"},
+         "E> Value no study can hold in case CASE1: metric time constant -1 is not within 0.00 "
+         "to 99.99\n"},
         {"metric time +inf",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|inf"});
