@@ -177,7 +177,7 @@ bool pairGridFloatFiles(const std::vector<std::string>& fltNames,
 
 int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
                   const std::vector<std::string>& names, std::uint8_t scenarioFlag,
-                  std::span<TerrainFileRecord> records, const std::string& /*terrainDir*/,
+                  std::span<TerrainFileRecord> records, const std::string& terrainDir,
                   const std::string& scenarioName) {
     checkRecordCount(records.size(), names.size());
     if (names.empty() && !emptyListAccepted(scenario, scenarioFlag, "3CD", scenarioName)) return 0;
@@ -189,6 +189,12 @@ int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
             ShowTerrainError("The Terrain File '" + names[i] +
                              "' is not named in a recognized format.  scenario '" + scenarioName +
                              "' did not run.");
+            return 0;
+        }
+        // Its elevations would be made up wherever it is used.
+        if (const auto damage = terrain::tileFileDamage(TerrainFilePath(terrainDir, names[i]))) {
+            ShowTerrainError("The 3CD terrain file '" + names[i] + "' could not be used.\n" +
+                             *damage + "\n" + DidNotRun(scenarioFlag == 1, scenarioName));
             return 0;
         }
         fillTileRecord(record, map, *name);

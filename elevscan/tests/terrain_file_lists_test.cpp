@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "elevscan_fixtures.h"
@@ -139,6 +140,40 @@ TEST_F(TerrainTest, TileListRefusesNamesInNoListedForm) {
                       "' is not named in a recognized format.  scenario 'S1' did not run.");
         expectGeographic(records[0], 37, 38, -122, -121);  // filled before the refusal
         EXPECT_EQ(records[2].fileName, "");
+    }
+}
+
+// A tile holding a sample no ground on Earth has is refused by name, from a scenario check
+// and from the terrain processor; missing data (-32767) is no such sample.
+TEST_F(TerrainTest, TileListRefusesATileWithSamplesNoGroundHas) {
+    const ApxMap map = mapAt(37.5, -121.5);
+    using apx::terrain::testing::write3cdTile;
+    write3cdTile(dir, {37, -122}, [](int, int) { return int16_t{100}; });
+    write3cdTile(dir, {38, -122}, [](int c, int r) {
+        return c < 50 && r < 50 ? apx::terrain::kMissingSample : int16_t{100};
+    });
+    std::vector<TerrainFileRecord> records(3);
+    ASSERT_EQ(Create3CDList(map, scenario('Y').get(), {"N37W122.3CD", "N38W122.3CD"}, 1, records,
+                            dirText, "S1"),
+              1);
+    EXPECT_TRUE(messages().empty());
+
+    write3cdTile(dir, {36, -122}, [](int c, int r) {
+        return int16_t(c >= 900 && c < 910 && r >= 20 && r < 30 ? 32767 : 100);
+    });
+    const std::string refusal =
+        "The 3CD terrain file 'N36W122.3CD' could not be used.\nIts sample 21 from the south "
+        "of profile 901 from the west holds 32767 m: no ground on Earth lies below -1500 ft or "
+        "above 30000 ft.\n";
+    for (const bool forScenario : {true, false}) {
+        SCOPED_TRACE(forScenario ? "scenario" : "terrain processor");
+        sink = apx::platform::ScriptedMessageSink();
+        EXPECT_EQ(Create3CDList(map, forScenario ? scenario('Y').get() : nullptr,
+                                {"N37W122.3CD", "N36W122.3CD", "N38W122.3CD"}, forScenario ? 1 : 0,
+                                records, dirText, forScenario ? "S1" : "NOCASE"),
+                  0);
+        EXPECT_EQ(onlyMessage(), refusal + (forScenario ? "\nScenario 'S1' did not run." : ""));
+        expectGeographic(records[0], 37, 38, -122, -121);  // filled before the refusal
     }
 }
 
@@ -410,6 +445,7 @@ TEST_F(TerrainTest, GridFloatListRefusesADamagedLayerNamingTheFile) {
         const char* header;  // b.hdr as it is changed
         std::uintmax_t dataBytes;
         std::string message;
+        std::optional<float> cell = std::nullopt;  // at column 3, row 2 of b.flt
     } cases[] = {
         {"ncols 999",
          "ncols 999\nnrows 3\nxllcorner -77\nyllcorner 38\ncellsize 0.25\nbyteorder LSBFIRST\n", 48,
@@ -428,13 +464,26 @@ TEST_F(TerrainTest, GridFloatListRefusesADamagedLayerNamingTheFile) {
          48,
          "The GRIDFLOAT '.HDR' terrain file 'b.hdr' could not be used.\nIts NODATA_value 'nan' "
          "is not a number.\n"},
+        {"cell size twice",
+         "ncols 4\nnrows 3\nxllcorner -77\nyllcorner 38\ncellsize 0.25\nbyteorder "
+         "LSBFIRST\ncellsize 0.3\n",
+         48,
+         "The GRIDFLOAT '.HDR' terrain file 'b.hdr' could not be used.\nIt gives its key "
+         "'cellsize' twice.\n"},
+        {"a cell of 3e38", nullptr, 48,
+         "The GRIDFLOAT '.FLT' terrain file 'b.flt' could not be used.\nIts cell in row 2 from "
+         "the north, column 3 from the west holds 3e+38 m: no ground on Earth lies below -1500 "
+         "ft or above 30000 ft.\n",
+         3e38f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool forScenario : {true, false}) {
             SetUp();
             writeGridFloat(dir / "a", GridFloatSpec{}, flat);
-            writeGridFloat(dir / "b", GridFloatSpec{}, flat);
+            writeGridFloat(dir / "b", GridFloatSpec{}, [&](int col, int row) {
+                return c.cell && col == 2 && row == 1 ? *c.cell : flat(col, row);
+            });
             if (c.header) touch("b.hdr", c.header);
             std::filesystem::resize_file(dir / "b.flt", c.dataBytes);
             std::vector<TerrainFileRecord> records(2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
@@ -158,6 +159,7 @@ void DbfTable::reset() {
     last_io_ = Io::None;
     records_read_ = 0;
     write_failed_ = false;
+    value_refused_ = false;
     header_ = Header{};
     fields_.clear();
     record_.clear();
@@ -395,12 +397,18 @@ bool DbfTable::next_record() {
 }
 
 void DbfTable::blank_record() {
+    value_refused_ = false;
     if (record_.empty()) return;
     std::fill(record_.begin(), record_.end() - 1, ' ');
 }
 
 bool DbfTable::append_record() {
     if (!file_ || mode_ == kRead || header_.record_count == INT32_MAX) return false;
+    // The refusal was said when the value was set; the table is not to be taken as whole.
+    if (value_refused_) {
+        write_failed_ = true;
+        return false;
+    }
     const size_t length = header_.record_length;
     if (!at_position(Io::Write) || std::fwrite(record_.data(), 1, length, file_) != length) {
         last_io_ = Io::None;
@@ -466,6 +474,12 @@ double DbfTable::get_real(int n) const {
     return std::strtod(text.c_str(), nullptr);
 }
 
+bool DbfTable::holds(int n, double value) const {
+    if (!valid_field(n) || !std::isfinite(value)) return false;
+    const Field& f = field(n);
+    return printed("%.*f", static_cast<int>(f.decimals), value).size() <= f.length;
+}
+
 void DbfTable::set_text(int n, std::string_view text) {
     if (!valid_field(n) || record_.empty()) return;
     const Field& f = field(n);
@@ -476,16 +490,20 @@ void DbfTable::set_text(int n, std::string_view text) {
 
 void DbfTable::set_char(int n, char c) { set_text(n, std::string_view(&c, 1)); }
 
-bool DbfTable::set_number(int n, const std::string& text) {
+bool DbfTable::set_number(int n, const std::string& text, bool finite) {
     if (!valid_field(n) || record_.empty()) return false;
     const Field& f = field(n);
-    if (text.size() <= f.length) {
+    if (finite && text.size() <= f.length) {
         set_text(n, text);
         return true;
     }
-    set_text(n, std::string(f.length, '*'));
-    message(printed("Value %s too wide for field %s of DBF file '%s'\n", text.c_str(),
-                    f.name_text().c_str(), path_.c_str()));
+    set_text(n, {});
+    value_refused_ = true;
+    std::string shown = text;
+    shown.erase(0, shown.find_first_not_of(' '));
+    message(printed(finite ? "Value %s too wide for field %s of DBF file '%s'\n"
+                           : "Value %s is no number for field %s of DBF file '%s'\n",
+                    shown.c_str(), f.name_text().c_str(), path_.c_str()));
     return false;
 }
 
@@ -498,13 +516,14 @@ bool DbfTable::set_real(int n, double value, char format) {
     if (!valid_field(n)) return false;
     const int width = field(n).length;
     const int precision = field(n).decimals;
+    const bool finite = std::isfinite(value);
     switch (format) {
         case 'e':
-            return set_number(n, printed("%*.*e", width, precision, value));
+            return set_number(n, printed("%*.*e", width, precision, value), finite);
         case 'g':
-            return set_number(n, printed("%*.*g", width, precision, value));
+            return set_number(n, printed("%*.*g", width, precision, value), finite);
         case 'f':
-            return set_number(n, printed("%*.*f", width, precision, value));
+            return set_number(n, printed("%*.*f", width, precision, value), finite);
         default:
             return false;
     }

@@ -100,11 +100,15 @@ public:
     char get_char(int n) const;
     int32_t get_int(int n) const;
     double get_real(int n) const;
+    // Whether the field's form holds the value: a finite number that, printed with the
+    // field's decimals, is no wider than the field (a field N.D holds what fits N characters).
+    bool holds(int n, double value) const;
 
     void set_text(int n, std::string_view text);
     void set_char(int n, char c);
-    // A number too wide for its field is refused: the field is filled with '*' and a
-    // message is given, rather than a number with digits cut off.
+    // A number that is not finite, or too wide for its field, is refused with a message
+    // rather than written as stars or with digits cut off: the record holding it is not
+    // appended, and a table being written is then not put in place.
     bool set_int(int n, int32_t value);
     bool set_real(int n, double value, char format = 'f');
 
@@ -126,7 +130,7 @@ private:
     bool writes_new_table() const { return mode_ == kRewrite || mode_ == kCreate; }
     bool at_position(Io io);
     bool valid_field(int n) const;
-    bool set_number(int n, const std::string& printed);
+    bool set_number(int n, const std::string& printed, bool finite = true);
     void message(const std::string& text) const;
     void reset();
 
@@ -139,6 +143,7 @@ private:
     Io last_io_ = Io::None;
     int32_t records_read_ = 0;
     bool write_failed_ = false;
+    bool value_refused_ = false;  // the record holds a number its field cannot
     Header header_;
     std::vector<Field> fields_;
     std::vector<char> record_;

@@ -73,7 +73,8 @@ int modeIndex(char mode) { return mode == 'D' ? 1 : mode == 'X' ? 2 : 0; }
 // 0-1000 kt count as 0.
 double blockSpeed(const MultiConfigBlock& b, int family, char mode) {
     if (family > 3 || (mode != 'A' && mode != 'D' && mode != 'X')) return 0;
-    const double v = b.speeds[static_cast<std::size_t>(pairOf(family))][static_cast<std::size_t>(modeIndex(mode))];
+    const double v = b.speeds[static_cast<std::size_t>(pairOf(family))]
+                             [static_cast<std::size_t>(modeIndex(mode))];
     return v > 1000 || v < 0 ? 0 : v;
 }
 
@@ -83,10 +84,14 @@ const NpdRange& rangeFor(const NpdCurveTable& t, char mode) {
 
 char modeOfNextKind(int nextKind, char mode) {
     switch (nextKind) {
-        case 7: return 'A';
-        case 8: return 'D';
-        case 12: return 'X';
-        default: return mode;
+        case 7:
+            return 'A';
+        case 8:
+            return 'D';
+        case 12:
+            return 'X';
+        default:
+            return mode;
     }
 }
 
@@ -163,6 +168,20 @@ void MultiConfigNpd::readControl(const fs::path& sysData, fs::path& table) {
     }
 }
 
+// A number of the current record; one that is not finite, or that its field's form cannot
+// hold, ends the run naming the record and the field, as a table that cannot be used.
+float MultiConfigNpd::number(const engines::DbfTable& table, const fs::path& path, int record,
+                             int field) {
+    const double value = table.get_real(field);
+    if (table.holds(field, value)) return static_cast<float>(value);
+    fail(kTableMissing,
+         "sys_data//" + path.filename().string() +
+             formatText(" <-- record %d field %d (%s) holds '%s', which is no number "
+                        "the field holds. Exiting APX.\n",
+                        record, field, table.field(field).name_text().c_str(),
+                        table.get_text(field).c_str()));
+}
+
 void MultiConfigNpd::readTable(const fs::path& path) {
     engines::DbfTable table(engines::DbfTable::Form::Compute);
     table.set_message_sink([](const std::string&) {});
@@ -172,7 +191,8 @@ void MultiConfigNpd::readTable(const fs::path& path) {
                                 "Exiting APX.\n");
     int32_t expected = 0;
     for (const MultiConfiguration& c : configurations_)
-        for (int pair = 0; pair < 2; ++pair) expected += c.approach.total(pair) + c.departure.total(pair);
+        for (int pair = 0; pair < 2; ++pair)
+            expected += c.approach.total(pair) + c.departure.total(pair);
     if (expected != table.record_count()) {
         fail(kInconsistentCounts,
              " Error - Record number inconsistency between MultiConfig_Control.txt and\n"
@@ -181,6 +201,7 @@ void MultiConfigNpd::readTable(const fs::path& path) {
                  "sys_data//" + path.filename().string() +
                  formatText(" contains %d records.\n", table.record_count()) + " Exiting APX.\n");
     }
+    int record = 0;
     for (MultiConfiguration& c : configurations_) {
         c.sizeFromGroups();
         c.blocks.assign(static_cast<std::size_t>(c.blockCount), MultiConfigBlock{});
@@ -195,6 +216,7 @@ void MultiConfigNpd::readTable(const fs::path& path) {
                         for (int m = 0; m < group.speeds(pair); ++m) {
                             const int b = e + c.flapCount * m;
                             if (b >= c.blockCount || !table.next_record()) return;
+                            ++record;
                             MultiConfigBlock& block = c.blocks[static_cast<std::size_t>(b)];
                             NpdCurveTable& t = block.npd.families[static_cast<std::size_t>(family)];
                             const auto k = static_cast<std::size_t>(col);
@@ -202,13 +224,14 @@ void MultiConfigNpd::readTable(const fs::path& path) {
                             block.modeLetters[k] = table.get_char(3);
                             (g == 0 ? t.approach : t.departure) = NpdRange{first, columns};
                             t.third = NpdRange{0, 0};
-                            t.thrust[k] = static_cast<float>(table.get_real(4));
+                            t.thrust[k] = number(table, path, record, 4);
                             if (table.get_char(3) == 'A') block.flapId = table.get_text(5);
-                            block.speeds[static_cast<std::size_t>(family)][static_cast<std::size_t>(g)] =
-                                static_cast<float>(table.get_real(6));
+                            block.speeds[static_cast<std::size_t>(family)]
+                                        [static_cast<std::size_t>(g)] =
+                                number(table, path, record, 6);
                             for (int r = 0; r < kNpdDistanceCount; ++r)
                                 t.levels[static_cast<std::size_t>(r)][k] =
-                                    static_cast<float>(table.get_real(7 + r));
+                                    number(table, path, record, 7 + r);
                         }
             }
     }
@@ -225,8 +248,9 @@ void MultiConfigNpd::referToSpeed() {
                         const int b = e + c.flapCount * m;
                         if (b >= c.blockCount) continue;
                         MultiConfigBlock& block = c.blocks[static_cast<std::size_t>(b)];
-                        const float add = static_cast<float>(speedCorrection160(
-                            block.speeds[static_cast<std::size_t>(family)][static_cast<std::size_t>(g)]));
+                        const float add = static_cast<float>(
+                            speedCorrection160(block.speeds[static_cast<std::size_t>(family)]
+                                                           [static_cast<std::size_t>(g)]));
                         NpdCurveTable& t = block.npd.families[static_cast<std::size_t>(family)];
                         for (int col = first; col < first + group.thrustColumns(family); ++col)
                             for (auto& row : t.levels) row[static_cast<std::size_t>(col)] += add;
@@ -240,7 +264,8 @@ void MultiConfigNpd::adjustToSpectra(std::string_view noiseId, const DistanceAdj
     const std::string_view key = noiseId.substr(0, 10);
     for (std::size_t k = 0; k < configurations_.size(); ++k) {
         MultiConfiguration& c = configurations_[k];
-        if (adjusted_[k] || c.blocks.empty() || std::string_view(c.blocks[0].noiseId).substr(0, 10) != key)
+        if (adjusted_[k] || c.blocks.empty() ||
+            std::string_view(c.blocks[0].noiseId).substr(0, 10) != key)
             continue;
         for (MultiConfigBlock& block : c.blocks)
             for (int family = 0; family < 4; ++family) {
@@ -264,8 +289,8 @@ void MultiConfigNpd::release() {
     if (errors_.is_open()) errors_.close();
 }
 
-double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& ordinary,
-                                   int family, double logDistance, const SegmentState& segment,
+double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& ordinary, int family,
+                                   double logDistance, const SegmentState& segment,
                                    double& thrustFraction, NpdLookupValues& values) {
     const double level = npdLookup(ordinary, operation, family, logDistance, segment, values);
     const NpdCurveTable& t = ordinary.families[static_cast<std::size_t>(family)];
@@ -278,7 +303,8 @@ double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& o
             g = std::max(col - 1, range.firstColumn);
             break;
         }
-    const float p0 = t.thrust[static_cast<std::size_t>(g)], p1 = t.thrust[static_cast<std::size_t>(g + 1)];
+    const float p0 = t.thrust[static_cast<std::size_t>(g)],
+                p1 = t.thrust[static_cast<std::size_t>(g + 1)];
     thrustFraction = (static_cast<float>(segment.thrustAtClosest) - p0) / (p1 - p0);
     return level;
 }
@@ -370,7 +396,8 @@ PassResult curvePass(const SpeedBracket& b, int family, char mode, double logDis
     p.level = l0 + (atColumn(e) - l0) * p.u;
     const int f = range.firstColumn;
     const double floor = std::min({levelAt(tl, h - 1, f), levelAt(tl, h, f), levelAt(th, h - 1, f),
-                                   levelAt(th, h, f)}) - 5.0;
+                                   levelAt(th, h, f)}) -
+                         5.0;
     p.level = std::max(p.level, floor);
     values.referenceSpeed = 160;
     return p;
@@ -382,14 +409,18 @@ double MultiConfigNpd::lookup(ComputeOperation& operation, const NpdData& ordina
                               std::string_view noiseId, int family, double logDistance,
                               const SegmentState& segment, NpdLookupValues& values) {
     if (family < 0 || family >= kNpdFamilies) exitWithCode(engines::compute_exit::kLookupTableKind);
-    const auto config = std::find_if(configurations_.begin(), configurations_.end(), [&](const auto& c) {
-        return !c.blocks.empty() && std::string_view(c.blocks[0].noiseId).substr(0, noiseId.size()) == noiseId;
-    });
+    const auto config =
+        std::find_if(configurations_.begin(), configurations_.end(), [&](const auto& c) {
+            return !c.blocks.empty() &&
+                   std::string_view(c.blocks[0].noiseId).substr(0, noiseId.size()) == noiseId;
+        });
     if (config == configurations_.end())
-        fail(kNoiseIdMissing, std::string(noiseId) + " <-- Noise ID NOT found. - Check noise curves ...\n");
+        fail(kNoiseIdMissing,
+             std::string(noiseId) + " <-- Noise ID NOT found. - Check noise curves ...\n");
     const int flap = flapIndex(*config, segment.flapId);
     if (flap < 0)
-        fail(kFlapIdMissing, segment.flapId + " <-- Flap ID NOT found. - Check profile points...\n");
+        fail(kFlapIdMissing,
+             segment.flapId + " <-- Flap ID NOT found. - Check profile points...\n");
     const SpeedBracket speeds = bracketSpeeds(*config, flap, speedIndex(*config, family, segment));
     // Without departure curves of the family's pair, departures read the ordinary curves.
     const bool ordinaryDepartures = config->departure.total(pairOf(family)) == 0;

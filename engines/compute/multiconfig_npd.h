@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/common/dbf_table.h"
 #include "npd_lookup.h"
 #include "operation_types.h"
 #include "spectra.h"
@@ -78,8 +79,8 @@ public:
                          const DistanceAdjustment& departure);
 
     // The level of a segment flown with the data, at the segment's flap identifier; ends the
-    // run for a missing noise (43) or flap (44) identifier. `ordinary` is the operation's own NPD data, used where the
-    // configuration has no departure curves.
+    // run for a missing noise (43) or flap (44) identifier. `ordinary` is the operation's own NPD
+    // data, used where the configuration has no departure curves.
     double lookup(ComputeOperation& operation, const NpdData& ordinary, std::string_view noiseId,
                   int family, double logDistance, const SegmentState& segment,
                   NpdLookupValues& values);
@@ -93,6 +94,8 @@ public:
 private:
     void readControl(const std::filesystem::path& sysData, std::filesystem::path& table);
     void readTable(const std::filesystem::path& table);
+    float number(const engines::DbfTable& table, const std::filesystem::path& path, int record,
+                 int field);
     [[noreturn]] void fail(int code, std::string_view text);
 
     std::vector<MultiConfiguration> configurations_;

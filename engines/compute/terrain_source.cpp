@@ -218,6 +218,11 @@ double TerrainSource::tileElevation(double latitudeArcSec, double longitudeArcSe
                 return kNoTerrain;
             case TileStatus::Unreadable:
                 exitWithCode(kTileUnreadable);
+            // Its elevations would be made up: the tile is refused, naming it.
+            case TileStatus::Damaged:
+                appendError(" 3cd terrain file not used: " + fresh.fileName() + ": " +
+                            fresh.damage() + " \n");
+                exitWithCode(kTileUnreadable);
         }
     }
     groundPlane_ = TerrainPlane{};

@@ -4,6 +4,7 @@
 #include "engines/flight/calculated_operations.h"
 
 #include <array>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,10 @@ void expandFlightOperation(Case& c, const FlightOperationInput& input) {
     if (!input.trackSplit) return;
     for (const SubTrack& sub : input.trackSplit->subTracks) {
         for (const Member& member : membersOf(input)) {
-            CalculatedOperation& row = rowFor(
-                c, {*member.aircraft, input.operation, input.profileId, input.stage,
-                    *input.trackSplit, sub},
-                true);
+            CalculatedOperation& row = rowFor(c,
+                                              {*member.aircraft, input.operation, input.profileId,
+                                               input.stage, *input.trackSplit, sub},
+                                              true);
             for (size_t p = 0; p < 3; ++p)
                 row.counts[p] += (member.percent * 0.01) * (sub.percent * 0.01) * input.counts[p];
         }
@@ -88,15 +89,16 @@ void expandGroupOperation(Global& global, Case& c, const AirportOperation& input
     for (const GroupPercent& percent : groupOperation.rows) {
         if (!percent.trackSplit) continue;
         for (const SubTrack& sub : percent.trackSplit->subTracks) {
-            CalculatedOperation& row = rowFor(
-                c, {*member.aircraft, groupOperation.operation, percent.profileId, input.stage,
-                    *percent.trackSplit, sub},
-                false);
+            CalculatedOperation& row =
+                rowFor(c,
+                       {*member.aircraft, groupOperation.operation, percent.profileId, input.stage,
+                        *percent.trackSplit, sub},
+                       false);
             if (row.fromFlightOperation)
-                global.warningLine(
-                    formatted("Operation %s was generated using both ops_flt and ops_aprt/grp_pct records in case",
-                              row.key.c_str()),
-                    c.name());
+                global.warningLine(formatted("Operation %s was generated using both ops_flt and "
+                                             "ops_aprt/grp_pct records in case",
+                                             row.key.c_str()),
+                                   c.name());
             for (size_t p = 0; p < 3; ++p)
                 row.counts[p] += (percent.percents[p] * 0.01) * (member.percent * 0.01) *
                                  (sub.percent * 0.01) * input.counts[p];
@@ -113,9 +115,9 @@ void expandAirportOperation(Global& global, Case& c, const AirportOperation& inp
         const std::string key = member.aircraft->group->key + "-" + input.operation;
         const GroupOperation* groupOperation = c.groupOperations.find(key);
         if (!groupOperation) {
-            global.errorLine(formatted("Cannot find group percents for group-operation %s in case",
-                                       key.c_str()),
-                             c.name());
+            global.errorLine(
+                formatted("Cannot find group percents for group-operation %s in case", key.c_str()),
+                c.name());
             continue;
         }
         expandGroupOperation(global, c, input, member, *groupOperation);
@@ -127,21 +129,35 @@ void expandAirportOperation(Global& global, Case& c, const AirportOperation& inp
 bool fitsField(Global& global, const DbfTable& table, int field, const std::string& text,
                const CalculatedOperation& row) {
     if (text.size() <= table.field(field).length) return true;
-    global.errorLine(formatted("Text %s too wide for field %s of %s for operation",
-                               text.c_str(), table.field(field).name_text().c_str(),
-                               table.path().c_str()),
+    global.errorLine(formatted("Text %s too wide for field %s of %s for operation", text.c_str(),
+                               table.field(field).name_text().c_str(), table.path().c_str()),
+                     row.key);
+    return false;
+}
+
+// So is a count the field's form cannot hold: stars or cut digits would pass for a count.
+bool fitsField(Global& global, const DbfTable& table, int field, double count,
+               const CalculatedOperation& row) {
+    if (table.holds(field, count)) return true;
+    char shown[32];
+    const auto end = std::to_chars(shown, shown + sizeof shown, count).ptr;
+    global.errorLine(formatted("Count %s does not fit field %s of %s for operation",
+                               std::string(shown, end).c_str(),
+                               table.field(field).name_text().c_str(), table.path().c_str()),
                      row.key);
     return false;
 }
 
 void writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
     const std::string operation(1, row.operation);
-    const std::array<const std::string*, 8> texts = {&row.aircraftId, &operation, &row.profileId,
+    const std::array<const std::string*, 8> texts = {&row.aircraftId, &operation,    &row.profileId,
                                                      &row.stage,      &row.runwayId, &row.trackId,
                                                      &row.subTrackId, &row.groupId};
     bool fits = true;
     for (size_t i = 0; i < texts.size(); ++i)
         fits = fitsField(global, table, static_cast<int>(i) + 1, *texts[i], row) && fits;
+    for (size_t p = 0; p < 3; ++p)
+        fits = fitsField(global, table, 9 + static_cast<int>(p), row.counts[p], row) && fits;
     if (!fits) return;
     table.blank_record();
     for (size_t i = 0; i < texts.size(); ++i) table.set_text(static_cast<int>(i) + 1, *texts[i]);
@@ -153,8 +169,7 @@ void writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
 bool createTable(Global& global, DbfTable& table, const Case& c) {
     const std::string target = tablePath(c.folder, "ops_calc.dbf");
     sendTableMessagesTo(table, global);
-    const std::string templatePath =
-        tablePath(global.word(Global::kSysDbfWord), "ops_calc.dbf");
+    const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), "ops_calc.dbf");
     if (table.open(DbfTable::kCreate, templatePath, target)) return true;
     global.errorLine("Cannot open file", target);
     return false;
@@ -165,7 +180,8 @@ bool computeCaseOperations(Global& global, Study&, Case& c) {
     if (!c.active) return false;
     DbfTable table;
     if (!createTable(global, table, c)) return false;
-    for (const FlightOperationInput& input : c.flightOperationInputs) expandFlightOperation(c, input);
+    for (const FlightOperationInput& input : c.flightOperationInputs)
+        expandFlightOperation(c, input);
     for (const AirportOperation& input : c.airportOperations)
         expandAirportOperation(global, c, input);
     for (const CalculatedOperation& row : c.calculatedOperations) writeRow(global, table, row);

@@ -1,6 +1,7 @@
 #include "engines/flight/table_input.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "engines/flight/enums.h"
@@ -50,6 +51,29 @@ bool InputTable::next() {
 }
 
 std::string InputTable::upperText(int field) const { return upperCase(text(field)); }
+
+double InputTable::real(int field) const {
+    const double value = table_.get_real(field);
+    if (table_.holds(field, value)) return value;
+    refuseNumber(field);
+    return 0;
+}
+
+int InputTable::integer(int field) const {
+    const double value = table_.get_real(field);
+    if (table_.holds(field, value) && value >= INT32_MIN && value <= INT32_MAX)
+        return table_.get_int(field);
+    refuseNumber(field);
+    return 0;
+}
+
+void InputTable::refuseNumber(int field) const {
+    const std::string name =
+        field >= 1 && field <= table_.field_count() ? table_.field(field).name_text() : "";
+    global_.errorLine(formatted("Bad number '%s' in record %d field %d (%s) in file",
+                                text(field).c_str(), index_ + 1, field, name.c_str()),
+                      path_);
+}
 
 bool InputTable::check(const Enum& list, int field) const {
     return list.check(code(field), field, index_, path_, global_);

@@ -25,7 +25,10 @@ std::string tablePath(const std::string& folder, std::string_view name);
 
 // One input table, read record after record. Text fields come back without leading and
 // trailing blanks (an all-blank field reads as one blank), numbers as the C conversions
-// read them (0 when empty), a code as the field's first character.
+// read them (0 when empty), a code as the field's first character. A number that is not
+// finite, or that the field's form cannot hold (too wide once printed with its decimals, or
+// a whole number beyond the engine's), is an error line naming the record, the field and
+// the file, and reads as 0.
 class InputTable {
 public:
     explicit InputTable(Global& global) : global_(global) {}
@@ -41,13 +44,15 @@ public:
     std::string text(int field) const { return table_.get_text(field); }
     std::string upperText(int field) const;
     char code(int field) const { return table_.get_char(field); }
-    double real(int field) const { return table_.get_real(field); }
-    int integer(int field) const { return table_.get_int(field); }
+    double real(int field) const;
+    int integer(int field) const;
     // Whether the field's code is in `list`; an error line naming record, field and file
     // when it is not.
     bool check(const Enum& list, int field) const;
 
 private:
+    void refuseNumber(int field) const;
+
     Global& global_;
     apx::engines::DbfTable table_;
     std::string path_;

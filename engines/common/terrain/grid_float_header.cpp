@@ -1,11 +1,17 @@
 #include "grid_float_header.h"
 
+#include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <system_error>
+#include <vector>
 
+#include "engines/common/terrain/ground_elevation.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
@@ -18,6 +24,7 @@ constexpr std::size_t kHeaderLineChars = 254;
 constexpr int kHeaderLines = 100;
 constexpr std::int64_t kLargestCount = 1'000'000'000;
 constexpr std::uint64_t kValueBytes = 4;
+constexpr std::size_t kCellsPerRead = 1 << 16;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -68,6 +75,40 @@ void take(GridFloatHeader& header, const std::string& key, const std::string& va
 
 std::string fileName(const std::filesystem::path& path) { return path.filename().string(); }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The first cell, from the north-west corner row by row, that is neither the no-data value
+// nor an elevation of ground on Earth; a file that cannot be read whole finds none here.
+std::optional<std::string> offGroundCell(const std::filesystem::path& flt, std::int64_t columns,
+                                         bool msbFirst, std::optional<float> noData) {
+    platform::InputStatus status{};
+    std::unique_ptr<std::FILE, FileCloser> in(platform::openRegularFile(flt, "rb", status));
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes(kValueBytes * kCellsPerRead);
+    std::uint64_t cell = 0;
+    for (;;) {
+        const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), in.get());
+        for (std::size_t at = 0; at + kValueBytes <= read; at += kValueBytes, ++cell) {
+            std::uint32_t bits = 0;
+            for (std::uint64_t k = 0; k < kValueBytes; ++k) {
+                const unsigned char byte = bytes[at + (msbFirst ? k : kValueBytes - 1 - k)];
+                bits = (bits << 8) | byte;
+            }
+            float metres = 0;
+            std::memcpy(&metres, &bits, sizeof metres);
+            if ((noData && metres == *noData) || isGroundElevationMetres(metres)) continue;
+            const auto width = static_cast<std::uint64_t>(columns);
+            return "Its cell in row " + std::to_string(cell / width + 1) +
+                   " from the north, column " + std::to_string(cell % width + 1) +
+                   " from the west " + offGroundText(metres);
+        }
+        if (read < bytes.size()) return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::optional<GridFloatHeader> readGridFloatHeader(const std::filesystem::path& hdr) {
@@ -76,9 +117,13 @@ std::optional<GridFloatHeader> readGridFloatHeader(const std::filesystem::path& 
     if (!in) return std::nullopt;
     GridFloatHeader header;
     std::string line, key, value;
+    std::set<std::string> keys;
     for (int n = 0; n < kHeaderLines && platform::readTextLine(in.get(), line, kHeaderLineChars);
-         ++n)
-        if (keyAndValue(line, key, value)) take(header, key, value);
+         ++n) {
+        if (!keyAndValue(line, key, value)) continue;
+        if (!keys.insert(lowerCase(key)).second && !header.repeatedKey) header.repeatedKey = key;
+        take(header, key, value);
+    }
     return header;
 }
 
@@ -92,6 +137,8 @@ std::optional<GridFloatDamage> gridFloatDamage(const GridFloatHeader& header,
         return std::optional<GridFloatDamage>(
             GridFloatDamage{fileName(flt), std::move(reason), true});
     };
+    if (header.repeatedKey)
+        return inHeader("It gives its key '" + *header.repeatedKey + "' twice.");
     if (!header.columns || !header.rows || *header.columns <= 0 || *header.rows <= 0)
         return inHeader("Its ncols and nrows values are not positive whole numbers.");
     if (!header.byteOrder) return inHeader("It gives no byteorder (LSBFIRST or MSBFIRST).");
@@ -113,6 +160,14 @@ std::optional<GridFloatDamage> gridFloatDamage(const GridFloatHeader& header,
                       std::to_string(*header.columns) + " columns and " +
                       std::to_string(*header.rows) + " rows of its header '" + fileName(hdr) +
                       "' take " + std::to_string(expected) + " bytes.");
+    const bool msbFirst = platform::equalsIgnoreCase(*header.byteOrder, "MSBFIRST");
+    // A no-data value beyond what a float holds marks no cell.
+    std::optional<float> noData;
+    if (const auto value = header.noData ? finiteNumber(*header.noData) : std::nullopt;
+        value && std::fabs(*value) <= FLT_MAX)
+        noData = static_cast<float>(*value);
+    if (auto cell = offGroundCell(flt, *header.columns, msbFirst, noData))
+        return inData(std::move(*cell));
     return std::nullopt;
 }
 

@@ -17,6 +17,9 @@ struct GridFloatHeader {
     std::optional<double> cellSize;
     std::optional<std::string> byteOrder;  // byteorder
     std::optional<std::string> noData;     // NODATA_value
+    // The first key given a second time, as written there: which of its values holds is
+    // anyone's guess.
+    std::optional<std::string> repeatedKey;
 };
 
 // Empty when the file cannot be opened as a regular file.
@@ -30,9 +33,10 @@ struct GridFloatDamage {
     bool inData = false;  // the ".flt" is at fault, not its header
 };
 
-// Why the header and its data file cannot be used together: ncols and nrows that are no
-// positive whole numbers, a byte order other than LSBFIRST or MSBFIRST, a no-data value that
-// is no number, or a data file that is not exactly ncols x nrows 4-byte values.
+// Why the header and its data file cannot be used together: a key given twice, ncols and
+// nrows that are no positive whole numbers, a byte order other than LSBFIRST or MSBFIRST, a
+// no-data value that is no number, a data file that is not exactly ncols x nrows 4-byte
+// values, or a cell other than the no-data value that holds no elevation of ground on Earth.
 std::optional<GridFloatDamage> gridFloatDamage(const GridFloatHeader& header,
                                                const std::filesystem::path& hdr,
                                                const std::filesystem::path& flt);

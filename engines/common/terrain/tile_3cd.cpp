@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engines/common/terrain/ground_elevation.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
@@ -156,6 +157,33 @@ bool readSamples(std::FILE* in, std::vector<int16_t>& samples) {
     return true;
 }
 
+// Each missing sample takes the elevation of the nearest sample holding one, spreading out
+// from those a step (straight or diagonal) at a time. The tile holds at least one.
+void fillMissingSamples(std::vector<int16_t>& samples) {
+    std::vector<std::size_t> reached;
+    reached.reserve(samples.size());
+    std::vector<bool> known(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (samples[i] != kMissingSample) {
+            known[i] = true;
+            reached.push_back(i);
+        }
+    for (std::size_t next = 0; next < reached.size() && reached.size() < samples.size(); ++next) {
+        const std::size_t from = reached[next];
+        const int column = static_cast<int>(from / kTileSamples);
+        const int row = static_cast<int>(from % kTileSamples);
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, kTileSamples - 1); ++c)
+            for (int r = std::max(row - 1, 0); r <= std::min(row + 1, kTileSamples - 1); ++r) {
+                const std::size_t to =
+                    static_cast<std::size_t>(c) * kTileSamples + static_cast<std::size_t>(r);
+                if (known[to]) continue;
+                known[to] = true;
+                samples[to] = samples[from];
+                reached.push_back(to);
+            }
+    }
+}
+
 // The files that may hold the tile, in the order they are tried: its own names, then every
 // other file of the folder whose name the terrain check reads as the same cell, by name.
 std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& folder,
@@ -178,6 +206,26 @@ std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& f
 
 }  // namespace
 
+std::optional<std::string> tileSamplesDamage(const std::vector<int16_t>& samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == kMissingSample || isGroundElevationMetres(samples[i])) continue;
+        return "Its sample " + std::to_string(i % kTileSamples + 1) +
+               " from the south of profile " + std::to_string(i / kTileSamples + 1) +
+               " from the west " + offGroundText(samples[i]);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> tileFileDamage(const std::filesystem::path& path) {
+    platform::InputStatus status{};
+    std::FILE* in = platform::openRegularFile(path, "rb", status);
+    if (!in) return std::nullopt;
+    std::vector<int16_t> samples;
+    const bool read = readSamples(in, samples);
+    std::fclose(in);
+    return read ? tileSamplesDamage(samples) : std::nullopt;
+}
+
 TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition& position) {
     for (const std::filesystem::path& path : candidateFiles(folder, position)) {
         // A device or a pipe counts as a tile that does not open.
@@ -187,10 +235,22 @@ TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition
         const bool read = readSamples(in, samples_);
         std::fclose(in);
         if (!read) return TileStatus::Unreadable;
+        fileName_ = path.filename().string();
+        if (auto why = tileSamplesDamage(samples_)) {
+            damage_ = std::move(*why);
+            return TileStatus::Damaged;
+        }
+        // With no elevation at all there is no nearest one to stand in.
+        if (std::all_of(samples_.begin(), samples_.end(),
+                        [](int16_t s) { return s == kMissingSample; })) {
+            damage_ = "Every one of its samples is the missing-data value " +
+                      std::to_string(kMissingSample) + ".";
+            return TileStatus::Damaged;
+        }
+        fillMissingSamples(samples_);
         southEdge_ = position.southEdge();
         westEdge_ = position.westEdge();
         tileNumber_ = position.tileNumber;
-        fileName_ = path.filename().string();
         return TileStatus::Loaded;
     }
     return TileStatus::Missing;

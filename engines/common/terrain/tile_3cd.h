@@ -17,6 +17,8 @@ inline constexpr std::size_t kTileTrailerBytes = 18;
 // 2,884,820: every tile file has exactly this length.
 inline constexpr std::uintmax_t kTileFileBytes = kTileDataBytes + kTileTrailerBytes;
 inline constexpr double kFeetPerMetre = 3.28084;
+// The sample a tile holds where it has no elevation.
+inline constexpr int16_t kMissingSample = -32767;
 
 // A one-degree cell by its south-west corner in whole degrees, north and east positive.
 struct TileCell {
@@ -106,13 +108,24 @@ struct TilePosition {
     std::vector<std::string> fileNames() const;
 };
 
-enum class TileStatus { Loaded, Missing, Unreadable };
+// Why a tile's samples cannot be used, as a sentence, or empty: a sample other than the
+// missing-data value that holds no elevation of ground on Earth. Samples are given in the
+// tile's order.
+std::optional<std::string> tileSamplesDamage(const std::vector<int16_t>& samples);
+// The same for the samples of a tile's file; empty when the file holds no whole set of
+// samples to judge.
+std::optional<std::string> tileFileDamage(const std::filesystem::path& path);
+
+enum class TileStatus { Loaded, Missing, Unreadable, Damaged };
 
 class Tile3cd {
 public:
     // Finds the tile's file in the folder by its names in order (each name exact first,
     // then ignoring case), else the first file by name that the terrain check lists for the
-    // same cell, and reads its samples. A file shorter than the samples is unreadable.
+    // same cell, and reads its samples. A file shorter than the samples is unreadable; one
+    // whose samples cannot be used, or that holds no elevation at all, is damaged (damage()
+    // says why). A missing sample takes the elevation of the nearest sample that holds one,
+    // counted in steps between samples (a diagonal step counting one).
     TileStatus load(const std::filesystem::path& folder, const TilePosition& position);
 
     // Metres at column c (from the west) and row r (from the south), both 0..1200.
@@ -127,7 +140,9 @@ public:
     double southEdge() const { return southEdge_; }
     double westEdge() const { return westEdge_; }
     int tileNumber() const { return tileNumber_; }
+    // The file the tile was read from, damaged or not.
     const std::string& fileName() const { return fileName_; }
+    const std::string& damage() const { return damage_; }
     bool covers(const TilePosition& position) const {
         return position.southEdge() == southEdge_ && position.westEdge() == westEdge_;
     }
@@ -140,6 +155,7 @@ private:
     double westEdge_ = 0;
     int tileNumber_ = 0;
     std::string fileName_;
+    std::string damage_;
 };
 
 }  // namespace apx::terrain

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "dbf_test_util.h"
@@ -129,16 +130,25 @@ TEST(DbfTableWrite, NumbersAndTextInFields) {
         int field;  // 1 C8, 2 N4, 3 N9.2
         std::function<bool(DbfTable&)> set;
         bool accepted;
-        const char* stored;
+        const char* stored;  // refused: the message instead
     };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"int fits", 2, [](DbfTable& t) { return t.set_int(2, 42); }, true, "  42"},
         {"int fills", 2, [](DbfTable& t) { return t.set_int(2, -999); }, true, "-999"},
-        {"int too wide", 2, [](DbfTable& t) { return t.set_int(2, 123456); }, false, "****"},
+        {"int too wide", 2, [](DbfTable& t) { return t.set_int(2, 123456); }, false,
+         "Value 123456 too wide for field N4 of DBF file '@'\n"},
         {"real rounds", 3, [](DbfTable& t) { return t.set_real(3, 3.14159); }, true, "     3.14"},
         {"real negative", 3, [](DbfTable& t) { return t.set_real(3, -0.005); }, true, "    -0.01"},
         {"real too wide", 3, [](DbfTable& t) { return t.set_real(3, 1234567.891); }, false,
-         "*********"},
+         "Value 1234567.89 too wide for field VAL of DBF file '@'\n"},
+        {"real not a number", 3, [&](DbfTable& t) { return t.set_real(3, nan); }, false,
+         "Value nan is no number for field VAL of DBF file '@'\n"},
+        {"real infinite", 3, [&](DbfTable& t) { return t.set_real(3, -inf); }, false,
+         "Value -inf is no number for field VAL of DBF file '@'\n"},
+        {"real infinite, e format", 3, [&](DbfTable& t) { return t.set_real(3, inf, 'e'); }, false,
+         "Value inf is no number for field VAL of DBF file '@'\n"},
         {"real fills", 3, [](DbfTable& t) { return t.set_real(3, 123456.789); }, true, "123456.79"},
         {"text cut", 1,
          [](DbfTable& t) {
@@ -163,20 +173,65 @@ TEST(DbfTableWrite, NumbersAndTextInFields) {
     const size_t widths[] = {0, 8, 4, 9};
     auto dir = freshDir("set");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "t.dbf");
         Messages messages;
         DbfTable t;
         t.set_message_sink(messages.sink());
         ASSERT_TRUE(t.create((dir / "t.dbf").string(),
                              {{"NAME", 'C', 8}, {"N4", 'N', 4}, {"VAL", 'N', 9, 2}}));
         t.blank_record();
-        EXPECT_EQ(c.set(t), c.accepted) << c.what;
+        t.set_text(1, "KEPT");
+        EXPECT_EQ(c.set(t), c.accepted);
+        if (!c.accepted) {
+            // Neither stars nor cut digits: the record is not appended, and a table holding
+            // less than was written to it is not put in place.
+            std::string message = c.stored;
+            message.replace(message.find('@'), 1, (dir / "t.dbf").string());
+            EXPECT_EQ(messages.lines, std::vector<std::string>{message});
+            EXPECT_FALSE(t.append_record());
+            EXPECT_FALSE(t.close());
+            EXPECT_FALSE(fs::exists(dir / "t.dbf"));
+            continue;
+        }
         ASSERT_TRUE(t.append_record());
         ASSERT_TRUE(t.close());
         std::string bytes = readFile(dir / "t.dbf");
         ASSERT_EQ(bytes.size(), 129u + 22u + 1u);
-        EXPECT_EQ(bytes.substr(129 + offsets[c.field], widths[c.field]), c.stored) << c.what;
-        EXPECT_EQ(messages.lines.size(), c.accepted ? 0u : 1u) << c.what;
+        EXPECT_EQ(bytes.substr(129 + offsets[c.field], widths[c.field]), c.stored);
+        EXPECT_TRUE(messages.lines.empty());
     }
+}
+
+// A field N.D holds what, printed with D decimals, fits N characters; what is not a finite
+// number is held by no field.
+TEST(DbfTableRead, WhatAFieldsFormHolds) {
+    auto dir = freshDir("holds");
+    writeFile(dir / "runway.dbf", runwayTable());  // 2 N6, 3 N9.2
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "runway.dbf").string()));
+    const struct {
+        int field;
+        double value;
+        bool held;
+    } cases[] = {
+        {2, 999999, true},
+        {2, -99999, true},
+        {2, 1000000, false},
+        {2, -100000, false},
+        {2, 999999.4, true},   // printed 999999
+        {2, 999999.5, false},  // printed 1000000
+        {3, 999999.99, true},
+        {3, -99999.99, true},
+        {3, 1000000.0, false},
+        {3, 1e300, false},
+        {3, std::numeric_limits<double>::quiet_NaN(), false},
+        {3, std::numeric_limits<double>::infinity(), false},
+        {3, -std::numeric_limits<double>::infinity(), false},
+        {4, 1, false},  // no such field
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t.holds(c.field, c.value), c.held) << c.field << " " << c.value;
 }
 
 TEST(DbfTableWrite, TooWideNumberIsReported) {

@@ -1,11 +1,14 @@
 #pragma once
 // Tables written byte by byte for the table tests, independent of the class under test.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
 #include "platform/base/testing/temp_dir.h"
 
 namespace dbftest {
@@ -68,6 +71,35 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 inline std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where field `field` (from 1) of record `record` (from 0) lies in a table's bytes, and its
+// length, by the sizes the header gives.
+inline std::pair<size_t, size_t> fieldPlace(const std::string& bytes, int record, int field) {
+    auto get16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<uint8_t>(bytes.at(at)) |
+                                   (static_cast<uint8_t>(bytes.at(at + 1)) << 8));
+    };
+    size_t at = get16(8) + static_cast<size_t>(record) * get16(10) + 1;
+    for (int f = 1; f < field; ++f) at += static_cast<uint8_t>(bytes.at(32 + 32 * (f - 1) + 16));
+    return {at, static_cast<uint8_t>(bytes.at(32 + 32 * (field - 1) + 16))};
+}
+
+// The field's text as it stands in the file.
+inline std::string fieldText(const std::filesystem::path& p, int record, int field) {
+    const std::string bytes = readFile(p);
+    const auto [at, length] = fieldPlace(bytes, record, field);
+    return bytes.substr(at, length);
+}
+
+// Puts `text`, right-aligned and blank-padded, into the field.
+inline void setFieldText(const std::filesystem::path& p, int record, int field,
+                         const std::string& text) {
+    std::string bytes = readFile(p);
+    const auto [at, length] = fieldPlace(bytes, record, field);
+    const std::string padded = std::string(length - std::min(length, text.size()), ' ') + text;
+    bytes.replace(at, length, padded.substr(0, length));
+    writeFile(p, bytes);
 }
 
 inline std::filesystem::path freshDir(const std::string& name) {

@@ -26,43 +26,73 @@ TEST(StudyLimits, HeaderValuesNoStudyHoldsAreNamed) {
         std::string refusal;  // empty: a study holds it
     } cases[] = {
         {"latitude -inf", [](PthHeader& h) { h.aprt_lat = -HUGE_VAL; },
-         "latitude -inf is not within -73 to 73"},
+         "latitude -inf is not within -73.000000 to 73.000000"},
         {"latitude 90", [](PthHeader& h) { h.aprt_lat = 90; },
-         "latitude 90 is not within -73 to 73"},
+         "latitude 90 is not within -73.000000 to 73.000000"},
         {"latitude 73.01", [](PthHeader& h) { h.aprt_lat = 73.01; },
-         "latitude 73.01 is not within -73 to 73"},
+         "latitude 73.01 is not within -73.000000 to 73.000000"},
+        // Just past the slack: printed so that the reason shows.
+        {"latitude 73.0000006", [](PthHeader& h) { h.aprt_lat = 73.0000006; },
+         "latitude 73.0000006 is not within -73.000000 to 73.000000"},
         {"latitude -73", [](PthHeader& h) { h.aprt_lat = -73; }, ""},
         {"longitude +inf", [&](PthHeader& h) { h.aprt_long = inf; },
-         "longitude inf is not within -180 to 180"},
+         "longitude inf is not within -180.000000 to 180.000000"},
         {"longitude 180", [](PthHeader& h) { h.aprt_long = 180; }, ""},
         {"elevation", [](PthHeader& h) { h.aprt_elev = 57001; },
-         "elevation 57001 is not within -500 to 9999.9"},
+         "elevation 57001 is not within -500.0 to 9999.9"},
         {"elevation -500", [](PthHeader& h) { h.aprt_elev = -500; }, ""},
         {"temperature 3e38", [](PthHeader& h) { h.aprt_temp = 3e38f; },
-         "temperature 3e+38 is not within -30 to 120"},
+         "temperature 3e+38 is not within -30.0 to 120.0"},
         {"temperature -40", [](PthHeader& h) { h.aprt_temp = -40; },
-         "temperature -40 is not within -30 to 120"},
+         "temperature -40 is not within -30.0 to 120.0"},
         // The lowest Celsius the metric form takes, -30 F, is not a Fahrenheit value.
         {"temperature in Celsius", [](PthHeader& h) { h.aprt_temp = -34.4f; },
-         "temperature -34.4 is not within -30 to 120"},
+         "temperature -34.4 is not within -30.0 to 120.0"},
         {"temperature -30", [](PthHeader& h) { h.aprt_temp = -30; }, ""},
         {"temperature 120", [](PthHeader& h) { h.aprt_temp = 120; }, ""},
         {"pressure nan", [&](PthHeader& h) { h.aprt_press = nan; },
-         "pressure nan is not within 27 to 33"},
+         "pressure nan is not within 27.00 to 33.00"},
         {"pressure 100", [](PthHeader& h) { h.aprt_press = 100; },
-         "pressure 100 is not within 27 to 33"},
+         "pressure 100 is not within 27.00 to 33.00"},
         // 29.92 in-Hg in millimetres.
         {"pressure in millimetres", [](PthHeader& h) { h.aprt_press = 759.97f; },
-         "pressure 759.97 is not within 27 to 33"},
+         "pressure 759.97 is not within 27.00 to 33.00"},
         {"pressure 33", [](PthHeader& h) { h.aprt_press = 33; }, ""},
         {"pressure 27", [](PthHeader& h) { h.aprt_press = 27; }, ""},
         {"humidity", [](PthHeader& h) { h.aprt_humidity = 101; },
-         "humidity 101 is not within 0 to 100"},
+         "humidity 101 is not within 0.0 to 100.0"},
         {"humidity 0", [](PthHeader& h) { h.aprt_humidity = 0; }, ""},
+        // The scenario's values: below the form's refinement of 4 the engine raises it.
+        {"refinement 15", [](PthHeader& h) { h.rs_refine = 15; },
+         "refinement 15 is not within 0 to 14"},
+        {"refinement -1", [](PthHeader& h) { h.rs_refine = -1; },
+         "refinement -1 is not within 0 to 14"},
+        {"refinement 2", [](PthHeader& h) { h.rs_refine = 2; }, ""},
+        {"tolerance nan", [&](PthHeader& h) { h.rs_toler = nan; },
+         "tolerance nan is not within 0.01 to 10.00"},
+        {"tolerance 0", [](PthHeader& h) { h.rs_toler = 0; },
+         "tolerance 0 is not within 0.01 to 10.00"},
+        {"tolerance 10", [](PthHeader& h) { h.rs_toler = 10; }, ""},
+        {"low cut-off nan", [&](PthHeader& h) { h.min_level = nan; },
+         "low cut-off nan is not within 0.0 to 1440.0"},
+        {"low cut-off -inf", [&](PthHeader& h) { h.min_level = -inf; },
+         "low cut-off -inf is not within 0.0 to 1440.0"},
+        {"high cut-off 1e9", [](PthHeader& h) { h.max_level = 1e9f; },
+         "high cut-off 1e+09 is not within 1.0 to 1440.0"},
+        {"high cut-off 1440", [](PthHeader& h) { h.max_level = 1440; }, ""},
+        {"no-data elevation 12000", [](PthHeader& h) { h.nodata_terrain_elev = 12000; },
+         "no-data terrain elevation 12000 is not within -9999 or -183 to 9144"},
+        {"no-data elevation -183", [](PthHeader& h) { h.nodata_terrain_elev = -183; }, ""},
+        {"no-data elevation 9144", [](PthHeader& h) { h.nodata_terrain_elev = 9144; }, ""},
+        {"day weight nan", [&](PthHeader& h) { h.metric_weight[0] = nan; },
+         "metric day weight nan is not within 0.00 to 999.99"},
+        {"night weight -1", [](PthHeader& h) { h.metric_weight[2] = -1; },
+         "metric night weight -1 is not within 0.00 to 999.99"},
+        {"evening weight 3.16", [](PthHeader& h) { h.metric_weight[1] = 3.16f; }, ""},
         {"metric time +inf", [&](PthHeader& h) { h.metric_time = inf; },
-         "metric time constant inf is not within 0 to 99.99"},
+         "metric time constant inf is not within 0.00 to 99.99"},
         {"metric time -1", [](PthHeader& h) { h.metric_time = -1; },
-         "metric time constant -1 is not within 0 to 99.99"},
+         "metric time constant -1 is not within 0.00 to 99.99"},
         {"metric time 99.99", [](PthHeader& h) { h.metric_time = 99.99f; }, ""},
     };
     for (const auto& c : cases) {
@@ -71,4 +101,50 @@ TEST(StudyLimits, HeaderValuesNoStudyHoldsAreNamed) {
         c.change(h);
         EXPECT_EQ(headerOutsideStudy(h).value_or(""), c.refusal);
     }
+}
+
+// One rule at both bounds: a value is taken when it lies outside a bound by no more than
+// half a unit of the bound's last shown digit, whether it comes as a float (the flight-path
+// header) or as a double (a table's text), and the refusal shows the value exactly.
+TEST(StudyLimits, HalfAUnitOfTheLastShownDigitAtBothBounds) {
+    const StudyRange temperature{-30.0, 120.0, 1};  // the case form's -30.0 to 120.0
+    const StudyRange elevation{-500.0, 9999.9, 1};
+    const StudyRange pressure{27.0, 33.0, 2};
+    const struct {
+        const char* name;
+        const StudyRange& range;
+        double value;
+        bool held;
+    } cases[] = {
+        {"temperature low bound", temperature, -30.0, true},
+        {"temperature high bound", temperature, 120.0, true},
+        {"temperature half a tenth below", temperature, -30.05, true},
+        {"temperature half a tenth above", temperature, 120.05, true},
+        {"temperature a hundredth more below", temperature, -30.06, false},
+        {"temperature a hundredth more above", temperature, 120.06, false},
+        {"elevation half a tenth below", elevation, -500.05, true},
+        {"elevation half a tenth above", elevation, 9999.95, true},
+        {"elevation a tenth below", elevation, -500.1, false},
+        {"elevation a tenth above", elevation, 10000.0, false},
+        {"pressure half a hundredth below", pressure, 26.995, true},
+        {"pressure half a hundredth above", pressure, 33.005, true},
+        {"pressure a thousandth more below", pressure, 26.994, false},
+        {"pressure a thousandth more above", pressure, 33.006, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withinStudyRange(c.value, c.range), c.held) << "as a double";
+        EXPECT_EQ(withinStudyRange(static_cast<float>(c.value), c.range), c.held) << "as a float";
+    }
+    // The value as it was stored, in the fewest digits that read back as it: a float from
+    // the header as the float, a double from a table as the double.
+    EXPECT_EQ(outsideStudy("temperature", 120.06f, {temperature}).value_or(""),
+              "temperature 120.06 is not within -30.0 to 120.0");
+    EXPECT_EQ(outsideStudy("temperature", 120.06, {temperature}).value_or(""),
+              "temperature 120.06 is not within -30.0 to 120.0");
+    EXPECT_EQ(outsideStudy("elevation", 10000.000000001, {elevation}).value_or(""),
+              "elevation 10000.000000001 is not within -500.0 to 9999.9");
+    EXPECT_EQ(outsideStudy("latitude", 73.0000005000001, {StudyRange{-73, 73, 6}}).value_or(""),
+              "latitude 73.0000005000001 is not within -73.000000 to 73.000000");
+    EXPECT_EQ(outsideStudy("latitude", 73.0000005, {StudyRange{-73, 73, 6}}), std::nullopt);
 }

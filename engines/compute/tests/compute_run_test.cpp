@@ -129,6 +129,7 @@ TEST(ComputeProgram, FlightPathFileThatCannotBeUsed) {
 // the console naming the value; a metric study's atmosphere, as its case table holds it, runs.
 TEST(ComputeProgram, AHeaderValueNoStudyHoldsEndsTheRunBeforeAnyTable) {
     const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* name;
         std::function<void(apx::engines::PthHeader&)> change;
@@ -144,7 +145,15 @@ TEST(ComputeProgram, AHeaderValueNoStudyHoldsEndsTheRunBeforeAnyTable) {
              h.aprt_temp = 15;
              h.aprt_press = 760;
          },
-         "pressure 760 is not within 27 to 33"},
+         "pressure 760 is not within 27.00 to 33.00"},
+        // The scenario's values, which shape the contours, and the run metric's weights.
+        {"low cut-off", [&](auto& h) { h.min_level = nan; },
+         "low cut-off nan is not within 0.0 to 1440.0"},
+        {"tolerance", [&](auto& h) { h.rs_toler = nan; },
+         "tolerance nan is not within 0.01 to 10.00"},
+        {"refinement", [](auto& h) { h.rs_refine = 99; }, "refinement 99 is not within 0 to 14"},
+        {"night weight", [&](auto& h) { h.metric_weight[2] = -inf; },
+         "metric night weight -inf is not within 0.00 to 999.99"},
         {"widest atmosphere",
          [](auto& h) {
              h.aprt_temp = 120;

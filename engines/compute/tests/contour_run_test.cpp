@@ -58,6 +58,13 @@ pthtest::PthFile contourCase(char runType, float tolerance, bool helicopters = f
     return f;
 }
 
+// The highest cut-offs a study holds: every level lies far below the band cells split in.
+pthtest::PthFile unsplitContourCase() {
+    pthtest::PthFile f = contourCase('S', 10);
+    f.header.min_level = f.header.max_level = 1440;
+    return f;
+}
+
 // With `figures`, what the run's contour grid computed.
 int run(const fs::path& programFolder, const fs::path& flightPath,
         apx::compute::ContourRunFigures* figures = nullptr) {
@@ -127,7 +134,7 @@ TEST(ContourRun, StandardGridAndContourFiles) {
 
 TEST(ContourRun, NoSplitLeavesOnlyTheLeadingOne) {
     const fs::path dir = freshFolder();
-    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight_03.pth");
+    const fs::path pth = writeCase(unsplitContourCase(), dir, "flight_03.pth");
     apx::compute::ContourRunFigures figures;
     ASSERT_EQ(run(kBin, pth, &figures), code::kSuccess);
     EXPECT_EQ(readFile(dir / "grid_03").size(), 194u);
@@ -167,7 +174,7 @@ TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
     const fs::path program =
         programFolderWithConverter(dir.parent_path(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
                                                           argsFile.string() + "'\nexit 1\n");
-    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
+    const fs::path pth = writeCase(contourCase('S', 10), dir, "flight.pth");
     ASSERT_EQ(run(program, pth), code::kSuccess);
     EXPECT_EQ(readFile(argsFile), "100\n" + (dir / "metric.cfg").string() + "\n");
     EXPECT_NE(readFile(dir / "convert_err.txt").find("ended with status 1"), std::string::npos);
@@ -176,7 +183,7 @@ TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
 
 TEST(ContourRun, MissingConverterIsLoggedAndTheRunSucceeds) {
     const fs::path dir = freshFolder("case");
-    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
+    const fs::path pth = writeCase(contourCase('S', 10), dir, "flight.pth");
     ASSERT_EQ(run(programFolderWithConverter(dir.parent_path(), ""), pth), code::kSuccess);
     EXPECT_NE(readFile(dir / "convert_err.txt").find("Converter not run"), std::string::npos);
     EXPECT_EQ(readFile(dir / "grid").size(), 194u);
@@ -261,7 +268,7 @@ TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
         SCOPED_TRACE(events);
         const fs::path dir = freshFolder(std::to_string(static_cast<int>(events)));
         writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
-        pthtest::PthFile f = contourCase('S', 1000);
+        pthtest::PthFile f = contourCase('S', 10);
         pthtest::setMetric(f.header, "TAUD", 'M');
         f.header.ambient_file = (dir / "taud.bin").string();
         f.header.do_standard_grids = 1;
@@ -312,7 +319,7 @@ TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
             ambient += "\n";
         }
         writeFile(dir / "dose.txt", ambient);
-        pthtest::PthFile f = contourCase('S', 1000);
+        pthtest::PthFile f = contourCase('S', 10);
         pthtest::setMetric(f.header, "DDOSE", 'E');
         f.header.ambient_file = (dir / "dose.txt").string();
         f.grids[0].do_ambient = doAmbient;
@@ -345,7 +352,7 @@ TEST(ContourRun, DoseContourOverAPeriodAddsBack4635) {
     pthtest::setMetric(h, "DDOSE", 'E', 49.37f);
     h.do_contours = 'Y';
     h.run_type = 'S';
-    h.rs_toler = 1000;
+    h.rs_toler = 10;
     h.do_detailed_grids = 0;
     apx::engines::PthGrid standard = contourGrid(1000, 1000);
     standard.grid_id = "STD";
@@ -388,7 +395,7 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
         const fs::path dir = freshFolder(r.metric);
-        pthtest::PthFile f = contourCase('S', 1000);
+        pthtest::PthFile f = contourCase('S', 10);
         f.header.fq_type = r.weighting;
         pthtest::setMetric(f.header, r.metric, r.family, r.normaliser);
         f.header.do_standard_grids = 1;
@@ -434,7 +441,7 @@ TEST(ContourRun, FixedThresholdOf99IsAThresholdLikeAnyOther) {
     for (const char runType : {'S', 'A'}) {
         SCOPED_TRACE(runType);
         const fs::path dir = freshFolder(std::string(1, runType));
-        pthtest::PthFile f = contourCase(runType, 1000);
+        pthtest::PthFile f = contourCase(runType, 10);
         f.header.metric_id = "TALA";
         f.header.metric_type = 'T';
         f.grids[0].ta_thresh = 99;
@@ -449,7 +456,7 @@ TEST(ContourRun, FixedThresholdOf99IsAThresholdLikeAnyOther) {
 TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
     const auto gridOf = [](char runType, bool helicopters, const char* name) {
         const fs::path dir = freshFolder(name);
-        EXPECT_EQ(run(kBin, writeCase(contourCase(runType, 1000, helicopters), dir, "flight.pth")),
+        EXPECT_EQ(run(kBin, writeCase(contourCase(runType, 10, helicopters), dir, "flight.pth")),
                   code::kSuccess);
         return readFile(dir / (runType == 'S' ? "grid" : "grid.mn"));
     };
@@ -520,7 +527,7 @@ TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
 TEST(ContourRun, TurnedGridsComputeEverySharedPointOnce) {
     for (const float angle : {0.0f, 30.0f, -45.0f, 90.0f, 200.0f}) {
         const fs::path dir = freshFolder(std::to_string(static_cast<int>(angle)));
-        pthtest::PthFile f = contourCase('S', 1000);
+        pthtest::PthFile f = unsplitContourCase();
         f.grids = {contourGrid(30000, 30000)};
         f.grids[0].angle = angle;
         apx::compute::ContourRunFigures figures;
@@ -591,7 +598,7 @@ TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
         const fs::path dir = folder / "case";
         fs::create_directories(dir);
         const fs::path program = programWithHydroGrid(folder, r.angle, r.columns);
-        ASSERT_EQ(run(program, writeCase(contourCase(r.runType, 1000), dir, "flight.pth")), r.code);
+        ASSERT_EQ(run(program, writeCase(contourCase(r.runType, 10), dir, "flight.pth")), r.code);
         // A grid's files replace earlier ones only when the grid is whole.
         EXPECT_EQ(fs::exists(dir / (r.runType == 'S' ? "grid" : "grid.mn")),
                   r.code == code::kSuccess);

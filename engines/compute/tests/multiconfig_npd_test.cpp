@@ -1,5 +1,7 @@
 // Multi-configuration NPD data: loading from the control file and its dBase table with the
 // checks and messages of loading, the speed reference, the binary image and the lookup.
+#include "engines/compute/multiconfig_npd.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 #include "engines/common/dbf_table.h"
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
-#include "engines/compute/multiconfig_npd.h"
+#include "engines/common/tests/dbf_test_util.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -53,8 +55,8 @@ protected:
     void writeTable(const std::vector<CurveRecord>& perFamily, int extra = 0) {
         DbfTable t;
         std::vector<DbfTable::FieldSpec> fields = {{"NOISE_ID", 'C', 10}, {"KIND", 'C', 1},
-                                                   {"OP_MODE", 'C', 1}, {"THRUST", 'N', 8, 1},
-                                                   {"FLAP_ID", 'C', 6}, {"SPEED", 'N', 5, 1}};
+                                                   {"OP_MODE", 'C', 1},   {"THRUST", 'N', 8, 1},
+                                                   {"FLAP_ID", 'C', 6},   {"SPEED", 'N', 5, 1}};
         for (int r = 1; r <= 10; ++r) fields.push_back({"LEVEL" + std::to_string(r), 'N', 5, 1});
         ASSERT_TRUE(t.create((sysData / "mc_npd.dbf").string(), fields));
         for (int family = 0; family < 4 + extra; ++family)
@@ -93,9 +95,12 @@ TEST_F(MultiConfigTest, InconsistentCurveCountsEnd42) {
     EXPECT_EQ(text.find(kNotFoundBinary +
                         " Error in MultiConfig_Control.txt File ----> Check Noise Curve Number "
                         "Consistency.\n"),
-              0u) << text;
-    EXPECT_TRUE(text.ends_with(" See MultiConfig_Control.txt_Explanation.doc for more "
-                               "information.\n Exiting APX.\n")) << text;
+              0u)
+        << text;
+    EXPECT_TRUE(
+        text.ends_with(" See MultiConfig_Control.txt_Explanation.doc for more "
+                       "information.\n Exiting APX.\n"))
+        << text;
 }
 
 TEST_F(MultiConfigTest, ConsistentCountsPassOnToTheTable) {
@@ -119,7 +124,8 @@ TEST_F(MultiConfigTest, ATableWithOneRecordTooManyEnds42) {
     EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(42)), "");
     EXPECT_NE(errors().find(" MultiConfig_control.txt specifies 8 records.\nsys_data//mc_npd.dbf "
                             "contains 9 records.\n Exiting APX.\n"),
-              std::string::npos) << errors();
+              std::string::npos)
+        << errors();
 }
 
 TEST_F(MultiConfigTest, ExposureLevelsAreReferredTo160KnotsAtLoad) {
@@ -237,3 +243,28 @@ TEST_F(MultiConfigTest, BinaryImageIsReadAndReferredToSpeed) {
 }
 
 }  // namespace
+
+// A number no field of the table's form holds ends the run as a table that cannot be used,
+// naming the record and the field; the levels are never made from it.
+TEST_F(MultiConfigTest, ANumberTheTableCannotHoldEnds41) {
+    const struct {
+        int record, field;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {3, 6, "nan", "record 3 field 6 (SPEED) holds 'nan'"},
+        {1, 4, "-inf", "record 1 field 4 (THRUST) holds '-inf'"},
+        {8, 16, "1e300", "record 8 field 16 (LEVEL10) holds '1e300'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeControl("A,4,2,2,2,1,1,4,2,2,2,1,1", kNoDeparture);
+        writeTable({{0, 0, 140}, {1, 0, 140}});
+        dbftest::setFieldText(sysData / "mc_npd.dbf", c.record - 1, c.field, c.text);
+        EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(41)), "");
+        EXPECT_NE(errors().find(std::string("sys_data//mc_npd.dbf <-- ") + c.said +
+                                ", which is no number the field holds. Exiting APX.\n"),
+                  std::string::npos)
+            << errors();
+    }
+}

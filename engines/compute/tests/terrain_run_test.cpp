@@ -293,6 +293,37 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
          kGridFloat,
          " GridFloat Terrain File not Opened: order.hdr: Its byteorder 'XY' is neither LSBFIRST "
          "nor MSBFIRST. \n Check file: @order.flt\n"},
+        // Samples no ground on Earth has: the layer or tile is refused by name, whatever the
+        // point it would serve.
+        {"layer cell of 3e38", 'C',
+         damagedLayer("high",
+                      [](const fs::path& stem) {
+                          writeGridFloat(stem, GridFloatSpec{}, [](int c, int r) {
+                              return c == 2 && r == 1 ? 3e38f : 1.0f;
+                          });
+                      }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: high.flt: Its cell in row 2 from the north, column 3 "
+         "from the west holds 3e+38 m: no ground on Earth lies below -1500 ft or above 30000 ft. "
+         "\n Check file: @high.flt\n"},
+        {"layer cell size given twice", 'C',
+         damagedLayer("twice",
+                      [](const fs::path& stem) {
+                          replaceHeaderLine(stem, "cellsize", "cellsize 0.25\ncellsize 0.3");
+                      }),
+         kGridFloat,
+         " GridFloat Terrain File not Opened: twice.hdr: It gives its key 'cellsize' twice. \n "
+         "Check file: @twice.flt\n"},
+        {"tile with a block of 32767", 'Y',
+         [](const fs::path& t) {
+             write3cd(t / "N38W077.3CD", [](int c, int r) {
+                 return int16_t(c >= 900 && c < 910 && r >= 20 && r < 30 ? 32767 : 100);
+             });
+         },
+         kTileUnreadable,
+         " 3cd terrain file not used: N38W077.3CD: Its sample 21 from the south of profile 901 "
+         "from the west holds 32767 m: no ground on Earth lies below -1500 ft or above 30000 "
+         "ft. \n"},
         {"no-data value not a number", 'C',
          damagedLayer(
              "nodata",
@@ -315,6 +346,33 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
         EXPECT_FALSE(fs::exists(study.dir / "grid_std.dbf"));
         EXPECT_FALSE(fs::exists(study.dir / "update_status.txt"));
     }
+}
+
+// Missing data (-32767) in a tile is no elevation: the nearest sample holding one stands in,
+// so a tile missing the ground around the airport gives the levels of the whole tile.
+TEST(TerrainRun, MissingTileSamplesTakeTheNearestElevation) {
+    std::map<bool, std::vector<Row>> tables;
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "with missing samples" : "whole");
+        const TerrainStudy study;
+        // 100 m everywhere; the airport lies at column 600, row 600, and the receivers within
+        // 1000 ft (4 samples) of it.
+        write3cd(study.terrain / "N38W077.3CD", [&](int c, int r) {
+            const bool hole = c >= 590 && c <= 610 && r >= 590 && r <= 610;
+            return missing && hole ? apx::terrain::kMissingSample : int16_t{100};
+        });
+        const auto rows =
+            completedGridRows(study, terrainCase('Y', study.terrain, 38.5, -76.5,
+                                                 {standardGrid("G", -1000, -1000, 2000, 2, 2)}));
+        ASSERT_EQ(rows.size(), 4u);
+        for (const Row& row : rows) {
+            EXPECT_EQ(number(row, kElevationField), 328);  // 100 m cut to whole feet
+            EXPECT_GT(number(row, kDnlField), 0);
+        }
+        EXPECT_EQ(study.errors(), "");
+        tables[missing] = rows;
+    }
+    EXPECT_EQ(tables[true], tables[false]);
 }
 
 // GDAL comes with the GIS library of the program folder: without it a run on GridFloat

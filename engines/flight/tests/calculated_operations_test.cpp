@@ -1,7 +1,8 @@
 // Expansion of a case's operations into calculated operations, on records made by the test.
+#include "engines/flight/calculated_operations.h"
+
 #include <gtest/gtest.h>
 
-#include "engines/flight/calculated_operations.h"
 #include "engines/flight/tests/input_fixture.h"
 
 using namespace apx::flight;
@@ -31,8 +32,8 @@ protected:
     }
     TrackSplit& track(const std::string& runway, char op, const std::string& id,
                       const std::vector<std::pair<std::string, double>>& subTracks) {
-        TrackSplit& split = study().trackSplits.emplace(
-            runway + "-" + std::string(1, op) + "-" + id, runway, id);
+        TrackSplit& split =
+            study().trackSplits.emplace(runway + "-" + std::string(1, op) + "-" + id, runway, id);
         for (auto& [sub, percent] : subTracks) split.subTracks.emplace(sub, percent);
         return split;
     }
@@ -117,9 +118,10 @@ TEST_F(Expansion, SubstitutionMembersKeepTheirOwnGroups) {
     TrackSplit& t = track("RW09", 'A', "A1", {{"0", 100}});
     flight(nullptr, &sub, 'A', t, {5, 1, 0.5});
     std::string messages;
-    EXPECT_EQ(expand(messages),
-              (std::vector<std::string>{"BIG|A|STANDARD|1|RW09|A1|0|HEAVY|3.000000|0.600000|0.300000",
-                                        "SMALL|A|STANDARD|1|RW09|A1|0|---|2.000000|0.400000|0.200000"}));
+    EXPECT_EQ(
+        expand(messages),
+        (std::vector<std::string>{"BIG|A|STANDARD|1|RW09|A1|0|HEAVY|3.000000|0.600000|0.300000",
+                                  "SMALL|A|STANDARD|1|RW09|A1|0|---|2.000000|0.400000|0.200000"}));
 }
 
 TEST_F(Expansion, BothKindsOfInputOnOneRowAddUpWithAWarningPerContribution) {
@@ -134,8 +136,9 @@ TEST_F(Expansion, BothKindsOfInputOnOneRowAddUpWithAWarningPerContribution) {
               (std::vector<std::string>{"A|D|STANDARD|1|RW09|T1|0|G|3.000000|0.000000|0.000000",
                                         "A|D|STANDARD|1|RW09|T1|1|G|3.000000|0.000000|0.000000"}));
     EXPECT_EQ(countOf(messages, "w  Operation A-D-STANDARD-1-RW09-T1-"), 2) << messages;
-    EXPECT_TRUE(contains(messages, "w  Operation A-D-STANDARD-1-RW09-T1-0 was generated using both "
-                                   "ops_flt and ops_aprt/grp_pct records in case CASE1\n"));
+    EXPECT_TRUE(contains(messages,
+                         "w  Operation A-D-STANDARD-1-RW09-T1-0 was generated using both "
+                         "ops_flt and ops_aprt/grp_pct records in case CASE1\n"));
 }
 
 TEST_F(Expansion, CaseWithoutOperationsGetsAnEmptyTable) {
@@ -152,10 +155,12 @@ TEST_F(Expansion, MissingGroupsAreErrorsAndExpandedRowsStillWritten) {
     airport(loose, 'D', {1, 0, 0});
     airport(grouped, 'A', {1, 0, 0});
     std::string messages;
-    EXPECT_EQ(expand(messages),
-              (std::vector<std::string>{"B|D|STANDARD|1|RW09|T1|0|---|1.000000|0.000000|0.000000"}));
+    EXPECT_EQ(
+        expand(messages),
+        (std::vector<std::string>{"B|D|STANDARD|1|RW09|T1|0|---|1.000000|0.000000|0.000000"}));
     EXPECT_TRUE(contains(messages, "E> There is no group for aircraft B\n")) << messages;
-    EXPECT_TRUE(contains(messages, "E> Cannot find group percents for group-operation G-A in case CASE1\n"))
+    EXPECT_TRUE(
+        contains(messages, "E> Cannot find group percents for group-operation G-A in case CASE1\n"))
         << messages;
 }
 
@@ -168,12 +173,14 @@ TEST_F(Expansion, ValuesTheTableCannotHoldAreRefusedAsErrors) {
     flight(&a, nullptr, 'D', busy, {20000, 0, 0});
     std::string messages;
     const auto rows = expand(messages);
-    ASSERT_EQ(rows.size(), 2u);
+    // Neither row is written: no stars and no cut digits stand for a count.
+    ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], "A|D|STANDARD|1|RW09|T1|1|---|1.000000|0.000000|0.000000");
     EXPECT_TRUE(contains(messages, "E> Text 10 too wide for field SUB of ")) << messages;
     EXPECT_TRUE(contains(messages, "for operation A-D-STANDARD-1-RW09-T1-10\n")) << messages;
-    EXPECT_TRUE(contains(messages, "E> Value 20000.000000 too wide for field DAY of DBF file"))
-        << messages;
+    EXPECT_TRUE(contains(messages, "E> Count 20000 does not fit field DAY of ")) << messages;
+    EXPECT_TRUE(contains(messages, "for operation A-D-STANDARD-1-RW27-T2-0\n")) << messages;
+    EXPECT_FALSE(contains(messages, "too wide for field DAY")) << messages;
 }
 
 TEST(ExpansionOfInvalidCase, WritesNothing) {

@@ -208,6 +208,8 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
 // The demo study with a value no study holds: the run ends in an error status with its
 // error line, and no flight-path file carries the value on to compute.
 TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
+    static constexpr const char* kMetricLayout =
+        "METRIC:C:6 T:C:1 F:C:1 W_DAY:N:6:2 W_EVE:N:6:2 W_NGT:N:6:2 TEN_LOG:N:5:2";
     // study.apx's centre latitude: after the version, units, time and the two texts.
     const auto setLatitude = [](const fs::path& dir, double latitude) {
         std::string bytes = readText(dir / "study.apx");
@@ -224,7 +226,8 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
         std::string error;
     } rows[] = {
         {"latitude -inf", [&](const fs::path& dir) { setLatitude(dir, -HUGE_VAL); }, 253,
-         "E> Value no study can hold in @study.apx: latitude -inf is not within -73 to 73\n"},
+         "E> Value no study can hold in @study.apx: latitude -inf is not within -73.000000 to "
+         "73.000000\n"},
         {"version 0xFFFF",
          [](const fs::path& dir) {
              std::string bytes = readText(dir / "study.apx");
@@ -232,31 +235,43 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
              writeText(dir / "study.apx", bytes);
          },
          253, "E> Invalid study version in @study.apx: 65535 (this program reads 700)\n"},
+        // A number no field of its form holds is refused as it is read, naming the record.
         {"temperature 3e38",
          [](const fs::path& dir) {
              writeTable(dir / "case.dbf", kCaseLayout,
                         {"CASE1|Demo|01-Jan-24 00:00|3e+38|29.92|N|70.0|8.0"});
          },
+         252, "E> Bad number '3e+38' in record 1 field 4 (TEMP) in file @case.dbf\n"},
+        {"temperature 999.9",
+         [](const fs::path& dir) {
+             writeTable(dir / "case.dbf", kCaseLayout,
+                        {"CASE1|Demo|01-Jan-24 00:00|999.9|29.92|N|70.0|8.0"});
+         },
          252,
-         "E> Value no study can hold in case CASE1: temperature 3e+38 is not within -30 to "
-         "120\n"},
+         "E> Value no study can hold in case CASE1: temperature 999.9 is not within -30.0 to "
+         "120.0\n"},
         // A case table holds inches of mercury in a metric study too.
         {"pressure in millimetres",
          [](const fs::path& dir) {
              writeTable(dir / "case.dbf", kCaseLayout,
                         {"CASE1|Demo|01-Jan-24 00:00|53.7|759.97|N|70.0|8.0"});
          },
-         252, "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27 to 33\n"},
+         252,
+         "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27.00 to "
+         "33.00\n"},
         // The study's own record of the run metric wins over the system's.
-        {"metric time +inf",
+        {"metric time -1",
          [](const fs::path& dir) {
-             writeTable(dir / "metric.dbf",
-                        "METRIC:C:6 T:C:1 F:C:1 W_DAY:N:6:2 W_EVE:N:6:2 W_NGT:N:6:2 TEN_LOG:N:5:2",
-                        {"DNL|E|A|1.00|1.00|10.00|inf"});
+             writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|-1.00"});
          },
          246,
-         "E> Value no study can hold in case CASE1: metric time constant inf is not within 0 to "
-         "99.99\n"},
+         "E> Value no study can hold in case CASE1: metric time constant -1 is not within 0.00 "
+         "to 99.99\n"},
+        {"metric time +inf",
+         [](const fs::path& dir) {
+             writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|inf"});
+         },
+         250, "E> Bad number 'inf' in record 1 field 7 (TEN_LOG) in file @metric.dbf\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -102,19 +102,26 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              setField(program / "sys_data" / "prof_pts.dbf", 3, 8, "330.0");
          },
          code::kOk, nullptr},
+        // The widest its field (N6.1) holds.
+        {"a runway-end headwind change of 9999.9 percent", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "rwy_end.dbf", 0, 9, "9999.9");
+         },
+         code::kWarnings, "w  Takeoff roll too long"},
+        // A number the field's form cannot hold (999999.0 is eight characters) is no input.
         {"a runway-end headwind change of 999999 percent", modeF,
          [](const fs::path& study, const fs::path&) {
              setField(study / "rwy_end.dbf", 0, 9, "999999");
          },
-         code::kWarnings, "w  Takeoff roll too long"},
+         code::kInput, "E> Bad number '999999' in record 1 field 9 (HEADWIND) in file "},
         {"a profile weight of 9999999 pounds", modeF,
          [](const fs::path&, const fs::path& program) {
              setField(program / "sys_data" / "profile.dbf", 0, 5, "9999999");
          },
          code::kComputeProfiles, "Not enough thrust to climb"},
-        {"a track segment turning 999999999 degrees", modeF,
+        {"a track segment turning 9999.9999 degrees", modeF,
          [](const fs::path& study, const fs::path&) {
-             setField(study / "trk_segs.dbf", 8, 7, "999999999");
+             setField(study / "trk_segs.dbf", 8, 7, "9999.9999");
          },
          code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
         {"ops_flt.dbf cut after 5 of its 13 records", modeO, cutCaseTable("ops_flt.dbf", 5),

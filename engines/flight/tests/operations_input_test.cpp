@@ -1,10 +1,12 @@
 // The operations input: substitutions, group percents, tracks and profiles of the case
 // tables, checked and renormalized, on small studies over the synthetic system data.
+#include "engines/flight/operations_input.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "engines/flight/operations_input.h"
 #include "engines/flight/phases.h"
 #include "engines/flight/tests/input_fixture.h"
 
@@ -26,22 +28,30 @@ TEST(SubstitutionInput, PercentsRenormalizedOrRefused) {
         std::vector<double> percents;
         std::vector<std::string> lines;
     } rows[] = {
-        {"S1", "S1|Mix|JETLG1|60.0|JETSM1|30.0|-NONE-|0.0||0.0|-NONE-|0.0",
+        {"S1",
+         "S1|Mix|JETLG1|60.0|JETSM1|30.0|-NONE-|0.0||0.0|-NONE-|0.0",
          {200.0 / 3.0, 100.0 / 3.0},
          {"w  Aircraft percents do not add to 100% for substitution S1",
           "w  These aircraft percents were renormalized to add to 100%"}},
         {"S1", "S1|Mix|JETLG1|40.0|JETSM1|60.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0", {40, 60}, {}},
-        {"S1", "S1|Mix|JETLG1|0.0|JETSM1|0.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0", {0, 0},
+        {"S1",
+         "S1|Mix|JETLG1|0.0|JETSM1|0.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0",
+         {0, 0},
          {"E> Sum of aircraft percents cannot be 0 for substitution S1"}},
-        {"S1", "S1|Mix|JETLG1|50.0|XYZ|50.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0", {50},
+        {"S1",
+         "S1|Mix|JETLG1|50.0|XYZ|50.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0",
+         {50},
          {"E> Substitution S1 uses aircraft XYZ and it is not in the study.apx file",
           "E> Cannot find an acft_sub.dbf record for study.apx substitution S1"}},
         // The system data has SUBJT1 (40/60); the study's record wins.
-        {"SUBJT1", "SUBJT1|Ours|JETSM1|100.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0",
-         {100}, {}},
+        {"SUBJT1",
+         "SUBJT1|Ours|JETSM1|100.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0",
+         {100},
+         {}},
     };
     for (auto& r : rows) {
-        StudyFolder folder({"CASE1"}, "CIVIL_AIRCRAFT,2,JETLG1,JETSM1\nSUBSTITUTIONS,1," + r.id + "\n");
+        StudyFolder folder({"CASE1"},
+                           "CIVIL_AIRCRAFT,2,JETLG1,JETSM1\nSUBSTITUTIONS,1," + r.id + "\n");
         writeTable(folder.dir / "acft_sub.dbf", kAcftSubLayout, {r.record});
         InputRun run(folder.dir, {"O", "CASE1"});
         ASSERT_TRUE(run.ready()) << run.console();
@@ -54,6 +64,34 @@ TEST(SubstitutionInput, PercentsRenormalizedOrRefused) {
     }
 }
 
+// A number the field's form cannot hold is an error line naming the record, the field and the
+// table, and is read as 0; what the form holds is read as it stands.
+TEST(SubstitutionInput, NumbersNoFieldHoldsAreErrorLines) {
+    const struct {
+        const char* text;  // PCT2, a field N5.1
+        bool held;
+    } rows[] = {
+        {"nan", false},  {"-inf", false}, {"1e300", false}, {"99999", false},  // 99999.0
+        {"60.04", true}, {"6e1", true},                                        // 60.0
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        StudyFolder folder({"CASE1"}, kCsv);
+        writeTable(folder.dir / "acft_sub.dbf", kAcftSubLayout,
+                   {std::string("S1|Mix|JETLG1|40.0|JETSM1|") + r.text +
+                    "|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"});
+        InputRun run(folder.dir, {"O", "CASE1"});
+        ASSERT_TRUE(run.ready()) << run.console();
+        readSubstitutions(run.global, run.study());
+        EXPECT_EQ(run.global.fatal(), !r.held);
+        const std::vector<std::string> lines = messageLines(run.finish());
+        const std::string refusal = std::string("E> Bad number '") + r.text +
+                                    "' in record 1 field 6 (PCT2) in file " +
+                                    tableIn(folder, "acft_sub.dbf");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refusal), r.held ? 0 : 1);
+    }
+}
+
 TEST(OperationTables, TracksProfilesAndSubjectsChecked) {
     StudyFolder folder({"CASE1"}, kCsv);
     writeTable(folder.dir / "acft_sub.dbf", kAcftSubLayout,
@@ -63,11 +101,11 @@ TEST(OperationTables, TracksProfilesAndSubjectsChecked) {
     // A circuit profile of the study, merged with the system's profiles.
     writeTable(folder.dir / "profile.dbf", kProfileLayout, {"JETLG1|F|circ|1|250000"});
     writeTable(folder.dir / "CASE1" / "ops_flt.dbf", kOpsFltLayout,
-               {"JETLG1|F|CIRC|1|RW09|T1|1|0|0",       // circuits fly the touch-and-go track
-                "JETLG1|D|STANDARD|1|RW09|D1|0|0|0",   // no flights
-                "JETLG1|D|STANDARD|1|RW27|D1|1|0|0",   // no such track
+               {"JETLG1|F|CIRC|1|RW09|T1|1|0|0",      // circuits fly the touch-and-go track
+                "JETLG1|D|STANDARD|1|RW09|D1|0|0|0",  // no flights
+                "JETLG1|D|STANDARD|1|RW27|D1|1|0|0",  // no such track
                 "NOBODY|D|STANDARD|1|RW09|D1|1|0|0",
-                "S1|F|CIRC|1|RW09|T1|1|0|0"});        // JETSM1 has no circuit profile
+                "S1|F|CIRC|1|RW09|T1|1|0|0"});  // JETSM1 has no circuit profile
     writeTable(folder.dir / "CASE1" / "ops_aprt.dbf", kOpsAprtLayout, {"JETSM1|A|1|0|0|0"});
     InputRun run(folder.dir, {"O", "CASE1"});
     ASSERT_TRUE(run.ready()) << run.console();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/common/tests/dbf_test_util.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -97,6 +98,41 @@ TEST_F(OutputSteps, EndsWithAFailureWhenTheOutputIsNotContoured) {
         << run.out;
     EXPECT_FALSE(Has(run, "Finished exporting")) << run.out;
     EXPECT_FALSE(fs::exists(shapes_ / "Noise-Contours.shp"));
+}
+
+// A count the table's form cannot hold (an EVENING count of nan in ops_flt.dbf) ends the run
+// in the flight engine with an error line naming the table, the record and the field: the
+// scenario gets no run date and no result table is written, let alone one holding nan.
+TEST_F(OutputSteps, ACountThatIsNoNumberEndsTheRunNamingTheTableAndField) {
+    const fs::path opsFlt = study_ / "CASE1" / "ops_flt.dbf";
+    constexpr int kEvening = 8;
+    ASSERT_EQ(dbftest::fieldText(opsFlt, 0, kEvening), "   0.500000");
+    dbftest::setFieldText(opsFlt, 0, kEvening, "nan");
+    const fs::path scenarios = study_ / "scenario.dbf";
+    constexpr int kLastRun = 17;
+    const std::string notRun = dbftest::fieldText(scenarios, 0, kLastRun);
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run, "outputsteps: Run Start: the run of SCEN1 failed\n")) << run.out;
+    // The flight engine stops reading operations; the box points to its error file.
+    EXPECT_TRUE(Has(run, "FATAL ERRORS WHILE READING FLIGHT OPERATIONS\n")) << run.out;
+    EXPECT_TRUE(Has(run, "There were errors calculating flight paths.")) << run.out;
+    EXPECT_TRUE(Has(run, (study_ / "SCEN1").string() + " Error&Warning file")) << run.out;
+    const std::string errors = apx::testing::readFile(study_ / "SCEN1" / "Error&Warning.txt");
+    EXPECT_NE(errors.find("E> Bad number 'nan' in record 1 field 8 (EVENING) in file "),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("ops_flt.dbf"), std::string::npos) << errors;
+    EXPECT_EQ(dbftest::fieldText(scenarios, 0, kLastRun), notRun);
+    for (const char* table : {"CASE1/ops_calc.dbf", "SCEN1/CASE1/grid_std.dbf",
+                              "SCEN1/CASE1/pop_nois.dbf", "SCEN1/CASE1/loc_nois.dbf"})
+        EXPECT_FALSE(fs::exists(study_ / table)) << table;
+    for (const auto& entry : fs::recursive_directory_iterator(study_)) {
+        if (entry.path().extension() != ".dbf" || entry.path() == opsFlt) continue;
+        EXPECT_EQ(apx::testing::readFile(entry.path()).find("nan"), std::string::npos)
+            << entry.path();
+    }
 }
 
 }  // namespace

@@ -434,6 +434,17 @@ TEST_F(TerrainProcessorTest, ADamagedGridFloatLayerIsRefusedNamingTheFile) {
          },
          "The GRIDFLOAT '.HDR' terrain file 'layer.hdr' could not be used.\nIts byteorder 'X' is "
          "neither LSBFIRST nor MSBFIRST.\n"},
+        // A cell no ground on Earth has: no layer grows out of it.
+        {"a cell of 3e38",
+         [&] {
+             std::string bytes = apx::testing::readFile(terrain / "layer.flt");
+             const float high = 3e38f;
+             std::memcpy(bytes.data() + 4 * (120 * 60 + 30), &high, 4);
+             std::ofstream(terrain / "layer.flt", std::ios::binary) << bytes;
+         },
+         "The GRIDFLOAT '.FLT' terrain file 'layer.flt' could not be used.\nIts cell in row 61 "
+         "from the north, column 31 from the west holds 3e+38 m: no ground on Earth lies below "
+         "-1500 ft or above 30000 ft.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -490,6 +501,25 @@ TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     EXPECT_EQ(apx::platform::loadString(IDS_NO_ELEVATIONS_SAMPLED),
               "No terrain elevation was found inside the terrain contouring rectangle.\nNo "
               "terrain contours were made.");
+    EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
+}
+
+// A tile holding a sample no ground on Earth has is refused by the coverage check, naming
+// it; nothing is sampled or contoured.
+TEST_F(TerrainProcessorTest, ATileWithSamplesNoGroundHasIsRefusedWithItsName) {
+    WriteTile(terrain, [](int c, int r) -> int16_t {
+        return c >= 360 && c < 370 && r >= 900 && r < 910 ? 32767 : Slope(c, r);
+    });
+    std::ofstream(study / "terrain.grd") << "earlier\n";
+    RecordingLink link;
+    TerrainProcessor processor(Settings(), {}, &link);
+    EXPECT_EQ(processor.Process3CD(), apx::import::kTerrainRefused);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "The 3CD terrain file 'N39W099.3CD' could not be used.\nIts sample "
+                              "901 from the south of profile 361 from the west holds 32767 m: no "
+                              "ground on Earth lies below -1500 ft or above 30000 ft.\n"});
+    EXPECT_TRUE(link.calls.empty());
+    EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
 }
 

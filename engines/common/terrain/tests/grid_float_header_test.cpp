@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engines/common/terrain/grid_float_layer.h"
 #include "platform/base/testing/temp_dir.h"
@@ -82,6 +84,15 @@ TEST(GridFloatHeader, DamagedLayersAreRefusedNamingTheFileAtFault) {
          "layer.hdr", "Its ncols and nrows values are not positive whole numbers."},
         {"nrows infinite", [](auto&, auto& hdr) { changeHeaderLine(hdr, "nrows", "nrows inf"); },
          "layer.hdr", "Its ncols and nrows values are not positive whole numbers."},
+        // Which of the two holds cannot be told: the ground would lie elsewhere.
+        {"cellsize twice",
+         [](auto&, auto& hdr) { changeHeaderLine(hdr, "cellsize", "cellsize 0.25\nCELLSIZE 0.3"); },
+         "layer.hdr", "It gives its key 'CELLSIZE' twice."},
+        {"byteorder twice, alike",
+         [](auto&, auto& hdr) {
+             changeHeaderLine(hdr, "byteorder", "byteorder LSBFIRST\nbyteorder LSBFIRST");
+         },
+         "layer.hdr", "It gives its key 'byteorder' twice."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +111,78 @@ TEST(GridFloatHeader, DamagedLayersAreRefusedNamingTheFileAtFault) {
         ASSERT_TRUE(layer.damage().has_value());
         EXPECT_EQ(layer.damage()->reason, c.reason);
         EXPECT_EQ(layer.elevationMetres(-76.9, 38.1), std::nullopt);
+    }
+}
+
+// Every cell but the no-data ones must hold an elevation some ground on Earth has, -1500 to
+// 30000 ft (-457.2 to 9144 m); the first that does not is named, row by row from the north.
+TEST(GridFloatHeader, CellsNoGroundHasAreRefusedAndNoDataCellsPass) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float value;       // at column 3, row 2 of the 4 x 3 layer; 5 m elsewhere
+        float noData;      // the header's NODATA_value
+        const char* held;  // empty: the layer is refused for the value
+    } cases[] = {
+        {"3e38", 3e38f, -9999, "holds 3e+38 m"},
+        {"infinity", inf, -9999, "holds inf m"},
+        {"minus infinity", -inf, -9999, "holds -inf m"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), -9999, "holds nan m"},
+        {"-5000 m", -5000, -9999, "holds -5000 m"},
+        {"just below -1500 ft", -457.3f, -9999, "holds -457.3 m"},
+        {"just above 30000 ft", 9144.1f, -9999, "holds 9144.1 m"},
+        {"-1500 ft", -457.2f, -9999, ""},
+        {"30000 ft", 9144, -9999, ""},
+        {"the no-data value", -9999, -9999, ""},
+        {"the no-data value of another layer", -9999, -32768, "holds -9999 m"},
+        {"a no-data value no ground has", -32768, -32768, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = apx::testing::freshTestDir("terrain", "");
+        GridFloatSpec spec;
+        spec.noData = c.noData;
+        const fs::path flt = writeGridFloat(dir / "layer", spec, [&](int col, int row) {
+            return col == 2 && row == 1 ? c.value : 5.0f;
+        });
+        const auto damage = gridFloatDamage(flt);
+        if (*c.held == '\0') {
+            EXPECT_EQ(damage, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(damage.has_value());
+        EXPECT_EQ(damage->file, "layer.flt");
+        EXPECT_TRUE(damage->inData);
+        EXPECT_EQ(damage->reason,
+                  "Its cell in row 2 from the north, column 3 from the west " +
+                      std::string(c.held) +
+                      ": no ground on Earth lies below -1500 ft or above 30000 ft.");
+    }
+
+    // A layer written most significant byte first is read so, as its header says.
+    for (const float value : {5.0f, 3e38f}) {
+        SCOPED_TRACE(value);
+        const fs::path dir = apx::testing::freshTestDir("terrain", "");
+        const fs::path flt = writeGridFloat(dir / "layer", GridFloatSpec{}, [&](int col, int row) {
+            return col == 0 && row == 2 ? value : 5.0f;
+        });
+        std::string bytes = readText(flt);
+        for (std::size_t at = 0; at < bytes.size(); at += 4)
+            std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        std::ofstream(flt, std::ios::binary) << bytes;
+        changeHeaderLine(dir / "layer.hdr", "byteorder", "byteorder MSBFIRST");
+        const auto damage = gridFloatDamage(flt);
+        if (value == 5.0f) {
+            EXPECT_EQ(damage, std::nullopt);
+        } else {
+            ASSERT_TRUE(damage.has_value());
+            EXPECT_EQ(damage->reason.rfind("Its cell in row 3 from the north, column 1 from the "
+                                           "west holds 3e+38 m",
+                                           0),
+                      0u)
+                << damage->reason;
+        }
     }
 }
 

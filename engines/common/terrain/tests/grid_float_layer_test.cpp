@@ -1,10 +1,11 @@
 // GridFloat layers through GDAL: geographic check, units, cell sizes, lookups by the cell
 // holding the point (across cached blocks), no-data cells and points outside.
+#include "engines/common/terrain/grid_float_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engines/common/terrain/grid_float_layer.h"
 #include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
 
@@ -47,9 +48,8 @@ TEST(GridFloatLayer, AnotherGeographicDatumIsQueriedThroughATransformation) {
         "GEOGCS[\"NAD83\",DATUM[\"North_American_Datum_1983\",SPHEROID[\"GRS 1980\","
         "6378137,298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
     GridFloatLayer layer;
-    ASSERT_EQ(layer.open(writeGridFloat(dir / "nad83", spec, [](int c, int) {
-                  return static_cast<float>(c);
-              })),
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "nad83", spec,
+                                        [](int c, int) { return static_cast<float>(c); })),
               Status::Ok);
     ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
     EXPECT_EQ(layer.elevationMetres(-76.6, 38.4), 1.0f);
@@ -62,7 +62,9 @@ TEST(GridFloatLayer, ArcSecondLayersAreAskedInDegreesAndOtherAngularUnitsAreRefu
     spec.south = 38.0 * 3600;
     spec.cellSize = 900;
     spec.prj = geographicPrj("UNIT[\"arc-second\",4.84813681109536e-06]");
-    auto values = [](int c, int r) { return 10.0f * static_cast<float>(c) + static_cast<float>(r); };
+    auto values = [](int c, int r) {
+        return 10.0f * static_cast<float>(c) + static_cast<float>(r);
+    };
     GridFloatLayer layer;
     ASSERT_EQ(layer.open(writeGridFloat(dir / "arcsec", spec, values)), Status::Ok);
     EXPECT_TRUE(layer.unitsArcSeconds());
@@ -95,14 +97,14 @@ TEST(GridFloatLayer, ElevationIsTheCellHoldingThePoint) {
         std::optional<float> metres;
     };
     const Case cases[] = {
-        {-76.9, 38.7, 0.5f},     // north-west cell (rows run from the north)
-        {-76.1, 38.1, 203.5f},   // south-east cell
-        {-76.6, 38.4, 101.5f},   // middle row, second column
-        {-77.0, 38.75, 0.5f},    // west edge belongs to the layer
-        {-76.1, 38.7, {}},       // no-data cell
-        {-77.01, 38.4, {}},      // west of the layer
-        {-76.0, 38.4, {}},       // on the east edge: the next layer's
-        {-76.5, 38.76, {}},      // north of the layer
+        {-76.9, 38.7, 0.5f},    // north-west cell (rows run from the north)
+        {-76.1, 38.1, 203.5f},  // south-east cell
+        {-76.6, 38.4, 101.5f},  // middle row, second column
+        {-77.0, 38.75, 0.5f},   // west edge belongs to the layer
+        {-76.1, 38.7, {}},      // no-data cell
+        {-77.01, 38.4, {}},     // west of the layer
+        {-76.0, 38.4, {}},      // on the east edge: the next layer's
+        {-76.5, 38.76, {}},     // north of the layer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lon << ", " << c.lat);
@@ -116,13 +118,12 @@ TEST(GridFloatLayer, LookupsAcrossManyBlocksReadTheRightCells) {
     spec.columns = 700;
     spec.rows = 600;
     spec.cellSize = 1.0 / 3600.0;
+    // Every cell its own value, each one ground on Earth.
+    const auto metres = [](int c, int r) {
+        return static_cast<float>(c) + static_cast<float>(r) / 1000.0f;
+    };
     GridFloatLayer layer;
-    ASSERT_EQ(layer.open(writeGridFloat(dir / "big", spec,
-                                        [](int c, int r) {
-                                            return static_cast<float>(c) +
-                                                   1000.0f * static_cast<float>(r);
-                                        })),
-              Status::Ok);
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "big", spec, metres)), Status::Ok);
     ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
     const double north = spec.south + spec.rows * spec.cellSize;
     // Every 37th cell centre, in an order that jumps between blocks.
@@ -130,9 +131,7 @@ TEST(GridFloatLayer, LookupsAcrossManyBlocksReadTheRightCells) {
         for (int c = spec.columns - 1; c >= 0; c -= 37) {
             const double lon = spec.west + (c + 0.5) * spec.cellSize;
             const double lat = north - (r + 0.5) * spec.cellSize;
-            ASSERT_EQ(layer.elevationMetres(lon, lat),
-                      static_cast<float>(c) + 1000.0f * static_cast<float>(r))
-                << c << ", " << r;
+            ASSERT_EQ(layer.elevationMetres(lon, lat), metres(c, r)) << c << ", " << r;
         }
 }
 

@@ -24,8 +24,8 @@ TilePosition at(double latitudeDeg, double longitudeDeg) {
     return p;
 }
 
-// Metres: 10 per column plus 1 per row, so every sample is told apart.
-int16_t ramp(int c, int r) { return static_cast<int16_t>(10 * c + r); }
+// Metres: 5 per column plus 1 per row, all of them elevations some ground has.
+int16_t ramp(int c, int r) { return static_cast<int16_t>(5 * c + r); }
 double rampFeet(int c, int r) { return static_cast<int>(ramp(c, r) * 3.28084); }
 
 // Loads the tile at the position, which must come from the named file (told by its first
@@ -124,8 +124,8 @@ TEST(Tile3cd, SamplesRunColumnByColumnFromTheSouthWest) {
     ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
     EXPECT_EQ(tile.sample(0, 0), 0);
     EXPECT_EQ(tile.sample(0, 1200), 1200);
-    EXPECT_EQ(tile.sample(1200, 0), 12000);
-    EXPECT_EQ(tile.sample(3, 7), 37);
+    EXPECT_EQ(tile.sample(1200, 0), 6000);
+    EXPECT_EQ(tile.sample(3, 7), 22);
 }
 
 TEST(Tile3cd, BilinearElevationInWholeFeetPerSample) {
@@ -140,8 +140,8 @@ TEST(Tile3cd, BilinearElevationInWholeFeetPerSample) {
         // On a sample: that sample alone.
         {0, 0, rampFeet(0, 0)},
         {6, 9, rampFeet(2, 3)},
-        // Cell centre: (39 + 42 + 72 + 75) / 4.
-        {4.5, 7.5, 57.0},
+        // Cell centre: 7, 8, 12 and 13 m, cut to 22, 26, 39 and 42 ft, averaged.
+        {4.5, 7.5, 32.25},
         // A quarter east and three quarters north in the cell of columns 1-2, rows 2-3.
         {3.75, 8.25,
          0.75 * (0.25 * rampFeet(1, 2) + 0.75 * rampFeet(1, 3)) +
@@ -158,5 +158,79 @@ TEST(Tile3cd, BilinearElevationInWholeFeetPerSample) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.east << ", " << c.north);
         EXPECT_NEAR(tile.elevationFeet(c.east, c.north), c.feet, 1e-9);
+    }
+}
+
+// A sample no ground has makes the tile unusable, named by its place; the missing-data value
+// -32767 is no such sample, but a tile of nothing else holds no elevation to read.
+TEST(Tile3cd, SamplesNoGroundHasMakeTheTileDamaged) {
+    const struct {
+        const char* name;
+        int16_t value;       // at profile 4, sample 7 (from 1); 100 m elsewhere
+        const char* reason;  // empty: the tile is loaded
+    } cases[] = {
+        {"32767", 32767, "Its sample 7 from the south of profile 4 from the west holds 32767 m"},
+        {"-32768", -32768, "Its sample 7 from the south of profile 4 from the west holds -32768 m"},
+        {"just above 30000 ft", 9145,
+         "Its sample 7 from the south of profile 4 from the west holds 9145 m"},
+        {"just below -1500 ft", -458,
+         "Its sample 7 from the south of profile 4 from the west holds -458 m"},
+        {"30000 ft", 9144, ""},
+        {"-1499.3 ft", -457, ""},
+        {"missing data", kMissingSample, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = freshFolder();
+        write3cd(dir / "N38W077.3CD",
+                 [&](int col, int row) { return col == 3 && row == 6 ? c.value : int16_t{100}; });
+        Tile3cd tile;
+        const std::string reason =
+            *c.reason == '\0' ? ""
+                              : std::string(c.reason) +
+                                    ": no ground on Earth lies below -1500 ft or above 30000 ft.";
+        EXPECT_EQ(tile.load(dir, at(38.5, -76.5)),
+                  reason.empty() ? TileStatus::Loaded : TileStatus::Damaged);
+        EXPECT_EQ(tile.damage(), reason);
+        EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD").value_or(""), reason);
+    }
+    const fs::path dir = freshFolder();
+    write3cd(dir / "N38W077.3CD", [](int, int) { return kMissingSample; });
+    Tile3cd tile;
+    EXPECT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Damaged);
+    EXPECT_EQ(tile.damage(), "Every one of its samples is the missing-data value -32767.");
+    EXPECT_EQ(tile.fileName(), "N38W077.3CD");
+    EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD"), std::nullopt) << "missing data is no damage";
+    // A file too short to judge is left to its readers, which find it unreadable.
+    fs::resize_file(dir / "N38W077.3CD", 100);
+    EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD"), std::nullopt);
+}
+
+// Where the tile has no elevation, the nearest sample holding one stands in, counted in
+// steps between samples with a diagonal step counting one.
+TEST(Tile3cd, AMissingSampleTakesTheNearestElevation) {
+    const fs::path dir = freshFolder();
+    // Missing data everywhere but at A (column 100, row 100: 10 m) and B (111, 105: 20 m).
+    write3cd(dir / "N38W077.3CD", [](int c, int r) {
+        if (c == 100 && r == 100) return int16_t{10};
+        if (c == 111 && r == 105) return int16_t{20};
+        return kMissingSample;
+    });
+    Tile3cd tile;
+    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
+    const struct {
+        int c, r;
+        int16_t metres;
+    } cases[] = {
+        {100, 100, 10},    // A itself
+        {103, 100, 10},    // 3 steps from A, 8 from B
+        {110, 105, 20},    // 1 step from B, 10 from A
+        {105, 105, 10},    // 5 diagonal steps from A, 6 straight ones from B
+        {0, 0, 10},        // 100 steps from A, 111 from B
+        {1200, 1200, 20},  // 1100 steps from A, 1095 from B
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.c << ", " << c.r);
+        EXPECT_EQ(tile.sample(c.c, c.r), c.metres);
     }
 }
