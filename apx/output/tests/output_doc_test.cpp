@@ -12,6 +12,7 @@
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "output_test_support.h"
+#include "platform/qt/dialog.h"
 
 namespace outputtest {
 namespace {
@@ -107,10 +108,16 @@ TEST_F(OutputDocs, DeletingAnOutputTakesItsFilesAndFolderUnlessTheUserKeepsAFile
 
     auto kept = StoredText<CTOutputSetup>(outputs, "KEPT");
     one = {kept.get()};
-    script_.Answer(IDNO).Answer(IDOK);  // keep notes.txt, then the warning
+    // No keeps notes.txt in the question dialog; then the warning.
+    CString asked;
+    script_.OnDialog([&](CDialog& dlg) {
+        dlg.GetDlgItemText(IDC_QUESTION_TEXT, asked);
+        fwtest::Click(&dlg, IDNO);
+    });
+    script_.Answer(IDOK);
     EXPECT_EQ(outputs->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(StoredText<CTOutputSetup>(outputs, "KEPT"), nullptr);
-    EXPECT_TRUE(Saw("notes.txt"));
+    EXPECT_EQ(asked.str(), "Do you want to delete the file /../KEPT/notes.txt?");
     EXPECT_TRUE(Saw("Warning"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(Study() / "KEPT")) left.push_back(entry.path().filename());
