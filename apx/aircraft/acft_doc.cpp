@@ -165,8 +165,7 @@ BOOL CAcftDoc::OnOpenDocument(const char* path) {
 }
 
 CString CAcftDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
-    CString trimmed = id;
-    trimmed.TrimRight();
+    const CString trimmed = TrimmedId(id);
     if (study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0)
         return " APX Aircraft " + trimmed + " is already used as a non-APX substitution.\n" +
                "Do you want to use this APX aircraft anyway?";

@@ -133,10 +133,11 @@ const std::vector<const char*>& CAcftSubDoc::Headings() const { return kHeadings
 // ---- Open
 
 CString CAcftSubDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
+    const CString trimmed = TrimmedId(id);
     if (study.IsAircraftInStudy(id, apx::app::kListCivil) != 0)
-        return "Aircraft substitution " + id + " is already listed as an APX aircraft.\n" +
+        return "Aircraft substitution " + trimmed + " is already listed as an APX aircraft.\n" +
                "Do you want to continue file input.?";
-    return "Substitution " + id +
+    return "Substitution " + trimmed +
            " is not part of your study. Do you want to add                         it now?";
 }
 

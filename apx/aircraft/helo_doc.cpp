@@ -92,8 +92,7 @@ const std::vector<const char*>& CHeloDoc::Headings() const { return kHeadings; }
 // ---- Open
 
 CString CHeloDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
-    CString trimmed = id;
-    trimmed.TrimRight();
+    const CString trimmed = TrimmedId(id);
     if (study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0 ||
         study.IsAircraftInStudy(id, apx::app::kListCivil) != 0)
         return " APX Helicopter " + trimmed +

@@ -38,8 +38,7 @@ CMilAcftDoc* CMilAcftDoc::GetMilAcftDoc(unsigned flags) {
 }
 
 CString CMilAcftDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
-    CString trimmed = id;
-    trimmed.TrimRight();
+    const CString trimmed = TrimmedId(id);
     if (UsedByOtherList(study, id))
         return " APX Military Aircraft " + trimmed +
                " is already used as APX Aircraft or a non-APX substitution.\n" +

@@ -26,6 +26,12 @@ CStudyDoc* CStudyAircraftDoc::Study() {
     return app != nullptr ? app->GetOpenStudy() : nullptr;
 }
 
+CString CStudyAircraftDoc::TrimmedId(const CString& id) {
+    CString trimmed = id;
+    trimmed.TrimRight();
+    return trimmed;
+}
+
 CString CStudyAircraftDoc::KeyOf(const CTDbfObj* record) {
     CString key;
     record->GetKey(key);
@@ -80,13 +86,20 @@ BOOL CStudyAircraftDoc::CheckStudyAircraft() {
         const CString id = record->GetKey();
         if (study->IsAircraftInStudy(id, StudyList()) != 0) continue;
         const MissingChoice choice = ResolveMissingAircraft(*study, id);
-        if (choice == MissingChoice::Stop) return FALSE;
+        if (choice == MissingChoice::Stop) return StoppedByUser();
         if (choice == MissingChoice::Keep)
             KeepMissingAircraft(*study, id);
         else if (!DropStoredAircraft(record))
             return FALSE;
     }
-    return study->RemoveMissingAircraft(this);
+    // Its only refusal is the user's No to keeping an identifier without a record.
+    return study->RemoveMissingAircraft(this) ? TRUE : StoppedByUser();
+}
+
+BOOL CStudyAircraftDoc::StoppedByUser() {
+    if (apx::app::DocumentLists* lists = apx::app::DocumentLists::Current())
+        lists->NoteOpenStoppedByUser();
+    return FALSE;
 }
 
 bool CStudyAircraftDoc::AskMissingAircraft(const CStudyDoc& study, const CString& id) {

@@ -69,6 +69,8 @@ protected:
 
     static CStudyDoc* Study();
     static CString KeyOf(const CTDbfObj* record);
+    // An identifier as a question names it: without the key's padding.
+    static CString TrimmedId(const CString& id);
     static bool IsStandIn(const std::string& docClass);
     bool IsStudyLevel() const;
     unsigned LevelFlags() const;
@@ -83,4 +85,6 @@ protected:
     // Every own aircraft missing from the study's list resolved, then the study's list
     // loses the aircraft this document lacks.
     BOOL CheckStudyAircraft();
+    // FALSE for an open the user's answer stopped, which the open's caller is told.
+    static BOOL StoppedByUser();
 };

@@ -50,8 +50,8 @@ DocumentFolders DefaultDocumentFolders();
 
 // Extracts a table of the system-data archive into `folder` (with the extension replaced
 // by `extension` when not null): 0 or the archive's message id.
-using SystemFileExtractor =
-    std::function<int(const std::string& fileName, const std::string& folder, const char* extension)>;
+using SystemFileExtractor = std::function<int(const std::string& fileName,
+                                              const std::string& folder, const char* extension)>;
 
 class DocumentLists {
 public:
@@ -70,6 +70,10 @@ public:
     // Called when the outermost open by path ends (the main frame shows its idle text).
     void SetOpenFinishedHook(std::function<void()> hook) { m_openFinished = std::move(hook); }
     const SystemFileExtractor& GetSystemFileExtractor() const { return m_extract; }
+    // A document whose open fails because the user answered its question No tells it here:
+    // the caller of an open that the count passed has nothing more to say.
+    void NoteOpenStoppedByUser() { ++m_openStopsByUser; }
+    unsigned long OpenStopsByUser() const { return m_openStopsByUser; }
 
     // The open study: its folder (empty: none) and unit system (0 English, 1 metric).
     void SetStudy(const std::string& folder, int units);
@@ -125,8 +129,8 @@ public:
     CDocument* OpenStandardDataDocument(const std::string& path);
     // The folder by flags, then an optional subfolder of the study (a case, scenario or
     // output name that must stay inside the study folder), then the file name.
-    CStaticDoc* OpenDocumentByFileName(unsigned flags, const std::string& name, const char* subfolder,
-                                       int* opened);
+    CStaticDoc* OpenDocumentByFileName(unsigned flags, const std::string& name,
+                                       const char* subfolder, int* opened);
     CStaticDoc* OpenDocumentById(unsigned flags, unsigned id, const char* subfolder, int* opened);
     CStaticDoc* OpenDocumentByClass(unsigned flags, const CRuntimeClass* cls, const char* subfolder,
                                     int* opened);
@@ -165,6 +169,7 @@ private:
     int m_studyUnits = 0;
     SystemFileExtractor m_extract;
     int m_openNesting = 0;
+    unsigned long m_openStopsByUser = 0;
     std::function<void()> m_openFinished;
 };
 

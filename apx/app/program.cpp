@@ -5,10 +5,12 @@
 #include "apx/app/app_classes.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/frame/message_dlg.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/conversion/app/conversion_classes.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/import/import_classes.h"
 #include "apx/noise/noise_classes.h"
 #include "apx/operations/operations_classes.h"
@@ -25,7 +27,14 @@ namespace {
 
 // File > Export As of every table asks the Export As dialog.
 BOOL AskExportAs(CStaticDoc& doc, unsigned formatMask, ExportRequest& out) {
-    return RunExportAsDialog(&doc, static_cast<int>(formatMask), out.path, out.format, out.range, out.append);
+    return RunExportAsDialog(&doc, static_cast<int>(formatMask), out.path, out.format, out.range,
+                             out.append);
+}
+
+// The delete pass of a folder asks about each file with Yes, Yes to All, No and Cancel.
+int AskYesToAll(const std::string& text, const std::string& caption) {
+    CYesToAllDlg question(text.c_str(), nullptr, caption.c_str(), AfxGetMainWnd());
+    return static_cast<int>(question.DoModal());
 }
 
 }  // namespace
@@ -49,6 +58,7 @@ void PrepareProgram() {
     RegisterStandInFamilies();
     RegisterStandInForms();
     SetExportDialogRunner(AskExportAs);
+    core::SetYesToAllQuestion(AskYesToAll);
 }
 
 }  // namespace apx::app

@@ -89,7 +89,7 @@ int ConversionErrors::show(const std::string& text, const std::string& caption, 
         if (std::ranges::find(m_errors, text) != m_errors.end()) return IDOK;
         m_errors.push_back(text);
     }
-    return m_inner.show(text, caption, type);
+    return platform::passMessage(m_inner, text, caption, type);
 }
 
 std::string ConversionErrors::LogBlock() const {

@@ -14,7 +14,8 @@
 
 namespace apx::conversion {
 
-// Installed as the message sink while it lives; every box is passed on to the sink before.
+// Installed as the message sink while it lives, over the sink before, to which it passes every
+// box it does not hold back.
 class ConversionErrors final : public platform::MessageSink {
 public:
     ConversionErrors();
@@ -23,6 +24,7 @@ public:
     ConversionErrors& operator=(const ConversionErrors&) = delete;
 
     int show(const std::string& text, const std::string& caption, unsigned type) override;
+    bool isFilter() const override { return true; }
 
     // The errors, each shown once, in the order shown.
     int Count() const { return static_cast<int>(m_errors.size()); }

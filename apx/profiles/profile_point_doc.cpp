@@ -30,10 +30,12 @@ namespace {
 constexpr char kLevelMode = 'X';
 constexpr int kThrustField = 9;
 
-const std::vector<const char*> kHeadings = {"ACFT        ", "OP",      "PROFILE ", "S",        "  #",
-                                            "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
-const std::vector<const char*> kMilitaryHeadings = {" MIL ACFT   ", "OP",      "PROFILE ", "S",        "  #",
-                                                    "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
+const std::vector<const char*> kHeadings = {"ACFT        ", "OP",         "PROFILE ", "S",
+                                            "  #",          "  DISTANCE", "    ALT",  "SPEED",
+                                            "  THRUST",     "M"};
+const std::vector<const char*> kMilitaryHeadings = {
+    " MIL ACFT   ", "OP",      "PROFILE ", "S",        "  #",
+    "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
 
 CString IndexKeyOf(const CStaticDoc::CTDbfObj& record) {
     CString key;
@@ -47,7 +49,9 @@ CString OtherThrust(CString text) {
     return text;
 }
 
-bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::kLocationStudy) != 0; }
+bool StudyLevel(std::uint8_t locationFlags) {
+    return (locationFlags & apx::app::kLocationStudy) != 0;
+}
 
 }  // namespace
 
@@ -70,16 +74,18 @@ bool CProfilePtDoc::IsAirplaneDoc(const CObject* doc) const {
 }
 
 CProfDoc* CProfilePtDoc::Profiles() const {
-    return dynamic_cast<CProfDoc*>(apx::profiles::FindStudyDoc(apx::profiles::FamilyOf(m_family).profileDoc,
-                                                               m_locationFlags & apx::app::kLocationStudy));
+    return dynamic_cast<CProfDoc*>(apx::profiles::FindStudyDoc(
+        apx::profiles::FamilyOf(m_family).profileDoc, m_locationFlags & apx::app::kLocationStudy));
 }
 
 CNoiseCurveDoc* CProfilePtDoc::Curves() const {
-    return dynamic_cast<CNoiseCurveDoc*>(apx::profiles::FindStudyDoc(apx::profiles::FamilyOf(m_family).curveDoc,
-                                                                     m_locationFlags & apx::app::kLocationStudy));
+    return dynamic_cast<CNoiseCurveDoc*>(apx::profiles::FindStudyDoc(
+        apx::profiles::FamilyOf(m_family).curveDoc, m_locationFlags & apx::app::kLocationStudy));
 }
 
-int CProfilePtDoc::GetAcftThrustType(const CString& airplane) const { return Airplanes().ThrustType(airplane); }
+int CProfilePtDoc::GetAcftThrustType(const CString& airplane) const {
+    return Airplanes().ThrustType(airplane);
+}
 
 int CProfilePtDoc::CountCurves(const CString& noiseId, const CString& thrust) const {
     const CNoiseCurveDoc* curves = Curves();
@@ -101,11 +107,24 @@ void CProfilePtDoc::NotifyProfileCharts(int kind, CTDbfObj* profileRow) {
             chart->OnDocHint(nullptr, &hint);
 }
 
+namespace apx::profiles {
+
+void NotifyStudyProfileCharts(int kind, CStaticDoc::CTDbfObj* key) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    auto* points = lists != nullptr ? dynamic_cast<CProfilePtDoc*>(lists->FindOpenDocument(
+                                          RUNTIME_CLASS(CProfilePtDoc), app::kListStudy))
+                                    : nullptr;
+    if (points != nullptr) points->NotifyProfileCharts(kind, key);
+}
+
+}  // namespace apx::profiles
+
 void CProfilePtDoc::NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed) {
     const int kind = added != nullptr && removed != nullptr ? ChangeHint::kReplaced
                      : added != nullptr                     ? ChangeHint::kAdded
                                                             : ChangeHint::kDeleted;
-    ChangeHint hint{kind, ChangeHint::kOnly, kind == ChangeHint::kDeleted ? removed : (removed != nullptr ? removed : added),
+    ChangeHint hint{kind, ChangeHint::kOnly,
+                    kind == ChangeHint::kDeleted ? removed : (removed != nullptr ? removed : added),
                     kind == ChangeHint::kReplaced ? added : nullptr, kThrustCombo};
     SendLookupHints(Curves(), hint);
 }
@@ -125,12 +144,14 @@ const std::vector<const char*>& CProfilePtDoc::Headings() const { return kHeadin
 
 unsigned CProfilePtDoc::FullCheck(const CTDbfObj* record) const {
     const auto* point = static_cast<const CTProfilePt*>(record);
-    if (const CProfDoc* profiles = Profiles(); profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
+    if (const CProfDoc* profiles = Profiles();
+        profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
         return IDS_NO_PROFILE;
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
     CString noiseId;
     if (Airplanes().NoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return IDS_NO_NOISE_GROUP;
-    if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0) return IDS_NO_THRUST_DATA;
+    if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0)
+        return IDS_NO_THRUST_DATA;
     return 0;
 }
 
@@ -140,7 +161,8 @@ unsigned CProfilePtDoc::CheckKeyUnique(const CTDbfObj* record) const {
 }
 
 unsigned CProfilePtDoc::ValidateRecord(CTDbfObj* record) {
-    const unsigned id = StudyLevel(m_locationFlags) ? FullCheck(record) : CAPXDoc::CheckKeyUnique(record);
+    const unsigned id =
+        StudyLevel(m_locationFlags) ? FullCheck(record) : CAPXDoc::CheckKeyUnique(record);
     return id == IDS_NO_PARENT || id == IDS_NO_PROFILE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
@@ -180,11 +202,15 @@ BOOL CProfilePtDoc::CheckThrustTypes() {
         // Civil thrusts are checked in pounds or percent; every military type has one format.
         const bool checked = m_family == apx::noise::NpdFamily::Military
                                  ? thrustType != other
-                                 : thrustType == apx::noise::kThrustPounds || thrustType == apx::noise::kThrustPercent;
+                                 : thrustType == apx::noise::kThrustPounds ||
+                                       thrustType == apx::noise::kThrustPercent;
         if (refused == 0 && checked) {
-            text.thrustType = apx::noise::ThrustTypeCode(m_family, thrustType < 0 ? other : thrustType);
+            text.thrustType =
+                apx::noise::ThrustTypeCode(m_family, thrustType < 0 ? other : thrustType);
             if (text.CheckThrust(false, nullptr) != 0) {
-                refused = point->HasFlag(apx::core::kRecordUserData) ? IDS_USER_THRUST_INCOMPATIBLE : IDS_STANDARD_THRUST_INCOMPATIBLE;
+                refused = point->HasFlag(apx::core::kRecordUserData)
+                              ? IDS_USER_THRUST_INCOMPATIBLE
+                              : IDS_STANDARD_THRUST_INCOMPATIBLE;
                 field = kThrustField;
             }
         }
@@ -194,7 +220,8 @@ BOOL CProfilePtDoc::CheckThrustTypes() {
             continue;
         }
         marked.push_back(point);
-        if (ShowRecordError(refused, &text, IDS_FILE_READ_ERROR, field, 0, IDS_CONTINUE_INPUT) == IDNO) {
+        if (ShowRecordError(refused, &text, IDS_FILE_READ_ERROR, field, 0, IDS_CONTINUE_INPUT) ==
+            IDNO) {
             stopped = true;
             break;
         }
@@ -221,24 +248,28 @@ unsigned CProfilePtDoc::CopyPoints(const CTDbfObj* added, const CTDbfObj* source
         false);
 }
 
-unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record,
+                                           const CTDbfObj* source, BOOL notify) {
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
         const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
         const auto* from = dynamic_cast<const CTProfile*>(source);
         if (told != 0 || from == nullptr || from->opCode == '\0') return told;
         return CopyPoints(record, source, notify);
     }
-    if (IsAirplaneDoc(sender)) return notify ? CAPXDoc::UpdateViewsWithHint(sender, record, notify) : 0;
+    if (IsAirplaneDoc(sender))
+        return notify ? CAPXDoc::UpdateViewsWithHint(sender, record, notify) : 0;
     if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) {
         const auto* curve = dynamic_cast<const apx::noise::CTNoiseCurve*>(record);
-        if (notify && curve != nullptr && curve->opMode == kLevelMode) NotifyNpdChange(record, nullptr);
+        if (notify && curve != nullptr && curve->opMode == kLevelMode)
+            NotifyNpdChange(record, nullptr);
     }
     return 0;
 }
 
 // ---- Related records deleted
 
-std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& noiseId, const CString& thrust) const {
+std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& noiseId,
+                                                             const CString& thrust) const {
     std::vector<CDbfObj*> found;
     const std::vector<CString> users = Airplanes().UsingNoise(noiseId);
     const CString wanted = OtherThrust(thrust);
@@ -248,7 +279,8 @@ std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& nois
         for (CDbfObj* record : points) {
             CTProfilePt text(record->GetFlags(), false);
             record->CopyToText(&text, false);
-            if (text.opMode == kLevelMode && OtherThrust(text.thrust) == wanted) found.push_back(record);
+            if (text.opMode == kLevelMode && OtherThrust(text.thrust) == wanted)
+                found.push_back(record);
         }
     }
     return found;
@@ -259,8 +291,8 @@ unsigned CProfilePtDoc::RefuseInUse() {
     return IDS_DEPENDENT_FAILED;
 }
 
-unsigned CProfilePtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                             std::vector<CDbfObj*>* removed) {
+unsigned CProfilePtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord,
+                                             BOOL notify, std::vector<CDbfObj*>* removed) {
     if (dynamic_cast<CNoiseCurveDoc*>(sender) == nullptr) {
         if (const auto* profile = dynamic_cast<const CTProfile*>(keyRecord)) {
             CString key;
@@ -272,7 +304,8 @@ unsigned CProfilePtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* ke
     }
     const auto* curve = dynamic_cast<const apx::noise::CTNoiseCurve*>(keyRecord);
     if (curve == nullptr || curve->opMode != kLevelMode) return 0;
-    if (CountCurves(curve->Id(), curve->thrust) < 2 && !PointsUsing(curve->Id(), curve->thrust).empty())
+    if (CountCurves(curve->Id(), curve->thrust) < 2 &&
+        !PointsUsing(curve->Id(), curve->thrust).empty())
         return RefuseInUse();
     if (notify) NotifyNpdChange(nullptr, const_cast<CTDbfObj*>(keyRecord));
     return 0;
@@ -280,7 +313,8 @@ unsigned CProfilePtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* ke
 
 // ---- Related records changed
 
-unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify) {
+unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfObj* before,
+                                               BOOL notify) {
     const auto* airplane = static_cast<const apx::aircraft::CTAcft*>(now);
     const auto* old = static_cast<const apx::aircraft::CTAcft*>(before);
     const CNoiseCurveDoc* curves = Curves();
@@ -301,8 +335,8 @@ unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfO
             }
         }
     }
-    ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(before), const_cast<CTDbfObj*>(now),
-                    kThrustCombo};
+    ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(before),
+                    const_cast<CTDbfObj*>(now), kThrustCombo};
     if (notify) SendLookupHints(Airplanes().Document(), hint);
     return 0;
 }
@@ -319,7 +353,8 @@ unsigned CProfilePtDoc::CurveChanged(const CTDbfObj* now, const CTDbfObj* before
     const bool newIsLevel = curve->opMode == kLevelMode, oldIsLevel = old->opMode == kLevelMode;
     const bool added = newIsLevel && notify && CountCurves(curve->Id(), curve->thrust) == 0 &&
                        (!oldIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust));
-    bool leaves = oldIsLevel && (!newIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust)) &&
+    bool leaves = oldIsLevel &&
+                  (!newIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust)) &&
                   CountCurves(old->Id(), old->thrust) < 2;
     if (leaves) {
         if (!Airplanes().IsOpen()) {
@@ -331,22 +366,27 @@ unsigned CProfilePtDoc::CurveChanged(const CTDbfObj* now, const CTDbfObj* before
         const float thrust = static_cast<float>(std::atof(OtherThrust(curve->thrust)));
         for (CDbfObj* record : points) {
             static_cast<CProfilePt*>(record)->thrust = thrust;
-            record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
+            record->SetFlags(
+                static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
         }
         if (!points.empty()) SetModifiedTime(TRUE);
     }
     if (notify && (added || leaves))
-        NotifyNpdChange(added ? const_cast<CTDbfObj*>(now) : nullptr, leaves ? const_cast<CTDbfObj*>(before) : nullptr);
+        NotifyNpdChange(added ? const_cast<CTDbfObj*>(now) : nullptr,
+                        leaves ? const_cast<CTDbfObj*>(before) : nullptr);
     return 0;
 }
 
-unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
-    if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) return CurveChanged(newKey, oldKey, notify);
+unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                        const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr)
+        return CurveChanged(newKey, oldKey, notify);
     const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
     const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
     if (IsAirplaneDoc(sender) && airplane != nullptr && old != nullptr) {
         if (airplane->noiseId != old->noiseId)
-            if (const unsigned id = NoiseIdentifierChanged(newKey, oldKey, notify); id != 0) return id;
+            if (const unsigned id = NoiseIdentifierChanged(newKey, oldKey, notify); id != 0)
+                return id;
         if (airplane->Id() == old->Id()) return 0;
     }
     const auto* profile = dynamic_cast<const CTProfile*>(newKey);
@@ -364,6 +404,15 @@ unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
 
 // ---- Military fixed points
 
-CMilProfilePtDoc::CMilProfilePtDoc() : TRowDoc(apx::noise::NpdFamily::Military) {}
+CMilProfilePtDoc::CMilProfilePtDoc() : TProfileChartNotice(apx::noise::NpdFamily::Military) {}
+
+std::unique_ptr<CStaticDoc::CTDbfObj> CMilProfilePtDoc::ChartKeyOf(const CTDbfObj* row) const {
+    const auto* point = dynamic_cast<const CTMilProfilePt*>(row);
+    if (point == nullptr) return nullptr;
+    auto key = std::make_unique<CTProfilePt>(point->GetFlags(), false);
+    key->SetProfileKey(point->ProfileKey());
+    key->pointNumber.Empty();
+    return key;
+}
 
 const std::vector<const char*>& CMilProfilePtDoc::Headings() const { return kMilitaryHeadings; }

@@ -8,6 +8,7 @@
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_chart_notice.h"
 #include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_table_doc.h"
@@ -48,18 +49,22 @@ public:
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
     const std::vector<const char*>& Headings() const override;
 
-    // While a table is read or merged: the profile (IDS_NO_PROFILE), the key (IDS_DUPLICATE_KEY), the
-    // airplane's noise identifier (IDS_NO_NOISE_GROUP) and, for a level/afterburner point, a curve of its
-    // thrust (IDS_NO_THRUST_DATA). Otherwise the key only.
+    // While a table is read or merged: the profile (IDS_NO_PROFILE), the key (IDS_DUPLICATE_KEY),
+    // the airplane's noise identifier (IDS_NO_NOISE_GROUP) and, for a level/afterburner point, a
+    // curve of its thrust (IDS_NO_THRUST_DATA). Otherwise the key only.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     void OnRecordLoaded(const CTDbfObj* record) override;
-    void OnFormRecordStored(const CTDbfObj* record) override { apx::profiles::SaveStudyAfterReservedRename(record); }
+    void OnFormRecordStored(const CTDbfObj* record) override {
+        apx::profiles::SaveStudyAfterReservedRename(record);
+    }
 
-    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
 
 protected:
     explicit CProfilePtDoc(apx::noise::NpdFamily family);
@@ -86,11 +91,18 @@ private:
 };
 
 // The military fixed-point profiles (milprof_pts.dbf) of the military profile identifiers.
+// The profile charts are views of the civil document: every stored change of a point is
+// passed on to them.
 class CMilProfilePtDoc
-    : public TRowDoc<CProfilePtDoc, apx::profiles::CTMilProfilePt, apx::profiles::CMilProfilePt> {
+    : public TProfileChartNotice<
+          TRowDoc<CProfilePtDoc, apx::profiles::CTMilProfilePt, apx::profiles::CMilProfilePt>> {
     DECLARE_DYNCREATE(CMilProfilePtDoc)
 public:
     CMilProfilePtDoc();
 
     const std::vector<const char*>& Headings() const override;
+
+protected:
+    // The charts know a military profile by a civil fixed-point key of its profile.
+    std::unique_ptr<CTDbfObj> ChartKeyOf(const CTDbfObj* row) const override;
 };

@@ -168,8 +168,11 @@ int CTProfilePt::Validate(bool bFromFile, int* pField) {
     if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
         return id;
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) &&
-        MarkReservedProfileId(profileId, m_family))
+        MarkReservedProfileId(profileId, m_family)) {
         m_renamed = true;
+        // A military point says which field it renamed; a civil one does not.
+        if (m_family == noise::NpdFamily::Military && pField != nullptr) *pField = 3;
+    }
     if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0)
         return Fail(pField, 5, id);

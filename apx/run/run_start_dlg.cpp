@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/frame/message_dlg.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
@@ -72,6 +73,9 @@ BOOL CRunStartDlg::OnInitDialog() {
         Scenarios()->GetKeyList(keys, 1);
         for (const CString& key : keys) AvailableList().AddString(key);
     }
+    CRect note;
+    GetDlgItem(IDC_RUN_MODE_NOTE)->GetWindowRect(&note);
+    m_noteHeight = note.Height();
     InitTextsAndFocus();
     return FALSE;
 }
@@ -136,6 +140,8 @@ void CRunStartDlg::RefillForRunMode(const char* excludingMode) {
     // The lists say nothing of what went: the note names it and why.
     SetDlgItemText(IDC_RUN_MODE_NOTE,
                    left.empty() ? "" : (std::string(excludingMode) + left + ".").c_str());
+    // However many it names, the note shows whole: the buttons below make room.
+    FitTextHeight(*this, *GetDlgItem(IDC_RUN_MODE_NOTE), m_noteHeight);
 }
 
 void CRunStartDlg::OnMultithreaded() {

@@ -49,6 +49,8 @@ private:
     CScenarioDoc* Scenarios() const;
 
     BOOL m_bServersAvailable = FALSE;
+    // The note's height in the template, which a short note keeps.
+    int m_noteHeight = 0;
 };
 
 }  // namespace apx::run

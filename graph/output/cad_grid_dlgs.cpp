@@ -236,7 +236,11 @@ std::vector<std::string> ListedGridNames(const CString& outputDir) {
     const std::string location = ProgramString(kLocationGridString, "Location");
     const std::string population = ProgramString(kPopulationGridString, "Populatn");
     std::vector<std::string> names = output::AllGridNames(std::filesystem::path(outputDir.str()));
-    std::erase_if(names, [&](const std::string& n) { return n == location || n == population; });
+    // The runs write the point sets' grids in capitals: any letter case is the same name.
+    std::erase_if(names, [&](const std::string& n) {
+        return CString(n.c_str()).CompareNoCase(location.c_str()) == 0 ||
+               CString(n.c_str()).CompareNoCase(population.c_str()) == 0;
+    });
     return names;
 }
 

@@ -43,10 +43,15 @@ MessageSink& messageSink() { return *g_sink; }
 
 void setMessageSink(MessageSink* sink) { g_sink = sink ? sink : &g_stderrSink; }
 
+int passMessage(MessageSink& sink, const std::string& text, const std::string& caption,
+                unsigned type) {
+    if (!sink.isFilter()) logMessage(text, caption);
+    return sink.show(text, caption, type);
+}
+
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
-    logMessage(text, caption);
     ++g_shown;
-    return g_sink->show(text, caption, type);
+    return passMessage(*g_sink, text, caption, type);
 }
 
 unsigned long shownMessageCount() { return g_shown.load(); }

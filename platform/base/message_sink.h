@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes. Every box passes one sink: the windowed program installs its Qt sink,
-// tests install a ScriptedMessageSink. With APX_MESSAGE_LOG=FILE every message is
-// also appended to FILE as one line "caption|text".
+// tests install a ScriptedMessageSink. With APX_MESSAGE_LOG=FILE every box that is shown
+// is also appended to FILE as one line "caption|text"; a box a filtering sink holds back
+// is not.
 #include <deque>
 #include <string>
 #include <vector>
@@ -47,7 +48,15 @@ public:
     virtual ~MessageSink() = default;
     // Shows the box and returns the button pressed (IDOK ... IDNO).
     virtual int show(const std::string& text, const std::string& caption, unsigned type) = 0;
+    // A filter decides which boxes reach the sink it was installed over, and passes those
+    // on with passMessage; a sink that is no filter shows every box it is given.
+    virtual bool isFilter() const { return false; }
 };
+
+// Gives the box to `sink`, logging it first when APX_MESSAGE_LOG is set and the sink shows
+// it (is no filter).
+int passMessage(MessageSink& sink, const std::string& text, const std::string& caption,
+                unsigned type);
 
 // The button a box of `type` answers when nobody chooses: its default button.
 int defaultButton(unsigned type);
@@ -58,7 +67,7 @@ int defaultButton(unsigned type);
 MessageSink& messageSink();
 void setMessageSink(MessageSink* sink);
 
-// Shows a box through the sink in use, logging it first when APX_MESSAGE_LOG is set.
+// Shows a box through the sink in use (passMessage).
 int showMessage(const std::string& text, const std::string& caption, unsigned type);
 // How many boxes showMessage has shown in this process: a step that failed can tell
 // whether the user has already been told why.

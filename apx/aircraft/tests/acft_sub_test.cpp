@@ -225,6 +225,37 @@ TEST_F(Substitutions, ARowWithoutAnIdentifierIsRefusedAndNeverListed) {
         << ReadText(Study("study.csv"));
 }
 
+// The study's own SUBJT2, whole but missing from the study's list, is asked about by its
+// identifier alone. No stops the open and that is all, from Setup as from the table's menu
+// command; Yes adds it to the list.
+TEST_F(Substitutions, NoToAddingAnOwnSubstitutionStopsTheOpenWithoutAnError) {
+    CopyStudy();
+    fs::remove(Study("acft_sub.dbf"));
+    MakeTable(Study("acft_sub.dbf"), SubFields(),
+              {SubRow("SUBJT1", "JETLG1", "40.0", "JETSM1", "60.0"),
+               SubRow("SUBJT2", "JETLG1", "30.0", "JETSM1", "70.0")});
+    Start();
+    const std::string question =
+        "Substitution SUBJT2 is not part of your study. Do you want to add                         "
+        "it now?";
+    for (const UINT command : {UINT{ID_SETUP_SUBSTITUTIONS}, UINT{ID_CIVIL_SUBSTITUTIONS}}) {
+        SCOPED_TRACE(command);
+        const std::size_t before = script.Messages().size();
+        script.Answer(IDNO);
+        fwtest::SendCommand(command);
+        ASSERT_EQ(script.Messages().size(), before + 1) << Messages();
+        EXPECT_EQ(script.Messages().back().text, question);
+        EXPECT_EQ(script.Messages().back().type & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
+        EXPECT_EQ(CAcftSubDoc::GetAcftSubDoc(1), nullptr);
+    }
+    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("SUBJT2      ", apx::app::kListSubstitutions), 0);
+
+    script.Answer(IDYES);
+    EXPECT_NE(OpenByMenu(), nullptr) << Messages();
+    EXPECT_EQ(script.Messages().back().text, question);
+    EXPECT_NE(StudyDoc()->IsAircraftInStudy("SUBJT2      ", apx::app::kListSubstitutions), 0);
+}
+
 TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
     StartStudy();
     CAcftSubDoc* doc = SubDoc();

@@ -24,7 +24,8 @@ CRect childRect(CWnd& dialog, CWnd& child) {
 
 IMPLEMENT_DYNAMIC(CMessageTextDlg, CDialog)
 
-CMessageTextDlg::CMessageTextDlg(UINT dialogId, UINT textId, const char* arg, UINT titleId, CWnd* parent)
+CMessageTextDlg::CMessageTextDlg(UINT dialogId, UINT textId, const char* arg, UINT titleId,
+                                 CWnd* parent)
     : CDialog(dialogId, parent) {
     if (arg != nullptr)
         m_strText.LoadStringParam(textId, arg);
@@ -33,8 +34,8 @@ CMessageTextDlg::CMessageTextDlg(UINT dialogId, UINT textId, const char* arg, UI
     if (titleId != 0) m_strTitle.LoadString(titleId);
 }
 
-CMessageTextDlg::CMessageTextDlg(UINT dialogId, const char* text, const char* arg, const char* title,
-                                 CWnd* parent)
+CMessageTextDlg::CMessageTextDlg(UINT dialogId, const char* text, const char* arg,
+                                 const char* title, CWnd* parent)
     : CDialog(dialogId, parent) {
     assign(m_strText, text);
     if (arg != nullptr) m_strText.InsertParam(arg);
@@ -52,7 +53,8 @@ BOOL CMessageTextDlg::OnInitDialog() {
     if (m_strTitle.GetLength() == 0) m_strTitle.LoadString(IDS_APP_TITLE);
     SetWindowText(m_strTitle.GetData());
     if (GetIconControlId() != 0 && GetIcon() != 0)
-        if (auto* icon = dynamic_cast<CStatic*>(GetDlgItem(GetIconControlId()))) icon->SetIcon(GetIcon());
+        if (auto* icon = dynamic_cast<CStatic*>(GetDlgItem(GetIconControlId())))
+            icon->SetIcon(GetIcon());
     FitText(FALSE);
     return TRUE;
 }
@@ -61,17 +63,15 @@ void CMessageTextDlg::FitText(BOOL force) {
     CWnd* textCtl = GetTextControl();
     if (textCtl == nullptr || textCtl->GetWidget() == nullptr) return;
     const CRect old = childRect(*this, *textCtl);
-    const QFontMetrics fm(textCtl->GetWidget()->font());
-    const QRect measured = fm.boundingRect(QRect(0, 0, old.Width(), 100000), Qt::TextWordWrap,
-                                           toQ(m_strText.GetData()));
-    const int dx = measured.width() - old.Width();
-    const int dy = measured.height() - old.Height();
+    const CSize measured = MeasureWrappedText(*textCtl, m_strText.GetData(), old.Width());
+    const int dx = measured.cx - old.Width();
+    const int dy = measured.cy - old.Height();
     if (dx > 0 || dy > 0 || force) {
         const int growX = std::max(dx, 0), growY = std::max(dy, 0);
         CRect frame;
         GetWindowRect(&frame);
         MoveWindow(frame.left, frame.top, frame.Width() + growX, frame.Height() + growY);
-        textCtl->MoveWindow(old.left, old.top, measured.width(), measured.height());
+        textCtl->MoveWindow(old.left, old.top, measured.cx, measured.cy);
         spreadButtonRow(old.bottom, growY);
     }
     textCtl->SetWindowText(m_strText.GetData());
@@ -84,7 +84,8 @@ void CMessageTextDlg::spreadButtonRow(int oldBottom, int dy) {
         if (child != GetTextControl() && r.top >= oldBottom) row.emplace_back(child, r);
     }
     if (row.empty()) return;
-    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
     CRect client;
     GetClientRect(&client);
     int total = 0;
@@ -128,7 +129,8 @@ END_MESSAGE_MAP()
 namespace {
 
 CString replaceQuestion(BOOL allowAppend) {
-    return CString("%s already exists\nDo you want to replace") + (allowAppend ? " or append" : "") + " it?";
+    return CString("%s already exists\nDo you want to replace") +
+           (allowAppend ? " or append" : "") + " it?";
 }
 
 CString parentTitle(CWnd* parent) {
@@ -141,7 +143,8 @@ CString parentTitle(CWnd* parent) {
 }  // namespace
 
 CReplaceAppendDlg::CReplaceAppendDlg(const char* fileName, BOOL allowAppend, CWnd* parent)
-    : CMessageTextDlg(IDD_REPLACE_APPEND, replaceQuestion(allowAppend), fileName, parentTitle(parent), parent),
+    : CMessageTextDlg(IDD_REPLACE_APPEND, replaceQuestion(allowAppend), fileName,
+                      parentTitle(parent), parent),
       m_bAllowAppend(allowAppend) {}
 
 BOOL CReplaceAppendDlg::OnInitDialog() {
@@ -157,4 +160,30 @@ void CenterDialog(CDialog& dialog) { dialog.CenterWindow(); }
 
 void PaintMainFrameOnExit() {
     if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
+}
+
+CSize MeasureWrappedText(CWnd& control, const char* text, int width) {
+    if (control.GetWidget() == nullptr) return CSize(0, 0);
+    const QFontMetrics fm(control.GetWidget()->font());
+    const QRect measured = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, toQ(text));
+    return CSize(measured.width(), measured.height());
+}
+
+void FitTextHeight(CDialog& dialog, CWnd& text, int minHeight) {
+    const CRect old = childRect(dialog, text);
+    CString shown;
+    text.GetWindowText(shown);
+    const int height =
+        std::max(minHeight, static_cast<int>(MeasureWrappedText(text, shown, old.Width()).cy));
+    const int dy = height - old.Height();
+    if (dy == 0) return;
+    for (CWnd* child : dialog.GetChildren()) {
+        const CRect r = childRect(dialog, *child);
+        if (child != &text && r.top >= old.bottom)
+            child->MoveWindow(r.left, r.top + dy, r.Width(), r.Height());
+    }
+    text.MoveWindow(old.left, old.top, old.Width(), height);
+    CRect frame;
+    dialog.GetWindowRect(&frame);
+    dialog.MoveWindow(frame.left, frame.top, frame.Width(), frame.Height() + dy);
 }

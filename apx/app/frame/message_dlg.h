@@ -13,7 +13,8 @@ public:
     // Text of string `textId` with `arg` put in (into its "%s", else appended in
     // parentheses); title of string `titleId`, the application title when empty.
     CMessageTextDlg(UINT dialogId, UINT textId, const char* arg, UINT titleId, CWnd* parent);
-    CMessageTextDlg(UINT dialogId, const char* text, const char* arg, const char* title, CWnd* parent);
+    CMessageTextDlg(UINT dialogId, const char* text, const char* arg, const char* title,
+                    CWnd* parent);
 
     intptr_t DoModal() override;
     BOOL OnInitDialog() override;
@@ -71,6 +72,12 @@ protected:
 private:
     BOOL m_bAllowAppend;
 };
+
+// The size a text takes word-wrapped within `width` in the control's font.
+CSize MeasureWrappedText(CWnd& control, const char* text, int width);
+// Gives a text control of the dialog the height its text takes word-wrapped (at least
+// `minHeight`); the controls below it and the dialog's bottom edge move with its bottom.
+void FitTextHeight(CDialog& dialog, CWnd& text, int minHeight);
 
 // Centres a dialog over its owner as it initialises.
 void CenterDialog(CDialog& dialog);

@@ -7,17 +7,19 @@
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
-#include "apx/app/study/study_doc.h"
-#include "apx/app/study/study_services.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
 
 namespace {
 
-bool IsListNumber(int list) { return list >= apx::app::kListCivil && list <= apx::app::kListMilitary; }
+bool IsListNumber(int list) {
+    return list >= apx::app::kListCivil && list <= apx::app::kListMilitary;
+}
 
 }  // namespace
 
@@ -145,7 +147,8 @@ std::vector<CAPXDoc*> OpenRelated(const CStaticDoc& doc, int kind, const char* o
 }
 
 apx::app::ChangeHint ReloadHint() {
-    return {apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr, IDC_RECORD_LIST};
+    return {apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr,
+            IDC_RECORD_LIST};
 }
 
 // The standard rows of the new aircraft arrive in a table that depends on them.
@@ -167,7 +170,8 @@ void RefreshAfterCopy(CAPXDoc& aircraft, int list) {
     }
     if (list == apx::app::kListCivil) {
         for (const char* cls : {"CProcStepDoc", "CProfilePtDoc"})
-            for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, cls)) RestoreAndReload(*doc);
+            for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, cls))
+                RestoreAndReload(*doc);
         std::vector<CAPXDoc*> profiles = OpenRelated(aircraft, kRelationChildren, "CProfDoc");
         if (profiles.empty()) return;
         for (CAPXDoc* ops : OpenRelated(aircraft, kRelationClients)) {
@@ -182,7 +186,8 @@ void RefreshAfterCopy(CAPXDoc& aircraft, int list) {
             }
         }
     } else if (list == apx::app::kListMilitary) {
-        for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, "CMilProfilePtDoc")) RestoreAndReload(*doc);
+        for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, "CMilProfilePtDoc"))
+            RestoreAndReload(*doc);
     }
 }
 
@@ -234,7 +239,8 @@ int CStudyDoc::AddSubstitutionsToStudy(const std::vector<CString>& ids) {
     const CStaticDoc* system = apx::app::FindSystemAircraftDoc(kListSubstitutions);
     const CStaticDoc* study = FindStudyAircraftDoc(kListSubstitutions);
     const CStaticDoc* civil = FindStudyAircraftDoc(kListCivil);
-    if (system == nullptr || study == nullptr || civil == nullptr || apx::app::FindSystemAircraftDoc(kListCivil) == nullptr)
+    if (system == nullptr || study == nullptr || civil == nullptr ||
+        apx::app::FindSystemAircraftDoc(kListCivil) == nullptr)
         return 0;
     std::vector<CString> candidates;
     std::vector<CString> members;
@@ -244,7 +250,8 @@ int CStudyDoc::AddSubstitutionsToStudy(const std::vector<CString>& ids) {
         candidates.push_back(id);
         for (const std::string& member : apx::app::SubstitutionMembers(system, id)) {
             const CString key = Identifier(member.c_str());
-            if (!civil->HasKey(key) && std::find(members.begin(), members.end(), key) == members.end())
+            if (!civil->HasKey(key) &&
+                std::find(members.begin(), members.end(), key) == members.end())
                 members.push_back(key);
         }
     }
@@ -271,10 +278,14 @@ UINT DataTableCommand(int list) {
 
 std::unique_ptr<CAircraftSetupDlg> MakeSetupDialog(CStudyDoc* study, int list) {
     switch (list) {
-    case apx::app::kListCivil: return std::make_unique<CAcftSetupDlg>(study);
-    case apx::app::kListSubstitutions: return std::make_unique<CAcftSubSetupDlg>(study);
-    case apx::app::kListHelicopters: return std::make_unique<CHeloSetupDlg>(study);
-    default: return std::make_unique<CMilSetupDlg>(study);
+        case apx::app::kListCivil:
+            return std::make_unique<CAcftSetupDlg>(study);
+        case apx::app::kListSubstitutions:
+            return std::make_unique<CAcftSubSetupDlg>(study);
+        case apx::app::kListHelicopters:
+            return std::make_unique<CHeloSetupDlg>(study);
+        default:
+            return std::make_unique<CMilSetupDlg>(study);
     }
 }
 
@@ -308,17 +319,23 @@ void CStudyDoc::SetupAircraftList(int list) {
     if (app == nullptr) return;
     const unsigned tpl = apx::app::AircraftListTemplate(list);
     const bool substitutions = list == apx::app::kListSubstitutions;
+    apx::app::DocumentLists& lists = app->GetDocumentLists();
+    const unsigned long stops = lists.OpenStopsByUser();
     if (app->OpenDocumentById(apx::app::kListStudy, tpl) == nullptr) {
-        if (substitutions) {
+        // A table the user chose not to open is no file that could not be opened.
+        if (substitutions && lists.OpenStopsByUser() == stops) {
             const std::string path = GetStudyFolder() + apx::app::TemplateStringPart(tpl, 3);
-            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR, path.c_str(), nullptr);
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR, path.c_str(),
+                                        nullptr);
         }
         return;
     }
     SystemDocs system;
     if (!system.Need(list) || (substitutions && !system.Need(apx::app::kListCivil))) {
-        const std::string name = substitutions ? apx::app::TemplateStringPart(tpl, 3) : std::string(GetTitle());
-        apx::core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ERROR, IDS_DOCUMENT_ERROR, nullptr, name.c_str());
+        const std::string name =
+            substitutions ? apx::app::TemplateStringPart(tpl, 3) : std::string(GetTitle());
+        apx::core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ERROR, IDS_DOCUMENT_ERROR, nullptr,
+                                    name.c_str());
         return;
     }
     std::unique_ptr<CAircraftSetupDlg> dlg = MakeSetupDialog(this, list);
@@ -351,13 +368,15 @@ int ListOfDocument(const CStaticDoc* doc) {
 }
 
 bool ConfirmRemoval(int list, const std::string& id) {
-    constexpr unsigned messages[] = {0, IDS_NO_CIVIL_AIRPLANE_SUBSTITUTION, IDS_NO_HELICOPTER, IDS_NO_MIL_AIRPLANE};
+    constexpr unsigned messages[] = {0, IDS_NO_CIVIL_AIRPLANE_SUBSTITUTION, IDS_NO_HELICOPTER,
+                                     IDS_NO_MIL_AIRPLANE};
     CString text = apx::core::CStringEx(messages[list - 1]).GetData();
     text += "- ";
     text += id.c_str();
     text += apx::core::CStringEx(IDS_CONTINUE_INPUT).GetData();
     const apx::core::CStringEx caption(IDS_DATA_ERROR);
-    return apx::core::ShowMessageBox(text, caption.GetData(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    return apx::core::ShowMessageBox(text, caption.GetData(), nullptr,
+                                     MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 }  // namespace

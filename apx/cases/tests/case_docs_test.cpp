@@ -17,6 +17,7 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
 #include "cases_test_support.h"
+#include "platform/qt/dialog.h"
 
 namespace casestest {
 namespace {
@@ -65,7 +66,8 @@ bool LockFolder(const fs::path& folder, bool lock) {
 std::string CaseRow(const std::string& key) {
     std::string row = " " + key;
     row.resize(1 + 40, ' ');
-    row += std::string(80, ' ') + std::string(15, ' ') + " 59.0" + " 29.92" + "N" + " 70.0" + " 8.0";
+    row +=
+        std::string(80, ' ') + std::string(15, ' ') + " 59.0" + " 29.92" + "N" + " 70.0" + " 8.0";
     return row;
 }
 
@@ -80,11 +82,16 @@ TEST_F(CaseDocs, OpeningTheStudyMakesMissingFoldersAndRefusesAFileInTheWay) {
     ASSERT_TRUE(app_.App().CloseStudy());
 
     using apx::core::testing::FieldSpec;
-    apx::core::testing::WriteFile(study / "case.dbf",
-        apx::core::testing::MakeTable({{{"CASE", 'C', 40}, {"DESCRIP", 'C', 80}, {"CREATED", 'C', 15},
-                                        {"TEMP", 'N', 5, 1}, {"PRESSURE", 'N', 6, 2}, {"MODIFY", 'C', 1},
-                                        {"HUMIDITY", 'N', 5, 1}, {"HEADWIND", 'N', 4, 1}},
-                                       {CaseRow("CASE1"), CaseRow("CASE3")}}));
+    apx::core::testing::WriteFile(
+        study / "case.dbf", apx::core::testing::MakeTable({{{"CASE", 'C', 40},
+                                                            {"DESCRIP", 'C', 80},
+                                                            {"CREATED", 'C', 15},
+                                                            {"TEMP", 'N', 5, 1},
+                                                            {"PRESSURE", 'N', 6, 2},
+                                                            {"MODIFY", 'C', 1},
+                                                            {"HUMIDITY", 'N', 5, 1},
+                                                            {"HEADWIND", 'N', 4, 1}},
+                                                           {CaseRow("CASE1"), CaseRow("CASE3")}}));
     std::ofstream(study / "CASE3") << "not a folder";
     script_.Answer(IDYES).Answer(IDNO);
     ASSERT_TRUE(app_.App().OpenStudy((study / "study.apx").string()));
@@ -96,16 +103,19 @@ TEST_F(CaseDocs, OpeningTheStudyMakesMissingFoldersAndRefusesAFileInTheWay) {
 TEST_F(CaseDocs, TablesOfAnotherLayoutAreRefused) {
     const fs::path study = app_.CopyDemo();
     using apx::core::testing::FieldSpec;
-    std::vector<FieldSpec> params = {{"CASE", 'C', 40}, {"PERCENT", 'N', 8, 4}, {"SCALE", 'N', 7, 3}, {"SWITCH", 'C', 1}};
-    apx::core::testing::WriteFile(study / "SCEN1" / "scen_par.dbf", apx::core::testing::MakeTable({params}));
+    std::vector<FieldSpec> params = {
+        {"CASE", 'C', 40}, {"PERCENT", 'N', 8, 4}, {"SCALE", 'N', 7, 3}, {"SWITCH", 'C', 1}};
+    apx::core::testing::WriteFile(study / "SCEN1" / "scen_par.dbf",
+                                  apx::core::testing::MakeTable({params}));
     ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
-    EXPECT_EQ(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_PARAMS, "SCEN1"), nullptr);
+    EXPECT_EQ(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_PARAMS, "SCEN1"),
+              nullptr);
     EXPECT_TRUE(Saw("Incorrect data type for field SCALE."));
     ASSERT_TRUE(app_.App().CloseStudy());
 
-    std::vector<FieldSpec> metric = {{"METRIC", 'C', 6}, {"T", 'C', 1}, {"F", 'C', 1}, {"W_DAY", 'N', 6, 2},
-                                     {"W_EVE", 'N', 6, 2}, {"W_NGT", 'N', 6, 2}, {"TEN_LOG", 'N', 5, 2},
-                                     {"EXTRA", 'C', 1}};
+    std::vector<FieldSpec> metric = {
+        {"METRIC", 'C', 6},   {"T", 'C', 1},        {"F", 'C', 1},          {"W_DAY", 'N', 6, 2},
+        {"W_EVE", 'N', 6, 2}, {"W_NGT", 'N', 6, 2}, {"TEN_LOG", 'N', 5, 2}, {"EXTRA", 'C', 1}};
     apx::core::testing::WriteFile(study / "metric.dbf", apx::core::testing::MakeTable({metric}));
     app_.App().OpenStudy((study / "study.apx").string());
     EXPECT_EQ(Metrics(), nullptr);
@@ -149,14 +159,16 @@ TEST_F(CaseDocs, ANewScenarioNameIsTestedAgainstTheOutputSetups) {
     }
     ASSERT_EQ(apx::app::GetOutputSetupDoc(), nullptr);
     EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), IDS_DOCUMENT_ERROR);
-    ASSERT_NE(apx::cases::FindOrOpenStudyTable(IDR_OUTPUT_SETUP_TABLE), nullptr);  // the output setups
+    ASSERT_NE(apx::cases::FindOrOpenStudyTable(IDR_OUTPUT_SETUP_TABLE),
+              nullptr);  // the output setups
     EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), 0u);
 }
 
 TEST_F(CaseDocs, AReadOnlyCaseFolderUndoesTheAddition) {
     ASSERT_TRUE(StartOnDemo());
     fs::create_directory(Study() / "LOCKED");
-    if (!LockFolder(Study() / "LOCKED", true)) GTEST_SKIP() << "this system cannot make a folder read-only";
+    if (!LockFolder(Study() / "LOCKED", true))
+        GTEST_SKIP() << "this system cannot make a folder read-only";
     auto locked = NewCase("LOCKED");
     EXPECT_EQ(Cases()->AddRecord(nullptr, locked.get(), TRUE, TRUE), IDS_DIRECTORY_NOT_WRITABLE);
     LockFolder(Study() / "LOCKED", false);
@@ -223,10 +235,13 @@ TEST_F(CaseDocs, CaseCopyCopiesTheOperationTablesOnly) {
 
     ASSERT_EQ(cases->CopyCase("CASE1", "C9"), 0u);
     EXPECT_TRUE(Saw("Case Copy Completed."));
-    const Strings tables = {"grp_pct.dbf", "ops_aprt.dbf", "ops_flt.dbf", "ops_helo.dbf", "ops_rnup.dbf"};
+    const Strings tables = {"grp_pct.dbf", "ops_aprt.dbf", "ops_flt.dbf", "ops_helo.dbf",
+                            "ops_rnup.dbf"};
     EXPECT_EQ(FilesBelow(study / "C9"), tables);
     for (const std::string& t : tables)
-        EXPECT_EQ(apx::core::testing::ReadFile(study / "C9" / t), apx::core::testing::ReadFile(study / "CASE1" / t)) << t;
+        EXPECT_EQ(apx::core::testing::ReadFile(study / "C9" / t),
+                  apx::core::testing::ReadFile(study / "CASE1" / t))
+            << t;
     auto copy = StoredText<apx::cases::CTCase>(cases, "C9");
     ASSERT_NE(copy, nullptr);
     auto original = StoredText<apx::cases::CTCase>(cases, "CASE1");
@@ -259,12 +274,48 @@ TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     EXPECT_EQ(s2->texts[apx::cases::kScenLastRun], CString(' ', 15));
     EXPECT_EQ(s2->codes[apx::cases::kScenContour], 'Y');
 
-    // Deleting the copy takes its per-case folders once the record is gone.
+    // Deleting the copy takes its per-case folders once the record is gone; the files left in
+    // its folder go with Yes to All.
+    CString asked;
+    script_.OnDialog([&](CDialog& dlg) {
+        dlg.GetDlgItemText(IDC_QUESTION_TEXT, asked);
+        fwtest::Click(&dlg, IDC_YES_TO_ALL);
+    });
     CAPXDoc::Records one{s2.get()};
     EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
-    EXPECT_FALSE(fs::exists(study / "S2" / "CASE1"));
+    EXPECT_EQ(asked.str(), "Do you want to delete the file /../S2/scen_par.dbf?");
+    EXPECT_FALSE(fs::exists(study / "S2"));
     EXPECT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "grid_std.dbf"));
+}
+
+// The files of a deleted scenario's folder that are none of its tables are asked about one by
+// one in the question dialog with Yes to All, which deletes this one and every one after it.
+TEST_F(CaseDocs, FilesLeftInADeletedScenariosFolderGoWithYesToAll) {
+    const fs::path study = app_.CopyDemo();
+    ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
+    CScenarioDoc* scenarios = Scenarios();
+    ASSERT_EQ(scenarios->CopyScenario("SCEN1", "S2"), 0u);
+    for (const char* extra : {"notes.txt", "plot.dat"})
+        std::ofstream(study / "S2" / extra) << "own";
+
+    std::vector<std::string> asked;
+    script_.OnDialog([&](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), static_cast<UINT>(IDD_YES_TO_ALL));
+        CString title, text;
+        dlg.GetWindowText(title);
+        dlg.GetDlgItemText(IDC_QUESTION_TEXT, text);
+        asked.push_back(title.str() + "|" + text.str());
+        fwtest::Click(&dlg, IDC_YES_TO_ALL);
+    });
+    auto s2 = StoredText<apx::cases::CTScenario>(scenarios, "S2");
+    ASSERT_NE(s2, nullptr);
+    CAPXDoc::Records one{s2.get()};
+    EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+    EXPECT_EQ(asked,
+              Strings{"Action Confirmation|Do you want to delete the file /../S2/notes.txt?"});
+    EXPECT_FALSE(fs::exists(study / "S2"));
+    EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
 }
 
 TEST_F(CaseDocs, ADeletionThatFailsAsksWhetherToGoOn) {

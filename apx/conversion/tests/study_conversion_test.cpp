@@ -3,6 +3,7 @@
 #include "apx/conversion/study_conversion.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -179,14 +180,21 @@ TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreNamedInTheLogAndTheClosingBox
 // The flight operations of the older case cut short (its header counts 13 records, the file
 // holds 5): the table is reported damaged, the steps that read it cannot open it, and the step
 // that reads the converted table finds none; the log and the closing box name them. Several
-// steps read the older table: each error is shown and named once. The older study stays as it
-// was.
+// steps read the older table: each error is shown and named once, and the message log lists
+// the boxes as they were shown. The older study stays as it was.
 TEST_F(StudyConversionTest, ACutOperationsTableIsNamedAndTheOlderStudyStaysAsItWas) {
     const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
     testing::CutTable(flights, 5);
     const auto before = apx::testing::readFilesBelow(old_);
     boxes_.answer(IDNO);
-    ASSERT_EQ(Convert(), kConvertedWithErrors);
+    const fs::path messageLog = root_ / "messages.log";
+    ::setenv("APX_MESSAGE_LOG", messageLog.c_str(), 1);
+    const int converted = Convert();
+    ::unsetenv("APX_MESSAGE_LOG");
+    ASSERT_EQ(converted, kConvertedWithErrors);
+    std::string shown;
+    for (const auto& box : boxes_.messages()) shown += box.caption + "|" + box.text + "\n";
+    EXPECT_EQ(apx::testing::readFile(messageLog), shown);
     const std::string damaged = "DBF file '" + flights.string() +
                                 "' is damaged: its header counts 13 records, the file holds 5";
     const std::string cannotOpen = "Cannot open \"" + flights.string() + "\"";

@@ -12,6 +12,7 @@
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "output_test_support.h"
+#include "platform/qt/dialog.h"
 
 namespace outputtest {
 namespace {
@@ -42,8 +43,9 @@ std::unique_ptr<Text> StoredText(CStaticDoc* doc, const char* key) {
     return text;
 }
 
-const char* const kOutputFiles[] = {"conr_pts.dbf", "pop_conr.dbf", "_rwy_trk.bin", "_apx.bin", "zontra.grd",
-                                    "contours.dat", "grid.dbf",     "_OVERLAY.BIN", "OUTPUT.OPT", "APX.DXF"};
+const char* const kOutputFiles[] = {"conr_pts.dbf", "pop_conr.dbf", "_rwy_trk.bin", "_apx.bin",
+                                    "zontra.grd",   "contours.dat", "grid.dbf",     "_OVERLAY.BIN",
+                                    "OUTPUT.OPT",   "APX.DXF"};
 
 TEST_F(OutputDocs, AnOutputGetsItsFolderAndNeverTakesACasesOrScenariosName) {
     ASSERT_TRUE(Start());
@@ -69,8 +71,8 @@ TEST_F(OutputDocs, AnOutputGetsItsFolderAndNeverTakesACasesOrScenariosName) {
 TEST_F(OutputDocs, ReadingTheTableMakesNoFolderAndRefusesAnotherLayout) {
     WriteTable(Study() / "output.dbf", "output.dbf",
                {{std::string("GHOST"), std::string("DNL"), std::string("S"), std::string("SCEN1"),
-                 std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0,
-                 85.0, 5.0}});
+                 std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"),
+                 std::string("-NONE-"), 55.0, 85.0, 5.0}});
     ASSERT_TRUE(Start());
     ASSERT_NE(Outputs(), nullptr);
     auto ghost = StoredText<CTOutputSetup>(Outputs(), "GHOST");
@@ -107,13 +109,20 @@ TEST_F(OutputDocs, DeletingAnOutputTakesItsFilesAndFolderUnlessTheUserKeepsAFile
 
     auto kept = StoredText<CTOutputSetup>(outputs, "KEPT");
     one = {kept.get()};
-    script_.Answer(IDNO).Answer(IDOK);  // keep notes.txt, then the warning
+    // No keeps notes.txt in the question dialog; then the warning.
+    CString asked;
+    script_.OnDialog([&](CDialog& dlg) {
+        dlg.GetDlgItemText(IDC_QUESTION_TEXT, asked);
+        fwtest::Click(&dlg, IDNO);
+    });
+    script_.Answer(IDOK);
     EXPECT_EQ(outputs->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(StoredText<CTOutputSetup>(outputs, "KEPT"), nullptr);
-    EXPECT_TRUE(Saw("notes.txt"));
+    EXPECT_EQ(asked.str(), "Do you want to delete the file /../KEPT/notes.txt?");
     EXPECT_TRUE(Saw("Warning"));
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(Study() / "KEPT")) left.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(Study() / "KEPT"))
+        left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
 }
 
@@ -136,11 +145,13 @@ TEST_F(OutputDocs, MetricsAndScenariosThatAnOutputNamesStay) {
     EXPECT_NE(StoredText<apx::cases::CTScenario>(Scenarios(), "SCEN1"), nullptr);
     EXPECT_TRUE(fs::is_directory(Study() / "SCEN1"));
 
-    auto* metrics = dynamic_cast<CAPXDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_METRIC_TEMPLATE));
+    auto* metrics = dynamic_cast<CAPXDoc*>(
+        app_.App().OpenDocumentById(apx::app::kListStudy, IDR_METRIC_TEMPLATE));
     auto lamax = StoredText<apx::cases::CTStudyMetric>(metrics, "LAMAX");
     ASSERT_NE(lamax, nullptr);
     one = {lamax.get()};
-    EXPECT_EQ(Outputs()->DeleteRecordsWithKey(metrics, lamax.get(), FALSE, nullptr), IDS_OUTPUTS_USE);
+    EXPECT_EQ(Outputs()->DeleteRecordsWithKey(metrics, lamax.get(), FALSE, nullptr),
+              IDS_OUTPUTS_USE);
 }
 
 }  // namespace

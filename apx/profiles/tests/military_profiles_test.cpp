@@ -143,11 +143,7 @@ TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight)
 TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {
     StartWithJets();
     apx::profiles::CTMilProfile own(kNewUser, false);
-    own.SetAircraft("MILJET2");
-    own.opCode = 'D';
-    own.profileId = "RPMDEP";
-    own.weight = "40000";
-    own.Normalize(true);
+    TypeProfile(own, "MILJET2", 'D', "RPMDEP", "40000");
     ASSERT_NE(OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE), nullptr) << Messages();
     ASSERT_EQ(ProfileDoc()->AddRecord(nullptr, &own, TRUE, FALSE), 0u) << Messages();
 
@@ -200,12 +196,14 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNeitherDeletedNorRenamedWhileItsPointsCanno
     ASSERT_NE(airplanes, nullptr);
     auto airplane = Stored<CTDbfObj>(*airplanes, "MILJET1");
     ASSERT_NE(airplane, nullptr);
-    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), IDS_RELATED_CHILD_NOT_OPENED);
+    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr),
+              IDS_RELATED_CHILD_NOT_OPENED);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
     // Nor is it renamed.
     apx::aircraft::CTMilAcft renamed(kNewUser, false);
     renamed.SetId("MILJET9     ");
-    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE), IDS_RELATED_CHILD_NOT_OPENED);
+    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE),
+              IDS_RELATED_CHILD_NOT_OPENED);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
     EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
     EXPECT_FALSE(profiles->IsModified());

@@ -11,10 +11,14 @@
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/profiles/calc_profile_pt_doc.h"
 #include "apx/profiles/profile_chart.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_graph_dlg.h"
 #include "apx/profiles/profile_point_doc.h"
+#include "apx/profiles/profile_point_form.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -24,7 +28,6 @@
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
 #include "profile_test_support.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace aircrafttest {
 namespace {
@@ -64,7 +67,8 @@ void Choose(CDialog& dialog, int id, const char* prefix) {
 class ProfileGraphs : public AircraftStudy {
 protected:
     void SetUp() override {
-        for (GraphFamily family : {GraphFamily::Civil, GraphFamily::Military, GraphFamily::Helicopter})
+        for (GraphFamily family :
+             {GraphFamily::Civil, GraphFamily::Military, GraphFamily::Helicopter})
             apx::profiles::GraphSelectionOf(family) = {};
     }
     void TearDown() override {
@@ -85,7 +89,8 @@ protected:
         fs::create_symlink(built / "libgraph.so", bin_ / "libgraph.so");
         std::ofstream script(bin_ / "flight");
         script << "#!/bin/sh\n"
-               << "for a in \"$@\"; do echo \"$a\"; done > '" << (bin_ / "args.txt").string() << "'\n"
+               << "for a in \"$@\"; do echo \"$a\"; done > '" << (bin_ / "args.txt").string()
+               << "'\n"
                << "echo run >> '" << (bin_ / "runs.txt").string() << "'\n"
                << before << "\n";
         if (runReal) script << "'" << (bin_ / "flight.real").string() << "' \"$@\" > /dev/null\n";
@@ -110,7 +115,8 @@ protected:
     // Answers dialog 133 (or 227): aircraft, operation and runway chosen, only `profiles`
     // selected in the list, and exactly the graph types asked for.
     void ChooseInDialog(const char* aircraft, const char* operation, const char* runway,
-                        std::vector<const char*> profiles, std::vector<UINT> graphs, const char* png = nullptr) {
+                        std::vector<const char*> profiles, std::vector<UINT> graphs,
+                        const char* png = nullptr) {
         script.OnDialog([=](CDialog& dialog) {
             if (runway != nullptr) Choose(dialog, IDC_PGRAPH_RUNWAY, runway);
             Choose(dialog, IDC_PGRAPH_AIRCRAFT, aircraft);
@@ -125,7 +131,8 @@ protected:
             }
             for (UINT box : {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED}) {
                 const bool want = std::find(graphs.begin(), graphs.end(), box) != graphs.end();
-                if ((dialog.IsDlgButtonChecked(box) == BST_CHECKED) != want) fwtest::Click(&dialog, static_cast<int>(box));
+                if ((dialog.IsDlgButtonChecked(box) == BST_CHECKED) != want)
+                    fwtest::Click(&dialog, static_cast<int>(box));
             }
             if (png != nullptr) {
                 EXPECT_FALSE(fwtest::SavePng(dialog, png).isEmpty());
@@ -135,13 +142,15 @@ protected:
     }
 
     CProfilePtDoc* Points() {
-        return dynamic_cast<CProfilePtDoc*>(
-            apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy));
+        return dynamic_cast<CProfilePtDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+            RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy));
     }
     template <class Chart>
     Chart* ChartOf() {
         CProfilePtDoc* points = Points();
-        return points != nullptr ? dynamic_cast<Chart*>(points->GetViewOfClass(Chart::GetThisClass())) : nullptr;
+        return points != nullptr
+                   ? dynamic_cast<Chart*>(points->GetViewOfClass(Chart::GetThisClass()))
+                   : nullptr;
     }
     int ChartCount() {
         CProfilePtDoc* points = Points();
@@ -160,7 +169,8 @@ protected:
     // calc_prof_pts.dbf of JETLG1 DEP STANDARD1 with the points numbered 1, 2 and 4.
     void WriteGappedTable(const fs::path& target) {
         apx::engines::DbfTable table;
-        ASSERT_TRUE(table.open(apx::engines::DbfTable::kCreate, std::string(APX_BIN_DIR) + "/sys_dbf/calc_prof_pts.dbf",
+        ASSERT_TRUE(table.open(apx::engines::DbfTable::kCreate,
+                               std::string(APX_BIN_DIR) + "/sys_dbf/calc_prof_pts.dbf",
                                target.string()));
         const int numbers[] = {1, 2, 4};
         for (int i = 0; i < 3; ++i) {
@@ -194,17 +204,30 @@ protected:
         return fwtest::SendCommand(kCivilGraphs) ? ChartOf<CProfThrustChart>() : nullptr;
     }
 
+    // File > Export As from the chart into a text file of the study folder: the file's text.
+    std::string ExportAsText(CFxProfChart& chart, const char* name) {
+        const CString target = (study_ / name).string().c_str();
+        apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned, apx::app::ExportRequest& out) {
+            out.path = target;
+            out.format = 2;
+            return TRUE;
+        });
+        chart.SendMessage(WM_COMMAND, ID_FILE_EXPORT_AS);
+        return ReadFile(study_ / name);
+    }
+
     fs::path bin_;
 };
 
 TEST_F(ProfileGraphs, FlightComputesTheChosenProfilesAndTwoChartsShowThem) {
     StartStudy();
-    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1", "STANDARD2"}, {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE},
-                   "profile_graphs_select");
+    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1", "STANDARD2"},
+                   {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE}, "profile_graphs_select");
     ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
     EXPECT_TRUE(script.Texts().empty()) << Messages();
     const std::string dump = Dump(Study("calc_prof_pts.dbf"));
-    const int rows[2] = {RowsWith(dump, {"|JETLG1|D|27|STANDARD|1|"}), RowsWith(dump, {"|JETLG1|D|27|STANDARD|2|"})};
+    const int rows[2] = {RowsWith(dump, {"|JETLG1|D|27|STANDARD|1|"}),
+                         RowsWith(dump, {"|JETLG1|D|27|STANDARD|2|"})};
     ASSERT_GT(rows[0], 1) << dump;
     ASSERT_GT(rows[1], 1) << dump;
 
@@ -213,32 +236,37 @@ TEST_F(ProfileGraphs, FlightComputesTheChosenProfilesAndTwoChartsShowThem) {
     auto* altitude = ChartOf<CProfAltitudeChart>();
     ASSERT_NE(thrust, nullptr);
     ASSERT_NE(altitude, nullptr);
-    for (CFxProfChart* chart : {static_cast<CFxProfChart*>(thrust), static_cast<CFxProfChart*>(altitude)}) {
+    for (CFxProfChart* chart :
+         {static_cast<CFxProfChart*>(thrust), static_cast<CFxProfChart*>(altitude)}) {
         ASSERT_EQ(chart->GetSeriesCount(), 2);
         EXPECT_EQ(chart->SeriesNames(), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
         // Every row flight wrote for a profile is a point of its series, and is shown.
         for (int series = 0; series < 2; ++series) {
             EXPECT_EQ(chart->GetPointCount(series), rows[series]);
-            EXPECT_DOUBLE_EQ(chart->GetChartControl()->GetShownValue(series, 1), chart->GetValue(series, 1));
+            EXPECT_DOUBLE_EQ(chart->GetChartControl()->GetShownValue(series, 1),
+                             chart->GetValue(series, 1));
         }
     }
     // The first departure point: at the start of the roll with take-off thrust.
     EXPECT_DOUBLE_EQ(thrust->GetChartControl()->GetShownXValue(0, 0), 0.0);
     EXPECT_GT(thrust->GetChartControl()->GetShownValue(0, 0), 10000.0);
-    EXPECT_STREQ(thrust->GetChartControl()->GetYTitle(), "Corrected Net Thrust per Engine (pounds)");
+    EXPECT_STREQ(thrust->GetChartControl()->GetYTitle(),
+                 "Corrected Net Thrust per Engine (pounds)");
     EXPECT_STREQ(thrust->GetChartControl()->GetXTitle(), "Track Distance (1000 ft)");
     EXPECT_STREQ(altitude->GetChartControl()->GetYTitle(), "Altitude (1000 ft)");
     CString title;
     thrust->GetParentFrame()->GetWindowText(title);
     EXPECT_NE(title.Find("CASE1 - JETLG1 - DEP - 27"), -1) << title.GetString();
     // Both opened at a size to read them by, inside the main window, one below the other.
-    for (CFxProfChart* chart : {static_cast<CFxProfChart*>(thrust), static_cast<CFxProfChart*>(altitude)}) {
+    for (CFxProfChart* chart :
+         {static_cast<CFxProfChart*>(thrust), static_cast<CFxProfChart*>(altitude)}) {
         CWnd& frame = *chart->GetParentFrame();
         EXPECT_GE(frame.GetWidget()->width(), 400);
         EXPECT_GE(frame.GetWidget()->height(), 300);
         EXPECT_TRUE(fwtest::IsInsideMdiArea(frame));
     }
-    EXPECT_NE(thrust->GetParentFrame()->GetWidget()->pos(), altitude->GetParentFrame()->GetWidget()->pos());
+    EXPECT_NE(thrust->GetParentFrame()->GetWidget()->pos(),
+              altitude->GetParentFrame()->GetWidget()->pos());
     EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "profile_charts_opened").isEmpty());
     Png(*thrust, "profile_thrust_chart");
     Png(*altitude, "profile_altitude_chart");
@@ -265,8 +293,10 @@ TEST_F(ProfileGraphs, DialogLocksOverflightsToThePseudoRunwayAndKeepsOneGraphTyp
         locked = !dialog.GetDlgItem(IDC_PGRAPH_OPERATION)->IsWindowEnabled();
         // Only thrust on: clicking it leaves it on.
         for (UINT box : {IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED})
-            if (dialog.IsDlgButtonChecked(box) == BST_CHECKED) fwtest::Click(&dialog, static_cast<int>(box));
-        if (dialog.IsDlgButtonChecked(IDC_PGRAPH_THRUST) != BST_CHECKED) fwtest::Click(&dialog, IDC_PGRAPH_THRUST);
+            if (dialog.IsDlgButtonChecked(box) == BST_CHECKED)
+                fwtest::Click(&dialog, static_cast<int>(box));
+        if (dialog.IsDlgButtonChecked(IDC_PGRAPH_THRUST) != BST_CHECKED)
+            fwtest::Click(&dialog, IDC_PGRAPH_THRUST);
         fwtest::Click(&dialog, IDC_PGRAPH_THRUST);
         thrustStays = dialog.IsDlgButtonChecked(IDC_PGRAPH_THRUST) == BST_CHECKED;
         fwtest::Click(&dialog, IDC_PGRAPH_OK);
@@ -293,7 +323,8 @@ TEST_F(ProfileGraphs, AFailedRunShowsRunControlsMessageAndOpensNoChart) {
     Start();
     ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1"}, {IDC_PGRAPH_THRUST});
     ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
-    EXPECT_TRUE(SawMessage("Incomplete parameter list for flight path calculations.")) << Messages();
+    EXPECT_TRUE(SawMessage("Incomplete parameter list for flight path calculations."))
+        << Messages();
     EXPECT_EQ(ChartCount(), 0);
 }
 
@@ -324,8 +355,8 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
     point.opCode = 'D';
     point.profileId = "STANDARD";
     point.stage = '1';
-    apx::app::ChangeHint changed{apx::app::ChangeHint::kReplaced, apx::app::ChangeHint::kOnly, &point, &point,
-                                 IDC_RECORD_LIST};
+    apx::app::ChangeHint changed{apx::app::ChangeHint::kReplaced, apx::app::ChangeHint::kOnly,
+                                 &point, &point, IDC_RECORD_LIST};
     Points()->UpdateViews(nullptr, &changed, FALSE);
     EXPECT_EQ(FlightRuns(), 2);
     EXPECT_EQ(chart->GetPointCount(0), 3);
@@ -343,7 +374,8 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
     EXPECT_EQ(FlightArgs()[4], "JETLG1");
 
     // A reload keeps the chart's own selection although the command emptied the civil one.
-    apx::app::ChangeHint reload{apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr, 0};
+    apx::app::ChangeHint reload{apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr,
+                                nullptr, 0};
     chart->OnDocHint(nullptr, &reload);
     ASSERT_EQ(chart->GetSeriesCount(), 1);
     EXPECT_EQ(chart->GetPointCount(0), 3);
@@ -376,7 +408,8 @@ TEST_F(ProfileGraphs, APointTipCarriesThePointsNumberInItsSeries) {
 
 TEST_F(ProfileGraphs, TheHelicopterModeChartPlotsEachModesPosition) {
     StartStudy();
-    ChooseInDialog("HELO01", "DEP", nullptr, {"STANDARD1"}, {IDC_PGRAPH_THRUST}, "helo_profile_graphs_select");
+    ChooseInDialog("HELO01", "DEP", nullptr, {"STANDARD1"}, {IDC_PGRAPH_THRUST},
+                   "helo_profile_graphs_select");
     ASSERT_TRUE(fwtest::SendCommand(kHeloGraphs));
     auto* chart = ChartOf<CHeloOpModeChart>();
     ASSERT_NE(chart, nullptr) << Messages();
@@ -406,8 +439,9 @@ TEST_F(ProfileGraphs, ExportAsWritesTheChartsPointsButNeverOverTheTable) {
     });
     script.Answer(IDOK);
     chart->SendMessage(WM_COMMAND, ID_FILE_EXPORT_AS);
-    EXPECT_TRUE(SawMessage(apx::core::testing::Shown("File write error (The file cannot overwrite itself: " +
-                                                     Study("calc_prof_pts.dbf").string() + ")")))
+    EXPECT_TRUE(SawMessage(
+        apx::core::testing::Shown("File write error (The file cannot overwrite itself: " +
+                                  Study("calc_prof_pts.dbf").string() + ")")))
         << Messages();
     EXPECT_EQ(ReadFile(Study("calc_prof_pts.dbf")), table);
 
@@ -416,7 +450,8 @@ TEST_F(ProfileGraphs, ExportAsWritesTheChartsPointsButNeverOverTheTable) {
     const std::string dump = Dump(study_ / "chart_points.dbf");
     EXPECT_EQ(RowsWith(dump, {"|JETLG1|D|27|STANDARD|"}), charted) << dump;
     apx::engines::DbfTable written;
-    ASSERT_TRUE(written.open(apx::engines::DbfTable::kRead, (study_ / "chart_points.dbf").string()));
+    ASSERT_TRUE(
+        written.open(apx::engines::DbfTable::kRead, (study_ / "chart_points.dbf").string()));
     EXPECT_EQ(written.field_count(), 13);
 }
 
@@ -434,15 +469,58 @@ TEST_F(ProfileGraphs, AMilitaryChartChartsTheJetAndExportsItsPoints) {
     EXPECT_STREQ(chart->GetChartControl()->GetYTitle(), "Corrected Net Thrust per Engine (%N1)");
     Png(*chart, "profile_military_thrust_chart");
 
-    const CString target = (study_ / "military_points.txt").string().c_str();
-    apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned, apx::app::ExportRequest& out) {
-        out.path = target;
-        out.format = 2;
-        return TRUE;
-    });
-    chart->SendMessage(WM_COMMAND, ID_FILE_EXPORT_AS);
-    EXPECT_EQ(RowsWith(ReadFile(study_ / "military_points.txt"), {"MILJET1", "NOISEMAP"}), chart->GetPointCount(0))
+    EXPECT_EQ(RowsWith(ExportAsText(*chart, "military_points.txt"), {"MILJET1", "NOISEMAP"}),
+              chart->GetPointCount(0))
         << Messages();
+}
+
+// The military fixed points are no views' document of the charts: a point's altitude changed
+// and committed in its form still reaches the open chart of its profile, which flight
+// computes again, and the chart shows and exports the point as it is now.
+TEST_F(ProfileGraphs, AMilitaryPointCommittedInItsFormRedrawsTheChartOfItsProfile) {
+    CopyStudy();
+    SetMilitaryList({"MILJET1"});
+    Start();
+    apx::profiles::CTMilProfile own(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    TypeProfile(own, "MILJET1", 'D', "USERDEP", "42000");
+    ASSERT_NE(OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE), nullptr) << Messages();
+    ASSERT_EQ(CMilProfDoc::GetMilProfDoc(1)->AddRecord(nullptr, &own, TRUE, FALSE), 0u)
+        << Messages();
+    auto* form = OpenForm<CMilProfilePtForm>(IDR_MIL_POINT_TEMPLATE);
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "MILJET1");
+    fwtest::Select(form, 491, "DEP-USERDEP 1");
+    AddPoint(form, "0", "0", "10", "95");
+    AddPoint(form, "6000", "600", "180", "95");
+    AddPoint(form, "20000", "3000", "250", "92.5");
+    AddPoint(form, "60000", "10000", "350", "90");
+    ASSERT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount(), 4) << Messages();
+
+    ChooseInDialog("MILJET1", "DEP", "27", {"USERDEP 1"}, {IDC_PGRAPH_ALTITUDE});
+    ASSERT_TRUE(fwtest::SendCommand(kMilitaryGraphs));
+    auto* chart = ChartOf<CProfAltitudeChart>();
+    ASSERT_NE(chart, nullptr) << Messages();
+    ASSERT_EQ(chart->GetSeriesCount(), 1);
+    const auto altitudeAt = [&](double distance) {
+        for (int i = 0; i < chart->GetPointCount(0); ++i)
+            if (chart->GetChartControl()->GetShownXValue(0, i) == distance)
+                return chart->GetChartControl()->GetShownValue(0, i);
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(altitudeAt(6000.0), 600.0);
+
+    // Point 2 climbs to 1500 ft.
+    fwtest::ClickRow(form, 400, 1);
+    fwtest::Type(form, 525, "1500");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    EXPECT_DOUBLE_EQ(altitudeAt(6000.0), 1500.0);
+    EXPECT_DOUBLE_EQ(altitudeAt(20000.0), 3000.0);
+    Png(*chart, "profile_military_altitude_redrawn");
+
+    const std::string exported = ExportAsText(*chart, "military_altitudes.txt");
+    EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", "1500.0"}), 1) << exported;
+    EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", " 600.0"}), 0) << exported;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The civil fixed-point profile form driven as a user drives it, offscreen on a copy of the
 // demo study: a user approach entered point by point, its checks, the table saved and
 // flight computing it in mode P.
+#include "apx/profiles/profile_point_form.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
-#include "apx/profiles/profile_point_form.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
@@ -28,21 +29,23 @@ class PointForm : public ProfileStudy {
 protected:
     static CDocument* FindProfiles() { return CProfDoc::GetProfDoc(1); }
     static CDocument* FindPoints() {
-        return apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy);
+        return apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc),
+                                                                    apx::app::kListStudy);
     }
     // A user profile added to the profile document.
-    CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight, std::uint8_t units) {
-        auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
-        apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | units, false);
-        user.SetAircraft(airplane);
-        user.opCode = op;
-        user.profileId = id;
-        user.weight = weight;
-        user.Normalize(true);
+    CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight,
+                             std::uint8_t units) {
+        auto* profiles = static_cast<CProfDoc*>(
+            OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
+        apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | units,
+                                      false);
+        TypeProfile(user, airplane, op, id, weight);
         EXPECT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
         return profiles;
     }
-    std::string LastMessage() const { return script.Messages().empty() ? std::string() : script.Messages().back().text; }
+    std::string LastMessage() const {
+        return script.Messages().empty() ? std::string() : script.Messages().back().text;
+    }
 };
 
 TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
@@ -67,7 +70,9 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
 
     // Point 1 of an approach must lie before the threshold.
     AddPoint(form, "0", "1000", "90", "35");
-    EXPECT_NE(LastMessage().find("The first APP or TGO step must use negative distance."), std::string::npos) << Messages();
+    EXPECT_NE(LastMessage().find("The first APP or TGO step must use negative distance."),
+              std::string::npos)
+        << Messages();
     fwtest::Type(form, 524, "-30000");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     EXPECT_TRUE(doc->HasKey("PISTN1      AUSERAPP 1  1")) << Messages();
@@ -107,7 +112,8 @@ TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly)
 
     // A DEP point behind the brake release is refused; the next number follows the highest.
     AddPoint(form, "-0.1", "0", "10", "85");
-    EXPECT_NE(LastMessage().find("DEP, CIR and OVF steps cannot use negative distance."), std::string::npos)
+    EXPECT_NE(LastMessage().find("DEP, CIR and OVF steps cannot use negative distance."),
+              std::string::npos)
         << Messages();
     CString number;
     form->GetDlgItemText(523, number);
@@ -135,7 +141,8 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
 
 TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
     StartStudy();
-    auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
+    auto* profiles =
+        static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
     auto* form = FormByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints);
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "JETSM1");
@@ -143,11 +150,7 @@ TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
     ASSERT_EQ(form->SelectedProfileText(), "DEP-POINTS  1");
     // A profile the form was not told of.
     apx::profiles::CTProfile quiet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    quiet.SetAircraft("JETSM1");
-    quiet.opCode = 'A';
-    quiet.profileId = "QUIET";
-    quiet.weight = "60000";
-    quiet.Normalize(true);
+    TypeProfile(quiet, "JETSM1", 'A', "QUIET", "60000");
     ASSERT_EQ(profiles->AddRecord(nullptr, &quiet, FALSE, FALSE), 0u) << Messages();
     auto& combo = form->GetDlgItemAs<CComboBox>(491);
     ASSERT_LT(combo.FindStringExact(-1, "APP-QUIET   1"), 0);

@@ -1,13 +1,14 @@
 #pragma once
 // What the profile form tests share: running a program of the build, counting the lines of
-// a table dump that hold a text, entering a point through a point form and flying a
-// profile.
+// a table dump that hold a text, making a profile identifier, entering a point through a
+// point form and flying a profile.
 #include <QProcess>
 #include <QStringList>
 #include <sstream>
 #include <string>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -42,15 +43,25 @@ inline std::string LastLineWith(const std::string& text, const std::string& part
 
 // flight in mode P for one airplane, operation and runway of the study's CASE1: its exit
 // code, its output in `out`.
-inline int FlyProfile(const std::string& studyFolder, const char* airplane, const char* op, const char* runway,
-                      std::string& out) {
+inline int FlyProfile(const std::string& studyFolder, const char* airplane, const char* op,
+                      const char* runway, std::string& out) {
     const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
     int status = -1;
     out = RunProgram("flight",
-                     {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(studyFolder + "/"), "CASE1", airplane,
-                      op, runway, token},
+                     {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(studyFolder + "/"),
+                      "CASE1", airplane, op, runway, token},
                      &status);
     return status;
+}
+
+// A profile identifier of the airplane (either family) as a user types it, normalised.
+inline void TypeProfile(apx::profiles::CTProfile& profile, const char* airplane, char op,
+                        const char* id, const char* weight) {
+    profile.SetAircraft(airplane);
+    profile.opCode = op;
+    profile.profileId = id;
+    profile.weight = weight;
+    profile.Normalize(true);
 }
 
 // Add Record, the typed distance, altitude, speed and thrust, Commit: on a point form of

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +44,13 @@ std::vector<std::string> ListTexts(CDialog& dlg, int id) {
         out.push_back(apx::run::Trimmed(text));
     }
     return out;
+}
+
+// The note under the lists.
+std::string NoteOf(CDialog& dlg) {
+    CString text;
+    dlg.GetDlgItemText(IDC_RUN_MODE_NOTE, text);
+    return text.str();
 }
 
 // Moves the scenario into the right list and presses OK.
@@ -94,6 +103,15 @@ protected:
             if (entry.is_regular_file() && entry.path() != log)
                 fs::last_write_time(entry.path(), logTime - std::chrono::hours(1));
         Scenario("SCEN1").lastRun = "01-Jan-24 10:00";
+    }
+    // The scenario's parameter table lists CASE1 alone.
+    void OnlyCase1(const char* scenario) {
+        const fs::path params = folder / scenario / "scen_par.dbf";
+        if (auto* doc = app.App().FindOpenDocByPath(params.string()))
+            app.App().CloseDocWithDependants(doc);
+        fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params,
+                      fs::copy_options::overwrite_existing);
+        ASSERT_EQ(apx::run::testing::DbfTool("append", params, "CASE1 100.0000 1.0000 Y"), 0);
     }
     void MakeNewer(const fs::path& file) {
         fs::last_write_time(file, logTime + std::chrono::seconds(10));
@@ -219,11 +237,7 @@ TEST_F(RunStartDialog, MultithreadedDropsScenariosThatCannotRunInPartsAndSaysWhy
     Scenario("SCEN1").runType = apx::run::kAmbientScreening;
     CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
     script.OnDialog([](CDialog& d) {
-        const auto note = [&d] {
-            CString text;
-            d.GetDlgItemText(IDC_RUN_MODE_NOTE, text);
-            return text.str();
-        };
+        const auto note = [&d] { return NoteOf(d); };
         EXPECT_TRUE(d.GetDlgItem(IDC_MULTITHREADED)->IsWindowEnabled());
         EXPECT_EQ(note(), "");
         auto& left = d.GetDlgItemAs<CListBox>(IDC_AVAILABLE_LIST);
@@ -257,22 +271,68 @@ TEST_F(RunStartDialog, OneRecursiveCaseCannotRunInParts) {
     Scenario("SCEN1").recursive = 1;
     Scenario("SCEN2").recursive = 1;
     // SCEN1 has two cases, SCEN2's copy of the parameter table as well: one goes.
-    fs::path params = folder / "SCEN2" / "scen_par.dbf";
-    if (auto* doc = app.App().FindOpenDocByPath(params.string()))
-        app.App().CloseDocWithDependants(doc);
-    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params,
-                  fs::copy_options::overwrite_existing);
-    ASSERT_EQ(apx::run::testing::DbfTool("append", params, "CASE1 100.0000 1.0000 Y"), 0);
+    ASSERT_NO_FATAL_FAILURE(OnlyCase1("SCEN2"));
     CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
     script.OnDialog([](CDialog& d) {
         fwtest::Click(&d, IDC_MULTITHREADED);
         EXPECT_EQ(ListTexts(d, IDC_AVAILABLE_LIST), std::vector<std::string>{"SCEN1"});
-        CString note;
-        d.GetDlgItemText(IDC_RUN_MODE_NOTE, note);
-        EXPECT_EQ(note.str(),
+        EXPECT_EQ(NoteOf(d),
                   "Multithreaded leaves out the scenarios that cannot be computed in parts: SCEN2 "
                   "(one case on "
                   "a recursive grid).");
+        fwtest::Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// A note naming three scenarios takes more lines than the template gives it: it shows whole,
+// with OK and Cancel below it, and the dialog is as it was once the note is empty again.
+TEST_F(RunStartDialog, ALongNoteShowsWholeAboveTheButtons) {
+    for (const char* copy : {"SCEN2", "SCEN3"})
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", copy), 0u);
+    Scenario("SCEN1").runType = apx::run::kAmbientScreening;
+    Scenario("SCEN3").runType = apx::run::kAmbientScreening;
+    Scenario("SCEN2").recursive = 1;
+    ASSERT_NO_FATAL_FAILURE(OnlyCase1("SCEN2"));
+    CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
+    script.OnDialog([](CDialog& d) {
+        const auto rectOf = [&d](int id) {
+            CRect r;
+            d.GetDlgItem(id)->GetWindowRect(&r);
+            d.ScreenToClient(&r);
+            return r;
+        };
+        CRect client;
+        d.GetClientRect(&client);
+        const CRect templateNote = rectOf(IDC_RUN_MODE_NOTE), templateOk = rectOf(IDOK);
+        const int templateHeight = client.Height();
+
+        fwtest::Click(&d, IDC_MULTITHREADED);
+        const std::string note = NoteOf(d);
+        EXPECT_EQ(note,
+                  "Multithreaded leaves out the scenarios that cannot be computed in parts: SCEN1 "
+                  "(Ambient "
+                  "Screening), SCEN2 (one case on a recursive grid), SCEN3 (Ambient Screening).");
+        const CRect shown = rectOf(IDC_RUN_MODE_NOTE);
+        const QFontMetrics metrics(d.GetDlgItem(IDC_RUN_MODE_NOTE)->GetWidget()->font());
+        const int needed = metrics
+                               .boundingRect(QRect(0, 0, shown.Width(), 100000), Qt::TextWordWrap,
+                                             QString::fromStdString(note))
+                               .height();
+        EXPECT_GT(needed, templateNote.Height()) << "the template cuts the note";
+        EXPECT_GE(shown.Height(), needed);
+        for (int button : {IDOK, IDCANCEL}) {
+            EXPECT_GE(rectOf(button).top, shown.bottom) << button;
+            d.GetClientRect(&client);
+            EXPECT_LE(rectOf(button).bottom, client.bottom) << button;
+        }
+        fwtest::SavePng(d, "run_start_long_note");
+
+        fwtest::Click(&d, IDC_MULTITHREADED);
+        EXPECT_EQ(rectOf(IDC_RUN_MODE_NOTE), templateNote);
+        EXPECT_EQ(rectOf(IDOK), templateOk);
+        d.GetClientRect(&client);
+        EXPECT_EQ(client.Height(), templateHeight);
         fwtest::Click(&d, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 using namespace apx::platform;
 
 TEST(MessageSink, DefaultButtonFollowsTypeAndDefaultFlag) {
-    struct Case { unsigned type; int button; };
-    for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-                   Case{MB_YESNO | MB_ICONQUESTION, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
-                   Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-                   Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-                   Case{MB_RETRYCANCEL, IDRETRY}})
+    struct Case {
+        unsigned type;
+        int button;
+    };
+    for (Case c :
+         {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+          Case{MB_YESNO | MB_ICONQUESTION, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
+          Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+          Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}, Case{MB_RETRYCANCEL, IDRETRY}})
         EXPECT_EQ(defaultButton(c.type), c.button) << c.type;
 }
 
@@ -43,6 +46,39 @@ TEST(MessageSink, ScriptedSinkRecordsAndAnswersThenLogs) {
     std::stringstream all;
     all << in.rdbuf();
     EXPECT_EQ(all.str(), "APX|Save changes?\nAPX|Done.\n");
+}
+
+// A filter over the sink in use holds back repeats: the log lists the boxes shown, once each.
+TEST(MessageSink, TheLogListsOnlyWhatAFilterLetsThrough) {
+    class NoRepeats final : public MessageSink {
+    public:
+        explicit NoRepeats(MessageSink& inner) : inner_(inner) {}
+        int show(const std::string& text, const std::string& caption, unsigned type) override {
+            if (text == last_) return IDOK;
+            last_ = text;
+            return passMessage(inner_, text, caption, type);
+        }
+        bool isFilter() const override { return true; }
+
+    private:
+        MessageSink& inner_;
+        std::string last_;
+    };
+    const fs::path log = apx::testing::freshTestDir("core", "") / "filtered.log";
+    ::setenv("APX_MESSAGE_LOG", log.c_str(), 1);
+    ScriptedMessageSink sink;
+    NoRepeats filter(sink);
+    setMessageSink(&filter);
+    for (const char* text : {"Cannot open a.dbf", "Cannot open a.dbf", "Cannot open b.dbf"})
+        showMessage(text, "ERROR", MB_OK);
+    setMessageSink(nullptr);
+    ::unsetenv("APX_MESSAGE_LOG");
+
+    EXPECT_EQ(sink.messages().size(), 2u);
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(all.str(), "ERROR|Cannot open a.dbf\nERROR|Cannot open b.dbf\n");
 }
 
 namespace {

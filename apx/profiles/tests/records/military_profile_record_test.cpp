@@ -56,6 +56,7 @@ TEST(MilitaryProfileRecord, OnlyStandardAndNoisemapAreReservedForUserRows) {
         field = 0;
         EXPECT_EQ(point.Validate(false, &field), 0) << c.typed;
         EXPECT_EQ(point.profileId, c.stored) << c.typed;
+        EXPECT_EQ(field, c.field) << c.typed;
     }
     // A standard row keeps its identifier.
     CTMilProfile standard = Profile("NOISEMAP", 0);

@@ -204,8 +204,9 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
     const fs::path dir = TestFolder("graph_display_dlgs");
     apx::core::testing::TableSpec grid;
     grid.fields = {{"GRID_ID", 'C', 8}, {"TYPE", 'C', 1}};
-    grid.records = {" CONTOUR C", " PopulatnD", " SPOT    S",
-                    " LocationD", " CONTOUR C", " EAST    C"};
+    // The point sets' grids as a run writes them and as the program's strings name them.
+    grid.records = {" CONTOUR C", " PopulatnD", " SPOT    S", " POPULATND",
+                    " LocationD", " CONTOUR C", " EAST    C", " LOCATIOND"};
     apx::core::testing::WriteFile(dir / "grid.dbf", apx::core::testing::MakeTable(grid));
     StudyPaths paths;
     paths.Set("", "", "", (dir.string() + "/").c_str());
