@@ -218,6 +218,30 @@ TEST_F(StudyConversionTest, AnOperationsTableCountingTooFewIsNamedAndTheOlderStu
     ExpectDamagedFlights(flights, "its header counts 2 records, the file holds 13");
 }
 
+// An output setup without an identifier names no folder: the conversion goes on without it,
+// in the converted table and the folders, and names it in the log.
+TEST_F(StudyConversionTest, AnOutputSetupWithoutAnIdentifierIsPassedOverAndLogged) {
+    {
+        core::DbfFile outputs;
+        ASSERT_TRUE(outputs.Open(core::DbfFile::kUpdate, (old_ / "output.dbf").c_str()));
+        ASSERT_EQ(outputs.GetRecordCount(), 1);
+        outputs.BlankRecord();
+        ASSERT_TRUE(outputs.AppendRecord());
+        ASSERT_TRUE(outputs.Close());
+    }
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    const fs::path outputs = converted_ / "output.dbf";
+    EXPECT_EQ(Column(TableRows(outputs)), std::vector<std::string>{"DNL65"});
+    EXPECT_TRUE(fs::is_directory(converted_ / "DNL65"));
+    EXPECT_NE(Log().find(outputs.string() +
+                         ":\n\tThe output setup of record 2 has no identifier: it was not "
+                         "converted.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
 // The run results the new version no longer reads stay with the older study: in its folder,
 // its case folders (in any letter case) and its output setup folders. Other files are copied.
 TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLink) {
