@@ -84,8 +84,19 @@ ConversionErrors::~ConversionErrors() {
     platform::setMessageSink(&m_inner == this ? nullptr : &m_inner);
 }
 
+bool ConversionErrors::IsCountedError(const std::string& caption, unsigned type) const {
+    return m_paused == 0 && (type & MB_TYPEMASK) == MB_OK && IsErrorCaption(caption);
+}
+
+std::optional<int> ConversionErrors::passOver(const std::string& text, const std::string& caption,
+                                              unsigned type) {
+    if (IsCountedError(caption, type) && std::ranges::find(m_errors, text) != m_errors.end())
+        return IDOK;
+    return m_inner.passOver(text, caption, type);
+}
+
 int ConversionErrors::show(const std::string& text, const std::string& caption, unsigned type) {
-    if (m_paused == 0 && (type & MB_TYPEMASK) == MB_OK && IsErrorCaption(caption)) {
+    if (IsCountedError(caption, type)) {
         if (std::ranges::find(m_errors, text) != m_errors.end()) return IDOK;
         m_errors.push_back(text);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The errors a conversion reports while its steps run: every error box a step shows (a table
 // that cannot be read, made or written whole), kept by text for the log and the closing box.
-// A table that several steps read gives its error once: a box already shown is not shown
-// or counted again. The boxes of the identifier dialogs answer the user's typing and are no
+// A table that several steps read gives its error once: a box already shown is not shown,
+// logged or counted again. The boxes of the identifier dialogs answer the user's typing and are no
 // conversion error.
 #include <memory>
 #include <optional>
@@ -23,6 +23,9 @@ public:
     ConversionErrors& operator=(const ConversionErrors&) = delete;
 
     int show(const std::string& text, const std::string& caption, unsigned type) override;
+    // An error shown already.
+    std::optional<int> passOver(const std::string& text, const std::string& caption,
+                                unsigned type) override;
 
     // The errors, each shown once, in the order shown.
     int Count() const { return static_cast<int>(m_errors.size()); }
@@ -42,6 +45,9 @@ public:
 private:
     class UncountedRequests;
     friend class UncountedRequests;
+
+    // A box that tells an error, counted unless the user answers a dialog.
+    bool IsCountedError(const std::string& caption, unsigned type) const;
 
     platform::MessageSink& m_inner;
     std::vector<std::string> m_errors;

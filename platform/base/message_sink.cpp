@@ -44,6 +44,7 @@ MessageSink& messageSink() { return *g_sink; }
 void setMessageSink(MessageSink* sink) { g_sink = sink ? sink : &g_stderrSink; }
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
+    if (const std::optional<int> answer = g_sink->passOver(text, caption, type)) return *answer;
     logMessage(text, caption);
     ++g_shown;
     return g_sink->show(text, caption, type);

@@ -3,6 +3,7 @@
 // tests install a ScriptedMessageSink. With APX_MESSAGE_LOG=FILE every message is
 // also appended to FILE as one line "caption|text".
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     virtual ~MessageSink() = default;
     // Shows the box and returns the button pressed (IDOK ... IDNO).
     virtual int show(const std::string& text, const std::string& caption, unsigned type) = 0;
+    // A box the sink passes over, the user having seen it already: the button it stands
+    // for; none when the box is to be shown. A box passed over is neither shown nor logged.
+    virtual std::optional<int> passOver(const std::string& /*text*/, const std::string& /*caption*/,
+                                        unsigned /*type*/) {
+        return std::nullopt;
+    }
 };
 
 // The button a box of `type` answers when nobody chooses: its default button.
@@ -58,7 +65,8 @@ int defaultButton(unsigned type);
 MessageSink& messageSink();
 void setMessageSink(MessageSink* sink);
 
-// Shows a box through the sink in use, logging it first when APX_MESSAGE_LOG is set.
+// Shows a box through the sink in use, logging it first when APX_MESSAGE_LOG is set, unless
+// the sink passes it over.
 int showMessage(const std::string& text, const std::string& caption, unsigned type);
 // How many boxes showMessage has shown in this process: a step that failed can tell
 // whether the user has already been told why.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/resources.h"
@@ -16,12 +18,15 @@ namespace fs = std::filesystem;
 using namespace apx::platform;
 
 TEST(MessageSink, DefaultButtonFollowsTypeAndDefaultFlag) {
-    struct Case { unsigned type; int button; };
-    for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-                   Case{MB_YESNO | MB_ICONQUESTION, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
-                   Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-                   Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-                   Case{MB_RETRYCANCEL, IDRETRY}})
+    struct Case {
+        unsigned type;
+        int button;
+    };
+    for (Case c :
+         {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+          Case{MB_YESNO | MB_ICONQUESTION, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
+          Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+          Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}, Case{MB_RETRYCANCEL, IDRETRY}})
         EXPECT_EQ(defaultButton(c.type), c.button) << c.type;
 }
 
@@ -43,6 +48,36 @@ TEST(MessageSink, ScriptedSinkRecordsAndAnswersThenLogs) {
     std::stringstream all;
     all << in.rdbuf();
     EXPECT_EQ(all.str(), "APX|Save changes?\nAPX|Done.\n");
+}
+
+// A sink that has shown a box already passes it over: not shown again, not logged, answered.
+TEST(MessageSink, ABoxPassedOverIsNeitherShownNorLogged) {
+    class ShowsOnce final : public MessageSink {
+    public:
+        int show(const std::string& text, const std::string&, unsigned) override {
+            shown.push_back(text);
+            return IDOK;
+        }
+        std::optional<int> passOver(const std::string& text, const std::string&,
+                                    unsigned) override {
+            if (std::find(shown.begin(), shown.end(), text) == shown.end()) return std::nullopt;
+            return IDOK;
+        }
+        std::vector<std::string> shown;
+    };
+    const fs::path log = apx::testing::freshTestDir("core", "") / "messages.log";
+    ::setenv("APX_MESSAGE_LOG", log.c_str(), 1);
+    ShowsOnce sink;
+    setMessageSink(&sink);
+    EXPECT_EQ(showMessage("Damaged.", "ERROR", MB_OK), IDOK);
+    EXPECT_EQ(showMessage("Damaged.", "ERROR", MB_OK), IDOK);
+    setMessageSink(nullptr);
+    ::unsetenv("APX_MESSAGE_LOG");
+    EXPECT_EQ(sink.shown, std::vector<std::string>{"Damaged."});
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(all.str(), "ERROR|Damaged.\n");
 }
 
 namespace {
