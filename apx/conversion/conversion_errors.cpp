@@ -127,6 +127,15 @@ std::string ConversionErrors::ClosingText(const std::string& versionText,
     return text + "The conversion log is \"" + logPath + "\".";
 }
 
+int ConversionErrors::ShowNotice(const std::string& text, const std::string& caption,
+                                 unsigned type) {
+    auto* errors = dynamic_cast<ConversionErrors*>(&platform::messageSink());
+    if (errors != nullptr) ++errors->m_paused;
+    const int answer = platform::showMessage(text, caption, type);
+    if (errors != nullptr) --errors->m_paused;
+    return answer;
+}
+
 IdentifierRequests* ConversionErrors::Uncounted(IdentifierRequests* inner) {
     if (inner == nullptr) return nullptr;
     m_requests = std::make_unique<UncountedRequests>(*inner, *this);
