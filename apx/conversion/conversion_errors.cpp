@@ -84,8 +84,12 @@ ConversionErrors::~ConversionErrors() {
     platform::setMessageSink(&m_inner == this ? nullptr : &m_inner);
 }
 
+bool ConversionErrors::IsCountedError(const std::string& caption, unsigned type) const {
+    return m_paused == 0 && (type & MB_TYPEMASK) == MB_OK && IsErrorCaption(caption);
+}
+
 int ConversionErrors::show(const std::string& text, const std::string& caption, unsigned type) {
-    if (m_paused == 0 && (type & MB_TYPEMASK) == MB_OK && IsErrorCaption(caption)) {
+    if (IsCountedError(caption, type)) {
         if (std::ranges::find(m_errors, text) != m_errors.end()) return IDOK;
         m_errors.push_back(text);
     }
@@ -114,6 +118,15 @@ std::string ConversionErrors::ClosingText(const std::string& versionText,
     if (m_errors.size() > kErrorsInBox)
         text += "... and " + std::to_string(m_errors.size() - kErrorsInBox) + " more.\n";
     return text + "The conversion log is \"" + logPath + "\".";
+}
+
+int ConversionErrors::ShowNotice(const std::string& text, const std::string& caption,
+                                 unsigned type) {
+    auto* errors = dynamic_cast<ConversionErrors*>(&platform::messageSink());
+    if (errors != nullptr) ++errors->m_paused;
+    const int answer = platform::showMessage(text, caption, type);
+    if (errors != nullptr) --errors->m_paused;
+    return answer;
 }
 
 IdentifierRequests* ConversionErrors::Uncounted(IdentifierRequests* inner) {

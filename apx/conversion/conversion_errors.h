@@ -1,9 +1,9 @@
 #pragma once
 // The errors a conversion reports while its steps run: every error box a step shows (a table
 // that cannot be read, made or written whole), kept by text for the log and the closing box.
-// A table that several steps read gives its error once: a box already shown is not shown
-// or counted again. The boxes of the identifier dialogs answer the user's typing and are no
-// conversion error.
+// A table that several steps read gives its error once: a box already shown is not shown,
+// logged or counted again. The boxes of the identifier dialogs answer the user's typing, and the
+// notices before them say what comes next: neither is a conversion error.
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +41,16 @@ public:
     // when `inner` is.
     IdentifierRequests* Uncounted(IdentifierRequests* inner);
 
+    // A box that tells the user what comes next and names no table left unconverted: shown
+    // like any other, never counted as an error.
+    static int ShowNotice(const std::string& text, const std::string& caption, unsigned type);
+
 private:
     class UncountedRequests;
     friend class UncountedRequests;
+
+    // A box that tells an error, counted unless the user answers a dialog.
+    bool IsCountedError(const std::string& caption, unsigned type) const;
 
     platform::MessageSink& m_inner;
     std::vector<std::string> m_errors;

@@ -325,7 +325,8 @@ private:
         return true;
     }
 
-    // D: a folder per output setup of the previous study.
+    // D: a folder per output setup of the previous study. A setup without an identifier
+    // names no folder: it is passed over, as the converted table passes it over, and logged.
     int MakeOutputSetupFolders() {
         const fs::path outputTable = m_folders.oldStudy / TemplateTableName(IDR_OUTPUT_SETUP_TABLE);
         core::DbfFile output;
@@ -335,11 +336,21 @@ private:
         }
         CString id;
         bool made = true;
-        while (made && output.ReadNext()) {
+        std::string passedOver;
+        for (int record = 1; made && output.ReadNext(); ++record) {
             output.GetField(1, id);
-            made = MakeOutputSetupFolder(id.str());
+            if (core::IsBlank(id.GetString()))
+                passedOver += "\tThe output setup of record " + std::to_string(record) +
+                              " has no identifier: it was not converted.\n";
+            else
+                made = MakeOutputSetupFolder(id.str());
         }
         output.Close();
+        if (!passedOver.empty())
+            m_log->Line(
+                (LogBlockStart(m_folders.newStudy / TemplateTableName(IDR_OUTPUT_SETUP_TABLE)) +
+                 passedOver)
+                    .c_str());
         return made ? kConverted : kConversionFailed;
     }
 

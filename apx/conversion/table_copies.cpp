@@ -5,6 +5,7 @@
 
 #include "apx/airport/layout_values.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
@@ -143,6 +144,8 @@ bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
     const int marker = MarkerField(table);
     while (oldTable.ReadNext()) {
         if (isOutput) {
+            // A setup without an identifier names no folder; the driver logs it.
+            if (core::IsBlank(FieldText(oldTable, 1).c_str())) continue;
             CopyOutputSetup(oldTable, newTable.File());
         } else {
             oldTable.CopyRecordTo(newTable.File());

@@ -23,8 +23,9 @@ bool CopyCaseTable(const std::string& table, const std::string& caseName,
 // The record-by-record copy of a layout table. The study form reads and writes the study
 // folders; the scenario form reads the case folder of `caseName` and writes the folder
 // "SCENARIO_<caseName>" of the new study. Without an old table the new one is made empty
-// from the template. False after 'Cannot open "<old path>".' or 'Cannot copy "<new path>" to
-// new directory.'. Nothing is logged.
+// from the template; an output setup without an identifier is passed over. False after
+// 'Cannot open "<old path>".' or 'Cannot copy "<new path>" to new directory.'. Nothing is
+// logged.
 bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
                         const ConversionFolders& folders, const std::string& caseName);
 

@@ -1,7 +1,5 @@
 #include "dbf_table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -220,11 +218,9 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size, std::string& why) {
 
 // What the file holds after the header; the stream stays where the header ends.
 apx::platform::DbfExtent DbfTable::records_held(uint64_t file_size) const {
-    uint8_t last = 0;
-    const bool read =
-        file_size > 0 && ::pread(fileno(file_), &last, 1, static_cast<off_t>(file_size - 1)) == 1;
     return apx::platform::MeasureDbfRecords(position_, static_cast<int64_t>(file_size),
-                                            header_.record_length, read ? last : -1);
+                                            header_.record_length, header_.record_count,
+                                            apx::platform::DbfFileBytes(file_));
 }
 
 // The backup keeps the old table under the name ending in 'k'; the table itself stays in

@@ -108,6 +108,31 @@ TEST_F(ProfileRenamingConversionTest, AProfileOfTwoStagesIsLoggedOnce) {
     EXPECT_EQ(Column(TableRows(profiles), 2), (std::vector<std::string>{"STANDA_U", "STANDA_U"}));
 }
 
+// No to the question: the box before each identifier dialog says what the dialog is for. It
+// is no error: every table is converted and the profile renamed as the user typed, so the
+// conversion ends in its success, with no closing box of errors.
+TEST_F(ProfileRenamingConversionTest, NoAndTheTypedIdentifierIsASuccess) {
+    WriteTable(old_ / "profile.dbf", kProfileText + "A1\tD\tSTANDARD\t1\t90000\n");
+    WriteTable(old_ / "procedur.dbf", kProcedureText + ProcedureStep("A1", "D", "STANDARD", 1));
+    boxes_.answer(IDNO);  // copy only what the study needs
+    boxes_.answer(IDNO);  // ask for each identifier
+    identifiers_.answers = {std::string("own1"), std::string("own1")};
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    const std::string notice =
+        "The profile identifier \"STANDARD\" for the aircraft \"A1\" matches a standard "
+        "profile identifer. Select \"OK\" to rename the identifer.";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0),
+                                                    ProfileQuestion("Departure ", "STANDARD", "A1"),
+                                                    notice, notice}));
+    EXPECT_EQ(identifiers_.asked, (std::vector<std::string>{"profile", "profile"}));
+    EXPECT_EQ(Column(TableRows(converted_ / "profile.dbf"), 2), (std::vector<std::string>{"OWN1"}));
+    EXPECT_EQ(Column(TableRows(converted_ / "procedur.dbf"), 2),
+              (std::vector<std::string>{"OWN1"}));
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(Log().find("The following errors"), std::string::npos) << Log();
+}
+
 // A second case whose flight operations cannot be read: its boxes are counted, the first case
 // is converted in full.
 TEST_F(ProfileRenamingConversionTest, AnUnreadableFlightTableOfOneCaseLeavesTheOtherWhole) {

@@ -2,6 +2,7 @@
 // study of the previous version, with a host that answers for the windows.
 #include "apx/conversion/study_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +41,23 @@ protected:
     }
 
     // The flight operations of the older case damaged: the table is reported with `damage`,
-    // the steps that read it cannot open it, and the log and the closing box name it. The
-    // older study stays as it was.
+    // the steps that read it cannot open it, and the log and the closing box name it. Each
+    // box is shown once, though several steps read the table: the message log holds what
+    // was shown, no more. The older study stays as it was.
     void ExpectDamagedFlights(const fs::path& flights, const std::string& damage) {
         const auto before = apx::testing::readFilesBelow(old_);
         boxes_.answer(IDNO);
-        ASSERT_EQ(Convert(), kConvertedWithErrors);
+        const fs::path messages = root_ / "messages.log";
+        ::setenv("APX_MESSAGE_LOG", messages.c_str(), 1);
+        const int result = Convert();
+        ::unsetenv("APX_MESSAGE_LOG");
+        ASSERT_EQ(result, kConvertedWithErrors);
+        std::string shown;
+        for (const auto& m : boxes_.messages()) shown += m.caption + "|" + m.text + "\n";
+        EXPECT_EQ(apx::testing::readFile(messages), shown);
+        std::vector<std::string> texts = BoxTexts();
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end());
         const std::string closing = BoxTexts().back();
         EXPECT_EQ(closing.rfind("The conversion of your study to APX 7.0 finished with ", 0), 0u)
             << closing;
@@ -224,6 +236,46 @@ TEST_F(StudyConversionTest, AnOperationsTableCountingTooFewIsNamedAndTheOlderStu
     bytes[4] = 2;
     std::ofstream(flights, std::ios::binary | std::ios::trunc) << bytes;
     ExpectDamagedFlights(flights, "its header counts 2 records, the file holds 13");
+}
+
+// A table of the previous version whose header is one byte longer than its fields need (a
+// byte after the terminator): read on from its descriptors, every record would be shifted by
+// that byte. It is refused by name, as a cut one is, and the conversion says no success.
+TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
+    const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
+    std::string bytes = apx::testing::readFile(flights);
+    const auto header = static_cast<std::size_t>(static_cast<unsigned char>(bytes[8]) |
+                                                 static_cast<unsigned char>(bytes[9]) << 8);
+    ASSERT_EQ(bytes[header - 1], '\x0D');
+    bytes.insert(header, 1, '\0');
+    bytes[8] = static_cast<char>((header + 1) & 0xFF);
+    bytes[9] = static_cast<char>((header + 1) >> 8);
+    std::ofstream(flights, std::ios::binary | std::ios::trunc) << bytes;
+    ExpectDamagedFlights(flights, "its header size " + std::to_string(header + 1) + " is wrong");
+}
+
+// An output setup without an identifier names no folder: the conversion goes on without it,
+// in the converted table and the folders, and names it in the log.
+TEST_F(StudyConversionTest, AnOutputSetupWithoutAnIdentifierIsPassedOverAndLogged) {
+    {
+        core::DbfFile outputs;
+        ASSERT_TRUE(outputs.Open(core::DbfFile::kUpdate, (old_ / "output.dbf").c_str()));
+        ASSERT_EQ(outputs.GetRecordCount(), 1);
+        outputs.BlankRecord();
+        ASSERT_TRUE(outputs.AppendRecord());
+        ASSERT_TRUE(outputs.Close());
+    }
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    const fs::path outputs = converted_ / "output.dbf";
+    EXPECT_EQ(Column(TableRows(outputs)), std::vector<std::string>{"DNL65"});
+    EXPECT_TRUE(fs::is_directory(converted_ / "DNL65"));
+    EXPECT_NE(Log().find(outputs.string() +
+                         ":\n\tThe output setup of record 2 has no identifier: it was not "
+                         "converted.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
 }
 
 // The run results the new version no longer reads stay with the older study: in its folder,

@@ -102,6 +102,14 @@ bool DbfFile::TakeHeader(int mode) {
         Forget();
         return false;
     }
+    // Records are found after the header's stated size but read on from its descriptors:
+    // the two must agree, or every record would be read shifted.
+    if (const std::string fault = m_header.HeaderFault(); !fault.empty()) {
+        ReportDamagedHeader(m_name, fault);
+        Forget();
+        m_damaged = true;
+        return false;
+    }
     if ((mode == kRead || mode == kUpdate) && !HoldsItsRecords()) {
         Forget();
         m_damaged = true;
@@ -130,10 +138,8 @@ bool DbfFile::HoldsItsRecords() const {
     struct stat info {};
     if (::fstat(fileno(m_file), &info) != 0) return true;
     // Read beside the stream, which stays where the header ends.
-    std::uint8_t last = 0;
-    const bool read = info.st_size > 0 && ::pread(fileno(m_file), &last, 1, info.st_size - 1) == 1;
     const platform::DbfExtent extent =
-        m_header.Extent(m_header.headerSize, info.st_size, read ? last : -1);
+        m_header.Extent(m_header.headerSize, info.st_size, platform::DbfFileBytes(m_file));
     if (m_header.FillsItsFile(extent)) return true;
     ReportDamagedTable(m_name, m_header, extent);
     return false;

@@ -26,8 +26,8 @@ public:
 
     // The table at path (found in any case). Mode 3 writes the new table newPath (an existing
     // file of that name in any case, else the name in lower case). Reading and updating
-    // refuse a table whose header counts other than the records the file holds, after the
-    // damaged-table message.
+    // refuse a table whose header counts other than the records the file holds, or whose
+    // header is of another size than its fields need, after the damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
     // Reads the table from `file`, open for reading (a private copy of a table), from its
     // start; the table owns the file from then on. `name` names the table in messages.

@@ -106,12 +106,16 @@ std::int64_t DbfHeader::ComputedHeaderSize() const {
 }
 
 platform::DbfExtent DbfHeader::Extent(std::int64_t firstRecord, std::int64_t fileSize,
-                                      int lastByte) const {
-    return platform::MeasureDbfRecords(firstRecord, fileSize, recordSize, lastByte);
+                                      const platform::DbfByteAt& byteAt) const {
+    return platform::MeasureDbfRecords(firstRecord, fileSize, recordSize, recordCount, byteAt);
 }
 
 bool DbfHeader::FillsItsFile(const platform::DbfExtent& extent) const {
     return platform::DbfHoldsExactly(recordCount, extent);
+}
+
+std::string DbfHeader::HeaderFault() const {
+    return platform::DbfHeaderFault(headerSize, fieldCount);
 }
 
 const DbfFieldDescriptor* DbfHeader::GetField(int n) const {
@@ -170,6 +174,11 @@ std::string EmptyTableText(const std::string& path) {
 void ReportDamagedTable(const std::string& path, const DbfHeader& header,
                         const platform::DbfExtent& extent) {
     platform::showMessage(platform::DamagedDbfText(path, header.recordCount, extent),
+                          platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ReportDamagedHeader(const std::string& path, const std::string& fault) {
+    platform::showMessage(platform::DamagedDbfText(path, fault),
                           platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
 }
 

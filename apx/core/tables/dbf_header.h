@@ -51,11 +51,14 @@ public:
     void ReleaseLayout();
     // The position of the first record as the descriptors give it: 32 x count + 33.
     std::int64_t ComputedHeaderSize() const;
-    // What a file of `fileSize` bytes ending in `lastByte` holds after its header of
+    // What a file of `fileSize` bytes, read by `byteAt`, holds after its header of
     // `firstRecord` bytes.
-    platform::DbfExtent Extent(std::int64_t firstRecord, std::int64_t fileSize, int lastByte) const;
+    platform::DbfExtent Extent(std::int64_t firstRecord, std::int64_t fileSize,
+                               const platform::DbfByteAt& byteAt) const;
     // The file holds the records the header counts and nothing more but the end mark.
     bool FillsItsFile(const platform::DbfExtent& extent) const;
+    // Why the stored header size is not where the descriptors end; empty when it is.
+    std::string HeaderFault() const;
 
     // Field n (1-based); null outside 1..count.
     const DbfFieldDescriptor* GetField(int n) const;
@@ -102,5 +105,7 @@ std::string DamagedTableText(const std::string& path, std::uint32_t counted, std
 std::string EmptyTableText(const std::string& path);
 void ReportDamagedTable(const std::string& path, const DbfHeader& header,
                         const platform::DbfExtent& extent);
+// A table whose header is of another size than its fields need, refused the same way.
+void ReportDamagedHeader(const std::string& path, const std::string& fault);
 
 }  // namespace apx::core

@@ -23,19 +23,20 @@ bool DbfStream::HeaderFails() {
     return false;
 }
 
-int DbfStream::LastByte(std::int64_t size) {
+int DbfStream::ByteAt(std::int64_t position) {
     const std::int64_t at = m_stream->Tell();
-    std::uint8_t last = 0;
-    const bool read = size > 0 && m_stream->Seek(size - 1) && m_stream->Read(&last, 1) == 1;
+    std::uint8_t byte = 0;
+    const bool read = position >= 0 && m_stream->Seek(position) && m_stream->Read(&byte, 1) == 1;
+    m_stream->Clear();
     m_stream->Seek(at);
-    return read ? last : -1;
+    return read ? byte : -1;
 }
 
 bool DbfStream::HoldsItsRecords() {
     const std::int64_t size = m_stream->Size();
     if (size < 0) return true;
-    const platform::DbfExtent extent =
-        m_header.Extent(m_header.ComputedHeaderSize(), size, LastByte(size));
+    const platform::DbfExtent extent = m_header.Extent(
+        m_header.ComputedHeaderSize(), size, [this](std::int64_t at) { return ByteAt(at); });
     if (m_header.FillsItsFile(extent)) return true;
     m_damaged = true;
     const CString path = m_owner != nullptr ? m_owner->GetTablePath() : CString();

@@ -90,8 +90,8 @@ private:
     // The stream holds the records the header counts, no more and no less (the end mark
     // aside); else the message is shown.
     bool HoldsItsRecords();
-    // The stream's last byte, -1 when it cannot be read; the position stays.
-    int LastByte(std::int64_t size);
+    // The stream's byte at `position`, -1 when it cannot be read; the position stays.
+    int ByteAt(std::int64_t position);
 
     DbfHeader m_header;
     TableByteStream* m_stream = nullptr;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "apx/core/tables/dbf_file.h"
@@ -30,15 +32,6 @@ bool ReadStart(const std::filesystem::path& path, std::array<std::uint8_t, N>& b
     return in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(N)).good();
 }
 
-// The file's last byte; -1 when it cannot be read.
-int LastByte(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return -1;
-    in.seekg(-1, std::ios::end);
-    const int byte = in.get();
-    return in ? byte : -1;
-}
-
 }  // namespace
 
 bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
@@ -47,7 +40,10 @@ bool ReadDbfExtent(const std::filesystem::path& path, DbfExtent& extent) {
     if (size < kDbfFixedHeaderSize || !ReadStart(path, fixed)) return false;
     DbfHeader header;
     header.DecodeFixed(fixed);
-    const platform::DbfExtent held = header.Extent(header.headerSize, size, LastByte(path));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    const platform::DbfExtent held =
+        header.Extent(header.headerSize, size, platform::DbfFileBytes(file.get()));
     extent.counted = header.recordCount;
     extent.held = held.records;
     extent.whole = header.FillsItsFile(held);

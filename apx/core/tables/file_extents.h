@@ -2,7 +2,7 @@
 // Whether a table or shapefile holds what its header says it holds: the record count of a
 // dBase table and the length of a shapefile's main or index file, each against the file's
 // size. A reader of files that others wrote checks these before it reads a record, so that a
-// cut or padded file is refused whole instead of read in part. Only the headers are read.
+// cut or lengthened file is refused whole instead of read in part. Only the headers are read.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,7 +13,8 @@ namespace apx::core {
 struct DbfExtent {
     std::uint32_t counted = 0;
     std::int64_t held = 0;
-    // The file holds exactly the counted records (an end mark after them allowed).
+    // The file holds exactly the counted records (an end mark after them allowed, and padding
+    // after it shorter than a record).
     bool whole = false;
     // Why the file is not whole, naming it; empty when it is.
     std::string damage;

@@ -76,6 +76,28 @@ struct TableOwner : DbfStreamOwner {
     std::string path;
 };
 
+// Both readers refuse the table as damaged, the stream as its document reads it and the file
+// in both modes, and read nothing of it.
+void ExpectBothReadersRefuse(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    FileByteStream stream(file);
+    TableOwner owner(path.string());
+    DbfStream table;
+    table.Attach(&owner, &stream);
+    EXPECT_EQ(table.ReadHeader(), -1);
+    EXPECT_TRUE(table.IsDamaged());
+    EXPECT_EQ(table.ReadRecord(-1), kDbfRecordFatal) << "nothing to read";
+    std::fclose(file);
+
+    for (const int mode : {DbfFile::kRead, DbfFile::kUpdate}) {
+        DbfFile f;
+        EXPECT_FALSE(f.Open(mode, path.c_str())) << "mode " << mode;
+        EXPECT_TRUE(f.IsDamaged());
+        EXPECT_FALSE(f.ReadNext());
+    }
+}
+
 // A file whose length is not its header, the records it counts and at most the end mark is
 // damage: both readers refuse the table with one message, whatever the count, and leave the
 // file as it was. Three records of 15 bytes follow a header of 97 bytes.
@@ -111,7 +133,8 @@ TEST_F(DbfCorruptionTest, TablesWhoseLengthIsNotTheirCountAreRefusedOnce) {
         {"32 bytes inserted after the second record", insert(97 + 2 * 15, 32), 3, "5"},
         {"a stray byte in place of the end mark", [](Bytes& b) { b.back() = 'x'; }, 3,
          "3 and 1 more byte"},
-        {"a second end mark", [](Bytes& b) { b.push_back(0x1A); }, 3, "3 and 1 more byte"},
+        {"the end mark and bytes to a whole record after it",
+         [](Bytes& b) { b.insert(b.end(), 14, 'x'); }, 3, "4"},
     };
     const auto path = dir_ / "runway.dbf";
     for (const Case& c : cases) {
@@ -122,24 +145,7 @@ TEST_F(DbfCorruptionTest, TablesWhoseLengthIsNotTheirCountAreRefusedOnce) {
         const std::string expected = "DBF file '" + path.string() +
                                      "' is damaged: its header counts " + std::to_string(c.count) +
                                      " records, the file holds " + c.held;
-
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        FileByteStream stream(file);
-        TableOwner owner(path.string());
-        DbfStream table;
-        table.Attach(&owner, &stream);
-        EXPECT_EQ(table.ReadHeader(), -1);
-        EXPECT_TRUE(table.IsDamaged());
-        EXPECT_EQ(table.ReadRecord(-1), kDbfRecordFatal) << "nothing to read";
-        std::fclose(file);
-
-        for (const int mode : {DbfFile::kRead, DbfFile::kUpdate}) {
-            DbfFile f;
-            EXPECT_FALSE(f.Open(mode, path.c_str())) << "mode " << mode;
-            EXPECT_TRUE(f.IsDamaged());
-            EXPECT_FALSE(f.ReadNext());
-        }
+        ExpectBothReadersRefuse(path);
         ASSERT_EQ(sink.messages().size(), 3u);
         for (const auto& m : sink.messages()) {
             EXPECT_EQ(m.text, expected);
@@ -150,26 +156,59 @@ TEST_F(DbfCorruptionTest, TablesWhoseLengthIsNotTheirCountAreRefusedOnce) {
         EXPECT_EQ(testing::FileNames(dir_), std::vector<std::string>{"runway.dbf"});
     }
 
-    // The end mark may be missing; a last record may end in any byte, 0x1A among them.
-    for (const bool endMark : {true, false}) {
-        SCOPED_TRACE(endMark ? "with its end mark" : "without an end mark");
-        testing::TableSpec spec{fields, {rows[0], rows[1], " RUNWAY3   0.2\x1A"}};
-        spec.endMark = endMark;
-        testing::WriteFile(path, testing::MakeTable(spec));
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        FileByteStream stream(file);
-        DbfStream table(&stream);
-        EXPECT_EQ(table.ReadHeader(), 2);
-        std::fclose(file);
-        DbfFile f;
-        ASSERT_TRUE(f.Open(DbfFile::kRead, path.c_str()));
-        f.Rewind();
-        int read = 0;
-        while (f.ReadNext()) ++read;
-        EXPECT_EQ(read, 3);
-        EXPECT_TRUE(sink.messages().empty());
+    // The end mark may be missing; a last record may end in any byte, 0x1A among them. Fewer
+    // bytes than a record after the records, the end mark first, are padding some writers
+    // leave.
+    const std::vector<Bytes> paddings{{}, {0x00}, {' '}, {0x1A}, Bytes(13, 'x')};
+    for (const bool endMark : {true, false})
+        for (const Bytes& padding : endMark ? paddings : std::vector<Bytes>{{}}) {
+            SCOPED_TRACE(endMark
+                             ? "with its end mark and padding of " + std::to_string(padding.size())
+                             : "without an end mark");
+            testing::TableSpec spec{fields, {rows[0], rows[1], " RUNWAY3   0.2\x1A"}};
+            spec.endMark = endMark;
+            Bytes bytes = testing::MakeTable(spec);
+            bytes.insert(bytes.end(), padding.begin(), padding.end());
+            testing::WriteFile(path, bytes);
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            FileByteStream stream(file);
+            DbfStream table(&stream);
+            EXPECT_EQ(table.ReadHeader(), 2);
+            std::fclose(file);
+            DbfFile f;
+            ASSERT_TRUE(f.Open(DbfFile::kRead, path.c_str()));
+            f.Rewind();
+            int read = 0;
+            while (f.ReadNext()) ++read;
+            EXPECT_EQ(read, 3);
+            EXPECT_TRUE(sink.messages().empty());
+        }
+}
+
+// A table of the previous version whose header is one byte longer than its fields need (a
+// byte after the terminator, the records after it): the file, which finds records by the
+// stored size and reads on from the descriptors, refuses it by name rather than read every
+// record shifted; the stream, which finds them from the descriptors, finds a byte over.
+TEST_F(DbfCorruptionTest, AHeaderLongerThanItsFieldsNeedIsRefused) {
+    auto bytes = testing::MakeTable({{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}},
+                                     {" RUNWAY1   1.50", " RUNWAY2  12.00", " RUNWAY3   0.25"}});
+    bytes.insert(bytes.begin() + 97, 0x00);
+    bytes[8] = 98;
+    const auto path = dir_ / "runway.dbf";
+    testing::WriteFile(path, bytes);
+    ExpectBothReadersRefuse(path);
+
+    const std::string damaged = "DBF file '" + path.string() + "' is damaged: its header ";
+    std::vector<std::string> shown;
+    for (const auto& m : sink.messages()) {
+        EXPECT_EQ(m.caption, "File read error");
+        shown.push_back(m.text);
     }
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         damaged + "counts 3 records, the file holds 3 and 1 more byte",
+                         damaged + "size 98 is wrong", damaged + "size 98 is wrong"}));
+    EXPECT_EQ(testing::ReadFile(path), bytes) << "refusing changes nothing";
 }
 
 TEST_F(DbfCorruptionTest, MutatedTablesNeverCrashTheReaders) {

@@ -85,6 +85,33 @@ TEST_F(FlightOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations
     ExpectFlightAsOnTheDemo("JETSM1");
 }
 
+// A table padded after its end mark, as some writers leave it, is whole: it opens with every
+// row and no message, opening writes nothing, and a save writes it whole, its records and one
+// end mark.
+TEST_F(FlightOps, ATablePaddedAfterItsEndMarkOpensAndIsSavedWhole) {
+    namespace ct = apx::core::testing;
+    CopyStudy();
+    std::vector<std::uint8_t> padded = ct::ReadFile(Table());
+    const std::size_t whole = padded.size();
+    ASSERT_EQ(padded.back(), 0x1A);
+    padded.push_back(0x00);
+    ct::WriteFile(Table(), padded);
+    Start();
+    const std::string rows = Dump(Table());
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    EXPECT_EQ(ct::ReadFile(Table()), padded);
+
+    doc->SetModifiedTime(TRUE);
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    const std::vector<std::uint8_t> saved = ct::ReadFile(Table());
+    EXPECT_EQ(saved.size(), whole);
+    EXPECT_EQ(saved.back(), 0x1A);
+    EXPECT_EQ(SortedLines(Dump(Table())), SortedLines(rows));
+}
+
 TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRows) {
     StartStudy();
     COpsFltDoc* doc = OpenDoc();

@@ -198,23 +198,44 @@ TEST(DbfTableCorruption, TablesWhoseLengthIsNotTheirCountAreRefusedAsDamaged) {
             }
         EXPECT_EQ(readFile(file), c.bytes) << c.what;
     }
-    // A byte past the end mark: the rows agree with the count, the byte is named.
-    writeFile(file, whole + "\x1A\x1A");
-    for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
-        std::vector<std::string> messages;
-        DbfTable t(form);
-        t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
-        EXPECT_FALSE(t.open(DbfTable::kRead, file.string()));
-        EXPECT_EQ(messages, std::vector<std::string>{"DBF file '" + file.string() +
-                                                     "' is damaged: its header counts 13 records, "
-                                                     "the file holds 13 and 1 more byte\n"});
+    // Bytes after the rows without an end mark before them are named: an insertion within
+    // the rows leaves them. A whole row's length or more after the rows is refused as well.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* held;
+    } over[] = {
+        {"a stray byte in place of the end mark", whole + "x", "13 and 1 more byte"},
+        {"an end mark and bytes to a whole row", whole + "\x1A" + std::string(28, 'x'), "14"},
+    };
+    for (const auto& c : over) {
+        writeFile(file, c.bytes);
+        for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
+            std::vector<std::string> messages;
+            DbfTable t(form);
+            t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
+            EXPECT_FALSE(t.open(DbfTable::kRead, file.string())) << c.what;
+            EXPECT_EQ(messages, std::vector<std::string>{"DBF file '" + file.string() +
+                                                         "' is damaged: its header counts 13 "
+                                                         "records, the file holds " +
+                                                         c.held + "\n"})
+                << c.what;
+        }
     }
-    // The whole table reads all 13 rows, with its end mark or without.
-    for (const std::string& bytes : {whole, whole + "\x1A"}) {
+    // The whole table reads all 13 rows, with its end mark or without, and padded after its
+    // end mark with fewer bytes than a row, as some writers leave it.
+    const std::string padded[] = {
+        whole,           whole + "\x1A",     whole + "\x1A" + std::string(1, '\0'),
+        whole + "\x1A ", whole + "\x1A\x1A", whole + "\x1A" + std::string(27, 'x')};
+    for (const std::string& bytes : padded) {
+        SCOPED_TRACE(bytes.size() - whole.size());
         writeFile(file, bytes);
         for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
             DbfTable t(form);
-            ASSERT_TRUE(t.open(DbfTable::kRead, file.string()));
+            std::vector<std::string> messages;
+            t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
+            ASSERT_TRUE(t.open(DbfTable::kRead, file.string()))
+                << ::testing::PrintToString(messages);
             int n = 0;
             while (t.next_record()) ++n;
             EXPECT_EQ(n, 13);

@@ -48,10 +48,10 @@ TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
     const fs::path dump = freshFolder("dump") / "rows.txt";
     apx::platform::ProcessOptions toFile;
     toFile.stdoutFile = dump;
-    ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool",
-                                        {"dump", (study / "CASE1" / "ops_calc.dbf").string()},
-                                        toFile),
-              0);
+    ASSERT_EQ(
+        apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool",
+                                  {"dump", (study / "CASE1" / "ops_calc.dbf").string()}, toFile),
+        0);
     EXPECT_EQ(splitText(readText(dump), '\n'), [&] {
         auto lines = rows;
         lines.emplace_back();  // the last line's end
@@ -60,7 +60,8 @@ TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
     std::vector<std::string> keys;
     for (const std::string& row : rows) {
         auto f = splitText(row, '|');
-        keys.push_back(f[0] + "-" + f[1] + "-" + f[2] + "-" + f[3] + "-" + f[4] + "-" + f[5] + "-" + f[6]);
+        keys.push_back(f[0] + "-" + f[1] + "-" + f[2] + "-" + f[3] + "-" + f[4] + "-" + f[5] + "-" +
+                       f[6]);
     }
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << ::testing::PrintToString(keys);
     EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
@@ -71,7 +72,8 @@ TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
     const auto airport = countSums(tableRows(study / "CASE1" / "ops_aprt.dbf"), 3);
     const auto calculated = countSums(rows, 8);
     for (size_t p = 0; p < 3; ++p)
-        EXPECT_NEAR(calculated[p], flights[p] + helicopters[p] + airport[p], 1e-5) << "period " << p;
+        EXPECT_NEAR(calculated[p], flights[p] + helicopters[p] + airport[p], 1e-5)
+            << "period " << p;
 
     // The airport departures of JETLG1 spread by the JETS group percents and the sub-tracks
     // of 27 DW (60/20/20).
@@ -109,8 +111,8 @@ TEST(OperationsRun, MissingRequiredTableNamesEveryPathTried) {
     const std::string messages = errorFileOf(study);
     EXPECT_TRUE(contains(messages, "E> Cannot open file " + folderArg(study) + "acft_sub.dbf\n"))
         << messages;
-    EXPECT_TRUE(contains(messages,
-                         "E> Cannot open file " + folderArg(program) + "sys_data/acft_sub.dbf\n"))
+    EXPECT_TRUE(
+        contains(messages, "E> Cannot open file " + folderArg(program) + "sys_data/acft_sub.dbf\n"))
         << messages;
 
     // The calculated operations need their template.
@@ -131,13 +133,14 @@ TEST(OperationsRun, WarningsOnlyEndWithOne) {
                {"SUBJT1|Study fleet|JETLG1|60.0|JETSM1|30.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"});
     ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
     EXPECT_EQ(run.status, 1) << run.console;
-    EXPECT_TRUE(contains(run.console, "See warning file " + folderArg(study) +
-                                          "CASE1/Error&Warning.txt\nWARNING\n"))
+    EXPECT_TRUE(contains(
+        run.console, "See warning file " + folderArg(study) + "CASE1/Error&Warning.txt\nWARNING\n"))
         << run.console;
     const std::string messages = errorFileOf(study);
     EXPECT_EQ(countOf(messages, "w  "), 2) << messages;
-    EXPECT_TRUE(contains(messages, "w  Aircraft percents do not add to 100% for substitution SUBJT1\n"
-                                   "w  These aircraft percents were renormalized to add to 100%\n"));
+    EXPECT_TRUE(contains(messages,
+                         "w  Aircraft percents do not add to 100% for substitution SUBJT1\n"
+                         "w  These aircraft percents were renormalized to add to 100%\n"));
     EXPECT_FALSE(contains(messages, "Cannot find scenario"));
 
     // SUBJT1 departs 2 / 1 / 0.5 on 27 DN, where JETLG1 itself flies 3 / 1 / 0.5.
@@ -162,4 +165,26 @@ TEST(OperationsRun, CaseWithoutCaseRecordIsReportedAndSkipped) {
     EXPECT_TRUE(contains(messages, "w  Cannot find scenario " + folderArg(study) + "CASE2/\n"));
     EXPECT_TRUE(fs::exists(study / "CASE1" / "ops_calc.dbf"));
     EXPECT_FALSE(fs::exists(study / "CASE2" / "ops_calc.dbf"));
+}
+
+// A table padded after its end mark, as some writers leave it, is whole: a byte of 0 or a
+// blank after the end mark of ops_flt.dbf gives the clean table's calculated operations.
+TEST(OperationsRun, FlightsPaddedAfterTheirEndMarkGiveTheCleanTablesOperations) {
+    // The table's date aside, which is the day it is written.
+    const auto withoutDate = [](std::string bytes) { return bytes.replace(1, 3, 3, '\0'); };
+    const fs::path clean = demoCopy("clean");
+    ASSERT_EQ(runFlightProgram({"O", kProgramFolder, folderArg(clean), "CASE1"}).status, 0);
+    const std::string expected = withoutDate(readText(clean / "CASE1" / "ops_calc.dbf"));
+    for (const char pad : {'\0', ' '}) {
+        SCOPED_TRACE(pad == ' ' ? "a blank" : "a byte of 0");
+        const fs::path study = demoCopy(pad == ' ' ? "blank" : "zero");
+        const fs::path flights = study / "CASE1" / "ops_flt.dbf";
+        const std::string padded = readText(flights) + pad;
+        ASSERT_EQ(padded[padded.size() - 2], '\x1A');
+        writeText(flights, padded);
+        const ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+        EXPECT_EQ(run.status, 0) << run.console << errorFileOf(study);
+        EXPECT_EQ(withoutDate(readText(study / "CASE1" / "ops_calc.dbf")), expected);
+        EXPECT_EQ(readText(flights), padded) << "only read";
+    }
 }
