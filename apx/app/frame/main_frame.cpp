@@ -7,8 +7,8 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
-#include "apx/app/frame/frame_commands.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/frame_commands.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
@@ -22,13 +22,15 @@
 namespace {
 
 // The toolbar's 16 places: file, record, edit commands and context help.
-const UINT kToolbarButtons[] = {ID_FILE_NEW_STUDY, ID_FILE_OPEN_STUDY, ID_FILE_SAVE_STUDY, ID_FILE_PRINT,
-                                ID_SEPARATOR,      ID_EDIT_COMMIT_RECORD, ID_EDIT_REVERT_RECORD, ID_SEPARATOR,
-                                ID_EDIT_ADD_RECORD, ID_EDIT_DELETE_RECORDS, ID_SEPARATOR,   ID_EDIT_CUT,
-                                ID_EDIT_COPY,       ID_EDIT_PASTE,          ID_SEPARATOR,   ID_CONTEXT_HELP};
+const UINT kToolbarButtons[] = {
+    ID_FILE_NEW_STUDY,  ID_FILE_OPEN_STUDY,     ID_FILE_SAVE_STUDY,    ID_FILE_PRINT,
+    ID_SEPARATOR,       ID_EDIT_COMMIT_RECORD,  ID_EDIT_REVERT_RECORD, ID_SEPARATOR,
+    ID_EDIT_ADD_RECORD, ID_EDIT_DELETE_RECORDS, ID_SEPARATOR,          ID_EDIT_CUT,
+    ID_EDIT_COPY,       ID_EDIT_PASTE,          ID_SEPARATOR,          ID_CONTEXT_HELP};
 
-const UINT kIndicators[] = {ID_SEPARATOR, CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND,
-                            CMainFrame::ID_INDICATOR_COUNT, CMainFrame::ID_INDICATOR_SPARE};
+const UINT kIndicators[] = {ID_SEPARATOR, CMainFrame::ID_INDICATOR_STATE,
+                            CMainFrame::ID_INDICATOR_KIND, CMainFrame::ID_INDICATOR_COUNT,
+                            CMainFrame::ID_INDICATOR_SPARE};
 const int kPaneWidths[] = {0, 90, 100, 100, 50};
 
 constexpr int kWindowLayoutSection = 3;
@@ -53,7 +55,8 @@ void ParseToolBarState(const CString* value, BOOL& shown, DWORD& bits) {
     first.TrimLeft();
     first.TrimRight();
     shown = !first.IsEmpty() && first != "0";
-    if (CProfileMgr::ExtractSubString(second, *value, 1)) bits = static_cast<DWORD>(atoi(second)) & kTipBits;
+    if (CProfileMgr::ExtractSubString(second, *value, 1))
+        bits = static_cast<DWORD>(atoi(second)) & kTipBits;
 }
 
 }  // namespace
@@ -95,11 +98,12 @@ BOOL CMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCo
     m_nCurrentMenu = idResource;
     if (!OnCreateBars()) return FALSE;
     // A session that ends asks the study first, as a close of the window does.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, GetWidget(), [this](QSessionManager& session) {
-        AfxDispatch([&] {
-            if (!OnQueryEndSession()) session.cancel();
-        });
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, GetWidget(),
+                     [this](QSessionManager& session) {
+                         AfxDispatch([&] {
+                             if (!OnQueryEndSession()) session.cancel();
+                         });
+                     });
     return TRUE;
 }
 
@@ -143,7 +147,8 @@ BOOL CMainFrame::SetMenuState(UINT menuId, UINT accelId) {
     SetDefaultMenu(target);
     m_nCurrentMenu = menuId;
     if (const CStudyApp* app = App(); app != nullptr && app->GetOpenStudy() != nullptr)
-        SwitchAircraftType(apx::app::AircraftTypeOfMenuType(app->GetOpenStudy()->GetHeader().acftMenuType));
+        SwitchAircraftType(
+            apx::app::AircraftTypeOfMenuType(app->GetOpenStudy()->GetHeader().acftMenuType));
     DrawMenuBar();
     if (accelId != 0) {
         if (!LoadAccelTable(accelId)) return FALSE;
@@ -156,8 +161,9 @@ void CMainFrame::UpdateRecentStudyMenu() {
     CMenu* file = m_pNoStudyMenu != nullptr ? m_pNoStudyMenu->GetSubMenu(0) : nullptr;
     const CStudyApp* app = App();
     if (file == nullptr || app == nullptr) return;
-    apx::app::UpdateRecentStudyItems(
-        *file, [app](int position, std::string& path) { return app->GetRecentStudy(position, path) != FALSE; });
+    apx::app::UpdateRecentStudyItems(*file, [app](int position, std::string& path) {
+        return app->GetRecentStudy(position, path) != FALSE;
+    });
     if (GetMenu() == m_pNoStudyMenu) DrawMenuBar();
 }
 
@@ -175,9 +181,10 @@ void CMainFrame::SwitchAircraftType(apx::app::AircraftType type) {
 }
 
 void CMainFrame::OnAircraftType(UINT id) {
-    const apx::app::AircraftType type = id == apx::app::kAcftTypeMilitary     ? apx::app::AircraftType::Military
-                                        : id == apx::app::kAcftTypeHelicopter ? apx::app::AircraftType::Helicopter
-                                                                              : apx::app::AircraftType::Civil;
+    const apx::app::AircraftType type =
+        id == apx::app::kAcftTypeMilitary     ? apx::app::AircraftType::Military
+        : id == apx::app::kAcftTypeHelicopter ? apx::app::AircraftType::Helicopter
+                                              : apx::app::AircraftType::Civil;
     SwitchAircraftType(type);
 }
 
@@ -240,13 +247,15 @@ void CMainFrame::RefreshRunStatus() {
 
 LRESULT CMainFrame::OnJobStatus(WPARAM index, LPARAM value) {
     RunControl* runs = TheRunManager();
-    const LRESULT result = runs != nullptr ? runs->SetJobStatus(static_cast<int>(index), static_cast<int>(value)) : 0;
+    const LRESULT result =
+        runs != nullptr ? runs->SetJobStatus(static_cast<int>(index), static_cast<int>(value)) : 0;
     RefreshRunStatus();
     return result;
 }
 
 LRESULT CMainFrame::OnJobFailed(WPARAM position, LPARAM code) {
-    if (RunControl* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
+    if (RunControl* runs = TheRunManager())
+        runs->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
     RefreshRunStatus();
     return 0;
 }
@@ -258,7 +267,8 @@ LRESULT CMainFrame::OnJobDone(WPARAM position, LPARAM) {
 
 LRESULT CMainFrame::OnRunNotify(WPARAM first, LPARAM second) {
     RunControl* runs = TheRunManager();
-    const LRESULT result = runs != nullptr ? runs->OnRunNotify(static_cast<int>(first), static_cast<int>(second)) : 0;
+    const LRESULT result =
+        runs != nullptr ? runs->OnRunNotify(static_cast<int>(first), static_cast<int>(second)) : 0;
     RefreshRunStatus();
     return result;
 }
@@ -323,16 +333,24 @@ BOOL CMainFrame::PrepareToClose() {
     CString section;
     if (profile == nullptr || !profile->GetSectionName(section, kWindowLayoutSection)) return TRUE;
     CString toolbar;
-    toolbar.Format("%c,%d", GetToolBar()->IsVisible() ? '1' : '0', static_cast<int>(GetToolBar()->GetBarStyle() & kTipBits));
+    toolbar.Format("%c,%d", GetToolBar()->IsVisible() ? '1' : '0',
+                   static_cast<int>(GetToolBar()->GetBarStyle() & kTipBits));
     profile->WriteAppKeyString(section, "CToolBar", toolbar);
     profile->WriteAppKeyInt(section, "CStatusBar", GetStatusBar()->IsVisible() ? 1 : 0);
     WINDOWPLACEMENT placement;
     if (QWidget* w = GetWidget()) {
-        placement.showCmd = w->isMaximized() ? SW_SHOWMAXIMIZED : w->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-        // The frame's place, as the window is put back (MoveWindow), with the window's size.
+        placement.showCmd = w->isMaximized()   ? SW_SHOWMAXIMIZED
+                            : w->isMinimized() ? SW_SHOWMINIMIZED
+                                               : SW_SHOWNORMAL;
+        // The frame's place, as the window is put back (MoveWindow), with the window's size
+        // as far as the screen holds it with the frame: a size past the screen is not kept.
         const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
         const QPoint at = r.topLeft() - (w->geometry().topLeft() - w->frameGeometry().topLeft());
-        placement.rcNormalPosition = CRect(at.x(), at.y(), at.x() + r.width(), at.y() + r.height());
+        const CRect fitted =
+            AfxFitOnScreen(CRect(at.x(), at.y(), at.x() + r.width(), at.y() + r.height()),
+                           w->frameGeometry().size() - w->geometry().size());
+        placement.rcNormalPosition =
+            CRect(at.x(), at.y(), at.x() + fitted.Width(), at.y() + fitted.Height());
     }
     profile->WriteWndPosData(kPlacementName, CString(), placement, nullptr);
     return TRUE;
@@ -340,7 +358,8 @@ BOOL CMainFrame::PrepareToClose() {
 
 void CMainFrame::OnClose() {
     if (!PrepareToClose()) return;
-    for (size_t i = 0; i < m_servers.servers.size(); ++i) SendToServer("AppAbort", static_cast<int>(i));
+    for (size_t i = 0; i < m_servers.servers.size(); ++i)
+        SendToServer("AppAbort", static_cast<int>(i));
     CloseRunServers();
     CMDIFrameWnd::OnClose();
 }
