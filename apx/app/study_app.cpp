@@ -178,13 +178,10 @@ BOOL CStudyApp::CreateMainFrame() {
         show = placement.showCmd == SW_HIDE ? SW_SHOW : static_cast<int>(placement.showCmd);
     }
     // A place on a screen that is gone, or partly off one, or larger than the screen, comes
-    // back whole; once shown, with its frame's borders too.
+    // back whole; once framed, with its frame's borders too.
     frame->MoveWindow(AfxFitOnScreen(wanted), FALSE);
     frame->ShowWindow(show);
-    if (QWidget* window = frame->GetWidget(); window != nullptr && !window->isMaximized()) {
-        const QSize borders = window->frameGeometry().size() - window->size();
-        if (!borders.isNull()) frame->MoveWindow(AfxFitOnScreen(wanted, borders), FALSE);
-    }
+    AfxFitFrameOnScreen(*frame, wanted);
     frame->UpdateWindow();
     m_instance->Listen([frame] { frame->BringToFront(); });
     CString options;

@@ -252,29 +252,40 @@ int CascadeStep() {
     return std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
 }
 
+// The step below a child window that clears its whole title bar (the frame's top margin).
+int CascadeStepBelow(const QMdiSubWindow& sub) {
+    return std::max(CascadeStep(), sub.contentsMargins().top());
+}
+
 }  // namespace
 
 // Qt's own cascade gives each window its size hint, a bare title bar for a graphics view.
+// Each window goes one title bar below and right of the one behind it, made no larger than
+// the area left from there, so that no window hides a title bar; only a title bar that
+// would leave the area starts again at the top left.
 void CMDIFrameWnd::MDICascade() {
     const QSize area = m_mdiArea->viewport()->size();
     QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    // The active window last: on top, it hides no title bar either.
+    QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    if (order.removeOne(active)) order.append(active);
     QPoint at(0, 0);
-    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+    for (QMdiSubWindow* sub : order) {
         if (sub->isMinimized() || sub->isHidden()) continue;
         if (sub->isMaximized()) sub->showNormal();
+        const int step = CascadeStepBelow(*sub);
+        if (at.x() + step > area.width() || at.y() + step > area.height()) at = QPoint(0, 0);
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         const QSize opened =
             child != nullptr && !child->OpenSize().isEmpty() ? child->OpenSize() : sub->size();
+        const QSize room(area.width() - at.x(), area.height() - at.y());
         const QSize size =
-            opened.boundedTo(area).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize());
-        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
-            at = QPoint(0, 0);
+            opened.boundedTo(room).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize());
         sub->setGeometry(QRect(at, size));
         sub->raise();
         sub->update();
-        at += QPoint(CascadeStep(), CascadeStep());
+        at += QPoint(step, step);
     }
-    if (active != nullptr) active->raise();
     m_nextCascade = at;
 }
 
@@ -440,8 +451,13 @@ void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
         a->setProperty("apxWindowList", true);
         a->setCheckable(true);
         a->setChecked(child == m_activeChild);
-        QObject::connect(a, &QAction::triggered, qmenu,
-                         [this, child] { AfxDispatch([&] { MDIActivate(child); }); });
+        // A minimised window chosen comes back at its size, as its icon's restore would.
+        QObject::connect(a, &QAction::triggered, qmenu, [this, child] {
+            AfxDispatch([&] {
+                if (child->IsIconic()) MDIRestore(child);
+                MDIActivate(child);
+            });
+        });
     }
 }
 

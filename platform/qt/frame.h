@@ -62,11 +62,12 @@ public:
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     void MDIActivate(CWnd* child);
     // Every child that is not minimised, restored, one title bar below and right of the one
-    // behind it at the size it opened with (within the area), the active one on top.
+    // behind it at the size it opened with, made smaller where the area left from there is
+    // smaller (a fixed-size one keeps its size), the active one last and on top.
     void MDICascade();
-    // Every child that is not minimised side by side in rows inside the area: a fixed-size
-    // one at its size, the others sharing the rest. What cannot fit is scrolled to; the main
-    // window keeps its size.
+    // Every child that is not minimised side by side in rows (or columns) inside the area: a
+    // fixed-size one at its size, the others sharing the rest. What cannot fit is scrolled to; the
+    // main window keeps its size.
     void MDITile();
     // The minimised children in rows along the bottom of the area.
     void MDIIconArrange();

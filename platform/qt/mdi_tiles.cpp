@@ -98,27 +98,60 @@ int Overflow(const std::vector<QRect>& tiles, const QSize& area) {
            std::max(0, all.bottom() + 1 - area.height());
 }
 
+// The part of the area no window covers (the tiles never overlap).
+long long Uncovered(const std::vector<QRect>& tiles, const QSize& area) {
+    long long covered = 0;
+    for (const QRect& tile : tiles) {
+        const QRect inside = tile & QRect(QPoint(0, 0), area);
+        covered += static_cast<long long>(inside.width()) * inside.height();
+    }
+    return static_cast<long long>(area.width()) * area.height() - covered;
+}
+
+QSize Transposed(const QSize& size) { return {size.height(), size.width()}; }
+
+// The windows `perColumn` to a column, the columns sharing the area's width: the rows'
+// layout turned on its side.
+std::vector<QRect> TileInRows(const std::vector<TileWindow>& windows, const QSize& area,
+                              int perColumn) {
+    std::vector<TileWindow> turned;
+    for (const TileWindow& w : windows)
+        turned.push_back({Transposed(w.minimum), Transposed(w.maximum)});
+    std::vector<QRect> tiles = TileInColumns(turned, Transposed(area), perColumn);
+    for (QRect& tile : tiles) tile = QRect(tile.y(), tile.x(), tile.height(), tile.width());
+    return tiles;
+}
+
 }  // namespace
 
 std::vector<QRect> TileWindows(const std::vector<TileWindow>& windows, const QSize& area) {
     const int n = static_cast<int>(windows.size());
     if (n == 0) return {};
-    // The square-most grid first; then fewer columns, then more, until one fits.
+    // The square-most grid first; then fewer columns, then more; then the same with the
+    // windows down columns. The first that fits and leaves the least of the area bare wins:
+    // windows of fixed size leave room that the others then take.
     const int square = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
     std::vector<int> tries;
     for (int c = square; c >= 1; --c) tries.push_back(c);
     for (int c = square + 1; c <= n; ++c) tries.push_back(c);
     std::vector<QRect> best;
     int bestOverflow = 0;
-    for (int columns : tries) {
-        std::vector<QRect> tiles = TileInColumns(windows, area, columns);
+    long long bestUncovered = 0;
+    const auto consider = [&](std::vector<QRect> tiles) {
         const int overflow = Overflow(tiles, area);
-        if (best.empty() || overflow < bestOverflow) {
+        const long long uncovered = Uncovered(tiles, area);
+        if (best.empty() || overflow < bestOverflow ||
+            (overflow == bestOverflow && uncovered < bestUncovered)) {
             best = std::move(tiles);
             bestOverflow = overflow;
+            bestUncovered = uncovered;
         }
-        if (bestOverflow == 0) break;
-    }
+        return bestOverflow == 0 && bestUncovered == 0;
+    };
+    for (int columns : tries)
+        if (consider(TileInColumns(windows, area, columns))) return best;
+    for (int perColumn : tries)
+        if (consider(TileInRows(windows, area, perColumn))) return best;
     return best;
 }
 

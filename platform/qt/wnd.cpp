@@ -341,6 +341,54 @@ CRect AfxFitOnScreen(const CRect& rect, const QSize& frameExtra) {
     return {left, top, left + width, top + height};
 }
 
+namespace {
+
+// Fits a top-level window on the screen once its frame's borders are known: at once when
+// they are, else at the first move or resize after the window manager has framed it.
+class FrameFit : public QObject {
+public:
+    FrameFit(QWidget* window, const CRect& rect)
+        : QObject(window), m_window(window), m_rect(rect) {}
+
+    // True when nothing is left to wait for.
+    bool Fit() {
+        if (m_window->isMaximized() || m_window->isFullScreen())
+            return true;  // placed by the manager
+        const QSize borders = m_window->frameGeometry().size() - m_window->size();
+        CWnd* wnd = CWnd::FromWidget(m_window);
+        if (borders.isNull() || m_window->isMinimized() || wnd == nullptr) return false;
+        m_window->removeEventFilter(this);  // the move below reports back
+        wnd->MoveWindow(AfxFitOnScreen(m_rect, borders), FALSE);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize) && Fit()) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    CRect m_rect;
+};
+
+}  // namespace
+
+void AfxFitFrameOnScreen(CWnd& wnd, const CRect& rect) {
+    QWidget* window = wnd.GetWidget();
+    if (window == nullptr || !window->isWindow()) return;
+    auto* fit = new FrameFit(window, rect);
+    if (fit->Fit())
+        delete fit;
+    else
+        window->installEventFilter(fit);
+}
+
 void CWnd::CenterWindow(CWnd* alternateOwner) {
     if (!m_widget) return;
     CWnd* owner = alternateOwner != nullptr ? alternateOwner : m_pParent;

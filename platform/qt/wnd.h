@@ -155,6 +155,11 @@ T& CWnd::GetDlgItemAs(int id) const {
 // area, then moved onto it. `frameExtra`: what the frame adds to the window's size, when known.
 CRect AfxFitOnScreen(const CRect& rect, const QSize& frameExtra = QSize(0, 0));
 
+// Puts a shown window at AfxFitOnScreen's place for `rect` with its frame's borders. Under an
+// X11 window manager the borders are known only once the manager has framed the window, a
+// while after it is shown: the window then waits for them and is fitted when they come.
+void AfxFitFrameOnScreen(CWnd& wnd, const CRect& rect);
+
 // Every entry from Qt into the program's handlers passes here: an exception leaving a
 // handler is reported through the application and the program goes on.
 template <class F>

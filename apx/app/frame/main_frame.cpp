@@ -346,10 +346,15 @@ BOOL CMainFrame::PrepareToClose() {
         placement.showCmd = w->isMaximized()   ? SW_SHOWMAXIMIZED
                             : w->isMinimized() ? SW_SHOWMINIMIZED
                                                : SW_SHOWNORMAL;
-        // The frame's place, as the window is put back (MoveWindow), with the window's size.
+        // The frame's place, as the window is put back (MoveWindow), with the window's size
+        // as far as the screen holds it with the frame: a size past the screen is not kept.
         const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
         const QPoint at = r.topLeft() - (w->geometry().topLeft() - w->frameGeometry().topLeft());
-        placement.rcNormalPosition = CRect(at.x(), at.y(), at.x() + r.width(), at.y() + r.height());
+        const CRect fitted =
+            AfxFitOnScreen(CRect(at.x(), at.y(), at.x() + r.width(), at.y() + r.height()),
+                           w->frameGeometry().size() - w->geometry().size());
+        placement.rcNormalPosition =
+            CRect(at.x(), at.y(), at.x() + fitted.Width(), at.y() + fitted.Height());
     }
     profile->WriteWndPosData(kPlacementName, CString(), placement, nullptr);
     return TRUE;

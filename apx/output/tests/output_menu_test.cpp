@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <algorithm>
 #include <chrono>
@@ -901,6 +902,53 @@ TEST_F(OutputMenu, ANewOutputShowsTheNoiseAtTheCursorBeforeTheStudyIsSaved) {
     EXPECT_GT(std::atof(noise.c_str() + 4), 55.0) << noise;
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY))
         << "greyed while the output window is active";
+}
+
+// Cascade over six windows, one of them Standard Grids, which opens as large as the area:
+// every title bar shows, the later windows made smaller to fit from their place.
+TEST_F(OutputMenu, CascadeLeavesEveryTitleBarShowingWithAWindowAsLargeAsTheArea) {
+    // The copy of the case's standard grid that run control keeps: seven by seven points.
+    std::vector<Row> grid;
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= 7; ++j) {
+            Row row(25, 0.0);
+            row[0] = std::string("STD1");
+            row[1] = static_cast<double>(i);
+            row[2] = static_cast<double>(j);
+            row[8] = 60.0;
+            grid.push_back(row);
+        }
+    WriteTable(Study() / "SCEN1" / "BASE_CASE1_grid_std.dbf", "grid_std.dbf", grid);
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    QMdiArea& mdi = *app_.MainFrame()->GetMdiArea();
+    for (UINT id : {ID_SETUP_CASES, ID_SETUP_NOISE_METRICS, ID_OUTPUT_STANDARD_GRIDS,
+                    ID_TRACKS_RUNWAYS, ID_TRACKS_INPUT_GRAPHICS, ID_OUTPUT_SETUP}) {
+        if (id == ID_OUTPUT_STANDARD_GRIDS)
+            script_.OnDialog([](CDialog& d) {
+                fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+                fwtest::Click(&d, IDOK);
+            });
+        ASSERT_TRUE(fwtest::SendCommand(id)) << id;
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_EQ(mdi.subWindowList().size(), 6) << testing::PrintToString(script_.Texts());
+    CMDIChildWnd* grids = nullptr;
+    for (QMdiSubWindow* sub : mdi.subWindowList())
+        if (sub->windowTitle().contains("SCEN1"))
+            grids = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
+    ASSERT_NE(grids, nullptr);
+    ASSERT_EQ(grids->OpenSize().width(), mdi.viewport()->width()) << "opened as wide as the area";
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CASCADE));
+    QCoreApplication::processEvents();
+    fwtest::RunIdle();
+    for (QMdiSubWindow* sub : mdi.subWindowList()) {
+        CWnd& frame = *CWnd::FromWidget(sub);
+        EXPECT_GE(fwtest::ShownTitleBarWidth(frame), 100) << sub->windowTitle().toStdString();
+    }
+    EXPECT_LT(grids->GetWidget()->width(), mdi.viewport()->width()) << "smaller from its place";
+    EXPECT_EQ(mdi.activeSubWindow()->windowTitle(), "Output Setup") << "the active one on top";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "cascaded_six_windows").isEmpty());
 }
 
 // An output committed in Output Setup and not yet saved exports its standard grid with its

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -271,6 +272,19 @@ std::vector<std::string> MenuItems(const char* caption, const char* submenu) {
     return {};
 }
 
+bool ChooseMenuItem(const char* caption, const char* item) {
+    QMenu* popup = MenuBarPopup(caption);
+    if (popup == nullptr) return false;
+    Q_EMIT popup->aboutToShow();
+    for (QAction* a : popup->actions())
+        if (!a->isSeparator() && a->menu() == nullptr && a->text() == toQ(item)) {
+            if (!a->isEnabled()) return false;
+            a->trigger();
+            return true;
+        }
+    return false;
+}
+
 bool FireTimer(CWnd& window, UINT_PTR id) {
     return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE;
 }
@@ -323,6 +337,22 @@ bool IsInsideMdiArea(CWnd& childFrame) {
     const QWidget* sub = childFrame.GetWidget();
     return sub != nullptr && !VisibleMdiArea().isEmpty() &&
            VisibleMdiArea().contains(sub->geometry());
+}
+
+int ShownTitleBarWidth(CWnd& childFrame) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(childFrame.GetWidget());
+    if (sub == nullptr || sub->isHidden()) return 0;
+    // The bar: the frame's top margin, above its contents.
+    QRect bar =
+        QRect(sub->pos(), QSize(sub->width(), sub->contentsMargins().top())) & VisibleMdiArea();
+    const QList<QMdiSubWindow*> stack = sub->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size() && !bar.isEmpty(); ++i) {
+        const QRect above = stack[i]->geometry();
+        if (stack[i]->isHidden() || !above.intersects(bar)) continue;
+        // What shows from the left end up to the window above.
+        bar.setRight(above.left() > bar.left() ? above.left() - 1 : bar.left() - 1);
+    }
+    return bar.isEmpty() ? 0 : bar.width();
 }
 
 QString SavePngWithToolTip(CWnd& window, const std::string& name) {

@@ -71,6 +71,9 @@ std::vector<std::string> MenuBar();
 std::vector<std::string> MenuItems(const char* caption);
 // The same for the submenu with caption `submenu` of that popup.
 std::vector<std::string> MenuItems(const char* caption, const char* submenu);
+// Opens the popup with this caption as a user does and chooses its item shown as `item`
+// (as MenuItems lists it, without the marks); false when there is none or it is greyed.
+bool ChooseMenuItem(const char* caption, const char* item);
 // The texts of a list box's items, in order.
 std::vector<std::string> ListBoxItems(const CListBox& list);
 // One tick of a window's running timer now; false when it does not run.
@@ -81,6 +84,9 @@ int TimerPeriod(CWnd& window, UINT_PTR id);
 QRect VisibleMdiArea();
 // Whether a child frame lies wholly inside that visible part.
 bool IsInsideMdiArea(CWnd& childFrame);
+// How wide a child frame's title bar shows: the part inside the visible MDI area that no
+// window above it covers, from the bar's left end (its icon and caption); 0 when hidden.
+int ShownTitleBarWidth(CWnd& childFrame);
 // Renders a window to build/testtmp/<name>.png; the path written, empty on failure.
 QString SavePng(CWnd& window, const std::string& name);
 // The same with the tool tip that is shown drawn where it lies over the window.

@@ -1,5 +1,6 @@
 // Window > Tile's layout: fixed-size windows keep their size, the others share the rest,
-// fewer windows go to a row when that fits the area, and what cannot fit runs least past it.
+// fewer windows go to a row (or the windows down columns) when that fits the area with less
+// of it bare, and what cannot fit runs least past it.
 #include "platform/qt/mdi_tiles.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,14 @@ TEST(MdiTiles, FixedWindowsKeepTheirSizeAndTheOthersShareTheRest) {
          {Flexible(10, 10), Flexible(10, 10), Flexible(10, 10)},
          {1001, 600},
          {{0, 0, 501, 300}, {501, 0, 500, 300}, {0, 300, 1001, 300}}},
+        {"two forms and a view: the view takes the column beside them, not a strip below",
+         {Fixed(544, 330), Fixed(414, 259), Flexible(100, 50)},
+         {1228, 350},
+         {{0, 0, 544, 330}, {544, 0, 414, 259}, {958, 0, 270, 350}}},
+        {"two forms one above the other, the view in the rest",
+         {Fixed(300, 200), Fixed(300, 200), Flexible(100, 50)},
+         {700, 400},
+         {{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 400, 400}}},
         {"no window", {}, {800, 600}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(TileWindows(c.windows, c.area), c.tiles) << c.what;

@@ -186,6 +186,59 @@ TEST_F(ChildFrames, TileLaysTheWindowsOutInsideTheAreaAndNeverGrowsTheMainWindow
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
+// Two forms side by side leave a column beside them and a strip below: Tile gives the
+// graphics window the column, the whole height of the area, not the strip.
+TEST_F(ChildFrames, TileGivesTheRoomBesideFixedFormsToTheGraphicsWindow) {
+    ASSERT_TRUE(fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS));
+    QApplication::sendPostedEvents();
+    CMDIChildWnd* graphics = app.MainFrame()->MDIGetActive();
+    std::vector<CMDIChildWnd*> forms;
+    for (UINT id : {ID_SETUP_CASES, ID_SETUP_NOISE_METRICS}) {
+        ASSERT_TRUE(fwtest::SendCommand(id)) << id;
+        forms.push_back(app.MainFrame()->MDIGetActive());
+        ASSERT_TRUE(forms.back()->IsFixedSize());
+    }
+    // An area a column of 270 px wider than the forms side by side and 20 px taller than
+    // the taller.
+    const QSize first = forms[0]->GetWidget()->size(), second = forms[1]->GetWidget()->size();
+    const QSize area(first.width() + second.width() + 270,
+                     std::max(first.height(), second.height()) + 20);
+    QWidget& main = *app.MainFrame()->GetWidget();
+    main.resize(main.size() + area - app.MainFrame()->GetMdiArea()->maximumViewportSize());
+    QApplication::processEvents();
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_TILE_HORZ));
+    QApplication::processEvents();
+    ASSERT_EQ(fwtest::VisibleMdiArea().size(), area) << "no scroll bar: all fits";
+    const QRect shown = graphics->GetWidget()->geometry();
+    EXPECT_EQ(shown.size(), QSize(270, area.height())) << shown.width() << " x " << shown.height();
+    for (CMDIChildWnd* form : forms) {
+        const QRect at = form->GetWidget()->geometry();
+        EXPECT_TRUE(fwtest::IsInsideMdiArea(*form)) << at.x() << ", " << at.y();
+        EXPECT_FALSE(at.intersects(shown));
+    }
+    EXPECT_EQ(forms[0]->GetWidget()->size(), first) << "a form keeps its size";
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "tiled_two_forms_and_graphics").isEmpty());
+}
+
+// A minimised window chosen from the Window menu comes back at its size, active.
+TEST_F(ChildFrames, AMinimisedWindowChosenFromTheWindowMenuIsRestored) {
+    CFrameWnd* cases = OpenForm(IDR_CASE_TEMPLATE);
+    CFrameWnd* metrics = OpenForm(IDR_METRIC_TEMPLATE);
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(metrics, nullptr);
+    const QSize size = cases->GetWidget()->size();
+    cases->GetWidget()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(cases->IsIconic());
+    ASSERT_TRUE(fwtest::ChooseMenuItem("&Window", "&1 Cases"));
+    QApplication::processEvents();
+    EXPECT_FALSE(cases->IsIconic());
+    EXPECT_EQ(cases->GetWidget()->size(), size);
+    EXPECT_EQ(app.MainFrame()->MDIGetActive(), cases);
+    EXPECT_EQ(WindowList(), (Items{"-", "[x] &1 Cases", "&2 Noise Metrics"}));
+}
+
 // Window > Arrange Icons puts the minimised windows in a row along the bottom of the area
 // and leaves the others where they are.
 TEST_F(ChildFrames, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -202,12 +203,23 @@ TEST_F(MainFrame, TheWindowStartsWithItsFrameOnTheScreen) {
 }
 
 // A placement larger than the screen (saved on a larger one, or grown past it) comes back
-// inside the screen: no larger than its area, wholly on it.
+// inside the screen: no larger than its area, wholly on it. Closing saves no size past the
+// screen either: the saved window with its frame fits.
 TEST_F(MainFrame, APlacementLargerThanTheScreenComesBackInsideIt) {
     ASSERT_TRUE(app.Start());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     Frame().MoveWindow(30, 20, screen.width() + 1446, screen.height() + 300, FALSE);
+    const QWidget& window = *Frame().GetWidget();
+    const QSize borders = window.frameGeometry().size() - window.size();
     const auto again = CloseForAnotherStart("APlacementLargerThanTheScreenAgain");
+    const std::string ini = Profile();
+    const size_t at = ini.find("CMainFrame=");
+    ASSERT_NE(at, std::string::npos) << ini;
+    int flags = 0, show = 0, minX = 0, minY = 0, maxX = 0, maxY = 0, l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(std::sscanf(ini.c_str() + at, "CMainFrame=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &flags,
+                          &show, &minX, &minY, &maxX, &maxY, &l, &t, &r, &b),
+              10);
+    EXPECT_EQ(QSize(r - l, b - t) + borders, screen.size()) << "saved as the screen holds it";
     ASSERT_TRUE(again->Start());
     const QRect placed = again->MainFrame()->GetWidget()->frameGeometry();
     EXPECT_TRUE(screen.contains(placed))
