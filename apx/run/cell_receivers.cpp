@@ -66,12 +66,24 @@ std::string RowReceiver(const core::DbfFile& table, const CellPartRule& rule) {
     return GridReceiverKey(id, static_cast<long long>(i), static_cast<long long>(j));
 }
 
-// Whether a row comes more often than it may: twice when it is marked so, else once.
-bool RowRepeated(std::vector<std::pair<std::string, bool>>& rows) {
-    std::sort(rows.begin(), rows.end());
+// A row as the rule takes it: its key, whether it may come twice, and its bytes.
+struct KeyedRow {
+    std::string key;
+    bool twice = false;
+    std::string bytes;
+};
+
+// Whether a row's key comes more often than it may: once, or twice when the row is marked so
+// and both are the same row (the engine writes such rows twice, byte for byte).
+bool RowRepeated(std::vector<KeyedRow>& rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const KeyedRow& a, const KeyedRow& b) { return a.key < b.key; });
     for (auto run = rows.begin(); run != rows.end();) {
-        const auto end = std::upper_bound(run, rows.end(), *run);
-        if (end - run > (run->second ? 2 : 1)) return true;
+        const auto end =
+            std::find_if(run, rows.end(), [&](const KeyedRow& row) { return row.key != run->key; });
+        const auto count = end - run;
+        if (count > 2 || (count == 2 && !(run->twice && run->bytes == (run + 1)->bytes)))
+            return true;
         run = end;
     }
     return false;
@@ -81,16 +93,20 @@ bool RowRepeated(std::vector<std::pair<std::string, bool>>& rows) {
 
 std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
     std::vector<std::string> receivers;
-    // Each row's bytes, and whether it may come twice.
-    std::vector<std::pair<std::string, bool>> rows;
+    // Each row's key (made of trimmed texts: rows that differ only in their values or in how
+    // their texts are aligned are one row), whether it may come twice, and its bytes.
+    std::vector<KeyedRow> rows;
     int read = 0;
     for (; part.ReadNext(); ++read) {
         receivers.push_back(RowReceiver(part, rule));
-        if (!rule.rowPerReceiver)
-            rows.emplace_back(
-                std::string(part.GetHeaderRecord() + 1,
-                            static_cast<size_t>(std::max(part.GetRecordSize() - 1, 0))),
-                !rule.twiceMetric.empty() && FieldText(part, 1) == rule.twiceMetric);
+        if (rule.rowPerReceiver) continue;
+        KeyedRow& row = rows.emplace_back();
+        row.key = receivers.back();
+        for (int field : rule.keyFields) row.key += "|" + FieldText(part, field);
+        row.twice = !rule.twiceMetric.empty() && FieldText(part, 1) == rule.twiceMetric;
+        if (row.twice)
+            row.bytes.assign(part.GetHeaderRecord() + 1,
+                             static_cast<size_t>(std::max(part.GetRecordSize() - 1, 0)));
     }
     if (read != part.GetRecordCount()) return "its rows end before the count its header gives";
     std::sort(receivers.begin(), receivers.end());

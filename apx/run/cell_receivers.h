@@ -50,8 +50,10 @@ std::vector<std::string> CellPointReceivers(const std::vector<std::string>& ids,
 
 // What one cell's part table must hold: a row for every receiver of `required`, and rows of
 // no receiver that `allowed` lacks (`allowed` holds `required`; both sorted). Tables of one
-// row per receiver hold each once; tables of a row per receiver and operation hold no row
-// twice, but for rows whose field 1 is `twiceMetric`, which may come twice.
+// row per receiver hold each once; tables of a row per receiver and operation hold each
+// receiver's row of one metric and operation (its key: the receiver and the texts of
+// `keyFields`) once, but for rows whose field 1 is `twiceMetric`, which may come twice byte
+// for byte.
 struct CellPartRule {
     std::vector<std::string> required;
     std::vector<std::string> allowed;
@@ -61,6 +63,7 @@ struct CellPartRule {
     int iField = 0;
     int jField = 0;
     std::string twiceMetric = {};
+    std::vector<int> keyFields = {};
 };
 
 // Why the open part table breaks the rule; empty when it keeps it.

@@ -78,6 +78,19 @@ long long Count(const engines::DbfTable& t, int field) {
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
+// The most detailed rows one receiver can have: a row for each operation and each metric
+// switched on, one for the run metric, and one more for a metric the run itself may add;
+// -1 when the flight-path file does not say.
+long long DetailedRowsPerReceiver(const std::string& flightPath) {
+    engines::FlightPthReader reader;
+    if (!reader.open(flightPath)) return -1;
+    const engines::PthHeader& h = reader.header();
+    const long long metrics = 2 + std::count_if(h.do_metrics.begin(), h.do_metrics.end(),
+                                                [](char on) { return on != 0; });
+    return (std::max(h.numb_apln_ops, 0) + static_cast<long long>(std::max(h.numb_helo_ops, 0))) *
+           metrics;
+}
+
 // The share path: the flight-path file from the study folder's parent, with backslashes.
 CString SharePath(const std::string& flightPath) {
     const fs::path relative = fs::path(flightPath).lexically_relative(cases::StudyFolder());
@@ -205,9 +218,11 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
         return 0;
     }
     if (cells == 0) return 1;
-    // The servers' parts of the fixed grid are held to the grid they are sent.
+    // The servers' parts of the fixed grid are held to the grid they are sent, and their
+    // detailed parts to the rows its operations and metrics can give.
     engines::PthGrid fixed;
     KeepFixedGrid(engines::readFixedGrid(flightPath, fixed) ? std::optional(fixed) : std::nullopt);
+    KeepDetailedRowsPerReceiver(DetailedRowsPerReceiver(flightPath));
     state.scenarioStatus[static_cast<size_t>(position)] = kRunning;
     state.runEnd = 0;
     auto* peer = dynamic_cast<DistributedRun*>(frame->Servers().peer.get());

@@ -1,18 +1,19 @@
 #include "apx/run/result_merge.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,7 +29,6 @@
 #include "apx/run/run_manager.h"
 #include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
-#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -41,6 +41,7 @@ namespace {
 // How each field of a result row is carried: text, double, single precision, whole number.
 const std::string kDetailedFields = "TTDDTTTTTTTFIFFFFFFF";
 const std::string kStandardFields = "TIIFFFDD" + std::string(17, 'F');
+const std::string kPointFields = "TD";
 
 // Where each field of a table's records lies. Rows keep their record's bytes and are
 // taken apart by their own table's layout only where a key or the merged table needs a
@@ -143,9 +144,10 @@ public:
         if (file == nullptr && fd >= 0) ::close(fd);
         return f.OpenCopy(file, name);
     }
-    // The copy written whole over `target`; a link there is replaced, never written through.
-    bool WriteOver(const std::string& target) const {
-        core::SafeFileWriter out(target);
+    // The copy written whole over the folder's file `name`; a link there is replaced, never
+    // written through.
+    bool WriteOver(const platform::FolderHandle& folder, const std::string& name) const {
+        core::SafeFileWriter out(folder, name);
         if (!out.Open()) return false;
         char buffer[65536];
         bool ok = true;
@@ -167,38 +169,58 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file{nullptr, &std::fclose};
 };
 
-// One kind of result: the case's table, its parts and the messages about them.
+// Who wrote part k, for messages: its run server, or the part's own name for a local part.
+std::string PartWriter(const std::vector<std::string>& servers, int k) {
+    const size_t cell = static_cast<size_t>(k);
+    return cell < servers.size() && !servers[cell].empty() ? servers[cell] : "A run server";
+}
+
+// One kind of result: the case's table, its parts and the messages about them. Every file is
+// reached through the case folder opened once, by its name there.
 class ResultKind {
 public:
-    ResultKind(const std::string& folder, const std::string& table, const std::string& caseId,
-               bool local, int parts)
-        : m_folder(folder), m_table(table), m_caseId(caseId), m_local(local), m_parts(parts) {}
+    ResultKind(const platform::FolderHandle& folder, const std::string& table,
+               const std::string& caseId, const PartNaming& naming, int parts)
+        : m_folder(folder),
+          m_table(table),
+          m_caseId(caseId),
+          m_local(naming.local),
+          m_servers(naming.cellServers),
+          m_parts(parts) {}
 
-    std::string CasePath() const { return m_folder + m_table; }
+    const std::string& Table() const { return m_table; }
+    std::string CasePath() const { return m_folder.PathOf(m_table).string(); }
     int Parts() const { return m_parts; }
-    std::string PartPath(int k) const {
+    std::string PartName(int k) const {
         char suffix[16];
         if (m_local) {
             std::snprintf(suffix, sizeof suffix, "_%02d", k);
-            return m_folder + fs::path(m_table).stem().string() + suffix +
+            return fs::path(m_table).stem().string() + suffix +
                    fs::path(m_table).extension().string();
         }
         std::snprintf(suffix, sizeof suffix, "%06d", k);
-        return m_folder + m_table + suffix;
+        return m_table + suffix;
     }
+    std::string PartPath(int k) const { return m_folder.PathOf(PartName(k)).string(); }
     // Takes the copy of every part there is; false (reported) when one cannot be taken. A
     // server's cell without its table has lost receivers; a local part without one had none
-    // to compute, and without part 0 the kind has no results.
-    bool TakeParts() {
+    // to compute, and without part 0 the kind has no results. A part larger than `largest`
+    // gives for it is refused from its size, before a byte of it is copied.
+    template <class Largest>
+    bool TakeParts(Largest largest) {
         m_copies.clear();
         for (int k = 0; k < m_parts; ++k) {
             platform::InputStatus status;
-            std::FILE* copy = platform::privateCopy(PartPath(k), status);
+            const std::uint64_t bound = largest(k);
+            std::FILE* copy = m_folder.PrivateCopy(PartName(k), status, bound);
             if (copy != nullptr) {
                 m_copies.emplace_back(copy);
                 continue;
             }
             if (status == platform::InputStatus::NotRegular) return NotRegular(PartPath(k));
+            if (status == platform::InputStatus::TooLarge)
+                return WrongPart(k, platform::inputStatusText(status, bound) +
+                                        ", more than the rows of its cell can take");
             if (status != platform::InputStatus::Missing || !m_local)
                 return Fail("Unable to open", PartPath(k));
             if (k == 0) return true;
@@ -215,9 +237,8 @@ public:
     // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
     // is replaced, never written through. False (reported) when it cannot be written.
     bool PlaceFirstPart() const {
-        if (!m_copies[0].WriteOver(CasePath())) return Fail("Unable to open", CasePath());
-        std::error_code ec;
-        fs::remove(PartPath(0), ec);
+        if (!m_copies[0].WriteOver(m_folder, m_table)) return Fail("Unable to open", CasePath());
+        m_folder.Remove(PartName(0));
         return true;
     }
     bool Fail(const char* what, const std::string& path, const std::string& table = {}) const {
@@ -228,14 +249,16 @@ public:
             "'" + path + "' " + platform::inputStatusText(platform::InputStatus::NotRegular), {});
     }
     // A part whose rows are not its cell's receivers.
-    bool WrongCell(int k, const std::string& why, const std::vector<std::string>& servers) const {
-        const size_t cell = static_cast<size_t>(k);
-        const std::string server =
-            cell < servers.size() && !servers[cell].empty() ? servers[cell] : "A run server";
-        apx::platform::showMessage(server + " computed cell " + std::to_string(k) +
-                                       ", but its table '" + PartPath(k) +
-                                       "' does not hold the cell's receivers: " + why +
-                                       ".  Nothing of Case '" + m_caseId + "' is merged.",
+    bool WrongCell(int k, const std::string& why) const {
+        return WrongPart(k, "does not hold the cell's receivers: " + why);
+    }
+    // A part that cannot be merged: `why` says what its table does.
+    bool WrongPart(int k, const std::string& why) const {
+        const std::string table = "table '" + PartPath(k) + "' ";
+        apx::platform::showMessage((m_local ? "The part " + table
+                                            : PartWriter(m_servers, k) + " computed cell " +
+                                                  std::to_string(k) + ", but its " + table) +
+                                       why + ".  Nothing of Case '" + m_caseId + "' is merged.",
                                    "ERROR", MB_ICONWARNING);
         return false;
     }
@@ -272,8 +295,7 @@ public:
         for (int k = 1; k < static_cast<int>(m_copies.size()); ++k) {
             if (!m_copies[static_cast<size_t>(k)].Taken()) continue;
             if (!ReadPart(k, take)) return false;
-            std::error_code ec;
-            fs::remove(PartPath(k), ec);
+            m_folder.Remove(PartName(k));
         }
         return true;
     }
@@ -281,7 +303,7 @@ public:
     bool Create(const std::string& templates, Write write) const {
         core::DbfFile out;
         const std::string templatePath = templates + m_table;
-        if (!out.Open(core::DbfFile::kCreate, templatePath.c_str(), CasePath().c_str()))
+        if (!out.Create(templatePath.c_str(), m_folder, m_table))
             return Fail("Unable to open", CasePath());
         write(out);
         return out.Close() || Fail("Unable to open", CasePath());
@@ -296,8 +318,10 @@ private:
         return false;
     }
 
-    std::string m_folder, m_table, m_caseId;
+    platform::FolderHandle m_folder;
+    std::string m_table, m_caseId;
     bool m_local;
+    std::vector<std::string> m_servers;
     int m_parts;
     std::vector<PartCopy> m_copies;
     // The layouts of the tables read, for the rows taken from them.
@@ -404,6 +428,10 @@ bool QuietDetailedReceivers(const CaseKinds& parts, const CaseReceivers& r,
     return true;
 }
 
+// A detailed row is told from the others of its receiver by its metric and its operation
+// (aircraft, operation type, profile, stage, runway, track and sub-track).
+const std::vector<int> kDetailedRowKey = {1, 5, 6, 7, 8, 9, 10, 11};
+
 // Each part of a distributed case held against its cell's receivers; false (reported) at the
 // first that is unreadable or holds other receivers.
 bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
@@ -416,7 +444,7 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
             core::DbfFile part;
             if (!kind->OpenPart(part, k)) return false;
             const std::string why = CellPartMismatch(part, ruleOf(k));
-            if (!why.empty()) return kind->WrongCell(k, why, naming.cellServers);
+            if (!why.empty()) return kind->WrongCell(k, why);
         }
         return true;
     };
@@ -436,7 +464,8 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
                      std::vector<std::string> required;
                      std::set_difference(cell.begin(), cell.end(), none.begin(), none.end(),
                                          std::back_inserter(required));
-                     return CellPartRule{required, cell, false, 2, 3, 4, r.repeatedMetric};
+                     return CellPartRule{required,         cell,           false, 2, 3, 4,
+                                         r.repeatedMetric, kDetailedRowKey};
                  }) &&
            check(parts.location, points(r.location)) &&
            check(parts.population, points(r.population)) && check(parts.standard, [&](int k) {
@@ -446,17 +475,113 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
            });
 }
 
+// The number a field's text holds, when it holds one (a blank field, or the stars of a
+// number too wide for the engine's field, merge as 0); one beyond every double is infinite.
+std::optional<double> NumberIn(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec == std::errc::result_out_of_range) return HUGE_VAL;
+    if (r.ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+// Whether `value`, carried as `kind` is, goes whole into field n of the merged table: no
+// number that is not finite, none wider than the field, none beyond the type it is carried
+// in (a cast of such a number is no number).
+bool FieldTakes(const core::DbfFile& merged, int n, char kind, double value) {
+    if (!std::isfinite(value)) return false;
+    if (kind == 'F')
+        return std::fabs(value) <= std::numeric_limits<float>::max() &&
+               merged.HoldsNumber(n, static_cast<float>(value));
+    if (kind == 'I')
+        return std::fabs(std::trunc(value)) <= std::numeric_limits<std::int32_t>::max() &&
+               merged.HoldsNumber(n, std::trunc(value));
+    return merged.HoldsNumber(n, value);
+}
+
+// Every number of every part of the kind, its fields carried as `fields` says, goes whole
+// into the case's table made from `templatePath`; false (reported, naming the part, row and
+// field) at the first that does not.
+bool CheckPartValues(const ResultKind& kind, const std::string& templatePath,
+                     const std::string& fields) {
+    if (!kind.HasParts()) return true;
+    core::DbfFile merged;
+    if (!merged.Open(core::DbfFile::kRead, templatePath.c_str()))
+        return kind.Fail("Unable to open", templatePath);
+    for (int k = 0; k < kind.Parts(); ++k) {
+        if (!kind.HasPart(k)) continue;
+        std::string why;
+        int rowNumber = 0;
+        const bool read = kind.ReadPart(k, [&](const Row& row) {
+            ++rowNumber;
+            for (size_t i = 0; i < fields.size() && why.empty(); ++i) {
+                if (fields[i] == 'T') continue;
+                const int n = static_cast<int>(i) + 1;
+                const std::string_view text = row.layout->Raw(row.record, i + 1);
+                const std::optional<double> value = NumberIn(text);
+                if (!value || FieldTakes(merged, n, fields[i], *value)) continue;
+                const core::DbfFieldDescriptor* field = merged.GetFieldDescriptor(n);
+                why = "holds a value its field cannot take: '" + Trimmed(CString(text)) +
+                      "' in field " + (field != nullptr ? field->GetName().str() : "") +
+                      " of row " + std::to_string(rowNumber);
+            }
+        });
+        if (!read) return false;
+        if (!why.empty()) return kind.WrongPart(k, why);
+    }
+    return true;
+}
+
+// The most bytes a part of `rows` rows can take in the layout of the table `templatePath`:
+// its header (at most what its two-byte size can say), its records and its end mark. No
+// bound for rows not known (below 0) or a template that does not open.
+std::uint64_t LargestPart(long double rows, const std::string& templatePath) {
+    core::DbfFile t;
+    if (rows < 0 || !t.Open(core::DbfFile::kRead, templatePath.c_str())) return UINT64_MAX;
+    const long double bytes = 65535.0L + rows * t.GetRecordSize() + 1;
+    return bytes < 1e18L ? static_cast<std::uint64_t>(bytes) : UINT64_MAX;
+}
+
+long double CellCount(long long points, int cell) {
+    return static_cast<long double>(CellPoints(points, cell).count);
+}
+
 }  // namespace
+
+platform::FolderHandle OpenStudyFolder(const fs::path& folder) {
+    const fs::path study = cases::StudyFolder();
+    const fs::path below = folder.lexically_relative(study);
+    const bool inStudy = !study.empty() && !below.empty() && *below.begin() != "..";
+    return platform::FolderHandle::OpenBelow(inStudy ? study : folder.parent_path(), folder);
+}
+
+bool StillTheFolderWritten(const platform::FolderHandle& folder, const std::string& what) {
+    if (folder.StillAt()) return true;
+    platform::showMessage("'" + folder.Path().string() +
+                              "' was moved or replaced while the results of " + what +
+                              " were written to it: " + what + " is not computed.",
+                          "ERROR", MB_ICONWARNING);
+    return false;
+}
 
 int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
                      const std::string& studyFolder, const std::string& templates,
                      const ResultKinds& kinds, const PartNaming& naming) {
-    const std::string folder = caseFolder.back() == '/' ? caseFolder : caseFolder + "/";
     const std::string study = studyFolder.back() == '/' ? studyFolder : studyFolder + "/";
     const std::string from = templates.back() == '/' ? templates : templates + "/";
+    // Every file of the case is reached through its folder opened here, never by its path.
+    const platform::FolderHandle folder = OpenStudyFolder(caseFolder);
+    if (!folder.IsOpen()) {
+        platform::showMessage("Unable to open '" + caseFolder + "'.  Could not merge the files " +
+                                  "from multiprocessor run for Case '" + caseId + "'.",
+                              "ERROR", MB_ICONWARNING);
+        return 0;
+    }
     auto kind = [&](bool asked, unsigned table, int parts) {
         std::optional<ResultKind> k;
-        if (asked) k.emplace(folder, Table(table), caseId, naming.local, parts);
+        if (asked) k.emplace(folder, Table(table), caseId, naming, parts);
         return k;
     };
     CaseKinds parts{kind(kinds.detailed, IDS_GRID_DTL_NAME, naming.detailed),
@@ -464,11 +589,38 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
                     kind(kinds.population, IDS_POP_NOIS_NAME, naming.population),
                     kind(kinds.standard || kinds.detailed, IDS_GRID_STD_NAME, naming.standard)};
     // Each part is read once, into a copy of the client's own, before any is checked or
-    // merged: the rows merged are the rows checked.
-    for (std::optional<ResultKind>* k :
-         {&parts.detailed, &parts.location, &parts.population, &parts.standard})
-        if (*k && !(*k)->TakeParts()) return 0;
-    // Nothing of a distributed case is merged until every part has been found to be its cell's.
+    // merged: the rows merged are the rows checked. A server's part larger than its cell's
+    // rows can be is refused before it is copied.
+    const CaseReceivers* r = naming.local ? nullptr : naming.receivers;
+    auto take = [&](std::optional<ResultKind>& k, auto rowsOfCell) {
+        return !k || k->TakeParts([&](int cell) {
+            return LargestPart(r != nullptr ? rowsOfCell(cell) : -1.0L, from + k->Table());
+        });
+    };
+    const bool taken =
+        take(parts.detailed,
+             [&](int k) {
+                 return naming.detailedRowsPerReceiver < 0 ? -1.0L
+                                                           : CellCount(PointCount(r->detailed), k) *
+                                                                 naming.detailedRowsPerReceiver;
+             }) &&
+        take(parts.location,
+             [&](int k) { return CellCount(static_cast<long long>(r->location.size()), k); }) &&
+        take(parts.population,
+             [&](int k) { return CellCount(static_cast<long long>(r->population.size()), k); }) &&
+        take(parts.standard, [&](int k) {
+            return CellCount(PointCount(r->standard), k) + CellCount(PointCount(r->detailed), k);
+        });
+    if (!taken) return 0;
+    // Nothing is merged until every number of every part goes whole into its field and every
+    // part of a distributed case has been found to be its cell's.
+    const std::pair<const std::optional<ResultKind>*, const std::string*> numbers[] = {
+        {&parts.detailed, &kDetailedFields},
+        {&parts.location, &kPointFields},
+        {&parts.population, &kPointFields},
+        {&parts.standard, &kStandardFields}};
+    for (const auto& [k, fields] : numbers)
+        if (*k && !CheckPartValues(**k, from + (*k)->Table(), *fields)) return 0;
     if (!naming.local && naming.receivers != nullptr && !CheckCellParts(parts, naming)) return 0;
     std::set<std::string> names;
     if (parts.detailed && !MergeDetailed(*parts.detailed, from, names)) return 0;
@@ -477,7 +629,8 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
     if (parts.population && !MergePoints(*parts.population, from, study + Table(IDS_POP_PTS_DBF)))
         return 0;
     if (parts.standard && !MergeStandard(*parts.standard, from, names)) return 0;
-    return 1;
+    // The tables were written where the folder is now, or the case has no results.
+    return StillTheFolderWritten(folder, "Case '" + caseId + "'") ? 1 : 0;
 }
 
 namespace {
@@ -489,52 +642,40 @@ constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*
 constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
-// The folder is reached without following a link on the way below the study (or, outside
-// one, below its parent folder), and each file goes by its name in the folder opened: a
-// folder a run server turned into a link is not emptied wherever the link leads.
-void DeleteMatching(const fs::path& folder, Patterns patterns, Patterns bare) {
-    const fs::path study = cases::StudyFolder();
-    const fs::path below = folder.lexically_relative(study);
-    const bool inStudy = !study.empty() && !below.empty() && *below.begin() != "..";
-    const int fd = platform::openFolderBelow(inStudy ? study : folder.parent_path(), folder);
-    if (fd < 0) return;
-    DIR* entries = ::fdopendir(fd);
-    if (entries == nullptr) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string name = entry->d_name;
+// The folder is opened once, without following a link on the way below the study (or,
+// outside one, below its parent folder), and each file goes by its name in it: a folder a
+// run server turned into a link is not emptied wherever the link leads.
+void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Patterns bare) {
+    for (const std::string& name : folder.Names()) {
         struct stat st {};
         // A link goes as a file does, whatever it names; folders stay.
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
-            continue;
+        if (!folder.Stat(name, st) || S_ISDIR(st.st_mode)) continue;
         bool hit = false;
         for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
         if (name.find('.') == std::string::npos)
             for (const char* p : bare) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
-        if (hit) ::unlinkat(fd, name.c_str(), 0);
+        if (hit) folder.Remove(name);
     }
-    ::closedir(entries);
 }
 
 }  // namespace
 
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
-    DeleteMatching(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str()),
-                   kCaseTables, kBareGrids);
+    DeleteMatching(
+        OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str())),
+        kCaseTables, kBareGrids);
 }
 
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds) {
-    const fs::path folder(scenarioFolder);
+    const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
     DeleteMatching(folder,
                    {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*",
                     "loc_nois*.dbf*", "zontra*.grd*"},
                    {});
     // A case's contouring grid was made from the results that go: it goes with them.
     for (const std::string& c : caseIds)
-        DeleteMatching(folder / Trimmed(c.c_str()),
+        DeleteMatching(folder.Child(Trimmed(c.c_str())),
                        {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*",
                         "loc_nois*.dbf*", "zontra*.grd*"},
                        kBareGrids);
@@ -542,21 +683,28 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
 
 int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,
                    const ResultKinds& kinds) {
+    // The scenario's folder and its cases' are opened once; every copy goes through them.
+    const platform::FolderHandle scenario = OpenStudyFolder(scenarioFolder);
+    const std::string what = "Scenario '" + fs::path(scenarioFolder).filename().string() + "'";
+    if (!scenario.IsOpen()) return StillTheFolderWritten(scenario, what) ? 1 : 0;
+    std::vector<platform::FolderHandle> written{scenario};
     for (const std::string& c : caseIds) {
         const std::string id = Trimmed(c.c_str());
-        const fs::path caseFolder = fs::path(scenarioFolder) / id;
+        const platform::FolderHandle caseFolder = written.emplace_back(scenario.Child(id));
         auto copy = [&](unsigned table) {
-            const fs::path from = caseFolder / Table(table);
-            if (!core::CopyFileWhole(from,
-                                     fs::path(scenarioFolder) / ("BASE_" + id + "_" + Table(table)),
-                                     platform::Links::Refuse))
-                AfxMessageBox(("Unable to copy '" + from.string() + "'.").c_str());
+            if (!core::CopyFileWhole(caseFolder, Table(table), scenario,
+                                     "BASE_" + id + "_" + Table(table)))
+                AfxMessageBox(
+                    ("Unable to copy '" + caseFolder.PathOf(Table(table)).string() + "'.").c_str());
         };
         if (kinds.location) copy(IDS_LOC_NOIS_NAME);
         if (kinds.population) copy(IDS_POP_NOIS_NAME);
         if (kinds.detailed) copy(IDS_GRID_DTL_NAME);
         if (kinds.standard || kinds.detailed) copy(IDS_GRID_STD_NAME);
     }
+    // Copies made where a folder no longer is are not the scenario's.
+    for (const platform::FolderHandle& folder : written)
+        if (!StillTheFolderWritten(folder, what)) return 0;
     return 1;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The result tables of a case computed in parts: the parts' tables merged into the case's
 // four tables, the base copies kept after a scenario's run, and the removal of old results.
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/base/folder_handle.h"
 
 namespace apx::run {
 
@@ -28,12 +31,25 @@ struct PartNaming {
     // before anything is merged. `cellServers` names the server of each cell for messages.
     const CaseReceivers* receivers = nullptr;
     std::vector<std::string> cellServers;
+    // The most detailed rows one receiver can have (one per operation and metric); -1 when
+    // not known. A server's part larger than its cell's rows can be is refused unread.
+    long long detailedRowsPerReceiver = -1;
 };
+
+// A folder of the study opened once, without following a link on the way below the study
+// (outside a study, below its parent folder); not open when a link is on the way.
+platform::FolderHandle OpenStudyFolder(const std::filesystem::path& folder);
+// Whether the folder the results of `what` ("Case 'CASE1'") were written to is still where
+// its path leads; false after a message saying it was moved or replaced.
+bool StillTheFolderWritten(const platform::FolderHandle& folder, const std::string& what);
 
 // Merges the case folder's part tables into its result tables; 1, or 0 after a reported
 // failure. `studyFolder` holds the study's point tables, `templates` the empty tables.
-// Parts are read only when they are regular files (never through a link), and the case's
-// tables are replaced whole, a link in their place replaced rather than written through.
+// The case folder is opened once and every part is read, every table written and every
+// part removed by its name there; parts are read only when they are regular files (never
+// through a link), and the case's tables are replaced whole, a link in their place replaced
+// rather than written through. Every number merged must go whole into its field. When the
+// folder is found moved or replaced at the end, the merge fails.
 int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
                      const std::string& studyFolder, const std::string& templates,
                      const ResultKinds& kinds, const PartNaming& naming);
@@ -47,7 +63,9 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
 // cases, each written whole and renamed into place; a copy that fails (or whose table is
-// not a regular file) is shown and the next goes ahead. Returns 1.
+// not a regular file) is shown and the next goes ahead. The folders are opened once and
+// every copy goes through them. Returns 1, or 0 after a message when a folder was found
+// moved or replaced.
 int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,
                    const ResultKinds& kinds);
 

@@ -1,5 +1,6 @@
 // Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +19,13 @@
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/res/ids.h"
 #include "apx/run/cells.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/terrain_check.h"
-#include "engines/common/dbf_table.h"
 #include "engines/common/pth_records.h"
 #include "platform/base/input_file.h"
 #include "platform/base/string_source.h"
@@ -82,10 +84,10 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
 
 namespace {
 
-// The part files of a case's fixed grid, in joining order.
-std::vector<fs::path> PartGridNames(const fs::path& folder, int count, bool standalone) {
+// The names of the part files of a case's fixed grid, in joining order.
+std::vector<std::string> PartGridNames(int count, bool standalone) {
     const std::string base = platform::loadString(IDS_FIXEDGRID);
-    std::vector<fs::path> names;
+    std::vector<std::string> names;
     for (int k = 0; k < count; ++k) {
         char name[64];
         if (count > 1 && standalone)
@@ -94,7 +96,7 @@ std::vector<fs::path> PartGridNames(const fs::path& folder, int count, bool stan
             std::snprintf(name, sizeof name, "%s", base.c_str());
         else
             std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
-        names.push_back(folder / name);
+        names.emplace_back(name);
     }
     return names;
 }
@@ -111,12 +113,11 @@ struct JoinFailure {
     bool written = false;  // the joint itself is cut
 };
 
-// The joint's file, made anew: whatever was left in its place (a link above all) is
-// removed, never opened.
-std::FILE* CreateJoint(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// The joint's file `name` of the case folder, made anew: whatever was left in its place (a
+// link above all) is removed, never opened.
+std::FILE* CreateJoint(const platform::FolderHandle& folder, const std::string& name) {
+    folder.Remove(name);
+    const int fd = folder.CreateNew(name, 0666);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) ::close(fd);
@@ -186,24 +187,34 @@ std::string PointMismatch(const char* record, const CellGridPoints& cell, size_t
     return {};
 }
 
-// Appends the part's whole 16-byte records to `out` (a trailing piece is dropped). A part
-// is read only when it is a regular file: a run server may have left a link in its place.
+std::string WrongSize(const std::string& part, std::uint64_t cellBytes) {
+    return "Size of \"" + part + "\" is not " + std::to_string(cellBytes) +
+           " bytes, that of its cell's points. ";
+}
+
+// Appends the whole 16-byte records of the folder's part `name` to `out` (a trailing piece is
+// dropped). The part is read once, into a private copy, and only when it is a regular file:
+// a run server may have left a link in its place, or cut or grow the part while it is read.
 // A server's part holds its cell's points in order, each with a level, and no other point
-// (`cell` null: a local part).
-JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path& outPath,
-                           const CellGridPoints* cell) {
-    platform::InputStatus status;
-    std::uint64_t size = 0;
-    std::FILE* in = platform::openRegularFile(part, "rb", status, &size, platform::Links::Refuse);
-    if (in == nullptr && status == platform::InputStatus::NotRegular)
-        return {"Unable to open \"" + part.string() + "\": it " +
-                platform::inputStatusText(status) + ". "};
-    if (in == nullptr) return {"Unable to open \"" + part.string() + "\". "};
+// (`cell` null: a local part): one larger than that is refused before it is copied, and the
+// copy joined must be of the cell's size.
+JoinFailure AppendPartGrid(const platform::FolderHandle& folder, const std::string& name,
+                           std::FILE* out, const fs::path& outPath, const CellGridPoints* cell) {
+    const std::string part = folder.PathOf(name).string();
     const std::uint64_t cellBytes = cell != nullptr ? cell->points.size() * kGridRecordSize : 0;
+    platform::InputStatus status;
+    std::FILE* in = folder.PrivateCopy(name, status, cell != nullptr ? cellBytes : UINT64_MAX);
+    if (in == nullptr && status == platform::InputStatus::TooLarge)
+        return {WrongSize(part, cellBytes)};
+    if (in == nullptr && status == platform::InputStatus::NotRegular)
+        return {"Unable to open \"" + part + "\": it " + platform::inputStatusText(status) + ". "};
+    if (in == nullptr) return {"Unable to open \"" + part + "\". "};
+    struct stat copied {};
+    const std::uint64_t size =
+        ::fstat(::fileno(in), &copied) == 0 ? static_cast<std::uint64_t>(copied.st_size) : 0;
     if (cell != nullptr && size != 0 && size != cellBytes) {
         std::fclose(in);
-        return {"Size of \"" + part.string() + "\" is not " + std::to_string(cellBytes) +
-                " bytes, that of its cell's points. "};
+        return {WrongSize(part, cellBytes)};
     }
     char record[kGridRecordSize];
     JoinFailure failure;
@@ -214,14 +225,13 @@ JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path&
         const std::string why =
             cell != nullptr && p < cell->points.size() ? PointMismatch(record, *cell, p) : "";
         if (!why.empty())
-            failure.message = "\"" + part.string() + "\" " + why + ". ";
+            failure.message = "\"" + part + "\" " + why + ". ";
         else if (std::fwrite(record, 1, sizeof record, out) != sizeof record)
             failure = {WriteError(outPath, errno), true};
     }
     const bool empty = std::ftell(in) == 0;
     std::fclose(in);
-    if (failure.message.empty() && empty)
-        failure.message = "Size of \"" + part.string() + "\" is zero. ";
+    if (failure.message.empty() && empty) failure.message = "Size of \"" + part + "\" is zero. ";
     return failure;
 }
 
@@ -229,53 +239,62 @@ JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path&
 
 int RunManager::MergePartGrids(int parts, const CString& scenario, const CString& caseId) {
     const MainFrameRunState& state = *TheRunState();
-    const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
-    const fs::path tempPath = folder / "temp_grid";
+    const std::string what = "Case '" + Trimmed(caseId) + "'";
+    // The case folder is opened once: every part, the joint and the grid go by their names in
+    // it, so that a folder swapped for a link afterwards leads none of them elsewhere.
+    const platform::FolderHandle folder =
+        OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId));
+    if (!folder.IsOpen()) {
+        StillTheFolderWritten(folder, what);
+        return -3;
+    }
+    const std::string tempName = "temp_grid";
+    const fs::path tempPath = folder.PathOf(tempName);
     std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 60 && (out = CreateJoint(tempPath)) == nullptr; ++attempt)
+    for (int attempt = 0; attempt < 60 && (out = CreateJoint(folder, tempName)) == nullptr;
+         ++attempt)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     if (out == nullptr) {
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
         return -3;
     }
-    const std::vector<fs::path> names = PartGridNames(
-        folder, state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
+    const std::vector<std::string> names =
+        PartGridNames(state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
     for (size_t k = 0; k < names.size(); ++k) {
-        const fs::path& name = names[k];
         // A server's part is held to its cell of the grid the case was sent with.
         std::optional<CellGridPoints> cell;
         if (!state.standalone && m_fixedGrid)
             cell = FixedCellPoints(*m_fixedGrid, static_cast<int>(k));
         const JoinFailure failure =
-            cell || state.standalone ? AppendPartGrid(name, out, tempPath, cell ? &*cell : nullptr)
-                                     : JoinFailure{"The flight paths of Case '" + Trimmed(caseId) +
-                                                   "' hold no fixed grid to join its parts to. "};
+            cell || state.standalone
+                ? AppendPartGrid(folder, names[k], out, tempPath, cell ? &*cell : nullptr)
+                : JoinFailure{"The flight paths of " + what +
+                              " hold no fixed grid to join its parts to. "};
         if (failure.message.empty()) continue;
         std::fclose(out);
         // A joint cut by a failed write is of no use; one stopped at a bad part stays.
-        std::error_code ec;
-        if (failure.written) fs::remove(tempPath, ec);
+        if (failure.written) folder.Remove(tempName);
         Say(failure.message);
         return -3;
     }
     // The join is whole only once its last bytes reached the file.
     if (std::fclose(out) != 0) {
         const int error = errno;
-        std::error_code ec;
-        fs::remove(tempPath, ec);
+        folder.Remove(tempName);
         Say(WriteError(tempPath, error));
         return -3;
     }
     // The rename replaces the old grid whole; until it has, the parts stay.
-    std::error_code ec;
-    fs::rename(tempPath, folder / platform::loadString(IDS_GRID), ec);
-    if (ec) {
+    if (!folder.Rename(tempName, platform::loadString(IDS_GRID))) {
         Say("Unable to rename \"" + tempPath.string() + "\". ");
         return -3;
     }
-    for (const fs::path& name : names)
-        if (!fs::remove(name, ec)) Say("Unable to delete \"" + name.string() + "\". ");
-    return 0;
+    folder.Sync();
+    for (const std::string& name : names)
+        if (!folder.Remove(name))
+            Say("Unable to delete \"" + folder.PathOf(name).string() + "\". ");
+    // A grid joined where the folder no longer is, is not the case's.
+    return StillTheFolderWritten(folder, what) ? 0 : -3;
 }
 
 int RunManager::WriteScenarioLog(const CString& scenario) {
@@ -285,7 +304,11 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
     const cases::CScenario* record = FindScenario(*doc, scenario);
     auto* caseDoc = cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     const std::string id = Trimmed(scenario);
-    const fs::path logPath = cases::StudyFolder() / id / "scen_log.dbf";
+    // The scenario folder is opened once: the old log is read and the new one put in its
+    // place by their names in it.
+    const platform::FolderHandle folder = OpenStudyFolder(cases::StudyFolder() / id);
+    const std::string logName = "scen_log.dbf";
+    const fs::path logPath = folder.PathOf(logName);
     const fs::path templatePath =
         fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";
     const std::vector<std::string> caseIds = doc->GetScenarioCases(scenario);
@@ -297,51 +320,59 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
     std::map<std::string, std::string> kept;
     const MainFrameRunState& state = *TheRunState();
     const auto* entry = dynamic_cast<const ScenarioCases*>(state.casesToRun.FindText(id.c_str()));
-    std::error_code ec;
-    if (entry != nullptr && fs::exists(logPath, ec)) {
-        engines::DbfTable old;
-        if (!old.open(engines::DbfTable::kRead, logPath.string())) {
-            Say("Could not open \"" + logPath.string() + "\".");
+    struct stat found {};
+    if (entry != nullptr && folder.Stat(logName, found)) {
+        platform::InputStatus status;
+        core::DbfFile old;
+        if (!old.OpenCopy(folder.PrivateCopy(logName, status), logPath.string())) {
+            // A damaged log has said so.
+            if (!old.IsDamaged()) Say("Could not open \"" + logPath.string() + "\".");
             return 0;
         }
-        while (old.next_record()) {
-            const std::string c = Trimmed(old.get_text(1).c_str());
-            if (entry->cases.FindText(c.c_str()) == nullptr) kept[c] = old.get_text(9);
+        while (old.ReadNext()) {
+            CString c, date;
+            old.GetField(1, c);
+            old.GetField(9, date);
+            if (entry->cases.FindText(Trimmed(c).c_str()) == nullptr) kept[Trimmed(c)] = date.str();
         }
-        old.close();
     }
 
     // The new log is written beside the old one and takes its place only when whole.
-    engines::DbfTable log;
-    log.set_message_sink([](const std::string&) {});
-    if (!log.open(engines::DbfTable::kCreate, templatePath.string(), logPath.string())) {
+    core::DbfFile log;
+    if (!log.Create(templatePath.c_str(), folder, logName)) {
         Say("Could not create \"" + logPath.string() + "\".");
         return 0;
     }
     for (const std::string& c : caseIds) {
-        log.blank_record();
-        log.set_text(1, c);
+        log.BlankRecord();
+        log.SetField(1, c.c_str());
         const auto* kase = caseDoc != nullptr
                                ? dynamic_cast<const cases::CCase*>(
                                      FindStoredRecord<cases::CTCase>(*caseDoc, c.c_str()))
                                : nullptr;
         if (kase != nullptr) {
-            log.set_text(2, kase->description.str());
-            log.set_text(3, kase->created.str());
-            log.set_real(4, kase->temperature);
-            log.set_real(5, kase->pressure);
-            log.set_char(6, kase->modifyNpd == 1 ? 'Y' : 'N');
-            log.set_real(7, kase->humidity);
-            log.set_real(8, kase->headwind);
+            log.SetField(2, kase->description.GetString());
+            log.SetField(3, kase->created.GetString());
+            log.SetFieldDouble(4, kase->temperature);
+            log.SetFieldDouble(5, kase->pressure);
+            log.SetFieldChar(6, kase->modifyNpd == 1 ? 'Y' : 'N');
+            log.SetFieldDouble(7, kase->humidity);
+            log.SetFieldDouble(8, kase->headwind);
         }
         const auto old = kept.find(c);
-        log.set_text(9, old != kept.end() ? old->second : newDate.str());
-        log.append_record();
+        log.SetField(9, old != kept.end() ? old->second.c_str() : newDate.GetString());
+        log.AppendRecord();
     }
-    if (!log.close()) {
+    if (!log.Close()) {
         Say("Could not create \"" + logPath.string() + "\".");
         return 0;
     }
+    // The run log is the finishing's last step: a folder it or an earlier step wrote to that
+    // is no longer where its path leads fails the scenario.
+    const std::string what = "Scenario '" + id + "'";
+    if (!StillTheFolderWritten(folder, what)) return 0;
+    for (const std::string& c : CasesToCompute(scenario, caseIds))
+        if (!StillTheFolderWritten(folder.Child(Trimmed(c.c_str())), what)) return 0;
     return 1;
 }
 

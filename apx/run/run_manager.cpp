@@ -488,7 +488,8 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         }
         DeleteCaseResultFiles(id.str(), c);
         // What an engine killed before could not remove goes with the results it was making.
-        engines::removeLeftTemporaryFiles(cases::StudyFolder() / Trimmed(id) / Trimmed(c.c_str()));
+        engines::removeLeftTemporaryFiles(
+            OpenStudyFolder(cases::StudyFolder() / Trimmed(id) / Trimmed(c.c_str())));
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
@@ -498,7 +499,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     }
     // The finishing steps write into the scenario's folder and its cases' folders.
     if (!failed && !FoldersAreTheStudys(id, CasesToCompute(id, cases))) failed = true;
-    if (!failed) SaveScenarioBaseCopies(id);
+    if (!failed && SaveScenarioBaseCopies(id) == 0) failed = true;
     if (!failed && FinishScenarioRun(id) != 0) {
         // A grid that could not be joined keeps its parts for another try.
         m_keepFailedResults = true;
@@ -814,6 +815,7 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
     if (!state->standalone) {
         naming.receivers = &receivers;
         naming.cellServers = CellServerNames();
+        naming.detailedRowsPerReceiver = m_detailedRowsPerReceiver;
     }
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),

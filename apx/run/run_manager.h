@@ -182,7 +182,8 @@ public:
     // The run date and duration of a scenario whose last distributed case has merged.
     void SaveScenarioRunTimes(const CString& scenario) override;
 
-    // The base copies of the results of the scenario's cases computed in this run; 1.
+    // The base copies of the results of the scenario's cases computed in this run; 1, or 0
+    // when a folder was found moved or replaced.
     int SaveScenarioBaseCopies(const CString& scenario);
     // Removes a failed scenario's results.
     void DeleteScenarioResultFiles(const CString& scenario);
@@ -193,6 +194,9 @@ public:
     // The fixed contour grid the run servers' parts of the case are held to, as the case's
     // flight-path file gave it when the case was sent; nothing without one.
     void KeepFixedGrid(std::optional<engines::PthGrid> grid) { m_fixedGrid = std::move(grid); }
+    // The most detailed rows one receiver of the case can have, as its flight-path file gave
+    // them when the case was sent; -1 when not known.
+    void KeepDetailedRowsPerReceiver(long long rows) { m_detailedRowsPerReceiver = rows; }
     // Rewrites the scenario's scen_log.dbf: 1 written (or no scenario table), 0 failed.
     int WriteScenarioLog(const CString& scenario);
 
@@ -280,6 +284,7 @@ private:
     bool m_keepFailedResults = false;
     bool m_lastRunComplete = false;
     std::optional<engines::PthGrid> m_fixedGrid;
+    long long m_detailedRowsPerReceiver = -1;
     // What stopped the run before the noise of every scenario was computed, other than a
     // failed scenario or an abort; empty when nothing did.
     std::string m_stopReason;

@@ -200,15 +200,18 @@ void ReplacedFile::abandon() {
 }
 
 int removeLeftTemporaryFiles(const std::filesystem::path& folder, std::optional<pid_t> pid) {
+    return removeLeftTemporaryFiles(platform::FolderHandle::Open(folder), pid);
+}
+
+int removeLeftTemporaryFiles(const platform::FolderHandle& folder, std::optional<pid_t> pid) {
     int removed = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::optional<pid_t> owner = temporaryFileOwner(it->path().filename().string());
-        if (!owner || (pid ? *owner != *pid : isRunning(*owner)) || !it->is_regular_file(ec))
+    for (const std::string& name : folder.Names()) {
+        const std::optional<pid_t> owner = temporaryFileOwner(name);
+        struct stat st {};
+        if (!owner || (pid ? *owner != *pid : isRunning(*owner)) || !folder.Stat(name, st) ||
+            !S_ISREG(st.st_mode))
             continue;
-        std::error_code ignored;
-        if (std::filesystem::remove(it->path(), ignored)) ++removed;
+        if (folder.Remove(name)) ++removed;
     }
     return removed;
 }

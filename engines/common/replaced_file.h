@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::engines {
 
 class ReplacedFile {
@@ -61,6 +63,9 @@ private:
 // abandon them left behind: those of process `pid`, or with none given those of every
 // process that no longer runs. The number removed.
 int removeLeftTemporaryFiles(const std::filesystem::path& folder,
+                             std::optional<pid_t> pid = std::nullopt);
+// The same in a folder opened once: each file goes by its name there.
+int removeLeftTemporaryFiles(const platform::FolderHandle& folder,
                              std::optional<pid_t> pid = std::nullopt);
 
 }  // namespace apx::engines

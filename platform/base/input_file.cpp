@@ -38,11 +38,16 @@ std::string inputStatusText(InputStatus status, std::uint64_t bound) {
 
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
                            std::uint64_t* size, Links links) {
+    return openRegularFileAt(AT_FDCWD, path, mode, status, size, links);
+}
+
+std::FILE* openRegularFileAt(int folder, const std::filesystem::path& name, const char* mode,
+                             InputStatus& status, std::uint64_t* size, Links links) {
     // Looked at before it is opened, so that no device is opened at all; opened without
     // waiting, and looked at again, so that a pipe put in its place meanwhile is refused.
     const bool follow = links == Links::Follow;
     struct stat before {};
-    if ((follow ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before)) != 0) {
+    if (::fstatat(folder, name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
         status = failureOf(errno);
         return nullptr;
     }
@@ -51,8 +56,9 @@ std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, 
         return nullptr;
     }
     const bool update = std::strchr(mode, '+') != nullptr;
-    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC |
-                                            (follow ? 0 : O_NOFOLLOW));
+    const int fd =
+        ::openat(folder, name.c_str(),
+                 (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         // A link put in the file's place after it was looked at.
         status = errno == ELOOP && !follow ? InputStatus::NotRegular : failureOf(errno);
@@ -93,9 +99,20 @@ std::FILE* unnamedFile() {
 }  // namespace
 
 std::FILE* privateCopy(const std::filesystem::path& path, InputStatus& status) {
+    return privateCopyAt(AT_FDCWD, path, status);
+}
+
+std::FILE* privateCopyAt(int folder, const std::filesystem::path& name, InputStatus& status,
+                         std::uint64_t maxBytes) {
     std::uint64_t size = 0;
-    std::FILE* in = openRegularFile(path, "rb", status, &size, Links::Refuse);
+    std::FILE* in = openRegularFileAt(folder, name, "rb", status, &size, Links::Refuse);
     if (in == nullptr) return nullptr;
+    // Refused from its size, before a byte of it is copied.
+    if (size > maxBytes) {
+        std::fclose(in);
+        status = InputStatus::TooLarge;
+        return nullptr;
+    }
     std::FILE* copy = unnamedFile();
     bool ok = copy != nullptr;
     // A file that grows while it is read is taken as it was when opened.

@@ -33,12 +33,20 @@ enum class Links { Follow, Refuse };
 // counts as NotRegular.
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
                            std::uint64_t* size = nullptr, Links links = Links::Follow);
+// The same for `name` in the folder open as descriptor `folder` (AT_FDCWD: the current one).
+std::FILE* openRegularFileAt(int folder, const std::filesystem::path& name, const char* mode,
+                             InputStatus& status, std::uint64_t* size = nullptr,
+                             Links links = Links::Follow);
 
 // A private copy of the regular file at `path`, read once and never through a link: an
 // unnamed file in the system's temporary folder that no other process can reach, open for
 // reading at its start. Null, with `status` saying why, when the file was not taken. What
 // others do to the file afterwards no longer changes what the copy holds.
 std::FILE* privateCopy(const std::filesystem::path& path, InputStatus& status);
+// The same for `name` in the folder open as descriptor `folder`; a file of more than
+// `maxBytes` is refused as TooLarge from its size, before a byte of it is copied.
+std::FILE* privateCopyAt(int folder, const std::filesystem::path& name, InputStatus& status,
+                         std::uint64_t maxBytes = UINT64_MAX);
 
 // A binary stream on the file when it is a regular file; otherwise a failed stream that was
 // never opened, so a pipe never blocks the reader waiting for a writer.

@@ -14,7 +14,9 @@
 //              and each of its points a standard row in the standard grid part.
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
-//              connection), hang (jobs are reported running, never done), nopart0 (cell
+//              connection), hang (jobs are reported running, never done), failold (from
+//              the second job on, the job is reported running and the server's earlier,
+//              finished cell failed, and nothing more is said of it), nopart0 (cell
 //              0 is reported done without its tables), meddle (before each job's own
 //              answers, every other cell of the case is reported done), slow (each job
 //              is answered after 300 ms).
@@ -36,7 +38,14 @@
 //              opens a part, the part with every row twice is written over it while it is
 //              read; both watch the parts for --watch ms), linkcase and linkscenario
 //              (once the last cell is written, the case or scenario folder is moved aside
-//              and a link to --plant put in its place).
+//              and a link to --plant put in its place), linkcase@WHEN and linkscenario@WHEN
+//              (the same once the client has read the last cell's standard grid part, WHEN
+//              read; once it makes the first base copy in the scenario folder, base; or once
+//              it makes the joint of the fixed grid in the case folder, join; watched for
+//              --watch ms), redouble (each detailed row written a second time with other
+//              values), badvalues (the location part's first value nan, its second 1e300),
+//              cutgrid (the last cell's part of the fixed grid cut to half as soon as the
+//              client opens it).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
@@ -54,6 +63,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +72,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -279,6 +290,7 @@ struct GridPoint {
     std::string grid;
     int i = 0, j = 0;
     double x = 0, y = 0;
+    double shift = 0;  // added to every value made from the point
 };
 
 // The points of the scenario's grids of one type, grid by grid, I outer and J inner.
@@ -306,11 +318,13 @@ std::vector<std::string> PointIds(const fs::path& table) {
 
 // How a hostile server spoils the part tables it writes.
 struct Spoil {
-    bool twice = false;     // every row written twice
-    bool nextCell = false;  // the next cell's rows written as the job's
-    bool ghost = false;     // a row of a grid the scenario does not have
-    bool empty = false;     // no rows at all
-    std::string beside;     // written beside the part, its name followed by this
+    bool twice = false;        // every row written twice
+    bool nextCell = false;     // the next cell's rows written as the job's
+    bool ghost = false;        // a row of a grid the scenario does not have
+    bool empty = false;        // no rows at all
+    bool otherValues = false;  // every row written again with other values
+    bool badValues = false;    // a point part's first value nan, its second 1e300
+    std::string beside;        // written beside the part, its name followed by this
 };
 
 // The receivers a part of the job holds: its own cell's, or the next cell's.
@@ -345,7 +359,7 @@ void GridRow(DbfTable& t, const GridPoint& g) {
     t.set_int(3, g.j);
     t.set_real(4, g.x);
     t.set_real(5, g.y);
-    for (int f = 9; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
+    for (int f = 9; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0 + g.shift);
     t.append_record();
 }
 
@@ -380,7 +394,7 @@ void DetailedRows(DbfTable& t, const GridPoint& g, const std::vector<Operation>&
         t.set_text(9, "RW");
         t.set_text(10, "T");
         t.set_char(11, '0');
-        for (int f = 12; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
+        for (int f = 12; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0 + g.shift);
         t.append_record();
     }
 }
@@ -402,6 +416,12 @@ bool WriteGridPart(const Job& job, const std::string& table,
     return WritePart(job, table, spoil, [&](DbfTable& t) {
         for (const GridPoint* point : cell)
             for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy) rowsOf(t, *point);
+        if (spoil.otherValues)
+            for (const GridPoint* point : cell) {
+                GridPoint other = *point;
+                other.shift = 1;
+                rowsOf(t, other);
+            }
         if (spoil.ghost) rowsOf(t, GridPoint{"GHOST", 1, 1, 0, 0});
     });
 }
@@ -416,6 +436,8 @@ bool WritePointPart(const Job& job, const std::string& table, const std::vector<
                 t.blank_record();
                 t.set_text(1, ids[static_cast<size_t>(p)]);
                 t.set_real(2, static_cast<double>(p));
+                if (spoil.badValues && p - share.first < 2)
+                    t.set_text(2, p == share.first ? "nan" : "1e300");
                 t.append_record();
             }
     });
@@ -483,6 +505,9 @@ bool WriteTables(const Job& job, const std::set<std::string>& modes, const Spoil
     standard.ghost = modes.count("ghost") != 0;
     Spoil detailed = spoil;
     detailed.empty = modes.count("nodetail") != 0;
+    detailed.otherValues = modes.count("redouble") != 0;
+    Spoil location = spoil;
+    location.badValues = modes.count("badvalues") != 0;
     bool ok = true;
     auto wrote = [&](bool done, const char* table) {
         if (done) written.emplace_back(table);
@@ -504,7 +529,7 @@ bool WriteTables(const Job& job, const std::set<std::string>& modes, const Spoil
         wrote(WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf"), spoil),
               "pop_nois.dbf");
     if (on[3])
-        wrote(WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf"), spoil),
+        wrote(WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf"), location),
               "loc_nois.dbf");
     return ok;
 }
@@ -599,6 +624,82 @@ void StartSpoilingOnRead(const Job& job, const std::set<std::string>& modes,
                           rewrite);
 }
 
+// Set once the connection has ended: the watchers stop waiting.
+std::atomic<bool> g_connectionEnded{false};
+
+// An inotify descriptor watching `path` for `mask`; -1 when it cannot. Made before the cell is
+// reported done, so that no step of the client's is missed.
+int WatchFor(const fs::path& path, std::uint32_t mask) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch >= 0 && ::inotify_add_watch(watch, path.c_str(), mask) < 0) {
+        ::close(watch);
+        return -1;
+    }
+    return watch;
+}
+
+// Does `act` once at the first event of `watch` (for a folder: about an entry whose name
+// begins with one of `names`), waiting --watch ms at most, or until the connection ends.
+void ActOnEvent(int watch, std::vector<std::string> names, std::function<void()> act) {
+    if (watch < 0) return;
+    const auto until = Clock::now() + std::chrono::milliseconds(g_options.watch);
+    for (bool done = false; !done && !g_connectionEnded && Clock::now() < until;) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n && !done;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const std::string name = event->len > 0 ? event->name : "";
+            done = names.empty();
+            for (const std::string& start : names) done = done || name.rfind(start, 0) == 0;
+            if (done) act();
+        }
+    }
+    ::close(watch);
+}
+
+// The case or scenario folder turned into a link to --plant when the client reaches the step
+// `modes` name (see linkcase@WHEN).
+void SwapFolderAtStep(const Job& job, const std::set<std::string>& modes,
+                      std::vector<std::thread>& watchers) {
+    const fs::path scenarioFolder = job.caseFolder.parent_path();
+    for (const char* which : {"linkcase", "linkscenario"}) {
+        const fs::path folder = std::string(which) == "linkcase" ? job.caseFolder : scenarioFolder;
+        int watch = -1;
+        std::vector<std::string> names;
+        if (modes.count(std::string(which) + "@read") != 0) {
+            watch = WatchFor(PartPath(job, "grid_std.dbf"), IN_CLOSE_NOWRITE);
+        } else if (modes.count(std::string(which) + "@base") != 0) {
+            watch = WatchFor(scenarioFolder, IN_CREATE | IN_MOVED_TO);
+            names = {"BASE_", ".BASE_"};
+        } else if (modes.count(std::string(which) + "@join") != 0) {
+            watch = WatchFor(job.caseFolder, IN_CREATE);
+            names = {"temp_grid"};
+        } else {
+            continue;
+        }
+        watchers.emplace_back(ActOnEvent, watch, names,
+                              [folder] { PlantFolder(folder, g_options.plant); });
+    }
+}
+
+// The cell's part of the fixed grid cut to half as soon as the client opens it.
+void CutGridOnOpen(const Job& job, std::vector<std::thread>& watchers) {
+    char name[32];
+    std::snprintf(name, sizeof name, job.cell == 0 ? "fixedgrid" : "fixedgrid%06d", job.cell);
+    const fs::path part = job.caseFolder / name;
+    std::error_code ec;
+    const auto size = fs::file_size(part, ec);
+    if (ec) return;
+    watchers.emplace_back(ActOnEvent, WatchFor(part, IN_OPEN), std::vector<std::string>{},
+                          [part, size] {
+                              std::error_code ignored;
+                              fs::resize_file(part, size / 2, ignored);
+                          });
+}
+
 bool WriteCell(const Job& job, const std::set<std::string>& modes,
                std::vector<std::thread>& watchers) {
     Spoil spoil;
@@ -632,6 +733,8 @@ bool WriteCell(const Job& job, const std::set<std::string>& modes,
         ok = PlantFolder(job.caseFolder, g_options.plant) && ok;
     if (last && modes.count("linkscenario") != 0)
         ok = PlantFolder(scenarioFolder, g_options.plant) && ok;
+    if (last) SwapFolderAtStep(job, modes, watchers);
+    if (last && modes.count("cutgrid") != 0) CutGridOnOpen(job, watchers);
     return ok;
 }
 
@@ -643,6 +746,8 @@ std::string Reply(int cell, int state) {
 void Serve(Connection& connection, const std::set<std::string>& modes) {
     int jobs = 0;
     std::vector<std::thread> watchers;
+    g_connectionEnded = false;
+    int earlier = -1;  // the last cell this server finished
     for (std::string text; connection.NextText(text);) {
         Job job;
         if (!ParseJob(text, job)) continue;
@@ -665,6 +770,10 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
             continue;
         }
         connection.Send(Reply(job.cell, 2));
+        if (modes.count("failold") != 0 && earlier >= 0) {
+            connection.Send(Reply(earlier, 7));
+            continue;
+        }
         if (modes.count("heartbeat") != 0) {
             while (!connection.Waiting(250)) connection.Send(Reply(job.cell, 2));
             continue;
@@ -677,7 +786,9 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
         const bool written =
             (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job, modes, watchers);
         connection.Send(Reply(job.cell, written ? 3 : 9));
+        earlier = job.cell;
     }
+    g_connectionEnded = true;
     for (std::thread& watcher : watchers) watcher.join();
 }
 

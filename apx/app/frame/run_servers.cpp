@@ -21,7 +21,7 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/safe_file.h"
 #include "platform/base/file_lookup.h"
-#include "platform/base/safe_path.h"
+#include "platform/base/folder_handle.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
@@ -402,15 +402,19 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
             "Reply of run server " + std::to_string(server) + ", which is no longer used: ignored");
         return;
     }
-    // A server speaks only of the cells it was sent.
-    if (!firstDone && (cell == nullptr || cell->server != server)) {
+    // A server speaks only of the cell it holds now: what it says of a cell it finished, gave
+    // back or was never sent changes nothing (a failure of its own earlier cell, or "running"
+    // after "done" in one packet).
+    const bool holds = cell != nullptr && cell->server == server && CellInHand(*cell);
+    if (!firstDone && !holds) {
         AppendServerLine(
             server, host,
             "Reply of run server " + std::to_string(server) + " about cell " +
                 std::to_string(reply.cell) +
-                (cell == nullptr || cell->server < 0
-                     ? ", which no server was sent"
-                     : ", which run server " + std::to_string(cell->server) + " was sent") +
+                (cell == nullptr || cell->server < 0 ? ", which no server was sent"
+                 : cell->server != server
+                     ? ", which run server " + std::to_string(cell->server) + " was sent"
+                     : ", which it no longer holds") +
                 ": ignored");
         return;
     }
@@ -418,8 +422,9 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
     cell->server = server;
     cell->state = reply.state;
     cell->text = reply.word.c_str();
-    // The stall limit and the hold limit count from the sending: a server that says the same
-    // again and again does not hold its cell any longer for it.
+    // The hold limit counts from the sending: a server that says the same again and again does
+    // not hold its cell any longer for it. The stall limit counts from what it said last.
+    cell->lastHeard = Now();
     if (CellFailed(cell->state)) {
         // A server that failed a cell gets no other; the cell goes to another server.
         cell->state = kCellWaiting;
@@ -495,17 +500,21 @@ void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds,
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
+        if (!CellInHand(cell)) continue;
         const std::int64_t held = now - cell.startTime;
-        const bool silent = cell.state == kCellDispatched && held >= staleSeconds;
-        const bool tooLong =
-            (cell.state == kCellDispatched || cell.state == kCellRunning) && held >= holdSeconds;
+        const std::int64_t quiet = now - std::max(cell.startTime, cell.lastHeard);
+        // Silence for the stall limit sends a cell out again whatever its server said before;
+        // a server that keeps talking holds it no longer than the hold limit.
+        const bool silent = quiet >= staleSeconds;
+        const bool tooLong = held >= holdSeconds;
         if (!silent && !tooLong) continue;
         // A server that went quiet on its cell, or held it longer than any cell takes, is
         // given no cell again: the cell goes to another.
         if (ServerEntry* entry = Server(cell.server)) entry->available = FALSE;
         AppendToRemoteLog("Run server " + std::to_string(cell.server) +
                           (silent ? " has said nothing of cell " : " has held cell ") +
-                          std::to_string(cell.number) + " for " + std::to_string(held) +
+                          std::to_string(cell.number) + " for " +
+                          std::to_string(silent ? quiet : held) +
                           (silent ? " s" : " s, longer than a server may hold a cell") +
                           ": the cell goes out again");
         cell.formerServer = cell.server;
@@ -536,8 +545,11 @@ void CMainFrame::WriteComputeStatus() const {
     const fs::path study = App()->GetStudyPath();
     fs::path folder = study;
     for (size_t i = 1; i + 1 < parts.size(); ++i) folder /= parts[i];
-    // A case folder that a server turned into a link is written through by nobody.
-    if (!apx::platform::linkOnTheWay(study, folder).empty()) return;
+    // The case folder is opened without following a link on the way and the file written by
+    // its name there: a case folder a server turned into a link is written through by nobody.
+    const apx::platform::FolderHandle caseFolder =
+        apx::platform::FolderHandle::OpenBelow(study, folder);
+    if (!caseFolder.IsOpen()) return;
     std::string status;
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     char group[64];
@@ -546,7 +558,7 @@ void CMainFrame::WriteComputeStatus() const {
         std::snprintf(group, sizeof group, "%d:%d:", cell.number, cell.state);
         status += group + cell.text.str() + ";";
     }
-    apx::core::SafeFileWriter out(folder / kComputeStatusFile);
+    apx::core::SafeFileWriter out(caseFolder, kComputeStatusFile);
     if (!out.Open()) return;
     if (std::fwrite(status.data(), 1, status.size(), out.File()) == status.size()) out.Commit();
 }
@@ -575,7 +587,7 @@ void CMainFrame::SendJob(const ServerJob& job) {
     AppendServerLine(job.server, entry->host, text);
     cell->state = kCellDispatched;
     cell->server = job.server;
-    cell->startTime = Now();
+    cell->startTime = cell->lastHeard = Now();
     // Another server may be free for another waiting cell.
     m_run.dispatch = TRUE;
     if (m_servers.distributingRunManager != nullptr) m_servers.peer->StartDistributedRun();

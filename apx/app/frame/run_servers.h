@@ -63,7 +63,10 @@ struct RunJobCell {
     int state = 0;
     CString text;                // the host word of the last reply
     std::int64_t startTime = 0;  // when it was sent (seconds); replies do not move it
-    int server = -1;             // the server it was sent to or that last answered for it
+    // When the server holding it last spoke of it, or when it was sent (seconds): the stall
+    // limit counts from here.
+    std::int64_t lastHeard = 0;
+    int server = -1;  // the server it was sent to or that last answered for it
     // The server that held it too long before it went out again: its result still counts
     // when it comes first.
     int formerServer = -1;
@@ -73,6 +76,10 @@ inline constexpr int kCellDispatched = 1;
 inline constexpr int kCellRunning = 2;
 inline constexpr int kCellDone = 3;
 inline bool CellFailed(int state) { return state > kCellDone || state < 0; }
+// The server a cell was sent to holds it until it answers for it as done, failed or given back.
+inline bool CellInHand(const RunJobCell& cell) {
+    return cell.state == kCellDispatched || cell.state == kCellRunning;
+}
 
 // One text a server sent (its zero byte taken off) and the server whose connection carried it.
 struct ServerText {

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -82,6 +85,20 @@ bool DbfFile::Open(int mode, const char* path, const char* newPath) {
     }
 }
 
+bool DbfFile::Create(const char* templatePath, const platform::FolderHandle& folder,
+                     const std::string& name) {
+    if (!Open(kRead, templatePath)) return false;
+    m_mode = kCreate;
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string target = folder.FindName(name).value_or(lower);
+    m_name = folder.PathOf(target).string();
+    return StartWriting(std::make_unique<SafeFileWriter>(folder, target));
+}
+
 bool DbfFile::OpenCopy(std::FILE* file, const std::string& name) {
     Close();
     m_damaged = m_notRegular = m_emptyFile = false;
@@ -158,7 +175,11 @@ bool DbfFile::StartNewTable(const std::filesystem::path& target, bool bBackup) {
         }
     }
     m_name = target.string();
-    m_writer = std::make_unique<SafeFileWriter>(target);
+    return StartWriting(std::make_unique<SafeFileWriter>(target));
+}
+
+bool DbfFile::StartWriting(std::unique_ptr<SafeFileWriter> writer) {
+    m_writer = std::move(writer);
     if (!m_writer->Open()) {
         Forget();
         return false;
@@ -337,6 +358,15 @@ void DbfFile::SetFieldDouble(int n, double v) {
     const DbfFieldDescriptor* f = m_header.GetField(n);
     if (f == nullptr) return;
     SetFieldNumber(n, PrintFixed(v, f->GetDecimals(), f->GetWidth()).c_str());
+}
+
+bool DbfFile::HoldsNumber(int n, double v) const {
+    const DbfFieldDescriptor* f = m_header.GetField(n);
+    if (f == nullptr || !std::isfinite(v)) return false;
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed,
+                                 f->GetDecimals());
+    return r.ec == std::errc() && r.ptr - buffer <= f->GetWidth();
 }
 
 bool DbfFile::CopyFieldNamesTo(DbfFile& other) const {

@@ -29,6 +29,10 @@ public:
     // refuse a table whose header counts other than the records the file holds, or whose
     // header is of another size than its fields need, after the damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
+    // Mode 3 into an open folder: the new table `name` (an existing file of that name in any
+    // case, else the name in lower case) is written and put in place relative to the folder.
+    bool Create(const char* templatePath, const platform::FolderHandle& folder,
+                const std::string& name);
     // Reads the table from `file`, open for reading (a private copy of a table), from its
     // start; the table owns the file from then on. `name` names the table in messages.
     bool OpenCopy(std::FILE* file, const std::string& name);
@@ -80,6 +84,9 @@ public:
     void SetFieldChar(int n, char c);
     void SetFieldInt(int n, int v);
     void SetFieldDouble(int n, double v);
+    // Whether SetFieldDouble would store `v` whole: finite and, printed with the field's
+    // decimals, no wider than the field.
+    bool HoldsNumber(int n, double v) const;
 
     bool CopyFieldNamesTo(DbfFile& other) const;
     bool CopyRecordTo(DbfFile& dest) const;
@@ -93,6 +100,7 @@ private:
     // aside); else the damaged-table message is shown.
     bool HoldsItsRecords() const;
     bool StartNewTable(const std::filesystem::path& target, bool bBackup);
+    bool StartWriting(std::unique_ptr<SafeFileWriter> writer);
     // The file ends after the records counted, with the end mark.
     bool EndAfterRecords();
     bool WriteNewHeader();

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/base/testing/temp_dir.h"
 
@@ -45,6 +49,40 @@ TEST_F(CopyFileWholeTest, ALinkedSourceIsCopiedOnlyWhenLinksAreFollowed) {
     ASSERT_TRUE(CopyFileWhole(dir_ / "linked.dbf", dir_ / "target.dbf", Links::Follow));
     EXPECT_EQ(apx::testing::readFile(dir_ / "target.dbf"), "not the study's");
     EXPECT_TRUE(fs::is_symlink(dir_ / "linked.dbf"));
+}
+
+// Files replaced and copied through a folder opened once go into that folder, even after its
+// path was turned into a link: the file outside keeps its bytes, the temporary file is gone,
+// and a replaced file keeps its permissions.
+TEST_F(CopyFileWholeTest, WritesThroughAFolderOpenedOnceStayInIt) {
+    fs::create_directories(dir_ / "case");
+    fs::create_directories(dir_ / "outside");
+    std::ofstream(dir_ / "case" / "grid_std.dbf") << "the old table";
+    fs::permissions(dir_ / "case" / "grid_std.dbf", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(dir_ / "outside" / "grid_std.dbf") << "outside's table";
+    const platform::FolderHandle folder = platform::FolderHandle::OpenBelow(dir_, dir_ / "case");
+    fs::rename(dir_ / "case", dir_ / "case.moved");
+    fs::create_directory_symlink(dir_ / "outside", dir_ / "case");
+
+    SafeFileWriter out(folder, "grid_std.dbf");
+    ASSERT_TRUE(out.Open());
+    std::fputs("the new table", out.File());
+    ASSERT_TRUE(out.Commit());
+    ASSERT_TRUE(CopyFileWhole(folder, "grid_std.dbf", folder, "BASE_grid_std.dbf"));
+    EXPECT_FALSE(CopyFileWhole(folder, "missing.dbf", folder, "BASE_missing.dbf"));
+
+    const fs::path moved = dir_ / "case.moved";
+    EXPECT_EQ(apx::testing::readFile(moved / "grid_std.dbf"), "the new table");
+    EXPECT_EQ(apx::testing::readFile(moved / "BASE_grid_std.dbf"), "the new table");
+    EXPECT_EQ(fs::status(moved / "grid_std.dbf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(moved))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BASE_grid_std.dbf", "grid_std.dbf"}));
+    EXPECT_EQ(apx::testing::readFile(dir_ / "outside" / "grid_std.dbf"), "outside's table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "outside"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -28,10 +31,8 @@ mode_t PermissionsFor(const std::filesystem::path& target) {
     return 0666 & ~mask;
 }
 
-bool CopyInto(std::FILE* to, const std::filesystem::path& from,
-              apx::platform::Links links = apx::platform::Links::Follow) {
-    apx::platform::InputStatus status;
-    std::FILE* in = apx::platform::openRegularFile(from, "rb", status, nullptr, links);
+// Copies the rest of `in` to `to` and closes `in`.
+bool CopyAndClose(std::FILE* in, std::FILE* to) {
     if (in == nullptr) return false;
     char buffer[65536];
     bool ok = true;
@@ -43,14 +44,67 @@ bool CopyInto(std::FILE* to, const std::filesystem::path& from,
     return ok && std::fflush(to) == 0;
 }
 
+bool CopyInto(std::FILE* to, const std::filesystem::path& from,
+              apx::platform::Links links = apx::platform::Links::Follow) {
+    apx::platform::InputStatus status;
+    return CopyAndClose(apx::platform::openRegularFile(from, "rb", status, nullptr, links), to);
+}
+
+// A name for a temporary file beside `name`, new each time.
+std::string TemporaryName(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%06x%04x", random() & 0xffffff,
+                  counter.fetch_add(1) & 0xffff);
+    return "." + name + suffix;
+}
+
 }  // namespace
 
 SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
 
+SafeFileWriter::SafeFileWriter(platform::FolderHandle folder, std::string name)
+    : m_target(folder.PathOf(name)), m_folder(std::move(folder)), m_name(std::move(name)) {}
+
 SafeFileWriter::~SafeFileWriter() { Discard(); }
+
+bool SafeFileWriter::OpenInFolder() {
+    // The target's permissions, or those a new file gets; a link there lends nothing.
+    struct stat st {};
+    mode_t mode = 0666;
+    if (m_folder.Stat(m_name, st) && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        m_tempName = TemporaryName(m_name);
+        fd = m_folder.CreateNew(m_tempName, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        m_tempName.clear();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    ::fchmod(fd, mode);
+    m_file = ::fdopen(fd, "w+b");
+    if (m_file == nullptr) ::close(fd);
+    return m_file != nullptr;
+}
 
 bool SafeFileWriter::Open(bool bCopyTarget) {
     Discard();
+    if (!m_name.empty()) {
+        apx::platform::InputStatus status;
+        if (OpenInFolder() &&
+            (!bCopyTarget || CopyAndClose(m_folder.OpenFile(m_name, status), m_file)))
+            return true;
+        Discard();
+        return false;
+    }
     std::string pattern = FolderOf(m_target) /
                           std::string(".").append(m_target.filename().string()).append(".XXXXXX");
     const int fd = ::mkstemp(pattern.data());
@@ -76,6 +130,16 @@ bool SafeFileWriter::Commit() {
     ok = ok && ::fsync(::fileno(m_file)) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
+    if (!m_name.empty()) {
+        ok = ok && m_folder.Rename(m_tempName, m_name);
+        if (!ok) {
+            Discard();
+            return false;
+        }
+        m_tempName.clear();
+        m_folder.Sync();
+        return true;
+    }
     ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!ok) {
         Discard();
@@ -100,6 +164,10 @@ void SafeFileWriter::Discard() {
         std::filesystem::remove(m_temp, ec);
         m_temp.clear();
     }
+    if (!m_tempName.empty()) {
+        m_folder.Remove(m_tempName);
+        m_tempName.clear();
+    }
 }
 
 bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -111,6 +179,19 @@ bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::p
     if (!std::filesystem::is_regular_file(kind)) return false;
     SafeFileWriter writer(target);
     return writer.Open(false) && CopyInto(writer.File(), source, sourceLinks) && writer.Commit();
+}
+
+bool CopyFileWhole(const platform::FolderHandle& from, std::string_view fromName,
+                   const platform::FolderHandle& to, const std::string& toName) {
+    apx::platform::InputStatus status;
+    std::FILE* in = from.OpenFile(fromName, status);
+    if (in == nullptr) return false;
+    SafeFileWriter writer(to, toName);
+    if (!writer.Open(false)) {
+        std::fclose(in);
+        return false;
+    }
+    return CopyAndClose(in, writer.File()) && writer.Commit();
 }
 
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path) {

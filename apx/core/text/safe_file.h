@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/base/folder_handle.h"
 #include "platform/base/input_file.h"
 
 namespace apx::core {
@@ -12,6 +13,10 @@ namespace apx::core {
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(std::filesystem::path target);
+    // The file `name` of an open folder: the temporary file is made, renamed and removed
+    // relative to the folder, never by path, so that a folder swapped for a link after it
+    // was opened leads nothing of it elsewhere.
+    SafeFileWriter(platform::FolderHandle folder, std::string name);
     ~SafeFileWriter();  // discards what was not committed
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -28,10 +33,21 @@ public:
     void Discard();
 
 private:
+    bool OpenInFolder();
+
     std::filesystem::path m_target;
     std::filesystem::path m_temp;
     std::FILE* m_file = nullptr;
+    // For a file of an open folder: the folder and the names in it.
+    platform::FolderHandle m_folder;
+    std::string m_name, m_tempName;
 };
+
+// Replaces `to`'s file `toName` with a byte copy of the regular file `fromName` of `from`,
+// through a temporary file of `to`; no link is followed at either end. False, with the
+// target untouched, when the source is missing, not a regular file, or the copy fails.
+bool CopyFileWhole(const platform::FolderHandle& from, std::string_view fromName,
+                   const platform::FolderHandle& to, const std::string& toName);
 
 // Replaces `target` with a byte copy of `source` through a temporary file; false, with the
 // target untouched, when the source is not a regular file, cannot be read or the copy

@@ -216,6 +216,17 @@ protected:
 
     std::string RemoteLog() { return ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt"); }
 
+    // The case tables of an honest one-server run, kept in a folder `name` beside the study.
+    fs::path OneServerTables(const std::string& name, const std::vector<const char*>& tables) {
+        const fs::path kept = app.Home().root / name;
+        fs::create_directories(kept);
+        StartServers(std::vector<std::string>{""});
+        RunWithoutBoxes();
+        ServerLogs();
+        for (const char* table : tables) fs::copy_file(CaseFolder() / table, kept / table);
+        return kept;
+    }
+
     // The run ended after cell 0 went from the first server to the second, which ran cell 1
     // as well.
     void ExpectFirstCellMovedToTheSecondServer() {
@@ -476,22 +487,63 @@ TEST_F(ServerRun, ASilentServerIsDroppedAfterTheStallLimitAndTheRunEndsOnTheOthe
         "Run server 0 has said nothing of cell 0 for 8 s: the cell goes out again.\n");
 }
 
-// A server that says its cell runs may hold it as long as a cell may take, set in the profile
-// (two minutes here), and no longer: the cell then goes to the other server, and the first
-// one gets no other. Saying again and again that the cell runs holds it no longer.
-TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOtherAfterTheHoldLimit) {
-    // 119 s on, the cell is still held; 120 s on it goes out again.
-    ExpectStalledCellMoved("hang", 5, {{5, 119}, {10, 1}},
+// A server that keeps saying its cell runs may hold it as long as a cell may take, set in the
+// profile (two minutes here), and no longer: the cell then goes to the other server, and the
+// first one gets no other. Saying again and again that the cell runs holds it no longer.
+TEST_F(ServerRun, AServerThatKeepsSayingItsCellRunsHoldsItNoLongerThanTheHoldLimit) {
+    // 119 s on, the cell is still held; 120 s on it goes out again. The stall limit is longer
+    // than the clock's steps: the server is never silent that long.
+    ExpectStalledCellMoved("heartbeat", 200, {{5, 119}, {10, 1}},
                            "Run server 0 has held cell 0 for 120 s, longer than a server may "
                            "hold a cell: the cell goes out again.\n",
                            2);
 }
 
-TEST_F(ServerRun, AServerThatKeepsSayingItsCellRunsHoldsItNoLongerThanTheHoldLimit) {
-    ExpectStalledCellMoved("heartbeat", 5, {{5, 119}, {10, 1}},
-                           "Run server 0 has held cell 0 for 120 s, longer than a server may "
-                           "hold a cell: the cell goes out again.\n",
-                           2);
+// A server that says its cell runs and then nothing, and one that, sent a second cell, says
+// it runs and that its earlier, finished cell failed, and then nothing: once the server has
+// said nothing of the cell it holds for the stall limit, the cell goes to the other server,
+// whatever it said before; the finished cell stays done and goes out no more. The run ends
+// with the tables one server alone makes.
+TEST_F(ServerRun, AServerSilentOnTheCellItHoldsLosesItAfterTheStallLimit) {
+    SetStandardGrid(100, 80);  // 8000 points: three cells
+    const std::vector<const char*> tables = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    const fs::path alone = OneServerTables("alone", tables);
+    ASSERT_FALSE(HasFatalFailure());
+
+    apx::run::DistributedRun::SetPassInterval(100);
+    apx::run::DistributedRun::SetStallSeconds(8);
+    auto job = [](int cell) {
+        return "study\\SCEN1\\CASE1\\flight.pth___000003_00000" + std::to_string(cell);
+    };
+    // The second server is slow: the first is sent cell 0 and, with "failold", cell 2 after it.
+    const std::pair<const char*, int> cases[] = {{"hang", 0}, {"failold", 2}};
+    for (const auto& [mode, held] : cases) {
+        StartServers(mode, "slow");
+        // The clock goes on a second each tenth of a second while the first server holds it.
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&, held = held] {
+            const RunJobCell& cell = app.MainFrame()->RunState().cells[static_cast<size_t>(held)];
+            if (cell.server == 0 && CellInHand(cell)) ++g_now;
+        });
+        clock.start(100);
+        ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes()) << mode;
+        clock.stop();
+        const auto logs = ServerLogs();
+        for (int cell = 0; cell < 3; ++cell)
+            EXPECT_EQ(Count(logs[0], job(cell)) + Count(logs[1], job(cell)), cell == held ? 2 : 1)
+                << mode << " cell " << cell;
+        EXPECT_EQ(Count(logs[0], job(held)), 1) << mode;
+        EXPECT_EQ(Count(logs[1], job(held)), 1) << mode << ": the held cell went to the other";
+        for (const char* table : tables)
+            EXPECT_EQ(Compare(alone / table, CaseFolder() / table), 0) << mode << " " << table;
+        EXPECT_FALSE(RunDate().empty()) << mode;
+        EXPECT_TRUE(std::regex_search(
+            RemoteLog(),
+            std::regex("Run server 0 has said nothing of cell " + std::to_string(held) +
+                       " for [0-9]+ s: the cell goes out "
+                       "again\\.\n")))
+            << mode;
+    }
 }
 
 // A server that gives back every cell it is sent (state 0) is not sent it again while another
@@ -602,22 +654,43 @@ std::map<std::string, std::string> BytesBelow(const fs::path& folder) {
     return files;
 }
 
+// A folder "outside" beside the study, and a folder CASE1 in it, each holding a file of every
+// name a run writes or cleans in a scenario or case folder.
+fs::path OutsideFolder(const fs::path& root) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside / "CASE1");
+    for (const char* name : {"grid_std.dbf",
+                             "grid_dtl.dbf",
+                             "pop_nois.dbf",
+                             "loc_nois.dbf",
+                             "grid_std.dbf000000",
+                             "grid_std.dbf000001",
+                             "grid",
+                             "contour",
+                             "fixedgrid",
+                             "fixedgrid000001",
+                             "flight.pth",
+                             "flight.txt",
+                             "ComputeStatus.txt",
+                             "temp_grid",
+                             "BASE_CASE1_grid_std.dbf",
+                             "BASE_CASE1_pop_nois.dbf",
+                             "BASE_CASE1_loc_nois.dbf",
+                             "scen_log.dbf",
+                             "scen_par.dbf",
+                             "zontra1.grd"}) {
+        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
+        std::ofstream(outside / name) << "outside's " << name;
+    }
+    return outside;
+}
+
 // A server that turns the case folder, or the scenario folder, into a link to a folder
 // outside the study once it has written its last cell: the merge is refused with a message
 // naming the link, and neither that run nor the next writes or deletes a file outside the
 // study, though the folder holds files of every name the run writes or cleans.
 TEST_F(ServerRun, AFolderOfTheRunThatBecomesALinkIsRefusedAndNothingOutsideTheStudyChanges) {
-    const fs::path outside = app.Home().root / "outside";
-    fs::create_directories(outside / "CASE1");
-    for (const char* name :
-         {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid_std.dbf000000",
-          "grid", "contour", "fixedgrid", "fixedgrid000001", "flight.pth", "flight.txt",
-          "ComputeStatus.txt", "temp_grid"}) {
-        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
-        std::ofstream(outside / name) << "outside's " << name;
-    }
-    for (const char* name : {"BASE_CASE1_grid_std.dbf", "scen_log.dbf", "zontra1.grd"})
-        std::ofstream(outside / name) << "outside's " << name;
+    const fs::path outside = OutsideFolder(app.Home().root);
     const auto before = BytesBelow(outside);
     struct Case {
         const char* mode;
@@ -647,19 +720,59 @@ TEST_F(ServerRun, AFolderOfTheRunThatBecomesALinkIsRefusedAndNothingOutsideTheSt
     }
 }
 
+// A server that turns the case folder, or the scenario folder, into a link to a folder outside
+// the study after the run has checked it: as the client reads the server's last part (the
+// merge), as it makes its first base copy, or as it makes the joint of the fixed grid (the
+// finishing). Every step works through the folders it opened before the swap, never by path
+// again, so nothing outside the study is written or deleted, and the swap, found afterwards,
+// fails the scenario without a run date, naming the folder (or the case folder in it).
+TEST_F(ServerRun, AFolderSwappedForALinkAfterItsCheckLeadsNothingOutsideTheStudy) {
+    const fs::path outside = OutsideFolder(app.Home().root);
+    const auto before = BytesBelow(outside);
+    struct Case {
+        const char* mode;
+        bool fixedGrid;
+    };
+    const Case cases[] = {{"linkcase@read", false}, {"linkscenario@read", true},
+                          {"linkcase@base", true},  {"linkscenario@base", false},
+                          {"linkcase@join", true},  {"linkscenario@join", true}};
+    for (const Case& c : cases) {
+        const bool caseFolder = std::string(c.mode).rfind("linkcase", 0) == 0;
+        const fs::path link = caseFolder ? CaseFolder() : app.StudyCopy() / "SCEN1";
+        if (c.fixedGrid) {
+            UseFixedGrid();
+        } else {
+            const_cast<apx::cases::CScenario*>(Scenario())->contour = 0;
+            Scenarios().SetModifiedFlag(TRUE);
+        }
+        StartServers(
+            std::vector<std::string>{c.mode},
+            "--watch 20000 --plant '" + (caseFolder ? outside / "CASE1" : outside).string() + "'");
+        script.OnDialog([](CDialog&) {});
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run()) << c.mode;
+        ServerLogs();
+        ASSERT_TRUE(fs::is_symlink(link)) << c.mode << ": the server swapped the folder";
+        ASSERT_GT(script.Messages().size(), shown) << c.mode;
+        EXPECT_EQ(script.Messages().back().text.rfind("'" + link.string(), 0), 0u)
+            << c.mode << ": " << script.Messages().back().text;
+        EXPECT_EQ(BytesBelow(outside), before) << c.mode;
+        EXPECT_TRUE(RunDate().empty()) << c.mode;
+        // The study as it was, for the next case.
+        fs::remove(link);
+        fs::rename(link.string() + ".moved", link);
+    }
+}
+
 // A server that spoils its parts once the client has read them, renaming a table with every
 // row twice into a part's place as soon as the part was read and closed, or writing it over
 // the part as soon as the part is opened, gets nothing merged but what was checked: the
 // swapped parts' tables are those of an honest server's run, and the rewritten parts' too
 // unless the case fails by a part's name with nothing merged.
 TEST_F(ServerRun, PartsSpoiledOnceReadAreMergedAsCheckedOrNotAtAll) {
-    const char* tables[] = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
-    const fs::path honest = app.Home().root / "honest";
-    fs::create_directories(honest);
-    StartServers(std::vector<std::string>{""});
-    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
-    ServerLogs();
-    for (const char* table : tables) fs::copy_file(CaseFolder() / table, honest / table);
+    const std::vector<const char*> tables = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    const fs::path honest = OneServerTables("honest", tables);
+    ASSERT_FALSE(HasFatalFailure());
 
     for (const char* mode : {"swaponread", "rewriteonread"}) {
         StartServers(std::vector<std::string>{mode});
@@ -709,6 +822,29 @@ TEST_F(ServerRun, AServersFixedGridPartThatIsNotItsCellsFailsTheCase) {
     }
 }
 
+// A server that cuts its part of the fixed grid to half as soon as the client opens it gets
+// its part joined whole, as it was when opened, or the case fails by the part's name: the
+// size is held to the cell's on the copy that is joined.
+TEST_F(ServerRun, AFixedGridPartCutWhileReadIsJoinedWholeOrNotAtAll) {
+    UseFixedGrid();
+    StartServers(std::vector<std::string>{"cutgrid"});
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ServerLogs();
+    if (script.Messages().empty()) {
+        EXPECT_EQ(fs::file_size(CaseFolder() / "grid"), 4802u * 16);
+        EXPECT_FALSE(RunDate().empty());
+        return;
+    }
+    ASSERT_EQ(script.Messages().size(), 1u);
+    // The second cell holds points 3000 to 4801: 1802 points of 16 bytes.
+    EXPECT_EQ(script.Messages()[0].text, "Size of \"" +
+                                             (CaseFolder() / "fixedgrid000001").string() +
+                                             "\" is not 28832 bytes, that of its cell's points. ");
+    EXPECT_FALSE(fs::exists(CaseFolder() / "grid"));
+    EXPECT_TRUE(RunDate().empty());
+}
+
 // A server's part tables that are not those of its cell fail the case, naming the server
 // and the table, and nothing of the case is merged.
 struct HostileParts {
@@ -734,7 +870,14 @@ TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
     const std::string part = (CaseFolder() / p.table).string();
     expected.replace(expected.find("PART"), 4, part);
     ASSERT_EQ(script.Messages().size(), 1u) << script.Texts()[0];
-    EXPECT_EQ(script.Messages()[0].text, expected);
+    const size_t number = expected.find("NNN");
+    if (number == std::string::npos)
+        EXPECT_EQ(script.Messages()[0].text, expected);
+    else
+        EXPECT_TRUE(script.Messages()[0].text.rfind(expected.substr(0, number), 0) == 0 &&
+                    script.Messages()[0].text.find(expected.substr(number + 3)) !=
+                        std::string::npos)
+            << script.Messages()[0].text;
     for (const char* table : {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf", "loc_nois.dbf"})
         EXPECT_FALSE(fs::exists(CaseFolder() / table)) << table;
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "BASE_CASE1_grid_std.dbf"));
@@ -745,16 +888,27 @@ TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Parts, HostilePartRun,
     ::testing::Values(
-        HostileParts{"double", "double", "", false, "loc_nois.dbf000000",
-                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold "
-                     "the cell's receivers: it "
-                     "holds a receiver twice.  Nothing of Case 'CASE1' is merged."},
-        // The first server is slow: the second cell goes to the second server.
+        // Each detailed row again with other values: the same receiver, metric and operation.
         HostileParts{
-            "swap", "slow", "swap", false, "grid_std.dbf000001",
-            "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' does not hold the "
-            "cell's receivers: it "
-            "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."},
+            "redouble", "redouble", "", true, "grid_dtl.dbf000000",
+            "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
+            "cell's receivers: it holds a row twice.  Nothing of Case 'CASE1' is merged."},
+        HostileParts{"badvalues", "badvalues", "", false, "loc_nois.dbf000000",
+                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' holds a value "
+                     "its field cannot take: 'nan' in field METRIC of row 1.  Nothing of Case "
+                     "'CASE1' is merged."},
+        // Every row twice: the standard part of cell 0 is larger than 3000 rows of 150 bytes
+        // with a header of at most 65535 bytes and an end mark can be.
+        HostileParts{"double", "double", "", false, "grid_std.dbf000000",
+                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' is larger "
+                     "than 515536 bytes, more than the rows of its cell can take.  Nothing of "
+                     "Case 'CASE1' is merged."},
+        // The first server is slow: the second cell goes to the second server, which writes
+        // the first cell's 3000 rows where its cell has 600.
+        HostileParts{"swap", "slow", "swap", false, "grid_std.dbf000001",
+                     "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' is larger "
+                     "than 155536 bytes, more than the rows of its cell can take.  Nothing of "
+                     "Case 'CASE1' is merged."},
         HostileParts{
             "ghost", "ghost", "", false, "grid_std.dbf000000",
             "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
@@ -772,11 +926,11 @@ INSTANTIATE_TEST_SUITE_P(
             "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
             "cell's receivers: it lacks receivers of the cell.  Nothing of Case 'CASE1' is "
             "merged."},
-        HostileParts{
-            "swapdetail", "slow", "swap", true, "grid_dtl.dbf000001",
-            "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' does not hold the "
-            "cell's receivers: it "
-            "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."}),
+        // The bound of a detailed part follows the case's operations and metrics (NNN).
+        HostileParts{"swapdetail", "slow", "swap", true, "grid_dtl.dbf000001",
+                     "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' is larger "
+                     "than NNN bytes, more than the rows of its cell can take.  Nothing of Case "
+                     "'CASE1' is merged."}),
     [](const ::testing::TestParamInfo<HostileParts>& info) {
         return std::string(info.param.name);
     });

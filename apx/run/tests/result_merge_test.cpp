@@ -99,6 +99,8 @@ TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
 }
 
 TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
+    WriteTable(caseFolder / "loc_nois.dbf", "loc_nois.dbf", {{"HOME", "50.5"}});
+    const std::string before = apx::testing::readFile(caseFolder / "loc_nois.dbf");
     WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
     WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
     std::ofstream(Part("loc_nois", 2)) << "not a table";
@@ -113,8 +115,8 @@ TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
                   "'.  Could not merge additional 'loc_nois.dbf' files from "
                   "multiprocessor run for Case 'CASE1'.");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.2"}))
-        << "the case table stays until a merged one is whole";
+    EXPECT_EQ(apx::testing::readFile(caseFolder / "loc_nois.dbf"), before)
+        << "the case table stays until a merged one is whole: nothing is merged";
 }
 
 TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
@@ -221,6 +223,153 @@ TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
     EXPECT_EQ(script.Messages().size(), 1u);
 }
 
+// Every number merged goes whole into its field of the case's table: a number that is not
+// finite, wider than its field (METRIC of loc_nois.dbf: 6 characters, 1 decimal; HEIGHT of
+// grid_dtl.dbf: 5, 0) or beyond the whole numbers a whole-number field is carried in fails the
+// case naming the part, the row and the field, and nothing is merged. A blank field, the stars
+// the engine writes for a number too wide, and numbers that fit are merged as before.
+TEST_F(ResultMerge, ANumberItsFieldCannotTakeFailsTheCaseNamingThePart) {
+    auto dtl = [](const char* height) {
+        return std::vector<std::string>{"DNL", "DTL",  "1",  "1", "A320", "D",   "STANDARD",
+                                        "1",   "RW09", "D1", "0", "1",    height};
+    };
+    struct Case {
+        const char* what;
+        Rows location;      // part 1 of loc_nois.dbf (part 0 holds PARK at 61.2)
+        Rows detailed;      // part 0 of grid_dtl.dbf, when not empty
+        const char* table;  // the part named
+        const char* why;    // nothing: merged
+    };
+    const Case cases[] = {
+        {"numbers that fit, a blank and stars",
+         {{"SCHOOL", "9999.9"}, {"HOME", ""}, {"CHURCH", "******"}},
+         {dtl("99999"), dtl("-9999")},
+         "",
+         nullptr},
+        {"nan",
+         {{"SCHOOL", "70.5"}, {"HOME", "nan"}},
+         {},
+         "loc_nois_01.dbf",
+         "'nan' in field METRIC of row 2"},
+        {"infinity",
+         {{"SCHOOL", "-inf"}},
+         {},
+         "loc_nois_01.dbf",
+         "'-inf' in field METRIC of row 1"},
+        {"1e300", {{"SCHOOL", "1e300"}}, {}, "loc_nois_01.dbf", "'1e300' in field METRIC of row 1"},
+        {"beyond every double",
+         {{"SCHOOL", "1e999"}},
+         {},
+         "loc_nois_01.dbf",
+         "'1e999' in field METRIC of row 1"},
+        {"wider than its field",
+         {{"SCHOOL", "1e5"}},
+         {},
+         "loc_nois_01.dbf",
+         "'1e5' in field METRIC of row 1"},
+        {"a whole number beyond 32 bits",
+         {{"SCHOOL", "70.5"}},
+         {dtl("99999"), dtl("9e9")},
+         "grid_dtl_00.dbf",
+         "'9e9' in field HEIGHT of row 2"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(caseFolder)) fs::remove(entry.path());
+        WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
+        WriteTable(Part("loc_nois", 1), "loc_nois.dbf", c.location);
+        if (!c.detailed.empty()) WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", c.detailed);
+        fwtest::Script script;
+        apx::run::ResultKinds kinds;
+        kinds.location = true;
+        kinds.detailed = !c.detailed.empty();
+        const int merged = Merge(kinds);
+        if (c.why == nullptr) {
+            EXPECT_EQ(merged, 1) << c.what;
+            EXPECT_TRUE(script.Messages().empty()) << c.what << ": " << script.Texts()[0];
+            EXPECT_EQ(
+                Dump(caseFolder / "loc_nois.dbf", 2),
+                (std::vector<std::string>{"SCHOOL|9999.9", "CHURCH|0.0", "PARK|61.2", "HOME|0.0"}))
+                << c.what;
+            EXPECT_EQ(
+                Dump(caseFolder / "grid_dtl.dbf", 13),
+                (std::vector<std::string>{"DNL|DTL|1|1|A320|D|STANDARD|1|RW09|D1|0|1.0|99999",
+                                          "DNL|DTL|1|1|A320|D|STANDARD|1|RW09|D1|0|1.0|-9999"}))
+                << c.what;
+            continue;
+        }
+        EXPECT_EQ(merged, 0) << c.what;
+        ASSERT_EQ(script.Messages().size(), 1u) << c.what;
+        EXPECT_EQ(script.Messages()[0].text, "The part table '" + (caseFolder / c.table).string() +
+                                                 "' holds a value its field cannot take: " + c.why +
+                                                 ".  Nothing of Case 'CASE1' is merged.")
+            << c.what;
+        for (const char* table : {"loc_nois.dbf", "grid_dtl.dbf", "grid_std.dbf"})
+            EXPECT_FALSE(fs::exists(caseFolder / table)) << c.what << " " << table;
+        EXPECT_TRUE(fs::exists(caseFolder / c.table)) << c.what << ": the part stays for a look";
+    }
+}
+
+// A server's part larger than the rows of its cell can be is refused from its size, before a
+// byte of it is copied or read: a location cell of four points has at most four rows of 13
+// bytes, and with its header (at most 65535 bytes) and end mark no more than 65588 bytes; a
+// detailed cell of four points with at most three rows each, 12 rows of 122 bytes, no more
+// than 67000. A gibibyte (sparse) is refused by name; honest parts merge.
+TEST_F(ResultMerge, AServersPartLargerThanItsCellsRowsCanBeIsRefusedUnread) {
+    apx::run::CaseReceivers receivers;
+    receivers.location = {"SCHOOL", "CHURCH", "PARK", "HOME"};
+    receivers.detailed = {{"DTL", 2, 2}};
+    auto dtl = [](const char* i, const char* j, const char* metric) {
+        return std::vector<std::string>{metric,     "DTL", i,      j,    "A320", "D",
+                                        "STANDARD", "1",   "RW09", "D1", "0",    "1"};
+    };
+    Rows detailed;
+    for (const char* metric : {"DNL", "LAMAX", "SEL"})
+        for (const char* i : {"1", "2"})
+            for (const char* j : {"1", "2"}) detailed.push_back(dtl(i, j, metric));
+    apx::run::ResultKinds kinds;
+    kinds.location = kinds.detailed = true;
+    apx::run::PartNaming naming;
+    naming.local = false;
+    naming.location = naming.detailed = 1;  // and no standard part
+    naming.receivers = &receivers;
+    naming.cellServers = {"Run server 1 (10.0.0.7)"};
+    naming.detailedRowsPerReceiver = 3;
+    struct Case {
+        const char* table;  // the part made a gibibyte; nothing: none
+        const char* bound;
+    };
+    const Case cases[] = {
+        {"", ""}, {"loc_nois.dbf000000", "65588"}, {"grid_dtl.dbf000000", "67000"}};
+    for (const Case& c : cases) {
+        for (const char* table : {"loc_nois.dbf", "grid_dtl.dbf", "grid_std.dbf"})
+            fs::remove(caseFolder / table);
+        WriteTable(caseFolder / "loc_nois.dbf000000", "loc_nois.dbf",
+                   {{"SCHOOL", "1"}, {"CHURCH", "2"}, {"PARK", "3"}, {"HOME", "4"}});
+        WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", detailed);
+        if (*c.table != '\0') fs::resize_file(caseFolder / c.table, 1ull << 30);
+        fwtest::Script script;
+        const int merged = MergeCaseResults(caseFolder.string(), "CASE1", study.string(),
+                                            kTemplates, kinds, naming);
+        if (*c.table == '\0') {
+            EXPECT_EQ(merged, 1);
+            EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), 12u);
+            continue;
+        }
+        EXPECT_EQ(merged, 0) << c.table;
+        ASSERT_EQ(script.Messages().size(), 1u) << c.table;
+        EXPECT_EQ(script.Messages()[0].text,
+                  "Run server 1 (10.0.0.7) computed cell 0, but its table '" +
+                      (caseFolder / c.table).string() + "' is larger than " + c.bound +
+                      " bytes, more than the rows of its cell can take.  Nothing of Case "
+                      "'CASE1' is merged.")
+            << c.table;
+        EXPECT_FALSE(fs::exists(caseFolder / "loc_nois.dbf")) << c.table;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid_dtl.dbf")) << c.table;
+        fs::remove(caseFolder / c.table);
+    }
+}
+
 // A distributed case's parts are held against their cells before anything is merged: a
 // detailed part holds rows of every detailed receiver of its cell and of no other, none
 // twice; a standard part every standard receiver of its cell once and may add its detailed
@@ -259,6 +408,13 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
     };
     Rows twice = detailed;
     twice.push_back(dtl("1", "1", "A320"));
+    // A row of the same receiver, metric and operation with other values, or with its texts
+    // aligned otherwise, is the same row again.
+    Rows otherValues = detailed;
+    otherValues.push_back(dtl("1", "1", "A320"));
+    otherValues.back()[11] = "99";
+    Rows realigned = detailed;
+    realigned.push_back(dtl("  1", "1 ", " A320"));
     const Case cases[] = {
         {"the cell's own rows", detailed, standard, "", nullptr},
         {"a detailed row twice",
@@ -266,7 +422,15 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
          standard,
          "grid_dtl.dbf000000",
          "it holds a row twice"},
+        {"a detailed row twice with other values", otherValues, standard, "grid_dtl.dbf000000",
+         "it holds a row twice"},
+        {"a detailed row twice, aligned otherwise", realigned, standard, "grid_dtl.dbf000000",
+         "it holds a row twice"},
         {"a row of the run metric twice, switched on as well", twice, standard, "", nullptr, "DNL"},
+        {"a row of the run metric twice with other values", otherValues, standard,
+         "grid_dtl.dbf000000", "it holds a row twice", "DNL"},
+        {"a row of the run metric twice, aligned otherwise", realigned, standard,
+         "grid_dtl.dbf000000", "it holds a row twice", "DNL"},
         {"a row of the run metric three times",
          [&] {
              Rows rows = twice;

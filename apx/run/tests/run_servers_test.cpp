@@ -112,7 +112,10 @@ protected:
         Frame().BeginDistributedJob("study\\SCEN1\\CASE1\\flight.pth", 2, &runs);
         Frame().RunState().cells[0].number = 11;
         Frame().RunState().cells[1].number = 12;
-        for (int i = 0; i < 2; ++i) Frame().RunState().cells[static_cast<size_t>(i)].server = 0;
+        for (int i = 0; i < 2; ++i) {
+            Frame().RunState().cells[static_cast<size_t>(i)].server = 0;
+            Frame().RunState().cells[static_cast<size_t>(i)].state = kCellDispatched;
+        }
         Frame().Servers().peer = std::make_unique<RecordingPeer>(log);
     }
     // A reply as the socket of `server` posts it, and what follows it.
@@ -183,19 +186,19 @@ TEST_F(RunServers, RepliesAreReadOneByOneAndMalformedOnesIgnored) {
     EXPECT_EQ(Frame().RunState().cells[0].text, "HOST0");
     EXPECT_FALSE(fs::exists(StatusFile()));
 
-    // A word of 255 characters is whole; replies are taken in order.
+    // A word of 255 characters is whole; replies are taken in order. Once a cell is done its
+    // server holds it no more: "running" after "done" does not take it back.
     Reply("2:0:2:" + std::string(255, 'w') + "\n");
     EXPECT_EQ(Frame().RunState().cells[0].text.GetLength(), 255);
     Reply("2:12:3:HOSTC");
     Reply("2:12:2:HOSTB");
-    EXPECT_EQ(Frame().RunState().cells[1].text, "HOSTB");
-    EXPECT_EQ(Frame().RunState().cells[1].state, 2);
+    EXPECT_EQ(Frame().RunState().cells[1].text, "HOSTC");
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellDone);
     EXPECT_TRUE(CompletionCalls().empty());
-    Reply("2:12:3:HOSTB");
     Reply("2:0:3:HOSTA");
     EXPECT_EQ(Frame().RunState().cells[0].text, "HOSTA");
     EXPECT_EQ(CompletionCalls(), kCompletion);
-    EXPECT_EQ(ReadFile(StatusFile()), "0:3:HOSTA;12:3:HOSTB;");
+    EXPECT_EQ(ReadFile(StatusFile()), "0:3:HOSTA;12:3:HOSTC;");
 }
 
 // A server speaks only of the cells it was sent: a reply about a cell of another server,
@@ -205,7 +208,7 @@ TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
     Reply("0:7:3:done\n");
     Reply("0:11:3:done\n", 1);
     EXPECT_FALSE(fs::exists(StatusFile()));
-    EXPECT_EQ(Frame().RunState().cells[0].state, 0);
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellDispatched);
     EXPECT_TRUE(Frame().Servers().peer->Calls().empty());
     const std::string logged = RemoteLog();
     EXPECT_NE(
@@ -218,7 +221,7 @@ TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
         << logged;
 
     Reply("0:11:2:HOSTA\n");
-    EXPECT_EQ(ReadFile(StatusFile()), "11:2:HOSTA;12:0:;");
+    EXPECT_EQ(ReadFile(StatusFile()), "11:2:HOSTA;12:1:;");
     const DistributedRunPeer& peer = *Frame().Servers().peer;
     EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"OpenStatusDialog", "StartDistributedRun"}));
     EXPECT_TRUE(log.calls.empty());
@@ -236,7 +239,7 @@ TEST_F(RunServers, RepliesThatComeTogetherAreFollowedUpOnce) {
     EXPECT_TRUE(PumpUntil([&] {
         return Frame().RunState().cells[0].text == "LAST" && !Frame().Servers().repliesPending;
     }));
-    EXPECT_EQ(ReadFile(StatusFile()), "11:2:LAST;12:0:;");
+    EXPECT_EQ(ReadFile(StatusFile()), "11:2:LAST;12:1:;");
     long catchUps = 0;
     for (const std::string& call : Frame().Servers().peer->Calls())
         catchUps += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
@@ -355,6 +358,7 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
     UseServers({server.Port()});
     BeginJob();
     Frame().RunState().cells[0].number = 0;
+    Frame().RunState().cells[0].state = kCellWaiting;
     Frame().RunState().cells[1].number = 1;
     Frame().RunState().cells[1].state = 1;  // dispatched already, to another server
     Frame().RunState().cells[1].server = 1;
@@ -387,7 +391,9 @@ TEST_F(RunServers, JobLinesCountInTheirServersShareOfTheLog) {
     UseServers({server.Port()});
     BeginJob();
     Frame().RunState().cells[0].number = 0;
+    Frame().RunState().cells[0].state = kCellWaiting;
     Frame().RunState().cells[1].number = 1;
+    Frame().RunState().cells[1].state = kCellWaiting;
     ASSERT_TRUE(Frame().ConnectRunServers());
     StartRemoteLog();
     for (int i = 0; i < 2100; ++i) LogServerText(0, "127.0.0.1", std::string(1000, 'x'));
@@ -402,30 +408,57 @@ TEST_F(RunServers, JobLinesCountInTheirServersShareOfTheLog) {
     EXPECT_EQ(server.Finish(), job + "\n");
 }
 
+std::int64_t g_clock = 0;
+std::int64_t FakeClock() { return g_clock; }
+
 // Saying again and again that a cell runs does not hold it longer: a running cell goes out
-// again once its server has held it for the hold limit, counted from its sending, and not
-// before, whatever the stall limit. The server that held it is used no more, but its result
-// counts when it comes before the next server's, and then the next server's does not.
-TEST_F(RunServers, ACellHeldTooLongGoesOutAgainAndTheFirstCompleteResultWins) {
+// again once its server has held it for the hold limit, counted from its sending. Silence
+// for the stall limit from the server holding a cell sends it out again too, whatever the
+// server said before. A reply about a cell the server holds no more changes nothing: a
+// failure of its own earlier, finished cell leaves that cell done and the one it holds in
+// its hand. The server that held a cell is used no more, but its result counts when it comes
+// before the next server's, and then the next server's does not.
+TEST_F(RunServers, ACellHeldTooLongOrInSilenceGoesOutAgainAndTheFirstCompleteResultWins) {
     StandInServer first(app.Home().root, "eof\n", {}, "first");
     StandInServer second(app.Home().root, "eof\n", {}, "second");
     UseServers({first.Port(), second.Port()});
     ASSERT_TRUE(Frame().ConnectRunServers());
     BeginJob();
     StartRemoteLog();
-    for (RunJobCell& cell : Frame().RunState().cells) cell.startTime = 1000;
-    Frame().RunState().cells[0].state = kCellRunning;
-    Reply("0:11:2:A\n");  // says so again: the clock stays
+    SetRunServerClock(FakeClock);
+    for (RunJobCell& cell : Frame().RunState().cells) cell.startTime = cell.lastHeard = 1000;
+    Frame().RunState().cells[1].server = 1;
+    g_clock = 1100;
+    Reply("0:12:2:B\n", 1);  // then nothing
+    for (g_clock = 1000; g_clock < 1600; g_clock += 290) Reply("0:11:2:A\n");
+    Reply("0:12:7:A\n");  // a cell it does not hold
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning);
+    Frame().RecallCells(1000 + 399, 300, 600);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning) << "quiet for 299 s";
+    Frame().RecallCells(1000 + 400, 300, 600);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting) << "quiet for 300 s";
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning) << "past the stall limit, talking";
     Frame().RecallCells(1000 + 599, 300, 600);
-    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning) << "past the stall limit, running";
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning);
     Frame().RecallCells(1000 + 600, 300, 600);
     const RunJobCell& cell = Frame().RunState().cells[0];
     EXPECT_EQ(cell.state, kCellWaiting);
     EXPECT_EQ(cell.formerServer, 0);
     EXPECT_FALSE(Frame().Servers().servers[0]->available);
-    EXPECT_NE(RemoteLog().find("Run server 0 has held cell 11 for 600 s, longer than a server "
-                               "may hold a cell: the cell goes out again.\n"),
+    EXPECT_FALSE(Frame().Servers().servers[1]->available);
+    const std::string logged = RemoteLog();
+    EXPECT_NE(logged.find("Run server 1 has said nothing of cell 12 for 300 s: the cell goes out "
+                          "again.\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("Run server 0 has held cell 11 for 600 s, longer than a server "
+                          "may hold a cell: the cell goes out again.\n"),
               std::string::npos);
+    EXPECT_NE(logged.find("Reply of run server 0 about cell 12, which run server 1 was sent: "
+                          "ignored.\n"),
+              std::string::npos);
+    SetRunServerClock(nullptr);
+    Frame().Servers().servers[1]->available = TRUE;
 
     // Sent to the second server, which says it runs; the first finishes first.
     Frame().RunState().cells[0].server = 1;
@@ -439,8 +472,30 @@ TEST_F(RunServers, ACellHeldTooLongGoesOutAgainAndTheFirstCompleteResultWins) {
     // Of any other cell the first server has no say.
     Reply("0:12:3:A\n", 0);
     EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting);
+
     UseServers({});
     Frame().ConnectRunServers();
+}
+
+// A server speaks only of the cell it holds: a failure of its own earlier, finished cell, or
+// "running" for a cell it said is done, changes nothing, and the cell it holds stays its own.
+TEST_F(RunServers, RepliesAboutACellTheServerNoLongerHoldsChangeNothing) {
+    BeginJob();
+    StartRemoteLog();
+    Reply("0:11:3:A\n");
+    Reply("0:12:2:A\n");
+    Reply("0:11:7:A\n");
+    Reply("0:11:2:A\n");
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellDone);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning);
+    EXPECT_EQ(ReadFile(StatusFile()), "11:3:A;12:2:A;");
+    EXPECT_NE(RemoteLog().find("Reply of run server 0 about cell 11, which it no longer holds: "
+                               "ignored.\n"),
+              std::string::npos)
+        << RemoteLog();
+    EXPECT_TRUE(CompletionCalls().empty());
+    Reply("0:12:3:A\n");
+    EXPECT_EQ(CompletionCalls(), kCompletion);
 }
 
 // A server that gives back the cells it is sent (state 0) is used no more after the third.

@@ -489,6 +489,8 @@ TEST_F(RunStart, AServersPartGridMustHoldItsCellsPointsAndBeNoLink) {
         {"the cell's one point", right, nullptr},
         {"its point twice", right + right,
          "Size of \"PART\" is not 16 bytes, that of its cell's points. "},
+        // Refused from its size, not copied first.
+        {"a gibibyte", "sparse", "Size of \"PART\" is not 16 bytes, that of its cell's points. "},
         {"a link to a file of one point", "",
          "Unable to open \"PART\": it is not a regular file. "},
         {"a level that is no number", GridRecord(300000, 0, std::nan("")),
@@ -509,10 +511,14 @@ TEST_F(RunStart, AServersPartGridMustHoldItsCellsPointsAndBeNoLink) {
         std::ofstream(caseFolder / "fixedgrid", std::ios::binary) << first;
         const fs::path second = caseFolder / "fixedgrid000001";
         fs::remove(second);
-        if (c.second.empty())
+        if (c.second.empty()) {
             fs::create_symlink(outside, second);
-        else
+        } else if (c.second == "sparse") {
+            std::ofstream(second).close();
+            fs::resize_file(second, 1ull << 30);
+        } else {
             std::ofstream(second, std::ios::binary) << c.second;
+        }
         const size_t before = script.Messages().size();
         if (c.message == nullptr) {
             EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), 0) << c.what;
