@@ -475,15 +475,19 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
            });
 }
 
-// The number a field's text holds, when it holds one (a blank field, or the stars of a
-// number too wide for the engine's field, merge as 0); one beyond every double is infinite.
+// The number a field's text holds: none for a blank field, which merges as 0; NaN for a
+// text that is no number (the engine writes no stars, nor anything else that is no number);
+// one beyond every double is infinite.
 std::optional<double> NumberIn(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     if (r.ec == std::errc::result_out_of_range) return HUGE_VAL;
-    if (r.ec != std::errc()) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nan("");
     return value;
 }
 

@@ -226,8 +226,9 @@ TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
 // Every number merged goes whole into its field of the case's table: a number that is not
 // finite, wider than its field (METRIC of loc_nois.dbf: 6 characters, 1 decimal; HEIGHT of
 // grid_dtl.dbf: 5, 0) or beyond the whole numbers a whole-number field is carried in fails the
-// case naming the part, the row and the field, and nothing is merged. A blank field, the stars
-// the engine writes for a number too wide, and numbers that fit are merged as before.
+// case naming the part, the row and the field, and nothing is merged; so does a text that is
+// no number, stars among them (the engine refuses a number too wide rather than write them). A
+// blank field and numbers that fit are merged as before.
 TEST_F(ResultMerge, ANumberItsFieldCannotTakeFailsTheCaseNamingThePart) {
     auto dtl = [](const char* height) {
         return std::vector<std::string>{"DNL", "DTL",  "1",  "1", "A320", "D",   "STANDARD",
@@ -241,8 +242,8 @@ TEST_F(ResultMerge, ANumberItsFieldCannotTakeFailsTheCaseNamingThePart) {
         const char* why;    // nothing: merged
     };
     const Case cases[] = {
-        {"numbers that fit, a blank and stars",
-         {{"SCHOOL", "9999.9"}, {"HOME", ""}, {"CHURCH", "******"}},
+        {"numbers that fit and a blank",
+         {{"SCHOOL", "9999.9"}, {"HOME", ""}, {"CHURCH", " 0.0"}},
          {dtl("99999"), dtl("-9999")},
          "",
          nullptr},
@@ -257,6 +258,16 @@ TEST_F(ResultMerge, ANumberItsFieldCannotTakeFailsTheCaseNamingThePart) {
          "loc_nois_01.dbf",
          "'-inf' in field METRIC of row 1"},
         {"1e300", {{"SCHOOL", "1e300"}}, {}, "loc_nois_01.dbf", "'1e300' in field METRIC of row 1"},
+        {"stars",
+         {{"SCHOOL", "70.5"}, {"HOME", "******"}},
+         {},
+         "loc_nois_01.dbf",
+         "'******' in field METRIC of row 2"},
+        {"a number with letters after it",
+         {{"SCHOOL", "70.5x"}},
+         {},
+         "loc_nois_01.dbf",
+         "'70.5x' in field METRIC of row 1"},
         {"beyond every double",
          {{"SCHOOL", "1e999"}},
          {},
