@@ -26,8 +26,13 @@ struct DocListEntry {
     std::string path;
     CDocument* document = nullptr;  // null while the table is not open
     std::string docClass;
+    // The table had no file when its document closed: it reads as its template, it is not gone.
+    bool fileless = false;
 };
 using DocList = std::vector<std::unique_ptr<DocListEntry>>;
+// Whether a closed table's file, which the study had, is gone from disk: such a table is not
+// opened again to take a change (its rows may come back).
+bool IsGoneFromDisk(const DocListEntry& entry);
 
 // List flags: 1 the study list, 0x80 the user-data list, anything else the system-data list.
 inline constexpr unsigned kListStudy = 0x01;
@@ -50,8 +55,8 @@ DocumentFolders DefaultDocumentFolders();
 
 // Extracts a table of the system-data archive into `folder` (with the extension replaced
 // by `extension` when not null): 0 or the archive's message id.
-using SystemFileExtractor =
-    std::function<int(const std::string& fileName, const std::string& folder, const char* extension)>;
+using SystemFileExtractor = std::function<int(const std::string& fileName,
+                                              const std::string& folder, const char* extension)>;
 
 class DocumentLists {
 public:
@@ -125,8 +130,8 @@ public:
     CDocument* OpenStandardDataDocument(const std::string& path);
     // The folder by flags, then an optional subfolder of the study (a case, scenario or
     // output name that must stay inside the study folder), then the file name.
-    CStaticDoc* OpenDocumentByFileName(unsigned flags, const std::string& name, const char* subfolder,
-                                       int* opened);
+    CStaticDoc* OpenDocumentByFileName(unsigned flags, const std::string& name,
+                                       const char* subfolder, int* opened);
     CStaticDoc* OpenDocumentById(unsigned flags, unsigned id, const char* subfolder, int* opened);
     CStaticDoc* OpenDocumentByClass(unsigned flags, const CRuntimeClass* cls, const char* subfolder,
                                     int* opened);

@@ -372,9 +372,9 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));
         std::string message;
-        // From here its flight paths are this run's, whatever its noise comes to.
-        m_flightRan[position] = true;
         const int code = RunConsoleAndWait(engines::Engine::Flight, args, message);
+        // From here its flight paths are this run's, whatever its noise comes to.
+        if (code != kNotStarted) m_flightRan[position] = true;
         if (code == 1) {
             if (app == nullptr || !app->AreWarningsDisabled())
                 AfxMessageBox(message.c_str(), MB_ICONINFORMATION);

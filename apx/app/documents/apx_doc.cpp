@@ -628,8 +628,7 @@ bool CascadeAllowed(const CAPXDoc& doc, int kind) {
 }  // namespace
 
 CAPXDoc* CAPXDoc::ExistingDependant(DocListEntry& entry, bool& opened) {
-    const bool gone = entry.document == nullptr && !fs::exists(apx::core::ExistingFile(entry.path));
-    return DependantDocument(entry, !gone, opened);
+    return DependantDocument(entry, !apx::app::IsGoneFromDisk(entry), opened);
 }
 
 unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second,
@@ -689,14 +688,13 @@ unsigned CAPXDoc::CascadeChanges(int changeType, int kind, Records& records, BOO
     for (DocListEntry* entry : entries) {
         const Records& mine = collected[entry->docClass];
         if (mine.empty()) continue;
-        const bool exists = fs::exists(apx::core::ExistingFile(entry->path));
+        const bool gone = apx::app::IsGoneFromDisk(*entry);
         const bool wasOpen = entry->document != nullptr;
         const std::set<CDocument*> openBefore = DocumentLists::Current()->OpenDocuments();
         bool opened = false;
-        CAPXDoc* doc =
-            DependantDocument(*entry, passed != apx::app::kChangeAdded && exists, opened);
+        CAPXDoc* doc = DependantDocument(*entry, passed != apx::app::kChangeAdded && !gone, opened);
         if (doc == nullptr) {
-            if (wasOpen || !exists || passed == apx::app::kChangeAdded) continue;
+            if (wasOpen || gone || passed == apx::app::kChangeAdded) continue;
             return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED
                                                        : IDS_RELATED_CLIENT_NOT_OPENED;
         }

@@ -72,7 +72,11 @@ CStaticDoc::CStaticDoc() : m_pTableStream(std::make_unique<apx::core::DbfStream>
 
 CStaticDoc::~CStaticDoc() {
     m_index.DeleteAll();
-    if (m_pEntry != nullptr) m_pEntry->document = nullptr;
+    if (m_pEntry != nullptr) {
+        m_pEntry->document = nullptr;
+        std::error_code ec;
+        m_pEntry->fileless = !fs::exists(apx::core::ExistingFile(m_strPathName.str()), ec);
+    }
 }
 
 // ---- Location and title
@@ -206,6 +210,12 @@ BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
         DocumentLists* lists = Lists();
         if (lists == nullptr || !lists->IsStudyFile(path)) {
             apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path,
+                                        nullptr);
+            return FALSE;
+        }
+        // A table whose folder is gone could not get its file.
+        if (!fs::is_directory(apx::core::ExistingFile(fs::path(path).parent_path()), ec)) {
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, path,
                                         nullptr);
             return FALSE;
         }

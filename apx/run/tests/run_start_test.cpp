@@ -291,6 +291,7 @@ TEST_F(RunStart, AScenarioStoppedByAnotherKeepsNoResultsOfAnEarlierRun) {
     for (const fs::path& result : results) std::ofstream(result) << "earlier";
     std::ofstream(scenarioFolder / "_rwy_trk.bin") << "earlier";
     RunManager::SaveRunDateAndDuration("SCEN1", "05-Mar-08 14:07", " 001:02:05");
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
     ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
     ASSERT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "05-Mar-08 14:07");
 
