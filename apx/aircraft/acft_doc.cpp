@@ -207,8 +207,7 @@ bool CAcftDoc::IsGoneFromDisk(const char* docClass) const {
     std::string file;
     if (lists->Relations().FindByClass(docClass, &file) == nullptr) return false;
     const DocListEntry* entry = lists->FindEntry(m_levelFolder + file);
-    return entry != nullptr && entry->document == nullptr &&
-           !std::filesystem::exists(apx::core::ExistingFile(entry->path));
+    return entry != nullptr && apx::app::IsGoneFromDisk(*entry);
 }
 
 bool CAcftDoc::OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone) {

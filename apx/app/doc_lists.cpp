@@ -63,6 +63,12 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool IsGoneFromDisk(const DocListEntry& entry) {
+    std::error_code ec;
+    return entry.document == nullptr && !entry.fileless &&
+           !std::filesystem::exists(core::ExistingFile(entry.path), ec);
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
     const std::string first = NormalPath(a), second = NormalPath(b);
     if (first == second) return true;
@@ -71,13 +77,17 @@ bool SamePath(const std::string& a, const std::string& b) {
     if (!platform::equalsIgnoreCase(first, second)) return false;
     std::error_code ec;
     const std::filesystem::path one = core::ExistingFile(first), other = core::ExistingFile(second);
+    // A table without its file yet: both spellings name the file it gets when saved.
+    if (!std::filesystem::exists(one, ec) && !std::filesystem::exists(other, ec))
+        return core::TableFileForWriting(first) == core::TableFileForWriting(second);
     return std::filesystem::exists(one, ec) && std::filesystem::exists(other, ec) &&
            std::filesystem::equivalent(one, other, ec);
 }
 
 std::string PadKey(const std::string& name, int width) {
     std::string key = name;
-    if (static_cast<int>(key.size()) < width) key.append(static_cast<std::size_t>(width) - key.size(), ' ');
+    if (static_cast<int>(key.size()) < width)
+        key.append(static_cast<std::size_t>(width) - key.size(), ' ');
     return key;
 }
 
@@ -97,7 +107,8 @@ DocumentLists::DocumentLists(CWinApp& app, DocumentFolders folders)
 DocumentLists::~DocumentLists() {
     for (DocList* list : {&m_study, &m_system, &m_user})
         for (auto& entry : *list)
-            if (auto* doc = dynamic_cast<CStaticDoc*>(entry->document)) doc->SetRegistrationEntry(nullptr);
+            if (auto* doc = dynamic_cast<CStaticDoc*>(entry->document))
+                doc->SetRegistrationEntry(nullptr);
     if (g_current == this) g_current = nullptr;
 }
 
@@ -117,12 +128,19 @@ bool DocumentLists::IsStudyFile(const std::string& path) const {
 
 static bool DirectlyIn(const std::string& folder, const std::string& path) {
     const std::string p = NormalPath(path);
-    return !folder.empty() && platform::equalsIgnoreCase(NormalPath(FolderOf(p)), NormalPath(folder));
+    return !folder.empty() &&
+           platform::equalsIgnoreCase(NormalPath(FolderOf(p)), NormalPath(folder));
 }
 
-bool DocumentLists::IsSystemDataFile(const std::string& path) const { return DirectlyIn(m_folders.sysData, path); }
-bool DocumentLists::IsUserDataFile(const std::string& path) const { return DirectlyIn(m_folders.usrData, path); }
-bool DocumentLists::IsTemplateTableFile(const std::string& path) const { return DirectlyIn(m_folders.sysDbf, path); }
+bool DocumentLists::IsSystemDataFile(const std::string& path) const {
+    return DirectlyIn(m_folders.sysData, path);
+}
+bool DocumentLists::IsUserDataFile(const std::string& path) const {
+    return DirectlyIn(m_folders.usrData, path);
+}
+bool DocumentLists::IsTemplateTableFile(const std::string& path) const {
+    return DirectlyIn(m_folders.sysDbf, path);
+}
 
 bool DocumentLists::IsCaseLevelFile(const std::string& path) const {
     if (!IsStudyFile(path)) return false;
@@ -131,7 +149,8 @@ bool DocumentLists::IsCaseLevelFile(const std::string& path) const {
     return IsSetupKey(FileNameOf(folder), true, true, true);
 }
 
-bool DocumentLists::IsSetupKey(const std::string& name, bool cases, bool scenarios, bool outputs) const {
+bool DocumentLists::IsSetupKey(const std::string& name, bool cases, bool scenarios,
+                               bool outputs) const {
     auto* self = const_cast<DocumentLists*>(this);
     const std::string key = PadKey(name);
     const std::pair<bool, const char*> docs[] = {
@@ -163,7 +182,8 @@ bool DocumentLists::FindListForPath(const std::string& path, DocList*& list) {
 DocList& DocumentLists::GetDocListForPath(const std::string& path) {
     DocList* list = nullptr;
     if (!FindListForPath(path, list))
-        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr,
+                          MB_OK | MB_ICONEXCLAMATION);
     return *list;
 }
 
@@ -189,10 +209,12 @@ DocListEntry* DocumentLists::FindEntry(const std::string& path) {
 }
 
 void DocumentLists::RemoveEntry(DocList& list, const DocListEntry* entry) {
-    std::erase_if(list, [entry](const std::unique_ptr<DocListEntry>& e) { return e.get() == entry; });
+    std::erase_if(list,
+                  [entry](const std::unique_ptr<DocListEntry>& e) { return e.get() == entry; });
 }
 
-bool DocumentLists::TableFileBelongsToStudy(const DocRelation& relation, const std::string& path) const {
+bool DocumentLists::TableFileBelongsToStudy(const DocRelation& relation,
+                                            const std::string& path) const {
     const std::uint8_t flags = relation.levelFlags;
     const auto all = [flags](std::uint8_t bits) { return (flags & bits) == bits; };
     if (IsStudyFile(path)) {
@@ -218,7 +240,8 @@ int DocumentLists::RegisterTableFile(const std::string& path, DocList** listOut)
     // Relation keys are lower case; table files are found in any case.
     const DocRelation* relation = m_relations.Find(Lower(FileNameOf(path)));
     if (relation == nullptr || !TableFileBelongsToStudy(*relation, path)) return -1;
-    list->push_back(std::make_unique<DocListEntry>(DocListEntry{NormalPath(path), nullptr, relation->docClass}));
+    list->push_back(std::make_unique<DocListEntry>(
+        DocListEntry{NormalPath(path), nullptr, relation->docClass}));
     return static_cast<int>(list->size()) - 1;
 }
 
@@ -226,19 +249,24 @@ int DocumentLists::RegisterTableFiles(const std::string& folder, unsigned flags)
     const std::string base = NormalPath(folder);
     DocList* list = nullptr;
     if (!FindListForPath(base + "/x", list))
-        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr,
+                          MB_OK | MB_ICONEXCLAMATION);
     int count = 0;
     std::error_code ec;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(base, ec)) {
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(base, ec)) {
         const std::string name = entry.path().filename().string();
         if (flags != 0 && entry.is_directory(ec)) {
             const bool outputs = (flags & 0x0D) != 0 && IsSetupKey(name, false, false, true);
-            const bool cases = !outputs && (flags & 0x05) != 0 && IsSetupKey(name, true, false, false);
+            const bool cases =
+                !outputs && (flags & 0x05) != 0 && IsSetupKey(name, true, false, false);
             if (!outputs && !cases) continue;
-            if (const auto child = platform::childPath(base, name)) count += RegisterTableFiles(child->string(), 0);
+            if (const auto child = platform::childPath(base, name))
+                count += RegisterTableFiles(child->string(), 0);
             continue;
         }
-        if (!entry.is_regular_file(ec) || Lower(entry.path().extension().string()) != ".dbf") continue;
+        if (!entry.is_regular_file(ec) || Lower(entry.path().extension().string()) != ".dbf")
+            continue;
         const std::string path = base + "/" + name;
         if (m_relations.Find(Lower(name)) == nullptr) continue;
         bool present = false;
@@ -248,7 +276,8 @@ int DocumentLists::RegisterTableFiles(const std::string& folder, unsigned flags)
     return count;
 }
 
-int DocumentLists::GetRelatedOpenDocs(const DocListEntry& entry, int kind, std::vector<DocListEntry*>& out,
+int DocumentLists::GetRelatedOpenDocs(const DocListEntry& entry, int kind,
+                                      std::vector<DocListEntry*>& out,
                                       const CRuntimeClass* filter) {
     out.clear();
     const DocRelation* relation = m_relations.FindByClass(entry.docClass);
@@ -263,7 +292,8 @@ int DocumentLists::GetRelatedOpenDocs(const DocListEntry& entry, int kind, std::
     return static_cast<int>(out.size());
 }
 
-int DocumentLists::GetRelatedDocEntries(const CStaticDoc* doc, int kind, std::vector<DocListEntry*>& out,
+int DocumentLists::GetRelatedDocEntries(const CStaticDoc* doc, int kind,
+                                        std::vector<DocListEntry*>& out,
                                         const CRuntimeClass* filter) {
     out.clear();
     for (auto& entry : ListOfDocument(doc))
@@ -330,8 +360,9 @@ CDocument* DocumentLists::OpenEntry(DocList& list, DocListEntry& entry) {
     return failed ? nullptr : entry.document;
 }
 
-CDocument* DocumentLists::OpenRelated(DocList& list, const DocListEntry& entry, const DocRelation& relation,
-                                      const std::string& cls, int kind) {
+CDocument* DocumentLists::OpenRelated(DocList& list, const DocListEntry& entry,
+                                      const DocRelation& relation, const std::string& cls,
+                                      int kind) {
     std::vector<std::string> paths;
     for (auto& other : list)
         if (other->docClass == cls) paths.push_back(other->path);
@@ -347,16 +378,19 @@ std::string DocumentLists::RelatedTablePath(const DocListEntry& entry, const Doc
     const DocRelation* other = m_relations.FindByClass(cls, &file);
     if (other == nullptr) return {};
     if (other->levelFlags == relation.levelFlags) return FolderOf(entry.path) + file;
-    if (relation.levelFlags & kLevelStudy) return IsStudyOpen() ? m_studyPath + file : std::string();
+    if (relation.levelFlags & kLevelStudy)
+        return IsStudyOpen() ? m_studyPath + file : std::string();
     return m_folders.sysData + file;
 }
 
 CDocument* DocumentLists::OpenTable(DocListEntry& entry) {
     const std::string path = FolderOf(entry.path) + Lower(FileNameOf(entry.path));
     if (IsSystemDataFile(path)) {
-        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : IDS_UNRECOVERABLE_ERROR;
+        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr)
+                                 : IDS_UNRECOVERABLE_ERROR;
         if (id != 0) {
-            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
+            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(),
+                                   nullptr);
             return nullptr;
         }
     }
@@ -392,23 +426,29 @@ CDocument* DocumentLists::OpenStandardDataDocument(const std::string& path) {
     }
     if (entry->document != nullptr) return entry->document;
     if (!user) {
-        const std::filesystem::path file = platform::namedFilePath(FolderOf(path), FileNameOf(path));
+        const std::filesystem::path file =
+            platform::namedFilePath(FolderOf(path), FileNameOf(path));
         std::error_code ec;
         const bool installed =
             !m_folders.installedSysData.empty() &&
-            std::filesystem::is_regular_file(platform::namedFilePath(m_folders.installedSysData, FileNameOf(path)), ec);
+            std::filesystem::is_regular_file(
+                platform::namedFilePath(m_folders.installedSysData, FileNameOf(path)), ec);
         const bool present = std::filesystem::is_regular_file(file, ec);
         if (!installed && !present) return nullptr;
         if (present)
-            std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
-        if (present && (std::filesystem::status(file, ec).permissions() & std::filesystem::perms::owner_write) ==
-                           std::filesystem::perms::none) {
-            core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ONLY, IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
+            std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ec);
+        if (present && (std::filesystem::status(file, ec).permissions() &
+                        std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+            core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ONLY, IDS_ARCHIVE_ERROR, path.c_str(),
+                                   nullptr);
             return nullptr;
         }
-        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : IDS_UNRECOVERABLE_ERROR;
+        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr)
+                                 : IDS_UNRECOVERABLE_ERROR;
         if (id != 0) {
-            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
+            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(),
+                                   nullptr);
             return nullptr;
         }
     }
@@ -434,24 +474,27 @@ std::string DocumentLists::FolderFor(unsigned flags, const char* subfolder) cons
     return child ? child->string() + "/" : std::string();
 }
 
-CStaticDoc* DocumentLists::OpenDocumentByFileName(unsigned flags, const std::string& name, const char* subfolder,
-                                                  int* opened) {
+CStaticDoc* DocumentLists::OpenDocumentByFileName(unsigned flags, const std::string& name,
+                                                  const char* subfolder, int* opened) {
     const std::string folder = FolderFor(flags, subfolder);
     if (folder.empty() || name.empty()) return nullptr;
     const std::string path = folder + name;
-    CDocument* doc = opened != nullptr ? FindOrOpenDocument(path, opened) : OpenDocWithParents(path);
+    CDocument* doc =
+        opened != nullptr ? FindOrOpenDocument(path, opened) : OpenDocWithParents(path);
     return dynamic_cast<CStaticDoc*>(doc);
 }
 
-CStaticDoc* DocumentLists::OpenDocumentById(unsigned flags, unsigned id, const char* subfolder, int* opened) {
+CStaticDoc* DocumentLists::OpenDocumentById(unsigned flags, unsigned id, const char* subfolder,
+                                            int* opened) {
     const std::string name = TemplateStringPart(id, 3);
     return name.empty() ? nullptr : OpenDocumentByFileName(flags, name, subfolder, opened);
 }
 
-CStaticDoc* DocumentLists::OpenDocumentByClass(unsigned flags, const CRuntimeClass* cls, const char* subfolder,
-                                               int* opened) {
+CStaticDoc* DocumentLists::OpenDocumentByClass(unsigned flags, const CRuntimeClass* cls,
+                                               const char* subfolder, int* opened) {
     std::string file;
-    if (cls == nullptr || m_relations.FindByClass(cls->m_lpszClassName, &file) == nullptr) return nullptr;
+    if (cls == nullptr || m_relations.FindByClass(cls->m_lpszClassName, &file) == nullptr)
+        return nullptr;
     return OpenDocumentByFileName(flags, file, subfolder, opened);
 }
 
@@ -472,7 +515,8 @@ BOOL DocumentLists::CloseOpenedForChange(CDocument* doc, const std::set<CDocumen
     return CloseUnlessKept(doc, keep) != CloseResult::kRefused;
 }
 
-DocumentLists::CloseResult DocumentLists::CloseUnlessKept(CDocument* doc, const std::set<CDocument*>& keep) {
+DocumentLists::CloseResult DocumentLists::CloseUnlessKept(CDocument* doc,
+                                                          const std::set<CDocument*>& keep) {
     if (doc == nullptr || keep.count(doc) != 0) return CloseResult::kKept;
     auto* table = dynamic_cast<CStaticDoc*>(doc);
     DocList& list = ListOfDocument(table);

@@ -26,8 +26,13 @@ struct DocListEntry {
     std::string path;
     CDocument* document = nullptr;  // null while the table is not open
     std::string docClass;
+    // The table had no file when its document closed: it reads as its template, it is not gone.
+    bool fileless = false;
 };
 using DocList = std::vector<std::unique_ptr<DocListEntry>>;
+// Whether a closed table's file, which the study had, is gone from disk: such a table is not
+// opened again to take a change (its rows may come back).
+bool IsGoneFromDisk(const DocListEntry& entry);
 
 // List flags: 1 the study list, 0x80 the user-data list, anything else the system-data list.
 inline constexpr unsigned kListStudy = 0x01;

@@ -58,8 +58,6 @@ NoiseGraphSelection& GraphSelection() {
 }
 
 void ShowNoiseGraph(CStaticDoc& doc, CView* graph, int kind) {
-    // The chooser reads the noise identifiers: a table it lacks is not made by that.
-    const apx::app::TableReadScope reading;
     CNoiseGraphSelectDlg dialog(kind, graph);
     if (dialog.DoModal() != IDOK) return;
     if (dialog.UseCurrentWindow() && graph != nullptr) {

@@ -28,7 +28,8 @@ using apx::operations::OpsFilterParts;
 
 namespace {
 
-constexpr unsigned kCaseTable = IDR_CASE_TEMPLATE, kScenarioTable = IDR_SCENARIO_TABLE, kScenarioParams = IDR_SCENARIO_PARAMS;
+constexpr unsigned kCaseTable = IDR_CASE_TEMPLATE, kScenarioTable = IDR_SCENARIO_TABLE,
+                   kScenarioParams = IDR_SCENARIO_PARAMS;
 constexpr int kNameWidth = 40;
 constexpr int kAircraftLimit = 12, kProfileLimit = 9, kRunwayLimit = 8, kTrackLimit = 9;
 constexpr const char* kCalcOpsFile = "ops_calc.dbf";
@@ -85,10 +86,13 @@ ON_BN_CLICKED(IDC_CALCOPS_FILTER, OnFilter)
 END_MESSAGE_MAP()
 
 CCalcOpsDlg::CCalcOpsDlg(CWnd* parent)
-    : CDialog(IDD_VIEW_FLIGHT_OPS, parent), m_filter(apx::operations::OpsFilterOrAll(StudyFilterOf())) {}
+    : CDialog(IDD_VIEW_FLIGHT_OPS, parent),
+      m_filter(apx::operations::OpsFilterOrAll(StudyFilterOf())) {}
 
 CCalcOpsDlg::~CCalcOpsDlg() {
-    if (CStudyApp* app = StudyApp(); app != nullptr && app->GetOpenStudy() != nullptr) StudyFilterOf() = m_filter;
+    if (CStudyApp* app = StudyApp();
+        m_filterBuilt && app != nullptr && app->GetOpenStudy() != nullptr)
+        StudyFilterOf() = m_filter;
 }
 
 CString& CCalcOpsDlg::RememberedSelection() {
@@ -124,7 +128,8 @@ void CCalcOpsDlg::FillSelectionList() {
         doc->GetKeyList(keys, 1);
         for (const CString& key : keys) list.AddString(Padded(key));
     }
-    const int at = RememberedSelection().IsEmpty() ? -1 : list.FindString(-1, RememberedSelection());
+    const int at =
+        RememberedSelection().IsEmpty() ? -1 : list.FindString(-1, RememberedSelection());
     list.SetCurSel(at >= 0 ? at : 0);
 }
 
@@ -151,7 +156,10 @@ CString CCalcOpsDlg::FilterFromControls() {
 
 void CCalcOpsDlg::OnViewButton(int id) {
     if (!ComputeCalcOps()) return;
-    if (id == IDC_CALCOPS_FILTER) m_filter = FilterFromControls();
+    if (id == IDC_CALCOPS_FILTER) {
+        m_filter = FilterFromControls();
+        m_filterBuilt = true;
+    }
     RepaintMainFrame();
     EndDialog(id);
 }
@@ -188,8 +196,10 @@ BOOL CCalcOpsDlg::ComputeCalcOps() {
     CStudyApp* app = StudyApp();
     if (app != nullptr) app->SaveStudy(nullptr);
     std::error_code ec;
-    if (fs::exists(StudyFile(chosen, apx::app::TemplateStringPart(kScenarioParams, 3).c_str()), ec)) {
-        auto* scenarios = dynamic_cast<CScenarioDoc*>(apx::cases::FindOrOpenStudyTable(kScenarioTable));
+    if (fs::exists(StudyFile(chosen, apx::app::TemplateStringPart(kScenarioParams, 3).c_str()),
+                   ec)) {
+        auto* scenarios =
+            dynamic_cast<CScenarioDoc*>(apx::cases::FindOrOpenStudyTable(kScenarioTable));
         const std::vector<std::string> cases =
             scenarios != nullptr ? scenarios->GetScenarioCases(chosen) : std::vector<std::string>{};
         bool failed = false;
@@ -204,31 +214,36 @@ BOOL CCalcOpsDlg::ComputeCalcOps() {
 BOOL CCalcOpsDlg::OpenComputedTable(const fs::path& table) {
     CStudyApp* app = StudyApp();
     if (app == nullptr) return FALSE;
-    if (auto* open = dynamic_cast<CStaticDoc*>(app->GetDocumentLists().FindOpenDocByPath(table.string())))
+    if (auto* open =
+            dynamic_cast<CStaticDoc*>(app->GetDocumentLists().FindOpenDocByPath(table.string())))
         return open->ReloadFromFile();
     return app->OpenDocWithParents(table.string()) != nullptr ? TRUE : FALSE;
 }
 
-BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases, BOOL bShowNote,
-                                     BOOL bCheckOnly) {
+BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases,
+                                     BOOL bShowNote, BOOL bCheckOnly) {
     if (bShowNote) AfxMessageBox(kNotAnnualized, MB_OK);
     apx::operations::CalcOpsSum sum;
     for (const std::string& c : cases) {
         const fs::path table = StudyFile(c.c_str(), kCalcOpsFile);
         const int records = sum.AddTable(table);
         if (records < 0) {
-            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, table.c_str(), nullptr);
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, table.c_str(),
+                                        nullptr);
             return FALSE;
         }
         if (!bCheckOnly || records > 0) continue;
-        if (RunupCount(c.c_str(), kCivilRunups) + RunupCount(c.c_str(), kMilitaryRunups) > 0) continue;
-        const std::string text = "There are no operations defined for case \"" + Trimmed(c.c_str()).str() +
+        if (RunupCount(c.c_str(), kCivilRunups) + RunupCount(c.c_str(), kMilitaryRunups) > 0)
+            continue;
+        const std::string text = "There are no operations defined for case \"" +
+                                 Trimmed(c.c_str()).str() +
                                  "\".  Each case must have operations defined.";
         AfxMessageBox(text.c_str(), MB_OK);
         return FALSE;
     }
-    const std::string failure = sum.WriteTable(CStaticDoc::GetTemplateTablePath(kScenarioSumFile).str(),
-                                               StudyFile(scenario, kScenarioSumFile));
+    const std::string failure =
+        sum.WriteTable(CStaticDoc::GetTemplateTablePath(kScenarioSumFile).str(),
+                       StudyFile(scenario, kScenarioSumFile));
     if (failure.empty()) return TRUE;
     AfxMessageBox(failure.c_str(), MB_ICONEXCLAMATION);
     return FALSE;

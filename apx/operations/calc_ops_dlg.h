@@ -17,7 +17,8 @@ class CCalcOpsDlg : public CDialog {
 public:
     // Loads the operations filter from the study (39 '*' when it has none).
     explicit CCalcOpsDlg(CWnd* parent = nullptr);
-    // Stores the operations filter into the study, whatever closed the dialog.
+    // Stores the operations filter View Filter built into the study. Any other close, and the
+    // run's check, leave the study's as it was (an empty one is not made 39 '*').
     ~CCalcOpsDlg() override;
 
     BOOL OnInitDialog() override;
@@ -29,8 +30,8 @@ public:
     // Sums the cases' calculated operations into the scenario's scen_ops_calc.dbf. With
     // bCheckOnly a case without operations (none calculated, no run-ups) fails the sum after
     // a message; the sums are written only when every case passed.
-    BOOL SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases, BOOL bShowNote,
-                            BOOL bCheckOnly);
+    BOOL SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases,
+                            BOOL bShowNote, BOOL bCheckOnly);
 
     // The case or scenario last chosen, blanks trimmed; emptied by Cancel.
     static CString& RememberedSelection();
@@ -55,6 +56,7 @@ private:
     static BOOL OpenComputedTable(const std::filesystem::path& table);
 
     CString m_filter;
+    bool m_filterBuilt = false;
 };
 
 namespace apx::operations {

@@ -40,8 +40,8 @@ BOOL CStdReportDoc::OnOpenDocument(const char* path) {
     SetPathName(path, TRUE);
     SetTitle(nullptr);
     const CString question = "Do you want to create new report.txt file for scenario " + m_scenario;
-    const int answer =
-        apx::platform::showMessage(question.str(), GetTitle().str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+    const int answer = apx::platform::showMessage(question.str(), GetTitle().str(),
+                                                  MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
     // Building the report and loading it into its window take a while.
     std::optional<CWaitCursor> wait(std::in_place);
     BOOL result = FALSE;
@@ -51,7 +51,8 @@ BOOL CStdReportDoc::OnOpenDocument(const char* path) {
         result = TRUE;
     } else {
         wait.reset();
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_DOES_NOT_EXIST, path, GetTitle());
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_DOES_NOT_EXIST, path,
+                                    GetTitle());
     }
     if (result) LoadText(path);
     SetModifiedFlag(FALSE);
@@ -107,8 +108,6 @@ void CStdReportDoc::CloseOpenedTables() {
 
 BOOL CStdReportDoc::WriteRunInputReport() {
     CWaitCursor wait;
-    // The report reads the study: a table the study lacks reads as empty and is not made.
-    const apx::app::TableReadScope reading;
     m_lineCount = 0;
     m_metric = false;
     m_writeFailed = false;
@@ -127,13 +126,15 @@ BOOL CStdReportDoc::WriteRunInputReport() {
     const bool blocked = fs::exists(target, error) && !fs::is_regular_file(target, error);
     if (blocked || !m_out->Open()) {
         m_out.reset();
-        apx::core::ShowErrorMessage(IDS_CANNOT_OPEN_FOR_WRITING, IDS_FILE_WRITE_ERROR, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(IDS_CANNOT_OPEN_FOR_WRITING, IDS_FILE_WRITE_ERROR,
+                                    target.c_str(), GetTitle());
         CloseOpenedTables();
         return FALSE;
     }
 
     BOOL ok = WriteReportHeader() && WriteStudyAirport();
-    if (ok && m_tables.runwayEnds != nullptr && m_tables.runways != nullptr && m_tables.scenarios != nullptr)
+    if (ok && m_tables.runwayEnds != nullptr && m_tables.runways != nullptr &&
+        m_tables.scenarios != nullptr)
         ok = WriteStudyRunways();
     if (ok && m_tables.tracks != nullptr) ok = WriteStudyTracks();
     if (ok && m_tables.segments != nullptr) ok = WriteTrackDetail();
@@ -147,7 +148,8 @@ BOOL CStdReportDoc::WriteRunInputReport() {
 
     // A report that did not reach the disk whole leaves the old one and fails.
     if (m_writeFailed || !m_out->Commit()) {
-        apx::core::ShowErrorMessage(IDS_FILE_WRITE_ERROR, IDS_WRITE_ERROR_OCCURRED, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(IDS_FILE_WRITE_ERROR, IDS_WRITE_ERROR_OCCURRED, target.c_str(),
+                                    GetTitle());
         ok = FALSE;
     }
     m_out.reset();
@@ -187,7 +189,8 @@ void CStdReportDoc::WriteLine(const char* format, ...) {
     }
     bytes += "\r\n";
     ++m_lineCount;
-    if (m_out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), m_out->File()) != bytes.size())
+    if (m_out == nullptr ||
+        std::fwrite(bytes.data(), 1, bytes.size(), m_out->File()) != bytes.size())
         m_writeFailed = true;
 }
 
@@ -210,11 +213,14 @@ double CStdReportDoc::Shown(double value, int englishUnit) const {
 const char* CStdReportDoc::UnitText(int englishUnit) const {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> all;
-        for (int u = 0; u <= apx::core::kUnitPercent; ++u) all.push_back(apx::core::UnitAbbreviation(u));
+        for (int u = 0; u <= apx::core::kUnitPercent; ++u)
+            all.push_back(apx::core::UnitAbbreviation(u));
         return all;
     }();
     const int unit = m_metric ? englishUnit + 1 : englishUnit;
-    return unit >= 0 && unit < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(unit)].c_str() : "";
+    return unit >= 0 && unit < static_cast<int>(texts.size())
+               ? texts[static_cast<size_t>(unit)].c_str()
+               : "";
 }
 
 namespace apx::output {

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "apx/app/documents/static_doc.h"
@@ -290,6 +291,7 @@ void RunManager::DoRunStart() {
     EnsureErrorLog();
     m_keepFailedResults = false;
     m_stopReason.clear();
+    m_flightRan.assign(state->selectedScenarios.size(), false);
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
             m_stopReason = "a folder of scenario \"" + Trimmed(id) + "\" is a link";
@@ -347,7 +349,8 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     bool ok = true;
     const std::string studyFolder = cases::StudyFolder().string();
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    for (const CString& id : state.selectedScenarios) {
+    for (size_t position = 0; position < state.selectedScenarios.size(); ++position) {
+        const CString& id = state.selectedScenarios[position];
         const cases::CScenario* scenario = FindScenario(scenarios, id);
         if (scenario == nullptr) continue;
         const std::string named = "scenario \"" + Trimmed(id) + "\"";
@@ -370,6 +373,8 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         args.push_back(engines::buildStartToken(""));
         std::string message;
         const int code = RunConsoleAndWait(engines::Engine::Flight, args, message);
+        // From here its flight paths are this run's, whatever its noise comes to.
+        if (code != kNotStarted) m_flightRan[position] = true;
         if (code == 1) {
             if (app == nullptr || !app->AreWarningsDisabled())
                 AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
@@ -392,9 +397,6 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
 }
 
 bool RunManager::PassesSpectralChecks(::CScenarioDoc& scenarios) const {
-    // The checks read the study's aircraft and noise groups of every kind: a kind the study
-    // does not hold gets no table from that.
-    const app::TableReadScope reading;
     std::vector<noise::ScenarioOperations> selected;
     const fs::path study = cases::StudyFolder();
     for (const CString& id : TheRunState()->selectedScenarios) {
@@ -565,6 +567,32 @@ bool RunManager::FailScenario(int position) {
     return false;
 }
 
+void RunManager::ForgetScenariosNotComputed(int failed) {
+    const MainFrameRunState& state = *TheRunState();
+    const size_t count = std::min(state.selectedScenarios.size(), state.scenarioStatus.size());
+    const auto computed = [&](const CString& id) {
+        for (size_t i = 0; i < count; ++i)
+            if (state.scenarioStatus[i] == kDone &&
+                Trimmed(state.selectedScenarios[i]) == Trimmed(id))
+                return true;
+        return false;
+    };
+    const CString failedId =
+        failed >= 0 ? state.selectedScenarios[static_cast<size_t>(failed)] : CString();
+    std::set<std::string> forgotten;
+    for (size_t i = 0; i < count && i < m_flightRan.size(); ++i) {
+        const CString& id = state.selectedScenarios[i];
+        // The failed scenario has had its turn; one computed at another place of the list
+        // has results of these flight paths.
+        if (!m_flightRan[i] || computed(id) || (failed >= 0 && Trimmed(id) == Trimmed(failedId)) ||
+            !forgotten.insert(Trimmed(id)).second)
+            continue;
+        SaveRunDateAndDuration(id, CString(), CString());
+        SaveRunRecord(id);
+        DeleteScenarioResultFiles(id);
+    }
+}
+
 void RunManager::SaveRunRecord(const CString& scenario) {
     // On disk at once: a crash, or a study closed without saving, keeps what the run did.
     if (::CScenarioDoc* doc = ScenarioDoc()) doc->SaveModified();
@@ -621,6 +649,7 @@ void RunManager::EndRun(int failed) {
         if (!m_keepFailedResults)
             DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
     }
+    ForgetScenariosNotComputed(failed);
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
         fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);

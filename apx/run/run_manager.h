@@ -263,6 +263,11 @@ private:
     bool AbandonCaseParts(PartComputation& computation, const std::string& flightPath);
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
+    // A scenario whose flight paths this run made but whose noise it did not compute (stopped
+    // by another scenario, a check or an abort) is shown as not run, as a failed one: its run
+    // date and duration emptied and its earlier results removed, so that results, flight
+    // paths and run date never come from two runs.
+    void ForgetScenariosNotComputed(int failed);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
     // The run's end, with its closing message in the status window.
@@ -285,6 +290,8 @@ private:
     bool m_lastRunComplete = false;
     std::optional<engines::PthGrid> m_fixedGrid;
     long long m_detailedRowsPerReceiver = -1;
+    // Per chosen scenario: flight was started for it in this run.
+    std::vector<bool> m_flightRan;
     // What stopped the run before the noise of every scenario was computed, other than a
     // failed scenario or an abort; empty when nothing did.
     std::string m_stopReason;

@@ -78,8 +78,8 @@ void CGraphView::OnInitialUpdate() {
     m_pMemDC = new CDC;
     m_pMemDC->CreateCompatibleDC(nullptr);
     if (!m_bmpBk.CreateCompatibleBitmap(m_pMemDC, m_nBkWidth, m_nBkHeight))
-        apx::platform::showMessage("Too many graphics windows are open.\nClose one or more windows", "Message",
-                                   MB_OK);
+        apx::platform::showMessage("Too many graphics windows are open.\nClose one or more windows",
+                                   "Message", MB_OK);
 }
 
 // ---- World and canvas.
@@ -90,10 +90,13 @@ CPoint CGraphView::Global2Screen(FPOINT p) const {
 }
 
 FPOINT CGraphView::Screen2Global(CPoint c) const {
-    return {m_fXMin + (m_fXMax - m_fXMin) * c.x / m_nBkWidth, m_fYMin + (m_fYMax - m_fYMin) * c.y / m_nBkHeight};
+    return {m_fXMin + (m_fXMax - m_fXMin) * c.x / m_nBkWidth,
+            m_fYMin + (m_fYMax - m_fYMin) * c.y / m_nBkHeight};
 }
 
-int CGraphView::Global2ScreenUnit(float d) const { return Truncate(m_nBkWidth * d / (m_fXMax - m_fXMin) + 0.5); }
+int CGraphView::Global2ScreenUnit(float d) const {
+    return Truncate(m_nBkWidth * d / (m_fXMax - m_fXMin) + 0.5);
+}
 
 CSize CGraphView::Global2ScreenUnit(FSIZE s) const {
     return {Truncate(m_nBkWidth * s.cx / (m_fXMax - m_fXMin) + 0.5),
@@ -204,9 +207,13 @@ void CGraphView::SavePrevious() {
     m_ptSavedScroll = GetScrollPosition();
 }
 
-void CGraphView::ReCenter() {
+void CGraphView::ReCenter() { ScrollToPosition(CentredScroll()); }
+
+CPoint CGraphView::CentredScroll() const {
     const CSize client = ClientSize();
-    ScrollToPosition(CPoint((m_nBkWidth - client.cx) / 2, (m_nBkHeight - client.cy) / 2));
+    // As the scroll bars hold it: never before the canvas's start.
+    return CPoint(std::max(0, (m_nBkWidth - client.cx) / 2),
+                  std::max(0, (m_nBkHeight - client.cy) / 2));
 }
 
 void CGraphView::OnSize(UINT, int, int) {
@@ -215,8 +222,8 @@ void CGraphView::OnSize(UINT, int, int) {
 }
 
 bool CGraphView::AtFullLimits() const {
-    return m_fXMin == -m_fLimitWidth / 2 && m_fXMax == m_fLimitWidth / 2 && m_fYMin == -m_fLimitHeight / 2 &&
-           m_fYMax == m_fLimitHeight / 2;
+    return m_fXMin == -m_fLimitWidth / 2 && m_fXMax == m_fLimitWidth / 2 &&
+           m_fYMin == -m_fLimitHeight / 2 && m_fYMax == m_fLimitHeight / 2;
 }
 
 void CGraphView::ApplyZoomOutLimits() {
@@ -340,7 +347,8 @@ void CGraphView::FinishZoomBox() {
         half = m_nBkWidth * (m_ptBand2.x - m_ptBand1.x) / clientWidth * 0.5F;
     } else {
         const int boxPixels = Global2Screen(m_ptBand2).x - Global2Screen(m_ptBand1).x;
-        if (boxPixels > 0) half = m_nBkWidth * ((m_fXMax - m_fXMin) * clientWidth / m_nBkWidth) / boxPixels * 0.5F;
+        if (boxPixels > 0)
+            half = m_nBkWidth * ((m_fXMax - m_fXMin) * clientWidth / m_nBkWidth) / boxPixels * 0.5F;
     }
     m_bZoomIn = m_bZoomOut = m_bZoomBox = FALSE;
     // A box without width gives no window: the box mode just ends.
@@ -385,7 +393,8 @@ void CGraphView::OnMouseMove(UINT flags, CPoint point) {
 void CGraphView::OnRButtonDown(UINT, CPoint point) {
     SetGlobalCurPos(point);
     const CSize client = ClientSize();
-    if (IsCaptured() || point.x < 0 || point.x >= client.cx || point.y < 0 || point.y >= client.cy) return;
+    if (IsCaptured() || point.x < 0 || point.x >= client.cx || point.y < 0 || point.y >= client.cy)
+        return;
     m_ptBand1 = m_ptBand2 = m_ptCursor;
     m_ptBandClient = point;
     m_bPanLine = TRUE;
@@ -444,7 +453,8 @@ void ScrollTowardsLow(ScrollAxis& axis, float& low, float& high, float limit, in
     }
 }
 
-void ScrollTowardsHigh(ScrollAxis& axis, float& low, float& high, float limit, int canvas, int client) {
+void ScrollTowardsHigh(ScrollAxis& axis, float& low, float& high, float limit, int canvas,
+                       int client) {
     const int old = axis.pos;
     axis.pos += 10;
     if (axis.pos <= canvas - client) {
@@ -469,10 +479,12 @@ void CGraphView::AutoScroll(CPoint client) {
     const CPoint scroll = GetScrollPosition();
     const CSize size = ClientSize();
     ScrollAxis x{scroll.x}, y{scroll.y};
-    if (client.x <= 0 && x.pos >= 0) ScrollTowardsLow(x, m_fXMin, m_fXMax, m_fLimitWidth, m_nBkWidth);
+    if (client.x <= 0 && x.pos >= 0)
+        ScrollTowardsLow(x, m_fXMin, m_fXMax, m_fLimitWidth, m_nBkWidth);
     if (client.x >= size.cx && x.pos <= m_nBkWidth - size.cx)
         ScrollTowardsHigh(x, m_fXMin, m_fXMax, m_fLimitWidth, m_nBkWidth, size.cx);
-    if (client.y <= 0 && y.pos >= 0) ScrollTowardsLow(y, m_fYMin, m_fYMax, m_fLimitHeight, m_nBkHeight);
+    if (client.y <= 0 && y.pos >= 0)
+        ScrollTowardsLow(y, m_fYMin, m_fYMax, m_fLimitHeight, m_nBkHeight);
     if (client.y >= size.cy && y.pos <= m_nBkHeight - size.cy)
         ScrollTowardsHigh(y, m_fYMin, m_fYMax, m_fLimitHeight, m_nBkHeight, size.cy);
     if (x.redraw || y.redraw) FreshBackground(nullptr);

@@ -115,9 +115,10 @@ public:
     void DrawRectangle(FPOINT p1, FPOINT p2, short word, int width, int rop, CDC* pDC);
     void DrawRectangle(FPOINT p1, FPOINT p2, CPen& pen, int ignored, int rop, CDC* pDC);
     // Styles 1-5 solid, dash, dot, dash-dot, dash-dot-dot; any other draws with the DC's pen.
-    void DrawPolyLine(const FPOINT* pts, int n, short penWord, short fillWord, int width, int style, int rop,
-                      BOOL fill, CDC* pDC);
-    void DrawPolyLine(const FPOINT* pts, int n, CPen* pen, CBrush* brush, int rop, BOOL fill, CDC* pDC);
+    void DrawPolyLine(const FPOINT* pts, int n, short penWord, short fillWord, int width, int style,
+                      int rop, BOOL fill, CDC* pDC);
+    void DrawPolyLine(const FPOINT* pts, int n, CPen* pen, CBrush* brush, int rop, BOOL fill,
+                      CDC* pDC);
     void DrawOval(FPOINT c, short word, int r, int width, int rop, CDC* pDC);
     void DrawOval(FPOINT c, CPen& pen, int r, int rop, CDC* pDC);
     void DrawOval(FPOINT c, CPen& pen, FSIZE radii, int rop, CDC* pDC);
@@ -217,6 +218,9 @@ protected:
     FPOINT m_ptAnchor;
     FPOINT m_ptBand1, m_ptBand2;
     FPOINT m_ptLastCursor;
+
+    // The scroll position that puts the canvas's middle in the middle of the window.
+    CPoint CentredScroll() const;
 
 private:
     // A new world window for zooming at `centre` by `factor` (2 in, 0.5 out).

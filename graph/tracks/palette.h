@@ -25,7 +25,8 @@ COLORREF* CustomColors();
 // colours; a missing or unreadable file changes nothing and says nothing.
 void LoadColorTable(const char* dir);
 // Writes the custom colours to lut.dat in `dir` (64 bytes R, G, B, 0 each); a failure says
-// nothing and leaves the old file as it was.
+// nothing and leaves the old file as it was. A study without the file gets none while the
+// custom colours are those the last load left: a window only looked at adds no file.
 void SaveColorTable(const char* dir);
 
 COLORREF GetPaletteColor(short word);

@@ -1,7 +1,5 @@
 #include "graph/tracks/track_view.h"
 
-#include <cstdio>
-
 #include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
@@ -129,18 +127,31 @@ void CTrackView::OnInitialUpdate() {
     if (!StudyDir().IsEmpty() && FileExists(terrain)) SetTerrainStatus(terrain);
     SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
     SetInitStatus();
+    NoteShownSettings();
     if (CDocument* doc = GetDocument()) doc->SetTitle("Input Graphics");
     PostMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
 }
 
 CGraphView::SavedViewFields CTrackView::SavedFields() {
-    return {m_opts.m_Window,      m_opts.m_nDotSubdiv, m_opts.m_fDotInterval, m_opts.m_fRingInterval,
+    return {m_opts.m_Window,     m_opts.m_nDotSubdiv, m_opts.m_fDotInterval, m_opts.m_fRingInterval,
             m_opts.m_nRingCount, m_opts.m_bRings,     m_opts.m_bFullGrid};
 }
 
 void CTrackView::StoreSavedSettings() {
     StoreViewFields(SavedFields());
     m_opts.m_ptSavedScroll = m_ptSavedScroll;
+}
+
+void CTrackView::NoteShownSettings() {
+    StoreSavedSettings();
+    m_shownOpts = m_opts;
+}
+
+bool CTrackView::ShowsWhatItOpenedWith() const {
+    // Without saved settings the window opens on the canvas's middle, whatever its size.
+    graph::CTrackOptions opened = m_shownOpts;
+    opened.m_ptSavedScroll = CentredScroll();
+    return m_opts.SameSavedValues(opened);
 }
 
 // A window without extent (a damaged file) keeps the home window.
@@ -171,7 +182,8 @@ void CTrackView::OnDestroy() {
     StoreSavedSettings();
     if (!StudyDir().IsEmpty()) {
         SaveColorTable(StudyDir());
-        m_opts.WriteOptions(StudyDir().str());
+        if (FileExists(m_Paths.MakeFilePath(1, "track.opt")) || !ShowsWhatItOpenedWith())
+            m_opts.WriteOptions(StudyDir().str());
     }
     m_EditTrack.Empty();
     m_pPickedTrack.reset();

@@ -5,9 +5,9 @@
 // per study (track.opt, lut.dat). The runways and tracks come from the main program's host
 // (track_data_host.h), asked once after the initial update; the view owns them.
 #include <array>
-#include <set>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +25,8 @@
 // The four folders both graphics views work in, each with its trailing separator.
 class StudyPaths {
 public:
-    void Set(const CString& program, const CString& study, const CString& caseDir, const CString& output);
+    void Set(const CString& program, const CString& study, const CString& caseDir,
+             const CString& output);
     // The folder of `selector` (0 program, 1 study, 2 case, 3 output; any other none)
     // followed by `name`.
     CString MakeFilePath(int selector, const char* name) const;
@@ -48,7 +49,8 @@ void AskViewPaths(StudyPaths& paths, apx::core::ApxMap& map);
 CursorUnit CursorUnitOfCommand(unsigned id);
 // The text of location pane 33019 or 33020 or of the unit pane 33021 for the cursor at
 // `stored` (y stored negated) in `unit`; empty for other panes.
-CString LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map);
+CString LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored,
+                         const apx::core::ApxMap& map);
 
 // "DEP", "APP", "OVF", "TGO" or "TAX" for the points-track items 4 to 8; empty for others.
 const char* OperationName(int item);
@@ -184,6 +186,11 @@ private:
     SavedViewFields SavedFields();
     void ApplySavedSettings();
     void StoreSavedSettings();
+    // The settings as the window now shows them, kept as those it was opened with.
+    void NoteShownSettings();
+    // Whether the settings are still those it opened with, the canvas's middle in the middle
+    // of the window.
+    bool ShowsWhatItOpenedWith() const;
     CString StudyDir() const { return m_Paths.GetStudyPath(); }
     // A label at `anchor` placed by `corner`; moved on to the next corner by a pending double
     // click inside it. Whether it took the pending click.
@@ -249,6 +256,9 @@ private:
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
     bool m_bCentreWhenShown = false;
+    // The settings the window was opened with: a study without track.opt gets one only when
+    // they changed, so that a window only looked at adds no file.
+    graph::CTrackOptions m_shownOpts;
     // The editor's gesture: under way, the picked point (-1 none), the pick circle shown.
     bool m_bDragging = false;
     int m_posPicked = -1;

@@ -8,11 +8,16 @@
 // folder, so the user's stays as it was.
 //
 // Usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER
+// An output of that name the study already holds is taken as it is only when it is the one
+// asked for: an output of one scenario, of that scenario, metric and levels. Otherwise the
+// tool ends at once, before the run, with 1 and a line naming what differs; the study's
+// output is never set up anew.
 // Exits 0 when every step succeeded; otherwise ends after the first step that failed, with
 // 1 and a line naming it: the run that did not compute the scenario, the output whose
 // contour layer was not written, the export that wrote no contour shapefile. The engines'
 // consoles are the tool's.
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +33,7 @@
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/output/output_doc.h"
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
@@ -95,14 +101,56 @@ fs::path ContourLayer(const Arguments& a) {
     return folder ? *folder / "_apx.bin" : fs::path();
 }
 
+COutputSetupDoc* OutputSetups(CStudyApp& app) {
+    return dynamic_cast<COutputSetupDoc*>(
+        app.OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+}
+
+const apx::output::COutputSetup* StoredOutput(COutputSetupDoc& outputs, const Arguments& a) {
+    return dynamic_cast<const apx::output::COutputSetup*>(
+        outputs.FindRecord(apx::cases::IndexKey(a.output.c_str(), apx::cases::kKeyWidth)));
+}
+
+std::string Upper(CString text) {
+    apx::core::TrimBlanks(text);
+    text.MakeUpper();
+    return text.str();
+}
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+bool SameLevel(float stored, const std::string& asked) {
+    return std::fabs(static_cast<double>(stored) - std::atof(asked.c_str())) < 0.005;
+}
+
+// What of the study's output of that name differs from the output asked for, each part
+// named; empty when it is that output or the study has none of that name.
+std::string OutputMismatch(const apx::output::COutputSetup& stored, const Arguments& a) {
+    std::vector<std::string> parts;
+    if (stored.type != 0) parts.push_back("is not an output of one scenario");
+    if (Upper(stored.scenarios[0]) != Upper(a.scenario.c_str()))
+        parts.push_back("is of scenario " + Upper(stored.scenarios[0]) + ", not " + a.scenario);
+    if (Upper(stored.metric) != Upper(a.metric.c_str()))
+        parts.push_back("is of metric " + Upper(stored.metric) + ", not " + a.metric);
+    if (!SameLevel(stored.lowLevel, a.low) || !SameLevel(stored.highLevel, a.high) ||
+        !SameLevel(stored.step, a.step))
+        parts.push_back("has levels " + Number(stored.lowLevel) + " to " +
+                        Number(stored.highLevel) + " by " + Number(stored.step) + ", not " + a.low +
+                        " to " + a.high + " by " + a.step);
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+    return text.empty() ? text : "the study's output " + a.output + " " + text;
+}
+
 // The output row, added when the study has none of that name: 0, or an error id.
 unsigned SetUpOutput(CStudyApp& app, const Arguments& a) {
-    auto* outputs = dynamic_cast<COutputSetupDoc*>(
-        app.OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+    COutputSetupDoc* outputs = OutputSetups(app);
     if (outputs == nullptr) return IDR_OUTPUT_SETUP_TABLE;
-    if (outputs->FindRecord(apx::cases::IndexKey(a.output.c_str(), apx::cases::kKeyWidth)) !=
-        nullptr)
-        return 0;
+    if (StoredOutput(*outputs, a) != nullptr) return 0;
     apx::output::CTOutputSetup row(apx::core::kRecordUserData, true);
     row.SetKey(a.output.c_str(), false);
     row.metric = a.metric.c_str();
@@ -123,6 +171,12 @@ COutputVw* OutputWindow() {
 }
 
 int Run(CStudyApp& app, const Arguments& a) {
+    COutputSetupDoc* outputs = OutputSetups(app);
+    if (outputs == nullptr) return Fail("the study's outputs cannot be read");
+    if (const auto* stored = StoredOutput(*outputs, a))
+        if (const std::string mismatch = OutputMismatch(*stored, a); !mismatch.empty())
+            return Fail(mismatch);
+
     std::printf("== Run Start: %s\n", a.scenario.c_str());
     auto* runs = dynamic_cast<apx::run::RunManager*>(app.GetRunManager());
     if (runs == nullptr) return Fail("no run manager");

@@ -262,7 +262,7 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
     EXPECT_FALSE(CStudyDoc::IsGraphicsWindowOpen());
     EXPECT_FALSE(runways->IsReadOnly());
     ASSERT_TRUE(fs::exists(Study("track.opt")));
-    EXPECT_TRUE(fs::exists(Study("lut.dat")));
+    EXPECT_FALSE(fs::exists(Study("lut.dat"))) << "no colour was changed";
     graph::CTrackOptions saved;
     saved.ReadOptions(study_);
     EXPECT_EQ(saved.m_nCursorUnit, graph::kUnitNmi);

@@ -31,6 +31,12 @@ TEST_F(RunwayDocs, NewTablesComeFromTheTemplates) {
     ASSERT_NE(ends, nullptr);
     ASSERT_NE(Runways(), nullptr);
     EXPECT_EQ(Keys(*ends), Strings{});
+    // The tables get their files when they are saved with a change.
+    EXPECT_FALSE(std::filesystem::exists(Study("runway.dbf")));
+    for (CStaticDoc* doc : {static_cast<CStaticDoc*>(ends), static_cast<CStaticDoc*>(Runways())}) {
+        doc->SetModifiedTime(TRUE);
+        ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    }
     const auto runway = apx::core::testing::ReadFile(Study("runway.dbf"));
     const auto rwyEnd = apx::core::testing::ReadFile(Study("rwy_end.dbf"));
     ASSERT_GE(runway.size(), 12u);

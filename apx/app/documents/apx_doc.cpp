@@ -55,7 +55,9 @@ void FillStored(CDbfObj* stored, const CTDbfObj* text) {
 }  // namespace
 
 namespace apx::app {
-void SetSourceLink(core::CTDbfObj* record, const core::CDbfObj* stored) { record->*SourceLinkAccess::kLink = stored; }
+void SetSourceLink(core::CTDbfObj* record, const core::CDbfObj* stored) {
+    record->*SourceLinkAccess::kLink = stored;
+}
 }  // namespace apx::app
 
 IMPLEMENT_DYNAMIC(CAPXDoc, CStaticDoc)
@@ -90,7 +92,8 @@ BOOL CAPXDoc::CloseFormViews() {
     const std::vector<CView*> views = m_viewList;
     for (CView* view : views) {
         auto* table = dynamic_cast<apx::app::TableDocView*>(view);
-        if (table == nullptr || table->GetTableViewKind() != apx::app::TableDocView::kFormView) continue;
+        if (table == nullptr || table->GetTableViewKind() != apx::app::TableDocView::kFormView)
+            continue;
         if (!table->CommitBeforeClose()) {
             m_bAutoDelete = autoDelete;
             return FALSE;
@@ -112,13 +115,16 @@ BOOL CAPXDoc::RestoreStandardRecords() {
     if (lists == nullptr) return FALSE;
     const std::string name = apx::app::FileNameOf(m_strPathName.str());
     const auto& extract = lists->GetSystemFileExtractor();
-    const int id = extract ? extract(name, lists->Folders().sysData, "tmp") : static_cast<int>(IDS_UNRECOVERABLE_ERROR);
+    const int id = extract ? extract(name, lists->Folders().sysData, "tmp")
+                           : static_cast<int>(IDS_UNRECOVERABLE_ERROR);
     if (id != 0) {
-        apx::core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, name.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, name.c_str(),
+                                    GetTitle());
         return FALSE;
     }
     const BOOL merged = MergeRecordsFromDataDir(0);
-    const fs::path copy = apx::core::ExistingFile(lists->Folders().sysData + fs::path(name).stem().string() + ".tmp");
+    const fs::path copy =
+        apx::core::ExistingFile(lists->Folders().sysData + fs::path(name).stem().string() + ".tmp");
     std::error_code ec;
     fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove(copy, ec);
@@ -134,8 +140,9 @@ BOOL CAPXDoc::MergeRecordsFromDataDir(std::uint8_t source) {
                     : source != apx::app::kLevelUser || !(m_relationKind & apx::app::kLevelUser))
         return FALSE;
     const std::string name = apx::app::FileNameOf(m_strPathName.str());
-    const std::string copy = source == 0 ? lists->Folders().sysData + fs::path(name).stem().string() + ".tmp"
-                                         : lists->Folders().usrData + name;
+    const std::string copy =
+        source == 0 ? lists->Folders().sysData + fs::path(name).stem().string() + ".tmp"
+                    : lists->Folders().usrData + name;
     std::FILE* file = std::fopen(apx::core::ExistingFile(copy).c_str(), "rb");
     if (file == nullptr) return FALSE;
 
@@ -171,7 +178,8 @@ BOOL CAPXDoc::ReadMergeRecords(std::uint8_t source) {
         if (source == apx::app::kLevelUser) {
             int field = 0;
             if (const int invalid = text->Validate(true, &field); invalid != 0) {
-                ShowRecordError(static_cast<unsigned>(invalid), text.get(), IDS_USER_FILE_READ_ERROR, field, i + 1, 0);
+                ShowRecordError(static_cast<unsigned>(invalid), text.get(),
+                                IDS_USER_FILE_READ_ERROR, field, i + 1, 0);
                 id = IDS_VALIDATION_ERROR;
             }
         }
@@ -180,24 +188,27 @@ BOOL CAPXDoc::ReadMergeRecords(std::uint8_t source) {
             CDbfObj* stored = NewStoredRecord();
             stored->SetFromText(text.get());
             if (source == apx::app::kLevelUser)
-                stored->SetFlags(static_cast<std::uint8_t>((stored->GetFlags() & ~apx::app::kLevelUser) |
-                                                           apx::core::kRecordUserData));
+                stored->SetFlags(static_cast<std::uint8_t>(
+                    (stored->GetFlags() & ~apx::app::kLevelUser) | apx::core::kRecordUserData));
             if (m_index.Insert(stored) == nullptr)
                 delete stored;
             else
                 OnRecordLoaded(text.get());
             continue;
         }
-        if (id == IDS_RECORD_NOT_NEEDED || id == IDS_DUPLICATE_KEY) continue;  // the study's own record wins
+        if (id == IDS_RECORD_NOT_NEEDED || id == IDS_DUPLICATE_KEY)
+            continue;  // the study's own record wins
         if (id == IDS_NO_SUBSTITUTION_AIRCRAFT) {
-            apx::core::ShowMessageBox(CString(apx::platform::loadString(id)), nullptr, KeyOf(text.get()).c_str(),
-                                      MB_OK | MB_ICONEXCLAMATION);
+            apx::core::ShowMessageBox(CString(apx::platform::loadString(id)), nullptr,
+                                      KeyOf(text.get()).c_str(), MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
-        const std::string question = apx::platform::loadString(id) + " (" + KeyOf(text.get()) + ")" +
+        const std::string question = apx::core::WithoutPlaceholders(apx::platform::loadString(id)) +
+                                     " (" + KeyOf(text.get()) + ")" +
                                      apx::platform::loadString(IDS_CONTINUE_INPUT);
         const std::string title = apx::platform::loadString(caption) + "(" + GetTitle().str() + ")";
-        if (apx::platform::showMessage(question, title, MB_YESNO | MB_ICONQUESTION) == IDNO) return FALSE;
+        if (apx::platform::showMessage(question, title, MB_YESNO | MB_ICONQUESTION) == IDNO)
+            return FALSE;
         SetModifiedTime(TRUE);
     }
     return TRUE;
@@ -235,11 +246,15 @@ unsigned CAPXDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
     UpdateSecondaryKeys(nullptr, record);
     SetModifiedTime(TRUE);
     apx::app::SetSourceLink(record, stored);
-    id = CascadeChange(apx::app::kChangeAdded, apx::app::kRelationChildren, record, nullptr, notify);
-    if (id == 0) id = CascadeChange(apx::app::kChangeAdded, apx::app::kRelationClients, record, nullptr, notify);
+    id =
+        CascadeChange(apx::app::kChangeAdded, apx::app::kRelationChildren, record, nullptr, notify);
+    if (id == 0)
+        id = CascadeChange(apx::app::kChangeAdded, apx::app::kRelationClients, record, nullptr,
+                           notify);
     if (id == 0) {
         if (notify) {
-            ChangeHint hint{ChangeHint::kAdded, ChangeHint::kOnly, record, nullptr, IDC_RECORD_LIST};
+            ChangeHint hint{ChangeHint::kAdded, ChangeHint::kOnly, record, nullptr,
+                            IDC_RECORD_LIST};
             UpdateViews(sender, &hint, senderLast);
         }
         if (sender != nullptr) OnFormRecordStored(record);
@@ -252,11 +267,13 @@ unsigned CAPXDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
     return id;
 }
 
-unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify, Records* sources) {
+unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify,
+                                Records* sources) {
     if (!m_bChildCascade) sources = nullptr;
     for (CTDbfObj* record : records)
         if (!Flagged(record, kNotProcessed))
-            record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() & ~apx::core::kRecordNew));
+            record->SetFlags(
+                static_cast<std::uint8_t>(record->GetFlags() & ~apx::core::kRecordNew));
     unsigned result = 0;
     Records accepted;
     const int n = static_cast<int>(records.size());
@@ -284,22 +301,26 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
         }
         if (failure != 0) {
             ShowDocError(failure, IDS_DOCUMENT_ERROR, nullptr);
-            for (int j = i; j < n; ++j) AddFlags(records[static_cast<std::size_t>(j)], kNotProcessed);
+            for (int j = i; j < n; ++j)
+                AddFlags(records[static_cast<std::size_t>(j)], kNotProcessed);
             return failure;
         }
         apx::app::SetSourceLink(record, stored);
         SetModifiedTime(TRUE);
         if (notify) {
-            ChangeHint hint{ChangeHint::kAdded, apx::app::BatchOrigin(i, n), record, nullptr, IDC_RECORD_LIST};
+            ChangeHint hint{ChangeHint::kAdded, apx::app::BatchOrigin(i, n), record, nullptr,
+                            IDC_RECORD_LIST};
             UpdateViews(nullptr, &hint, TRUE);
         }
         accepted.push_back(record);
         if (sources != nullptr) accepted.push_back((*sources)[static_cast<std::size_t>(i)]);
     }
     if (accepted.empty()) return result;
-    unsigned id = CascadeChanges(sources != nullptr ? apx::app::kChangePastedPair : apx::app::kChangeAdded,
-                                 apx::app::kRelationChildren, accepted, notify);
-    if (id == 0) id = CascadeChanges(apx::app::kChangeAdded, apx::app::kRelationClients, records, notify);
+    unsigned id =
+        CascadeChanges(sources != nullptr ? apx::app::kChangePastedPair : apx::app::kChangeAdded,
+                       apx::app::kRelationChildren, accepted, notify);
+    if (id == 0)
+        id = CascadeChanges(apx::app::kChangeAdded, apx::app::kRelationClients, records, notify);
     return id != 0 ? id : result;
 }
 
@@ -317,8 +338,11 @@ unsigned CAPXDoc::DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOO
         ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_DOCUMENT_ERROR;
     }
-    unsigned id = CascadeChange(apx::app::kChangeDeleted, apx::app::kRelationClients, record, nullptr, notify);
-    if (id == 0) id = CascadeChange(apx::app::kChangeDeleted, apx::app::kRelationChildren, record, nullptr, notify);
+    unsigned id = CascadeChange(apx::app::kChangeDeleted, apx::app::kRelationClients, record,
+                                nullptr, notify);
+    if (id == 0)
+        id = CascadeChange(apx::app::kChangeDeleted, apx::app::kRelationChildren, record, nullptr,
+                           notify);
     if (id != 0) return id;
     CDbfObj* removed = m_index.Remove(stored);
     if (removed == nullptr || !UpdateSecondaryKeys(record, nullptr)) {
@@ -337,8 +361,10 @@ unsigned CAPXDoc::DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOO
 }
 
 unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
-    unsigned id = CascadeChanges(apx::app::kChangeDeleted, apx::app::kRelationClients, records, notify);
-    if (id == 0) id = CascadeChanges(apx::app::kChangeDeleted, apx::app::kRelationChildren, records, notify);
+    unsigned id =
+        CascadeChanges(apx::app::kChangeDeleted, apx::app::kRelationClients, records, notify);
+    if (id == 0)
+        id = CascadeChanges(apx::app::kChangeDeleted, apx::app::kRelationChildren, records, notify);
     if (id != 0) {
         if (id != IDS_DEPENDENT_FAILED) ShowDocError(id, IDS_INPUT_ERROR, nullptr);
         return id;
@@ -357,7 +383,8 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
         }
         if (id != 0) {
             ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
-            for (std::size_t j = deleted; j < records.size(); ++j) AddFlags(records[j], kNotProcessed);
+            for (std::size_t j = deleted; j < records.size(); ++j)
+                AddFlags(records[j], kNotProcessed);
             break;
         }
         SetModifiedTime(TRUE);
@@ -366,7 +393,8 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
     }
     if (notify)
         for (std::size_t i = 0; i < deleted; ++i) {
-            ChangeHint hint{ChangeHint::kDeleted, apx::app::BatchOrigin(static_cast<int>(i), static_cast<int>(deleted)),
+            ChangeHint hint{ChangeHint::kDeleted,
+                            apx::app::BatchOrigin(static_cast<int>(i), static_cast<int>(deleted)),
                             records[i], nullptr, IDC_RECORD_LIST};
             UpdateViews(sender, &hint, senderLast);
         }
@@ -379,7 +407,8 @@ CString CAPXDoc::DependantPattern(const CTDbfObj* keyRecord) const {
     // A parent's key is the first part of its dependants' keys.
     const CDbfObj* any = m_index.GetRootRecord();
     const int width = any != nullptr ? any->GetKey().GetLength() : 0;
-    if (pattern.GetLength() < width) pattern += CString(apx::core::kKeyWildcard, width - pattern.GetLength());
+    if (pattern.GetLength() < width)
+        pattern += CString(apx::core::kKeyWildcard, width - pattern.GetLength());
     return pattern;
 }
 
@@ -409,11 +438,13 @@ unsigned CAPXDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<CTDbfObj> copy(NewRecord(1, FALSE));
             taken[static_cast<std::size_t>(i)]->CopyToText(copy.get(), UsesMetricUnits());
-            ChangeHint hint{ChangeHint::kDeleted, apx::app::BatchOrigin(i, n), copy.get(), nullptr, 0};
+            ChangeHint hint{ChangeHint::kDeleted, apx::app::BatchOrigin(i, n), copy.get(), nullptr,
+                            0};
             SendLookupHints(sender, hint);
         }
         if (n == 0) {
-            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, const_cast<CTDbfObj*>(keyRecord), nullptr, 0};
+            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly,
+                            const_cast<CTDbfObj*>(keyRecord), nullptr, 0};
             SendLookupHints(sender, hint);
         }
     }
@@ -425,7 +456,8 @@ unsigned CAPXDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
     return 0;
 }
 
-unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                               const CTDbfObj* old) {
     CDbfObj* stored = const_cast<CDbfObj*>(edited->GetSource());
     std::unique_ptr<CTDbfObj> made;
     if (old == nullptr && stored != nullptr) {
@@ -452,8 +484,11 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
             return unique;
         }
         auto* previous = const_cast<CTDbfObj*>(old);
-        unsigned id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, edited, previous, notify);
-        if (id == 0) id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationChildren, edited, previous, notify);
+        unsigned id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, edited,
+                                    previous, notify);
+        if (id == 0)
+            id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationChildren, edited,
+                               previous, notify);
         if (id != 0) {
             if (id != IDS_DEPENDENT_FAILED) ShowDocError(id, IDS_INPUT_ERROR, nullptr);
             return id;
@@ -468,17 +503,19 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
     }
     SetModifiedTime(TRUE);
     if (notify) {
-        ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(old), edited,
-                        IDC_RECORD_LIST};
+        ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(old),
+                        edited, IDC_RECORD_LIST};
         UpdateViews(view, &hint, senderLast);
     }
     if (view != nullptr) OnFormRecordStored(edited);
     return 0;
 }
 
-unsigned CAPXDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
-    unsigned id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationChildren, const_cast<CTDbfObj*>(newKey),
-                                const_cast<CTDbfObj*>(oldKey), notify);
+unsigned CAPXDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                                  BOOL notify) {
+    unsigned id =
+        CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationChildren,
+                      const_cast<CTDbfObj*>(newKey), const_cast<CTDbfObj*>(oldKey), notify);
     if (id != 0) return id;
     std::vector<CDbfObj*> removed;
     removed.reserve(10);
@@ -517,7 +554,8 @@ unsigned CAPXDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const
             continue;
         }
         if (notify) {
-            ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(), after.get(), 0};
+            ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(),
+                            after.get(), 0};
             SendLookupHints(sender, hint);
         }
     }
@@ -536,7 +574,8 @@ void CAPXDoc::SendLookupHints(CAPXDoc* sender, ChangeHint& hint) {
 BOOL CAPXDoc::SendLookupHintToView(CView* view, CAPXDoc* sender, ChangeHint* hint) {
     auto* table = dynamic_cast<apx::app::TableDocView*>(view);
     if (table == nullptr) return FALSE;
-    if (table->GetTableViewKind() == apx::app::TableDocView::kRowView && hint->kind != ChangeHint::kReload)
+    if (table->GetTableViewKind() == apx::app::TableDocView::kRowView &&
+        hint->kind != ChangeHint::kReload)
         return FALSE;
     return table->OnLookupHint(sender, hint);
 }
@@ -549,17 +588,23 @@ int CAPXDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int /*changeT
     return lists != nullptr ? lists->GetRelatedDocEntries(this, kind, out) : 0;
 }
 
-BOOL CAPXDoc::AcceptsCascade(const char* /*docClass*/, int changeType, const CTDbfObj*, const CTDbfObj*) {
+BOOL CAPXDoc::AcceptsCascade(const char* /*docClass*/, int changeType, const CTDbfObj*,
+                             const CTDbfObj*) {
     return changeType == apx::app::kChangePastedPair ? m_bChildCascade : TRUE;
 }
 
-unsigned CAPXDoc::PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second, BOOL notify) {
+unsigned CAPXDoc::PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second,
+                             BOOL notify) {
     switch (changeType) {
-    case apx::app::kChangeAdded:
-    case apx::app::kChangePastedPair: return doc->RelatedRecordAdded(this, record, second, notify);
-    case apx::app::kChangeDeleted: return doc->DeleteRecordsWithKey(this, record, notify, nullptr);
-    case apx::app::kChangeRenamed: return doc->RenameRecordKey(this, record, second, notify);
-    default: return 0;
+        case apx::app::kChangeAdded:
+        case apx::app::kChangePastedPair:
+            return doc->RelatedRecordAdded(this, record, second, notify);
+        case apx::app::kChangeDeleted:
+            return doc->DeleteRecordsWithKey(this, record, notify, nullptr);
+        case apx::app::kChangeRenamed:
+            return doc->RenameRecordKey(this, record, second, notify);
+        default:
+            return 0;
     }
 }
 
@@ -568,8 +613,6 @@ CAPXDoc* CAPXDoc::DependantDocument(DocListEntry& entry, bool open, bool& opened
     CDocument* doc = entry.document;
     if (doc == nullptr && open) {
         DocumentLists* lists = DocumentLists::Current();
-        // The tables opened to pass a change on are read; the study gains none of them.
-        const apx::app::TableReadScope reading;
         doc = lists != nullptr ? lists->OpenDocWithParents(entry.path) : nullptr;
         opened = doc != nullptr;
     }
@@ -585,11 +628,11 @@ bool CascadeAllowed(const CAPXDoc& doc, int kind) {
 }  // namespace
 
 CAPXDoc* CAPXDoc::ExistingDependant(DocListEntry& entry, bool& opened) {
-    const bool gone = entry.document == nullptr && !fs::exists(apx::core::ExistingFile(entry.path));
-    return DependantDocument(entry, !gone, opened);
+    return DependantDocument(entry, !apx::app::IsGoneFromDisk(entry), opened);
 }
 
-unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second, BOOL notify) {
+unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second,
+                                BOOL notify) {
     if (!CascadeAllowed(*this, kind)) return 0;
     std::vector<DocListEntry*> entries;
     GetRelatedDocEntries(entries, changeType, kind);
@@ -597,16 +640,21 @@ unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDb
     for (DocListEntry* entry : entries) {
         auto it = accepts.find(entry->docClass);
         if (it == accepts.end())
-            it = accepts.emplace(entry->docClass, AcceptsCascade(entry->docClass.c_str(), changeType, record, second)).first;
+            it = accepts
+                     .emplace(entry->docClass,
+                              AcceptsCascade(entry->docClass.c_str(), changeType, record, second))
+                     .first;
         if (!it->second) continue;
         const bool wasOpen = entry->document != nullptr;
         const std::set<CDocument*> openBefore = DocumentLists::Current()->OpenDocuments();
         bool opened = false;
-        CAPXDoc* doc = changeType == apx::app::kChangeAdded ? DependantDocument(*entry, false, opened)
-                                                            : ExistingDependant(*entry, opened);
+        CAPXDoc* doc = changeType == apx::app::kChangeAdded
+                           ? DependantDocument(*entry, false, opened)
+                           : ExistingDependant(*entry, opened);
         if (doc == nullptr) {
             if (wasOpen || changeType == apx::app::kChangeAdded) continue;  // nothing to tell
-            return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED : IDS_RELATED_CLIENT_NOT_OPENED;
+            return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED
+                                                       : IDS_RELATED_CLIENT_NOT_OPENED;
         }
         const unsigned id = PassChange(doc, changeType, record, second, notify);
         if (opened) DocumentLists::Current()->CloseOpenedForChange(doc, openBefore);
@@ -617,7 +665,8 @@ unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDb
 
 unsigned CAPXDoc::CascadeChanges(int changeType, int kind, Records& records, BOOL notify) {
     if (!CascadeAllowed(*this, kind)) return 0;
-    const bool pairs = changeType == apx::app::kChangeRenamed || changeType == apx::app::kChangePastedPair;
+    const bool pairs =
+        changeType == apx::app::kChangeRenamed || changeType == apx::app::kChangePastedPair;
     std::vector<DocListEntry*> entries;
     GetRelatedDocEntries(entries, changeType, kind);
     std::map<std::string, Records> collected;
@@ -634,18 +683,20 @@ unsigned CAPXDoc::CascadeChanges(int changeType, int kind, Records& records, BOO
             if (pairs) mine.push_back(second);
         }
     }
-    const int passed = changeType == apx::app::kChangePastedPair ? apx::app::kChangeAdded : changeType;
+    const int passed =
+        changeType == apx::app::kChangePastedPair ? apx::app::kChangeAdded : changeType;
     for (DocListEntry* entry : entries) {
         const Records& mine = collected[entry->docClass];
         if (mine.empty()) continue;
-        const bool exists = fs::exists(apx::core::ExistingFile(entry->path));
+        const bool gone = apx::app::IsGoneFromDisk(*entry);
         const bool wasOpen = entry->document != nullptr;
         const std::set<CDocument*> openBefore = DocumentLists::Current()->OpenDocuments();
         bool opened = false;
-        CAPXDoc* doc = DependantDocument(*entry, passed != apx::app::kChangeAdded && exists, opened);
+        CAPXDoc* doc = DependantDocument(*entry, passed != apx::app::kChangeAdded && !gone, opened);
         if (doc == nullptr) {
-            if (wasOpen || !exists || passed == apx::app::kChangeAdded) continue;
-            return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED : IDS_RELATED_CLIENT_NOT_OPENED;
+            if (wasOpen || gone || passed == apx::app::kChangeAdded) continue;
+            return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED
+                                                       : IDS_RELATED_CLIENT_NOT_OPENED;
         }
         unsigned id = 0;
         const std::size_t step = pairs ? 2 : 1;

@@ -34,7 +34,8 @@ public:
     virtual unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify);
     // A record was added to a related document, pasted from `source` (null: not a copy);
     // by default the views are told as UpdateViewsWithHint tells them.
-    virtual unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+    virtual unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                        BOOL notify) {
         (void)source;
         return UpdateViewsWithHint(sender, record, notify);
     }
@@ -47,12 +48,16 @@ public:
     // `old` is the record as it was stored (null: made from the stored record).
     virtual unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                                   const CTDbfObj* old = nullptr);
-    virtual unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify);
+    virtual unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                     const CTDbfObj* oldKey, BOOL notify);
     virtual BOOL SendLookupHintToView(CView* view, CAPXDoc* sender, ChangeHint* hint);
     virtual unsigned CascadeChanges(int changeType, int kind, Records& records, BOOL notify);
-    virtual unsigned CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second, BOOL notify);
-    virtual int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind);
-    virtual BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second);
+    virtual unsigned CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second,
+                                   BOOL notify);
+    virtual int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                                     int kind);
+    virtual BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                                const CTDbfObj* second);
 
     BOOL m_bChildCascade = FALSE;
     BOOL m_bClientCascade = FALSE;
@@ -66,11 +71,12 @@ protected:
     CString DependantPattern(const CTDbfObj* keyRecord) const;
     void SendLookupHints(CAPXDoc* sender, ChangeHint& hint);
     // Applies one change to a dependent document.
-    unsigned PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second, BOOL notify);
+    unsigned PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second,
+                        BOOL notify);
     // The document of a dependent entry, opened when needed: null when it cannot be had.
     CAPXDoc* DependantDocument(apx::app::DocListEntry& entry, bool open, bool& opened);
-    // The same for a change that needs it, where a listed table whose file is gone is not made
-    // again empty (its rows may come back): null then.
+    // The same for a change that needs it, where a listed table whose file is gone from disk
+    // is not read again as its empty template (its rows may come back): null then.
     CAPXDoc* ExistingDependant(apx::app::DocListEntry& entry, bool& opened);
     BOOL ReadMergeRecords(std::uint8_t source);
 };

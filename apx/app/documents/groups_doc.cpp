@@ -11,21 +11,27 @@
 namespace {
 
 // The civil airplane, military airplane and helicopter tables.
-constexpr unsigned kAircraftTables[] = {IDR_AIRPLANE_TEMPLATE, IDR_MILITARY_AIRPLANE_DATA, IDR_HELO_TEMPLATE};
+constexpr unsigned kAircraftTables[] = {IDR_AIRPLANE_TEMPLATE, IDR_MILITARY_AIRPLANE_DATA,
+                                        IDR_HELO_TEMPLATE};
 
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CGroupsDoc, CAPXDoc)
 
-CStaticDoc::CTDbfObj* CGroupsDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTGroups(flags, defaults != FALSE); }
+CStaticDoc::CTDbfObj* CGroupsDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTGroups(flags, defaults != FALSE);
+}
 
-CStaticDoc::CDbfObj* CGroupsDoc::NewStoredRecord() { return new CGroups(apx::core::kRecordUserData); }
+CStaticDoc::CDbfObj* CGroupsDoc::NewStoredRecord() {
+    return new CGroups(apx::core::kRecordUserData);
+}
 
 bool CGroupsDoc::IsStudyAircraft(const CString& id) const {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (lists == nullptr) return false;
     for (unsigned table : kAircraftTables) {
-        const CStaticDoc* doc = lists->OpenDocumentById(apx::app::kListStudy, table, nullptr, nullptr);
+        const CStaticDoc* doc =
+            lists->OpenDocumentById(apx::app::kListStudy, table, nullptr, nullptr);
         if (doc != nullptr && doc->FindRecord(id) != nullptr) return true;
     }
     return false;
@@ -36,7 +42,8 @@ unsigned CGroupsDoc::CheckGroupKind(const CTGroups& row) const {
     if (kind < 0) return 0;
     for (const CGroups* stored : GetAssignments()) {
         if (stored->m_group != row.m_group || stored->GetKey() == row.GetAircraftId()) continue;
-        if (stored->m_kind != apx::app::AircraftKindIndex(row.m_code)) return IDS_VALUE_INVALID_TYPE;
+        if (stored->m_kind != apx::app::AircraftKindIndex(row.m_code))
+            return IDS_VALUE_INVALID_TYPE;
     }
     return 0;
 }
@@ -44,9 +51,9 @@ unsigned CGroupsDoc::CheckGroupKind(const CTGroups& row) const {
 unsigned CGroupsDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* row = dynamic_cast<const CTGroups*>(record);
     if (row == nullptr) return CAPXDoc::CheckKeyUnique(record);
-    // Checked on adding too, so that no row is dropped when the table is next read.
+    // Checked on adding too, so that no row is dropped when the table is next read. The kind
+    // of the row's group is not: a stored group may hold aircraft of two kinds.
     if (!IsStudyAircraft(row->GetAircraftId())) return IDS_NO_CIVIL_AIRPLANE;
-    if (const unsigned id = CheckGroupKind(*row); id != 0) return id;
     return CAPXDoc::CheckKeyUnique(record);
 }
 
@@ -71,7 +78,8 @@ BOOL CGroupsDoc::ReadTableHeader(apx::core::DbfStream& stream) {
         int n;
         int width;
     };
-    for (const Field field : {Field{1, apx::app::kGroupIdWidth}, Field{3, 1}, Field{2, apx::app::kGroupIdWidth}}) {
+    for (const Field field :
+         {Field{1, apx::app::kGroupIdWidth}, Field{3, 1}, Field{2, apx::app::kGroupIdWidth}}) {
         if (stream.FieldMatches(field.n, 'C', field.width, 0)) continue;
         CString name;
         stream.GetFieldName(name, field.n);
@@ -115,6 +123,8 @@ int CGroupsDoc::GetGroupAircraft(std::vector<CString>& out, const CString& group
 
 BOOL CGroupsDoc::HasAircraftKind(int kind) const {
     const std::vector<const CGroups*> rows = GetAssignments();
-    return std::any_of(rows.begin(), rows.end(), [kind](const CGroups* r) { return r->m_kind == kind; }) ? TRUE
-                                                                                                           : FALSE;
+    return std::any_of(rows.begin(), rows.end(),
+                       [kind](const CGroups* r) { return r->m_kind == kind; })
+               ? TRUE
+               : FALSE;
 }

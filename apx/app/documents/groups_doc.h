@@ -1,7 +1,8 @@
 #pragma once
 // CGroupsDoc: the study's aircraft group assignment (group.dbf). Every row names an aircraft
-// of the civil, military or helicopter table; a group holds aircraft of one kind only, as
-// flight requires. The table has no form: the group assignment dialog edits it, and the
+// of the civil, military or helicopter table. A group added here holds aircraft of one kind
+// only, as flight requires; a stored group of two kinds is read as it is, its kind that of
+// its first aircraft. The table has no form: the group assignment dialog edits it, and the
 // group-percent tables and the Group Percents commands ask it about groups and kinds.
 #include <vector>
 
@@ -20,10 +21,10 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL RestoreStandardRecords() override { return TRUE; }
-    // The aircraft must be stored in one of the three aircraft tables (IDS_NO_CIVIL_AIRPLANE), its group
-    // must hold no aircraft of another kind (IDS_VALUE_INVALID_TYPE), and the aircraft must be new (IDS_DUPLICATE_KEY).
+    // The aircraft must be stored in one of the three aircraft tables (IDS_NO_CIVIL_AIRPLANE) and
+    // be new (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    // A row of another kind than its group's is refused on the type field.
+    // A row of another kind than its group's is refused on the type field (IDS_VALUE_INVALID_TYPE).
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     // Fields 1, 3 and 2 are checked in that order; further fields are not examined.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;

@@ -39,7 +39,8 @@ std::string KeyOf(const CTDbfObj* record) {
 
 std::int64_t FileTime(const char* path) {
     struct stat st {};
-    return ::stat(path, &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : static_cast<std::int64_t>(std::time(nullptr));
+    return ::stat(path, &st) == 0 ? static_cast<std::int64_t>(st.st_mtime)
+                                  : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 // Fixed prefix of a key pattern: the text before its first wildcard.
@@ -71,7 +72,11 @@ CStaticDoc::CStaticDoc() : m_pTableStream(std::make_unique<apx::core::DbfStream>
 
 CStaticDoc::~CStaticDoc() {
     m_index.DeleteAll();
-    if (m_pEntry != nullptr) m_pEntry->document = nullptr;
+    if (m_pEntry != nullptr) {
+        m_pEntry->document = nullptr;
+        std::error_code ec;
+        m_pEntry->fileless = !fs::exists(apx::core::ExistingFile(m_strPathName.str()), ec);
+    }
 }
 
 // ---- Location and title
@@ -81,7 +86,8 @@ void CStaticDoc::SetTitle(const char* title) {
     if (title != nullptr) {
         text = title;
     } else {
-        if (m_pDocTemplate == nullptr || !m_pDocTemplate->GetDocString(text, CDocTemplate::fileNewName)) {
+        if (m_pDocTemplate == nullptr ||
+            !m_pDocTemplate->GetDocString(text, CDocTemplate::fileNewName)) {
             const std::string name = apx::app::FileNameOf(m_strPathName.str());
             text = CString(name.substr(0, name.find_last_of('.')));
         }
@@ -109,7 +115,8 @@ void CStaticDoc::SetDocumentPath(const char* path) {
     }
     if (lists->IsStudyFile(path)) {
         m_locationFlags |= apx::app::kLocationStudy;
-        const std::string folder = apx::app::NormalPath(apx::app::FolderOf(apx::app::NormalPath(path)));
+        const std::string folder =
+            apx::app::NormalPath(apx::app::FolderOf(apx::app::NormalPath(path)));
         const std::string study = apx::app::NormalPath(lists->GetStudyPath());
         if (folder != study && lists->IsSetupKey(apx::app::FileNameOf(folder), true, true, true))
             m_locationFlags |= 0x07;
@@ -195,14 +202,6 @@ unsigned CStaticDoc::ReadTableFile(std::FILE* file) {
     return result;
 }
 
-namespace {
-int gReadScopes = 0;
-}  // namespace
-
-apx::app::TableReadScope::TableReadScope() { ++gReadScopes; }
-apx::app::TableReadScope::~TableReadScope() { --gReadScopes; }
-bool apx::app::TableReadScope::Active() { return gReadScopes > 0; }
-
 BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
     file = nullptr;
     const fs::path existing = apx::core::ExistingFile(path);
@@ -210,11 +209,18 @@ BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
     if (!fs::is_regular_file(existing, ec)) {
         DocumentLists* lists = Lists();
         if (lists == nullptr || !lists->IsStudyFile(path)) {
-            apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path, nullptr);
+            apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path,
+                                        nullptr);
             return FALSE;
         }
-        if (apx::app::TableReadScope::Active()) return OpenTemplateInstead(path, file);
-        if (!CreateEmptyTableFile(path)) return FALSE;
+        // A table whose folder is gone could not get its file.
+        if (!fs::is_directory(apx::core::ExistingFile(fs::path(path).parent_path()), ec)) {
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, path,
+                                        nullptr);
+            return FALSE;
+        }
+        // Reading a study adds no table to it: the file is made when saved with a change.
+        return OpenTemplateInstead(path, file);
     }
     const fs::path target = apx::core::ExistingFile(path);
     file = std::fopen(target.c_str(), "rb");
@@ -242,37 +248,6 @@ BOOL CStaticDoc::OpenTemplateInstead(const char* path, std::FILE*& file) {
     return FALSE;
 }
 
-BOOL CStaticDoc::CreateEmptyTableFile(const char* path) {
-    DocumentLists* lists = Lists();
-    if (lists == nullptr || !lists->IsStudyFile(path)) return FALSE;
-    const fs::path target = apx::core::TableFileForWriting(path);  // new tables in lower case
-    const auto fail = [&target](unsigned id) {
-        std::error_code ec;
-        fs::remove(target, ec);
-        apx::core::ShowErrorMessage(id, IDS_FILE_WRITE_ERROR, target.c_str(), nullptr);
-        return FALSE;
-    };
-    std::FILE* probe = std::fopen(target.c_str(), "wb");
-    if (probe == nullptr) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, path, nullptr);
-        return FALSE;
-    }
-    std::fclose(probe);
-    const CString templatePath = GetTemplateTablePath(apx::app::FileNameOf(path).c_str());
-    std::FILE* in = std::fopen(apx::core::ExistingFile(templatePath.str()).c_str(), "rb");
-    if (in == nullptr) return fail(IDS_COULD_NOT_CREATE_FILE);
-    apx::core::FileByteStream bytes(in);
-    m_pTableStream->Attach(&m_streamOwner, &bytes);
-    const BOOL header = ReadTableHeader(*m_pTableStream);
-    m_pTableStream->Attach(nullptr, nullptr);
-    std::fclose(in);
-    if (!header) return fail(IDS_COULD_NOT_CREATE_FILE);
-    const unsigned written = apx::core::SaveTableFile(target, *m_pTableStream, &m_streamOwner, 0,
-                                                      [](apx::core::DbfStream&, int) { return true; });
-    if (written == IDS_CANNOT_WRITE_HEADER) ShowDocError(IDS_CANNOT_WRITE_HEADER, IDS_FILE_WRITE_ERROR, nullptr);
-    return written == 0 ? TRUE : fail(IDS_COULD_NOT_CREATE_FILE);
-}
-
 BOOL CStaticDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const int fields = stream.ReadHeader();
     return fields > 0 && fields == stream.GetFieldCount();
@@ -292,7 +267,8 @@ BOOL CStaticDoc::CheckReadLayout(const apx::core::DbfStream& stream, int read,
     const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
     if (id == 0) return TRUE;
     bad.TrimRight();
-    ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
+    ShowDocError(id, IDS_FILE_READ_ERROR,
+                 id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
     return FALSE;
 }
 
@@ -304,16 +280,19 @@ BOOL CStaticDoc::FixedColumnHeading(CString& out, int field, int layout,
     out = headings[static_cast<std::size_t>(field - 1)];
     const int width = FixedColumnWidth(field, layout, TRUE, headings);
     const int left = (width - out.GetLength()) / 2;
-    if (left > 0 || width > out.GetLength()) out = CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
+    if (left > 0 || width > out.GetLength())
+        out = CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
     return TRUE;
 }
 
 int CStaticDoc::FixedColumnWidth(int field, int layout, BOOL withHeading,
                                  const std::vector<const char*>& headings) const {
     const int width = CStaticDoc::GetColumnWidth(field, layout, FALSE);
-    if (layout != apx::app::kLayoutFixed || !withHeading || field < 1 || field > static_cast<int>(headings.size()))
+    if (layout != apx::app::kLayoutFixed || !withHeading || field < 1 ||
+        field > static_cast<int>(headings.size()))
         return width;
-    return std::max(width, static_cast<int>(std::strlen(headings[static_cast<std::size_t>(field - 1)])));
+    return std::max(width,
+                    static_cast<int>(std::strlen(headings[static_cast<std::size_t>(field - 1)])));
 }
 
 unsigned CStaticDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
@@ -334,7 +313,9 @@ unsigned CStaticDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t r
             }
         }
         if (id != 0) {
-            if (ShowRecordError(id, text.get(), IDS_FILE_READ_ERROR, field, i + 1, IDS_CONTINUE_INPUT) == IDNO) return 0;
+            if (ShowRecordError(id, text.get(), IDS_FILE_READ_ERROR, field, i + 1,
+                                IDS_CONTINUE_INPUT) == IDNO)
+                return 0;
             result = id;
             if (recordFlags & apx::app::kLocationStudy) SetModifiedTime(TRUE);
             continue;
@@ -352,8 +333,8 @@ unsigned CStaticDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t r
 }
 
 int CStaticDoc::Ask(unsigned textId, const std::string& argument) const {
-    return apx::core::ShowMessageBox(CString(apx::platform::loadString(textId)), GetTitle(), argument.c_str(),
-                                     MB_YESNO | MB_ICONQUESTION);
+    return apx::core::ShowMessageBox(CString(apx::platform::loadString(textId)), GetTitle(),
+                                     argument.c_str(), MB_YESNO | MB_ICONQUESTION);
 }
 
 BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
@@ -362,7 +343,8 @@ BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
     const std::string backup = fs::path(path).replace_extension("err").string();
     std::error_code ec;
     auto copy = [&](bool overwrite) {
-        const auto option = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+        const auto option =
+            overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
         return fs::copy_file(path, backup, option, ec) && !ec;
     };
     bool copied = copy(!ask);
@@ -370,7 +352,9 @@ BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
         if (Ask(IDS_BACKUP_EXISTS, backup) == IDNO) return TRUE;
         copied = copy(true);
     }
-    if (!copied) apx::core::ShowErrorMessage(IDS_COULD_NOT_CREATE_FILE, IDS_FILE_WRITE_ERROR, backup.c_str(), nullptr);
+    if (!copied)
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_CREATE_FILE, IDS_FILE_WRITE_ERROR, backup.c_str(),
+                                    nullptr);
     return copied ? TRUE : FALSE;
 }
 
@@ -386,9 +370,7 @@ BOOL CStaticDoc::ReloadFromFile() {
     return TRUE;
 }
 
-BOOL CStaticDoc::SaveModified() {
-    return IsModified() ? OnSaveDocument(nullptr) : TRUE;
-}
+BOOL CStaticDoc::SaveModified() { return IsModified() ? OnSaveDocument(nullptr) : TRUE; }
 
 BOOL CStaticDoc::OnSaveDocument(const char* path) {
     const CString target = path != nullptr ? CString(path) : m_strPathName;
@@ -396,7 +378,8 @@ BOOL CStaticDoc::OnSaveDocument(const char* path) {
     if (!IsModified() && own) return TRUE;
     DocumentLists* lists = Lists();
     // System and user tables are written only while no study is open.
-    if (lists != nullptr && lists->IsStudyOpen() && !(m_locationFlags & apx::app::kLocationStudy)) return FALSE;
+    if (lists != nullptr && lists->IsStudyOpen() && !(m_locationFlags & apx::app::kLocationStudy))
+        return FALSE;
     CWaitCursor wait;
     if (WriteAllRecords(target) != 0) return FALSE;  // the file is as it was; still modified
     if (own) SetModifiedTime(FALSE);
@@ -408,7 +391,8 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
     m_index.GetAll(all);
     std::vector<CDbfObj*> written;
     for (CDbfObj* record : all)
-        if (record->HasFlag(apx::core::kRecordUserData) || record->HasFlag(apx::core::kRecordModified))
+        if (record->HasFlag(apx::core::kRecordUserData) ||
+            record->HasFlag(apx::core::kRecordModified))
             written.push_back(record);
     OrderForWriting(written);
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
@@ -421,16 +405,23 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
             return text->WriteChecked(&stream);
         });
     switch (result) {
-    case 0:
-        for (CDbfObj* record : written)
-            record->SetFlags(static_cast<std::uint8_t>((record->GetFlags() | apx::core::kRecordUserData) &
-                                                       ~apx::core::kRecordModified));
-        return 0;
-    case IDS_CANNOT_WRITE_HEADER: ShowDocError(IDS_CANNOT_WRITE_HEADER, IDS_FILE_WRITE_ERROR, nullptr); break;
-    case IDS_NOT_ALL_PROCESSED:
-        apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr, GetTitle());
-        break;
-    default: apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, target, GetTitle()); break;
+        case 0:
+            for (CDbfObj* record : written)
+                record->SetFlags(
+                    static_cast<std::uint8_t>((record->GetFlags() | apx::core::kRecordUserData) &
+                                              ~apx::core::kRecordModified));
+            return 0;
+        case IDS_CANNOT_WRITE_HEADER:
+            ShowDocError(IDS_CANNOT_WRITE_HEADER, IDS_FILE_WRITE_ERROR, nullptr);
+            break;
+        case IDS_NOT_ALL_PROCESSED:
+            apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr,
+                                        GetTitle());
+            break;
+        default:
+            apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, target,
+                                        GetTitle());
+            break;
     }
     return result;
 }
@@ -501,7 +492,8 @@ int CStaticDoc::FillKeyCombo(CComboBox* combo, const char* pattern) const {
     return combo->GetCount();
 }
 
-BOOL CStaticDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern) {
+BOOL CStaticDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out,
+                            const char* pattern) {
     const bool metric = view != nullptr && IsViewMetric(view);
     std::vector<CDbfObj*> records;
     if (pattern != nullptr && *pattern == '\0') return FALSE;
@@ -555,7 +547,8 @@ BOOL CStaticDoc::GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const
 
 // ---- Secondary keys
 
-BOOL CStaticDoc::UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey, const char* newKey) {
+BOOL CStaticDoc::UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey,
+                                   const char* newKey) {
     const auto blank = [](const char* key) {
         return key == nullptr || std::string(key).find_first_not_of(' ') == std::string::npos;
     };
@@ -611,7 +604,8 @@ int CStaticDoc::UpdateViews(CView* sender, ChangeHint* hint, BOOL senderLast) {
 BOOL CStaticDoc::SendHintToView(CView* view, ChangeHint* hint, CView* sender) {
     auto* target = dynamic_cast<apx::app::TableDocView*>(view);
     if (target == nullptr) return FALSE;
-    if (target->GetTableViewKind() == apx::app::TableDocView::kRowView && hint->kind != ChangeHint::kReload)
+    if (target->GetTableViewKind() == apx::app::TableDocView::kRowView &&
+        hint->kind != ChangeHint::kReload)
         return FALSE;
     return target->OnDocHint(sender, hint);
 }
@@ -623,7 +617,8 @@ BOOL CStaticDoc::IsViewMetric(CView* view) const {
 
 BOOL CStaticDoc::UsesMetricUnits() const {
     DocumentLists* lists = Lists();
-    return (m_locationFlags & apx::app::kLocationStudy) && lists != nullptr && lists->GetStudyUnits() == 1;
+    return (m_locationFlags & apx::app::kLocationStudy) && lists != nullptr &&
+           lists->GetStudyUnits() == 1;
 }
 
 CView* CStaticDoc::GetViewOfClass(const CRuntimeClass* cls) const {
@@ -639,8 +634,10 @@ BOOL CStaticDoc::ReplaceComboStringInViews(int id, const char* oldText, const ch
     const std::vector<CView*> views = m_viewList;
     for (CView* view : views) {
         auto* form = dynamic_cast<apx::app::TableDocView*>(view);
-        if (form == nullptr || form->GetTableViewKind() != apx::app::TableDocView::kFormView) continue;
-        if (view->GetDlgItem(id) != nullptr && !form->ReplaceComboString(id, oldText, newText)) return FALSE;
+        if (form == nullptr || form->GetTableViewKind() != apx::app::TableDocView::kFormView)
+            continue;
+        if (view->GetDlgItem(id) != nullptr && !form->ReplaceComboString(id, oldText, newText))
+            return FALSE;
     }
     return TRUE;
 }
@@ -656,7 +653,8 @@ CString CStaticDoc::GetFrameTitleText(unsigned id) const {
     CDocTemplate* tpl = text.empty() ? nullptr : FindDocTemplate(id);
     if (tpl == nullptr) return GetTitle();
     CString title;
-    if (!tpl->GetDocString(title, CDocTemplate::fileNewName)) title = apx::app::TemplateStringPart(id, 2);
+    if (!tpl->GetDocString(title, CDocTemplate::fileNewName))
+        title = apx::app::TemplateStringPart(id, 2);
     return AppendLocationToTitle(title);
 }
 
@@ -671,7 +669,8 @@ CFrameWnd* CStaticDoc::ActivateViewOfTemplate(CDocTemplate* tpl) {
         if (tpl->m_pViewClass == nullptr || view->GetRuntimeClass() != tpl->m_pViewClass) continue;
         CFrameWnd* frame = view->GetParentFrame();
         if (frame == nullptr) continue;
-        if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child != nullptr && child->IsIconic()) child->MDIRestore();
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child != nullptr && child->IsIconic())
+            child->MDIRestore();
         frame->ActivateFrame();
         return frame;
     }
@@ -699,15 +698,16 @@ void CStaticDoc::ShowDocError(unsigned textId, unsigned captionId, const char* a
                               MB_OK | MB_ICONEXCLAMATION);
 }
 
-int CStaticDoc::ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId, int field,
-                                int recordNumber, unsigned questionId) {
+int CStaticDoc::ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId,
+                                int field, int recordNumber, unsigned questionId) {
     std::string caption = apx::platform::loadString(captionId);
     if (caption.empty()) caption = apx::platform::loadString(IDS_DOCUMENT_ERROR);
     std::string message = apx::platform::loadString(textId);
     if (message.empty()) message = apx::platform::loadString(IDS_UNKNOWN_ERROR);
     std::string text = "Error in record: " + KeyOf(record) + "\n" + message;
     if (recordNumber != 0) text += "\nRecord # " + std::to_string(recordNumber);
-    const std::string question = questionId != 0 ? apx::platform::loadString(questionId) : std::string();
+    const std::string question =
+        questionId != 0 ? apx::platform::loadString(questionId) : std::string();
     if (!question.empty()) text += "\n" + question;
     CString argument;
     if (field != 0) {
@@ -716,7 +716,8 @@ int CStaticDoc::ShowRecordError(unsigned textId, const CTDbfObj* record, unsigne
         else
             FormatFieldError(textId, argument, record, field);
     }
-    const unsigned type = questionId == IDS_CONTINUE_INPUT ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+    const unsigned type =
+        questionId == IDS_CONTINUE_INPUT ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
     return apx::core::ShowMessageBox(CString(text), (caption + " -" + GetTitle().str()).c_str(),
                                      argument.IsEmpty() ? nullptr : argument.GetString(), type);
 }
@@ -728,7 +729,8 @@ CString CStaticDoc::FieldName(int field) const {
     return name;
 }
 
-void CStaticDoc::FormatFieldError(unsigned textId, CString& out, const CTDbfObj* record, int field) {
+void CStaticDoc::FormatFieldError(unsigned textId, CString& out, const CTDbfObj* record,
+                                  int field) {
     out.Empty();
     if (field <= 0 || field > m_pTableStream->GetFieldCount()) return;
     const CString name = FieldName(field);

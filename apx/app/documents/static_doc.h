@@ -66,7 +66,9 @@ public:
     virtual BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) = 0;
     virtual BOOL IsViewMetric() const = 0;
     // Replaces an entry of one of the view's combo boxes (null: none removed or none added).
-    virtual BOOL ReplaceComboString(int /*id*/, const char* /*oldText*/, const char* /*newText*/) { return FALSE; }
+    virtual BOOL ReplaceComboString(int /*id*/, const char* /*oldText*/, const char* /*newText*/) {
+        return FALSE;
+    }
     // A form view may refuse to leave a record being edited.
     virtual BOOL CommitBeforeClose() { return TRUE; }
     // The ranges Export As offers for the view: 4 all records, 1 visible, 1 and 2 selected.
@@ -78,7 +80,9 @@ public:
     // Printing: the column layout the view prints with, and the records of a job (all or
     // the selection); FALSE prints the table's records instead.
     virtual int GetPrintLayout() const { return 1; }
-    virtual BOOL GetPrintRecords(BOOL /*selection*/, std::vector<core::CTDbfObj*>& /*out*/) { return FALSE; }
+    virtual BOOL GetPrintRecords(BOOL /*selection*/, std::vector<core::CTDbfObj*>& /*out*/) {
+        return FALSE;
+    }
 };
 
 // What the Export As dialog hands back.
@@ -91,26 +95,14 @@ struct ExportRequest {
 // Runs the Export As dialog for a document and a format mask; FALSE when it was not left
 // with OK. The application installs the dialog, which lives above the documents; without
 // one Export As does nothing. Setting one gives back the one it replaces.
-using ExportDialogRunner = std::function<BOOL(CStaticDoc& doc, unsigned formatMask, ExportRequest& out)>;
+using ExportDialogRunner =
+    std::function<BOOL(CStaticDoc& doc, unsigned formatMask, ExportRequest& out)>;
 ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner);
 // Runs the installed Export As dialog; FALSE without one or when it was not left with OK.
 BOOL RunExportDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out);
 
 // Column layouts of a table's text forms.
 enum ColumnLayout { kLayoutDbf = 0, kLayoutFixed = 1, kLayoutDelimited = 2 };
-
-// While one lives, the study is read: a study table opened without a file (opening the
-// study, a report, a change passed on to related tables) reads as its empty template (its
-// fields, no records) and gets its file only when it is saved with a change, so that reading
-// a study adds no table to it. Scopes nest.
-class TableReadScope {
-public:
-    TableReadScope();
-    ~TableReadScope();
-    TableReadScope(const TableReadScope&) = delete;
-    TableReadScope& operator=(const TableReadScope&) = delete;
-    static bool Active();
-};
 
 }  // namespace apx::app
 
@@ -176,7 +168,8 @@ public:
     virtual int GetRecordCount() const { return m_index.GetNodeCount(); }
 
     // ---- Secondary key map
-    static BOOL UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey, const char* newKey);
+    static BOOL UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey,
+                                  const char* newKey);
     virtual BOOL UpdateSecondaryKeys(const CTDbfObj* removed, const CTDbfObj* added);
     virtual void OnRecordLoaded(const CTDbfObj* record);
     // The key a record has in the secondary map; families with a map override it.
@@ -204,8 +197,8 @@ public:
     void ShowDocError(unsigned textId, unsigned captionId, const char* argument) const;
     // A message and its caption by string id, as they are.
     int ShowIdMessage(unsigned textId, unsigned captionId) const;
-    int ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId, int field, int recordNumber,
-                        unsigned questionId);
+    int ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId, int field,
+                        int recordNumber, unsigned questionId);
     void FormatFieldError(unsigned textId, CString& out, const CTDbfObj* record, int field);
 
     // ---- Families
@@ -237,9 +230,11 @@ public:
     // width text with a heading line) or 2 (delimited text after the field names). A file
     // is replaced or appended to only when everything is written; a dBase append needs a
     // table of this table's fields. Failures are reported except that refusal.
-    virtual BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records);
+    virtual BOOL ExportToFile(const char* path, int format, BOOL append,
+                              const std::vector<CTDbfObj*>* records);
     // The records as text lines, each ending CR LF, after the headings when asked.
-    BOOL CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records, int layout, BOOL withHeadings);
+    BOOL CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records, int layout,
+                                BOOL withHeadings);
 
     // ---- Drawing and printing (table_printing.cpp); widths in device pixels
     virtual int GetColumnPixelWidth(CDC* dc, int field, int layout);
@@ -247,22 +242,24 @@ public:
     virtual int GetColumnPixelWidths(CDC* dc, std::vector<int>& out, int layout);
     // The fields (from 1) and lines of a block that fit the page, or on screen lie in the
     // clip box; FALSE when none fit.
-    virtual BOOL LayoutPageColumns(CDC* dc, const std::vector<int>& widths, apx::app::PrintBlock& block, int layout);
+    virtual BOOL LayoutPageColumns(CDC* dc, const std::vector<int>& widths,
+                                   apx::app::PrintBlock& block, int layout);
     // One record's fields first..last at the DC's position, each aligned in its column.
-    virtual BOOL PrintRecordLine(CDC* dc, CTDbfObj* record, const std::vector<int>& widths, int firstField,
-                                 int lastField, int layout);
+    virtual BOOL PrintRecordLine(CDC* dc, CTDbfObj* record, const std::vector<int>& widths,
+                                 int firstField, int lastField, int layout);
     // `text`, or "<title>  page <n>", centred on the page's last line.
     virtual void PrintPageFooter(CDC* dc, CPrintInfo* info, const char* text);
     // Only form and row views print.
     BOOL PreparePrinting(CView* view, CPrintInfo* info);
     apx::app::PrintLayout* BeginPrinting(CView* view, CDC* dc, CPrintInfo* info);
     void PrintPage(CDC* dc, CPrintInfo* info, const std::vector<CString>* headings);
-    BOOL PrintRecords(CDC* dc, const std::vector<CTDbfObj*>& records, const std::vector<int>& widths, int firstField,
-                      int firstRecord, int lastField, int lastRecord, int layout);
+    BOOL PrintRecords(CDC* dc, const std::vector<CTDbfObj*>& records,
+                      const std::vector<int>& widths, int firstField, int firstRecord,
+                      int lastField, int lastRecord, int layout);
     // Lines first..last of `texts`, one per line (layout 2), or as one heading line of the
     // columns first..last centred over them (layout 1).
-    BOOL PrintLines(CDC* dc, const std::vector<CString>& texts, int first, int last, const std::vector<int>& widths,
-                    int layout);
+    BOOL PrintLines(CDC* dc, const std::vector<CString>& texts, int first, int last,
+                    const std::vector<int>& widths, int layout);
     static void DestroyPrintLayout(CPrintInfo* info);
     // The part of the page to print on: the printer's printable area inside the user's margins.
     static BOOL GetPrintableRect(CDC* dc, CRect* rect);
@@ -272,24 +269,27 @@ public:
     // ---- Reading and writing
     // The relation kind of the document's class, taken at every open; FALSE without one.
     BOOL TakeRelationKind();
-    // Creates a missing study table from its empty template first, or inside a
-    // TableReadScope opens the template in its place; the file stays open.
+    // A missing study table reads as its empty template (its fields, no records) and gets its
+    // file only when it is saved with a change; the file stays open.
     BOOL OpenTableStream(const char* path, std::FILE*& file);
     BOOL OpenTemplateInstead(const char* path, std::FILE*& file);
-    BOOL CreateEmptyTableFile(const char* path);
     // TRUE when the header's descriptors are all read; families check their fields too.
     virtual BOOL ReadTableHeader(apx::core::DbfStream& stream);
     // The layout check of a table class at open: the header (read here, or already read with
-    // result `read`) against the expected fields in order. A mismatch shows IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE
-    // naming the first field that differs, under "File read error" and gives FALSE.
-    BOOL CheckTableLayout(apx::core::DbfStream& stream, const std::vector<apx::core::DbfFieldCheck>& fields) const;
+    // result `read`) against the expected fields in order. A mismatch shows
+    // IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field that differs,
+    // under "File read error" and gives FALSE.
+    BOOL CheckTableLayout(apx::core::DbfStream& stream,
+                          const std::vector<apx::core::DbfFieldCheck>& fields) const;
     BOOL CheckReadLayout(const apx::core::DbfStream& stream, int read,
                          const std::vector<apx::core::DbfFieldCheck>& fields) const;
     // Fixed headings of a family's fixed-width text columns (fields from 1): the heading
     // centred in its column, FALSE and empty for a field without one; the column at least
     // as wide as its heading when asked. Other layouts take the dBase names and widths.
-    BOOL FixedColumnHeading(CString& out, int field, int layout, const std::vector<const char*>& headings) const;
-    int FixedColumnWidth(int field, int layout, BOOL withHeading, const std::vector<const char*>& headings) const;
+    BOOL FixedColumnHeading(CString& out, int field, int layout,
+                            const std::vector<const char*>& headings) const;
+    int FixedColumnWidth(int field, int layout, BOOL withHeading,
+                         const std::vector<const char*>& headings) const;
     // IDS_SUCCESS, the id of the last dropped record, or 0 when reading had to stop.
     virtual unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags);
     // Writes the user and changed records in key order (or the family's order) to `target`,
@@ -340,8 +340,8 @@ private:
                      const std::vector<CTDbfObj*>* records);
     BOOL ExportText(apx::core::TableByteStream& bytes, int format, bool appending,
                     const std::vector<CTDbfObj*>* records);
-    BOOL WriteGivenRecords(apx::core::TableByteStream& bytes, int layout, const std::vector<CTDbfObj*>& records,
-                           int* count);
+    BOOL WriteGivenRecords(apx::core::TableByteStream& bytes, int layout,
+                           const std::vector<CTDbfObj*>& records, int* count);
 };
 
 namespace apx::app {

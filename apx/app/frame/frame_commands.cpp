@@ -269,8 +269,6 @@ int CMainFrameCommands::OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL
 
 void CMainFrameCommands::OnNoiseGraph(UINT id) {
     const bool military = id == 33070;
-    // Choosing curves to look at reads the study: a table it lacks is not made by that.
-    const apx::app::TableReadScope reading;
     CStaticDoc* doc = m_frame.OpenTableDocument(
         military ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE, nullptr, FALSE);
     if (doc == nullptr) return;
@@ -283,8 +281,6 @@ void CMainFrameCommands::OnNoiseGraph(UINT id) {
 
 void CMainFrameCommands::OnProfileGraphs(UINT id) {
     const Kind kind = id == 33076 ? Kind::Military : id == 33077 ? Kind::Helicopter : Kind::Civil;
-    // As for the noise graph; the points flight computes for the charts are its own file.
-    const apx::app::TableReadScope reading;
     if (CStaticDoc* doc = m_frame.OpenTableDocument(IDR_PROFILE_POINTS, nullptr, FALSE))
         FrameOperations::Current().ShowProfileGraphs(*doc, kind);
 }

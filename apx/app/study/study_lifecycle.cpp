@@ -98,8 +98,6 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     }
     ClearReadOnly(folder, kReadOnlyClearDepth);
 
-    // Opening the study reads it: a set-up table it lacks is not made by that.
-    const apx::app::TableReadScope reading;
     bool opened = OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) != nullptr;
     CStaticDoc* cases =
         opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;

@@ -227,6 +227,7 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
     EXPECT_EQ(readAll(copy / "study.apx"), header);
+    EXPECT_FALSE(fs::exists(copy / "apxerror.txt")) << "nothing logged, no log made";
     const auto lines = apptest::StudyCsvLines(
         {"CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1", "SUBSTITUTIONS, 1, SUBJT1",
          "HELICOPTERS, 2, HELO01, HELO02", "MILITARY_AIRCRAFT, 0"});
@@ -237,10 +238,11 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_FALSE(operations.empty());
     EXPECT_EQ(operations, flightOperations(untouched));
 
-    // Started without a study, apx opens the one open when it last ended.
-    fs::remove(copy / "apxerror.txt");
+    // Started without a study, apx opens the one open when it last ended: the opening empties
+    // the log an earlier session left.
+    std::ofstream(copy / "apxerror.txt") << " an earlier session\r\n";
     EXPECT_EQ(run(environment(true)), 0);
-    EXPECT_TRUE(fs::exists(copy / "apxerror.txt")) << "made when the study opens";
+    EXPECT_EQ(readAll(copy / "apxerror.txt"), "") << "emptied when the study opens";
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
 }
 

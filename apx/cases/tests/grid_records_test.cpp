@@ -1,6 +1,8 @@
 // The receiver grid records and document: the defaults of a new grid in both unit systems,
 // the checks and their order, the range texts, unit conversion of the typed record, the
 // table check at open, the listing headings and the export with latitudes and longitudes.
+#include "apx/cases/grid_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "apx/app/documents/static_doc.h"
 #include "apx/cases/grid_doc.h"
-#include "apx/cases/grid_records.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
@@ -73,17 +74,31 @@ TEST(GridRecord, ChecksReportTheFirstBadFieldInTheirOrder) {
         {"unknown type", true, [](CTGrid& g) { g.type = 'Z'; }, IDS_VALUE_INVALID_TYPE, 2},
         {"screen type is a grid type", true, [](CTGrid& g) { g.type = 'A'; }, 0, 0},
         {"type is not looked at by the short check", false, [](CTGrid& g) { g.type = 'Z'; }, 0, 0},
-        {"identifier not blank-padded", false, [](CTGrid& g) { g.SetId("STD1"); }, IDS_LENGTH_INCORRECT, 1},
-        {"relative threshold X", true, [](CTGrid& g) { g.relative = 'X'; }, IDS_VALUE_INVALID_TYPE, 11},
+        {"identifier not blank-padded", false, [](CTGrid& g) { g.SetId("STD1"); },
+         IDS_LENGTH_INCORRECT, 1},
+        {"relative threshold X", true, [](CTGrid& g) { g.relative = 'X'; }, IDS_VALUE_INVALID_TYPE,
+         11},
         {"percent X", false, [](CTGrid& g) { g.percent = 'X'; }, IDS_VALUE_INVALID_TYPE, 13},
         {"entry X", true, [](CTGrid& g) { g.xyEntry = 'X'; }, IDS_VALUE_INVALID_TYPE, 15},
-        {"numbers before letters", true, [](CTGrid& g) { g.relative = 'X'; g.time = "49.00"; }, IDS_VALUE_ABOVE_MAXIMUM, 14},
-        {"X before the counts", true, [](CTGrid& g) { g.countI = "abc"; g.x = "1000.0"; }, IDS_VALUE_ABOVE_MAXIMUM, 3},
+        {"numbers before letters", true,
+         [](CTGrid& g) {
+             g.relative = 'X';
+             g.time = "49.00";
+         },
+         IDS_VALUE_ABOVE_MAXIMUM, 14},
+        {"X before the counts", true,
+         [](CTGrid& g) {
+             g.countI = "abc";
+             g.x = "1000.0";
+         },
+         IDS_VALUE_ABOVE_MAXIMUM, 3},
         {"count of 0", true, [](CTGrid& g) { g.countJ = "0"; }, IDS_VALUE_BELOW_MINIMUM, 9},
         {"empty threshold", true, [](CTGrid& g) { g.threshold = ""; }, IDS_VALUE_REQUIRED, 10},
-        {"delta below -10", true, [](CTGrid& g) { g.delta = "-10.5"; }, IDS_VALUE_BELOW_MINIMUM, 12},
+        {"delta below -10", true, [](CTGrid& g) { g.delta = "-10.5"; }, IDS_VALUE_BELOW_MINIMUM,
+         12},
         {"angle above 90", true, [](CTGrid& g) { g.angle = "91.0"; }, IDS_VALUE_ABOVE_MAXIMUM, 5},
-        {"negative distance", true, [](CTGrid& g) { g.distanceJ = "-1.0"; }, IDS_VALUE_BELOW_MINIMUM, 7},
+        {"negative distance", true, [](CTGrid& g) { g.distanceJ = "-1.0"; },
+         IDS_VALUE_BELOW_MINIMUM, 7},
     };
     for (const Case& c : cases) {
         CTGrid grid(kRecordUserData, true);
@@ -154,20 +169,23 @@ class GridDocs : public DemoStudyTest {
 protected:
     fs::path Table() const { return Study() / "SCEN1" / "grid.dbf"; }
     CGridDoc* Open() {
-        return dynamic_cast<CGridDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(Table().string()));
+        return dynamic_cast<CGridDoc*>(
+            apx::app::DocumentLists::Current()->OpenDocWithParents(Table().string()));
     }
     // grid.dbf's layout with one field changed.
     static std::vector<dbf::FieldSpec> Layout() {
-        return {{"GRID", 'C', 8},       {"TYPE", 'C', 1},    {"X", 'N', 9, 4},     {"Y", 'N', 9, 4},
-                {"ANGLE", 'N', 5, 1},   {"DIST_I", 'N', 8, 4}, {"DIST_J", 'N', 8, 4}, {"NUM_I", 'N', 3},
-                {"NUM_J", 'N', 3},      {"THRESH", 'N', 5, 1}, {"RELATIVE", 'C', 1}, {"DELTA", 'N', 5, 1},
-                {"PERCENT", 'C', 1},    {"REF_TIME", 'N', 5, 2}, {"XY_ENTRY", 'C', 1}};
+        return {{"GRID", 'C', 8},      {"TYPE", 'C', 1},        {"X", 'N', 9, 4},
+                {"Y", 'N', 9, 4},      {"ANGLE", 'N', 5, 1},    {"DIST_I", 'N', 8, 4},
+                {"DIST_J", 'N', 8, 4}, {"NUM_I", 'N', 3},       {"NUM_J", 'N', 3},
+                {"THRESH", 'N', 5, 1}, {"RELATIVE", 'C', 1},    {"DELTA", 'N', 5, 1},
+                {"PERCENT", 'C', 1},   {"REF_TIME", 'N', 5, 2}, {"XY_ENTRY", 'C', 1}};
     }
     static std::string Row(const std::string& id, char relative) {
-        return " " + id + "S" + "  -1.0000" + "  -1.0000" + "  0.0" + "  1.0000" + "  1.0000" + "  3" + "  3" +
-               " 85.0" + relative + "  0.0" + "N" + "24.00" + "Y";
+        return " " + id + "S" + "  -1.0000" + "  -1.0000" + "  0.0" + "  1.0000" + "  1.0000" +
+               "  3" + "  3" + " 85.0" + relative + "  0.0" + "N" + "24.00" + "Y";
     }
-    void WriteTable(const std::vector<dbf::FieldSpec>& fields, const std::vector<std::string>& rows = {}) {
+    void WriteTable(const std::vector<dbf::FieldSpec>& fields,
+                    const std::vector<std::string>& rows = {}) {
         dbf::TableSpec spec;
         spec.fields = fields;
         spec.records = rows;
@@ -181,6 +199,10 @@ TEST_F(GridDocs, ATableMadeFromTheTemplateHasTheGridLayout) {
     CGridDoc* grids = Open();
     ASSERT_NE(grids, nullptr);
     EXPECT_EQ(Keys(grids), std::vector<std::string>{});
+    // The table gets its file when it is saved with a change.
+    EXPECT_FALSE(fs::exists(Table()));
+    grids->SetModifiedTime(TRUE);
+    ASSERT_TRUE(grids->OnSaveDocument(nullptr));
     const auto bytes = dbf::ReadFile(Table());
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(bytes[8] | bytes[9] << 8, 513);
@@ -211,13 +233,16 @@ TEST_F(GridDocs, ATableOfAnotherLayoutIsRefusedNamingItsField) {
     };
     const Case cases[] = {
         {"count I of width 4", 8, 0, "Incorrect data type for field NUM_I."},
-        {"a letter field is tested after the numbers", 11, 12, "Incorrect data type for field DELTA."},
+        {"a letter field is tested after the numbers", 11, 12,
+         "Incorrect data type for field DELTA."},
         {"letters in their order", 15, 13, "Incorrect data type for field PERCENT."},
     };
     for (const Case& c : cases) {
         std::vector<dbf::FieldSpec> fields = Layout();
         for (int f : {c.field, c.also})
-            if (f != 0) fields[static_cast<std::size_t>(f - 1)] = {fields[static_cast<std::size_t>(f - 1)].name, 'N', 4};
+            if (f != 0)
+                fields[static_cast<std::size_t>(f - 1)] = {
+                    fields[static_cast<std::size_t>(f - 1)].name, 'N', 4};
         WriteTable(fields);
         const std::size_t before = script_.Messages().size();
         EXPECT_EQ(Open(), nullptr) << c.what;
@@ -232,7 +257,8 @@ TEST_F(GridDocs, ATableOfAnotherLayoutIsRefusedNamingItsField) {
     fourteen.pop_back();
     WriteTable(fourteen);
     EXPECT_EQ(Open(), nullptr);
-    EXPECT_TRUE(Saw("Incorrect file format for this database.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Incorrect file format for this database."))
+        << testing::PrintToString(script_.Texts());
 }
 
 TEST_F(GridDocs, ARowWithAnUnknownRelativeThresholdLetterIsNotKept) {
@@ -254,8 +280,9 @@ TEST_F(GridDocs, ListingsUseTheGridHeadings) {
         int field;
         const char* heading;
         int width;
-    } columns[] = {{1, "GRID    ", 8}, {2, "T", 1},      {3, "  X-COORD", 9}, {5, "  ANG", 5}, {7, "  DIST-J", 8},
-                   {8, " NI", 3},      {10, "THRES", 5}, {11, "A", 1},        {14, " TIME", 5}, {15, "D", 1}};
+    } columns[] = {{1, "GRID    ", 8}, {2, "T", 1},   {3, "  X-COORD", 9}, {5, "  ANG", 5},
+                   {7, "  DIST-J", 8}, {8, " NI", 3}, {10, "THRES", 5},    {11, "A", 1},
+                   {14, " TIME", 5},   {15, "D", 1}};
     for (const auto& c : columns) {
         CString heading;
         ASSERT_TRUE(grids->GetColumnHeading(heading, c.field, apx::app::kLayoutFixed)) << c.field;
@@ -285,7 +312,8 @@ TEST_F(GridDocs, AnExportWithLatitudesWritesTheOriginAsLatitudeAndLongitude) {
     const std::size_t recordSize = 73 - 18 + 21;
     ASSERT_EQ(bytes.size(), 513u + 4 * recordSize + 1);
     const auto text = [&bytes](std::size_t at, std::size_t n) {
-        return std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+        return std::string(bytes.begin() + static_cast<long>(at),
+                           bytes.begin() + static_cast<long>(at + n));
     };
     EXPECT_EQ(text(32 + 2 * 32, 10), "  LATITUDE");
     EXPECT_EQ(text(32 + 3 * 32, 10), " LONGITUDE");
@@ -297,7 +325,8 @@ TEST_F(GridDocs, AnExportWithLatitudesWritesTheOriginAsLatitudeAndLongitude) {
     EXPECT_EQ(text(row + 31, 5), "  0.0");  // the angle follows
     // The CONTOUR grid at -8, -8 nautical miles lies south-west of the origin.
     char lat[16];
-    std::snprintf(lat, sizeof lat, "%10.6f", -8.0 * 1852.0 / 6335439.327 * 180.0 / 3.141592653589793);
+    std::snprintf(lat, sizeof lat, "%10.6f",
+                  -8.0 * 1852.0 / 6335439.327 * 180.0 / 3.141592653589793);
     EXPECT_EQ(text(513 + 10, 10).substr(0, 6), std::string(lat).substr(0, 6));
 
     // The document keeps its own layout.

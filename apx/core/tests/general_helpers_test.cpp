@@ -1,5 +1,4 @@
 #include "apx/core/text/general_helpers.h"
-#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +9,11 @@
 #include <map>
 #include <set>
 
+#include "apx/core/tests/shown_text.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/base/testing/temp_dir.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace apx::core {
 namespace {
@@ -75,8 +75,8 @@ TEST(TextHelpersTest, PaddingTrimmingAndBlanks) {
         const char* in;
         int keep;
         const char* out;
-    } zeros[] = {{"1.2300", 1, "1.23"}, {"1.000", 0, "1."}, {"100", 0, "100"},
-                 {"1.500", 2, "1.50"}, {"10.0", 1, "10.0"}, {"-0.50", 0, "-0.5"}};
+    } zeros[] = {{"1.2300", 1, "1.23"}, {"1.000", 0, "1."},  {"100", 0, "100"},
+                 {"1.500", 2, "1.50"},  {"10.0", 1, "10.0"}, {"-0.50", 0, "-0.5"}};
     for (const auto& z : zeros) {
         CString t = z.in;
         TrimTrailingZeros(t, static_cast<std::uint8_t>(z.keep));
@@ -111,7 +111,9 @@ protected:
         apx::platform::setMessageSink(nullptr);
         apx::platform::setStringSource(nullptr);
     }
-    const apx::platform::ScriptedMessageSink::Message& Last() const { return m_sink.messages().back(); }
+    const apx::platform::ScriptedMessageSink::Message& Last() const {
+        return m_sink.messages().back();
+    }
 
     apx::platform::ScriptedMessageSink m_sink;
 };
@@ -149,7 +151,9 @@ TEST_F(MessageHelpersTest, FatalFallbackWhenNoTextCanBeLoaded) {
 
 TEST_F(MessageHelpersTest, AskQuestionReturnsTheButtonWithoutSuffix) {
     m_sink.answer(IDNO);
-    EXPECT_EQ(AskQuestion(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, "/x", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(
+        AskQuestion(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, "/x", MB_YESNO | MB_ICONQUESTION),
+        IDNO);
     EXPECT_EQ(Last().text, "Could not open file");
     EXPECT_EQ(Last().type, MB_YESNO | MB_ICONQUESTION);
 }
@@ -158,8 +162,14 @@ TEST_F(MessageHelpersTest, MessageTextIsNeverAFormat) {
     ShowMessageBox("Rate %d of %s", nullptr, "file", MB_OK);
     EXPECT_EQ(Last().text, "Rate %d of file");
     EXPECT_EQ(Last().caption, "APX 7.0");
-    ShowMessageBox("No argument %s", "Caption", nullptr, MB_OK);
-    EXPECT_EQ(Last().text, "No argument %s");
+    // A placeholder without its value is left out, with the blank before it, never shown.
+    ShowMessageBox("The value %s is invalid for this type.", "Caption", nullptr, MB_OK);
+    EXPECT_EQ(Last().text, "The value is invalid for this type.");
+    ShowMessageBox("%s: no value (%s)", "Caption", nullptr, MB_OK);
+    EXPECT_EQ(Last().text, ": no value ()");
+    ShowMessageBox("Latitude %s and longitude %s are too distant.", "Caption", "%s", MB_OK);
+    EXPECT_EQ(Last().text, "Latitude %s and longitude are too distant.")
+        << "the argument is taken as it is";
     ShowMessageBox("%s", "Caption", std::string(300, 'x').c_str(), MB_OK);
     EXPECT_EQ(Last().text.size(), 255u);
 }
@@ -201,7 +211,8 @@ TEST_F(DirectoryHelpersTest, ASubfolderStopsTheDeletionBeforeAnythingIsDeleted) 
     Write("a.dbf");
     Write("b.dbf");
     fs::create_directory(m_dir / "CASE1");
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), IDS_CANNOT_DELETE_DIRECTORY);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false),
+              IDS_CANNOT_DELETE_DIRECTORY);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.dbf", "b.dbf", "CASE1"}));
     EXPECT_TRUE(m_sink.messages().empty());
 
@@ -210,7 +221,8 @@ TEST_F(DirectoryHelpersTest, ASubfolderStopsTheDeletionBeforeAnythingIsDeleted) 
     EXPECT_EQ(m_sink.messages()[0].text,
               testing::Shown("Could not delete directory (" + (m_dir / "CASE1").string() + ")"));
     EXPECT_EQ(m_sink.messages()[1].text,
-              testing::Shown("Please note: the directory contains one or more files. (" + m_dir.string() + ")"));
+              testing::Shown("Please note: the directory contains one or more files. (" +
+                             m_dir.string() + ")"));
     EXPECT_EQ(Names().size(), 3u);
 }
 
@@ -247,9 +259,11 @@ TEST_F(DirectoryHelpersTest, PatternIgnoresCaseAndHiddenFilesAreKept) {
     EXPECT_EQ(Names(), (std::set<std::string>{"notes.txt"}));
 
     Write(".hidden");
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), IDS_COULD_NOT_DELETE_FILE);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false),
+              IDS_COULD_NOT_DELETE_FILE);
     EXPECT_EQ(Names().size(), 2u);
-    EXPECT_EQ(DeleteDirectoryFiles((m_dir / "missing").c_str(), nullptr, false, true), IDS_CANNOT_ACCESS_DIRECTORY);
+    EXPECT_EQ(DeleteDirectoryFiles((m_dir / "missing").c_str(), nullptr, false, true),
+              IDS_CANNOT_ACCESS_DIRECTORY);
 }
 
 TEST_F(DirectoryHelpersTest, ReadOnlyFilesAreKeptOnlyWhenAskedAndNotEmpty) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -23,21 +24,37 @@ namespace {
 constexpr int kLastCode = -19;
 
 // String ids of the messages of codes 0, -1, ..., -19.
-constexpr std::array<unsigned, 20> kCodeMessageIds = {
-    IDS_SUCCESS,              IDS_FILE_READ_ERROR,      IDS_FILE_WRITE_ERROR,      IDS_SYSTEM_FILE_READ_ERROR,
-    IDS_SYSTEM_FILE_WRITE_ERROR, IDS_INCORRECT_FILE_FORMAT, IDS_INCORRECT_FIELD_TYPE, IDS_CANNOT_WRITE_HEADER,
-    IDS_INPUT_ERROR,          IDS_VALID_VALUE_REQUIRED, IDS_READ_ERROR_OCCURRED,   IDS_UNRECOVERABLE_READ,
-    IDS_UNEXPECTED_EOF,       IDS_WRITE_ERROR_OCCURRED, IDS_UNRECOVERABLE_WRITE,   IDS_INSUFFICIENT_MEMORY,
-    IDS_MATH_ERROR,           IDS_NOISE_MODULE_ABORTED, IDS_CHECK_CASE_ERROR_LOG,  IDS_UNKNOWN_ERROR};
+constexpr std::array<unsigned, 20> kCodeMessageIds = {IDS_SUCCESS,
+                                                      IDS_FILE_READ_ERROR,
+                                                      IDS_FILE_WRITE_ERROR,
+                                                      IDS_SYSTEM_FILE_READ_ERROR,
+                                                      IDS_SYSTEM_FILE_WRITE_ERROR,
+                                                      IDS_INCORRECT_FILE_FORMAT,
+                                                      IDS_INCORRECT_FIELD_TYPE,
+                                                      IDS_CANNOT_WRITE_HEADER,
+                                                      IDS_INPUT_ERROR,
+                                                      IDS_VALID_VALUE_REQUIRED,
+                                                      IDS_READ_ERROR_OCCURRED,
+                                                      IDS_UNRECOVERABLE_READ,
+                                                      IDS_UNEXPECTED_EOF,
+                                                      IDS_WRITE_ERROR_OCCURRED,
+                                                      IDS_UNRECOVERABLE_WRITE,
+                                                      IDS_INSUFFICIENT_MEMORY,
+                                                      IDS_MATH_ERROR,
+                                                      IDS_NOISE_MODULE_ABORTED,
+                                                      IDS_CHECK_CASE_ERROR_LOG,
+                                                      IDS_UNKNOWN_ERROR};
 
-constexpr const char* kKindTexts[] = {"None ",         "Null Address ", "Invalid index ",
-                                      "Invalid record number ", "Invalid record ", "No Data ",
-                                      "Math error ",   "Input error ",  "System Error "};
+constexpr const char* kKindTexts[] = {
+    "None ",    "Null Address ", "Invalid index ", "Invalid record number ", "Invalid record ",
+    "No Data ", "Math error ",   "Input error ",   "System Error "};
 
 struct ErrorState {
     std::vector<std::string> messages;  // empty until loaded
     int lastKind = 0;
     std::ofstream studyLog;
+    // The study log not made yet: it gets its file with its first line.
+    std::string unmadeStudyLog;
     int caseLog = -1;
 };
 
@@ -66,6 +83,10 @@ bool writeLine(const std::string& first, const std::string& second) {
             left -= static_cast<size_t>(n);
         }
         return true;
+    }
+    if (!s.studyLog.is_open() && !s.unmadeStudyLog.empty()) {
+        s.studyLog.open(s.unmadeStudyLog, std::ios::out | std::ios::trunc | std::ios::binary);
+        s.unmadeStudyLog.clear();
     }
     if (!s.studyLog.is_open()) return false;
     s.studyLog << line;
@@ -118,7 +139,8 @@ unsigned ShowErrorCode(int code) {
     if (code >= 0) return IDS_SUCCESS;
     code = std::max(code, kLastCode);
     LoadErrorMessages();
-    platform::showMessage(state().messages[static_cast<size_t>(-code)], platform::loadString(IDS_APP_TITLE), MB_OK);
+    platform::showMessage(state().messages[static_cast<size_t>(-code)],
+                          platform::loadString(IDS_APP_TITLE), MB_OK);
     return kCodeMessageIds[static_cast<size_t>(-code)];
 }
 
@@ -139,8 +161,13 @@ const char* GetSoftwareErrorText() {
 CErrorLog::CErrorLog(const char* path) : m_path(orEmpty(path)) {
     LoadErrorMessages();
     ErrorState& s = state();
-    if (s.studyLog.is_open() || m_path.empty()) return;
-    s.studyLog.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (s.studyLog.is_open() || !s.unmadeStudyLog.empty() || m_path.empty()) return;
+    // A study that logs nothing gains no log; an earlier session's is emptied.
+    std::error_code ec;
+    if (std::filesystem::exists(m_path, ec))
+        s.studyLog.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+    else
+        s.unmadeStudyLog = m_path;
 }
 
 bool CErrorLog::OpenErrorLogFile(const char* caseFolder) {
@@ -174,6 +201,7 @@ void CErrorLog::CloseErrorLogFile() {
 
 void CloseErrorLog() {
     if (state().studyLog.is_open()) state().studyLog.close();
+    state().unmadeStudyLog.clear();
 }
 
 bool WriteErrorLogLine(const char* first, const char* second) {

@@ -30,7 +30,8 @@ const char* GetSoftwareErrorText();
 class CErrorLog {
 public:
     // Loads the messages and, unless a study log is open or the path is empty, opens
-    // (truncates) the study log at `path`.
+    // (truncates) the study log at `path`; a log that does not exist yet is made with its
+    // first line.
     explicit CErrorLog(const char* path);
     virtual ~CErrorLog() = default;
     const std::string& GetPath() const { return m_path; }

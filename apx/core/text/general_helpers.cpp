@@ -1,8 +1,8 @@
 #include "apx/core/text/general_helpers.h"
 
 #include <dirent.h>
-#include <locale.h>
 #include <fnmatch.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +45,7 @@ std::optional<std::string> FindString(unsigned id) {
 std::string ApplicationName() { return FindString(IDS_APP_TITLE).value_or(kFatalCaption); }
 
 // Caption and message of a box by id; nothing when even the fallbacks are missing.
-bool LoadBoxTexts(unsigned messageId, unsigned captionId, std::string& text,
-                  std::string& caption) {
+bool LoadBoxTexts(unsigned messageId, unsigned captionId, std::string& text, std::string& caption) {
     auto cap = FindString(captionId);
     if (!cap) cap = FindString(IDS_APP_TITLE);
     auto msg = FindString(messageId);
@@ -92,8 +91,7 @@ std::string ShortFileName(const std::string& directory, const std::string& name)
 }
 
 // The first problem that forbids deleting the listed files; 0 when there is none.
-int CheckDeletable(const std::string& directory, const DirectoryEntry& entry,
-                   bool bKeepReadOnly) {
+int CheckDeletable(const std::string& directory, const DirectoryEntry& entry, bool bKeepReadOnly) {
     if (entry.attributes & kAttrDirectory) return IDS_CANNOT_DELETE_DIRECTORY;
     if (entry.attributes & (kAttrHidden | kAttrSystem)) return IDS_COULD_NOT_DELETE_FILE;
     if (entry.attributes & kAttrReadOnly) {
@@ -113,15 +111,20 @@ bool ConfirmDelete(const std::string& directory, const std::string& name, bool* 
     if (*yesToAll) return true;
     std::string text = FindString(IDS_CONFIRM_DELETE_FILE).value_or("");
     const std::string argument = ShortFileName(directory, name);
-    if (const auto pos = text.find("%s"); pos != std::string::npos)
-        text.replace(pos, 2, argument);
+    if (const auto pos = text.find("%s"); pos != std::string::npos) text.replace(pos, 2, argument);
     auto caption = FindString(IDS_ACTION_CONFIRMATION);
     if (!caption) caption = FindString(IDS_ERROR);
     switch (g_yesToAll(text, caption.value_or(""))) {
-    case IDYES: return true;
-    case IDC_YES_TO_ALL: *yesToAll = true; return true;
-    case IDNO: *skip = true; return true;
-    default: return false;
+        case IDYES:
+            return true;
+        case IDC_YES_TO_ALL:
+            *yesToAll = true;
+            return true;
+        case IDNO:
+            *skip = true;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -135,7 +138,8 @@ int DeleteListedFiles(const std::string& directory, const std::vector<DirectoryE
         if (skip) continue;
         const std::string path = JoinPath(directory, entry.name);
         if (::unlink(path.c_str()) != 0) {
-            if (bInteractive) ShowErrorMessage(IDS_COULD_NOT_DELETE_FILE, IDS_FILE_ERROR, path.c_str(), nullptr);
+            if (bInteractive)
+                ShowErrorMessage(IDS_COULD_NOT_DELETE_FILE, IDS_FILE_ERROR, path.c_str(), nullptr);
             return IDS_COULD_NOT_DELETE_FILE;
         }
     }
@@ -195,12 +199,14 @@ void StripPathPrefix(const CString& prefix, CString& path) {
     bool matches = path.GetLength() >= n;
     for (int i = 0; matches && i < n; ++i) {
         const char a = prefix[i], b = path[i];
-        matches = (IsSeparator(a) && IsSeparator(b)) ||
-                  std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
+        matches =
+            (IsSeparator(a) && IsSeparator(b)) || std::tolower(static_cast<unsigned char>(a)) ==
+                                                      std::tolower(static_cast<unsigned char>(b));
     }
-    if (matches) path = path.Mid(n);
-    else path.Empty();
+    if (matches)
+        path = path.Mid(n);
+    else
+        path.Empty();
 }
 
 CString GetFileExtension(const CString& path) {
@@ -262,7 +268,8 @@ int ParseDateTime(const char* text, CDate* out) {
     const int lastDash = static_cast<int>(std::strrchr(text, '-') - text);
     if (std::strrchr(text, '-') == nullptr || length - lastDash - 1 <= 7 || lastDash <= 4)
         return IDS_VALUE_BAD_FORMAT;
-    if (!IsDigitAt(text, lastDash + 1) || !IsDigitAt(text, lastDash + 2)) return IDS_VALUE_BAD_FORMAT;
+    if (!IsDigitAt(text, lastDash + 1) || !IsDigitAt(text, lastDash + 2))
+        return IDS_VALUE_BAD_FORMAT;
     int year = TwoDigits(text, lastDash + 1);
     year += year < 95 ? 2000 : 1900;
     const int month = MonthFromAbbreviation(text + lastDash - 3);
@@ -280,15 +287,25 @@ int ParseDateTime(const char* text, CDate* out) {
     return 0;
 }
 
-int ShowMessageBox(const CString& text, const char* caption, const char* argument,
-                   unsigned type) {
+std::string WithoutPlaceholders(std::string text) {
+    for (auto pos = text.find("%s"); pos != std::string::npos; pos = text.find("%s", pos)) {
+        const bool blankBefore = pos > 0 && text[pos - 1] == ' ';
+        text.erase(blankBefore ? pos - 1 : pos, blankBefore ? 3 : 2);
+        if (blankBefore) --pos;
+    }
+    return text;
+}
+
+int ShowMessageBox(const CString& text, const char* caption, const char* argument, unsigned type) {
     std::string shown = text.str();
-    // The text is never a printf format: only its first "%s" takes the argument.
-    if (argument != nullptr) {
-        if (const auto pos = shown.find("%s"); pos != std::string::npos) {
-            shown.replace(pos, 2, argument);
-            if (shown.size() > kMaxMessageLength) shown.resize(kMaxMessageLength);
-        }
+    // The text is never a printf format: only its first "%s" takes the argument, and a
+    // placeholder without one is left out rather than shown.
+    const auto pos = argument != nullptr ? shown.find("%s") : std::string::npos;
+    if (pos != std::string::npos) {
+        shown = shown.substr(0, pos) + argument + WithoutPlaceholders(shown.substr(pos + 2));
+        if (shown.size() > kMaxMessageLength) shown.resize(kMaxMessageLength);
+    } else {
+        shown = WithoutPlaceholders(std::move(shown));
     }
     return platform::showMessage(shown, caption ? std::string(caption) : ApplicationName(), type);
 }
@@ -370,8 +387,7 @@ int DeleteDirectoryFiles(const char* directory, const char* pattern, bool bKeepR
         break;
     }
     if (result == 0) result = DeleteListedFiles(directory, entries, bInteractive);
-    if (result != 0 && bInteractive)
-        ShowErrorMessage(result, IDS_FILE_ERROR, directory, nullptr);
+    if (result != 0 && bInteractive) ShowErrorMessage(result, IDS_FILE_ERROR, directory, nullptr);
     return result;
 }
 

@@ -54,10 +54,13 @@ inline constexpr int kMsgOwnPlaceholder = 13915;
 // The longest text a message box shows once its argument is put in; the rest is cut.
 inline constexpr std::size_t kMaxMessageLength = 255;
 
-// The first "%s" of text takes the argument (at most 255 characters result); a missing
-// caption becomes the application's name. Returns the button.
-int ShowMessageBox(const CString& text, const char* caption, const char* argument,
-                   unsigned type);
+// The text with each "%s" left out, and the blank before it: a message shown without the
+// value its placeholder stands for ("The value is invalid for this type.").
+std::string WithoutPlaceholders(std::string text);
+// The first "%s" of text takes the argument (at most 255 characters result); any other "%s",
+// or every one without an argument, is left out. A missing caption becomes the application's
+// name. Returns the button.
+int ShowMessageBox(const CString& text, const char* caption, const char* argument, unsigned type);
 // The error box: caption by id (with " - name"), message by id with " (argument)" or a
 // full stop. 0 after the fatal fallback.
 int ShowErrorMessage(unsigned messageId, unsigned captionId, const char* argument,

@@ -27,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using apx::operations::CTGroupPct;
 
-CTGroupPct Row(const char* group, const char* runway, char code, const char* track, const char* profile,
-               const char* day = "100") {
+CTGroupPct Row(const char* group, const char* runway, char code, const char* track,
+               const char* profile, const char* day = "100") {
     return opstest::MakeRow<CTGroupPct>(group, code, runway, track, profile, {.day = day});
 }
 
@@ -54,10 +54,14 @@ TEST(GroupPctRows, KeyAndChecks) {
     const opstest::CheckCase<CTGroupPct> cases[] = {
         {"an overflight on OVF", Row("JETS", "OVF", 'V', "OV", "STANDARD"), 0, 0},
         {"a departure on OVF", Row("JETS", "OVF", 'D', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
-        {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
-        {"an unknown operation", Row("JETS", "27", 'X', "DW", "STANDARD"), IDS_VALUE_INVALID_TYPE, 3},
-        {"a day percent of 100.01", Row("JETS", "27", 'D', "DW", "STANDARD", "100.01"), IDS_VALUE_ABOVE_MAXIMUM, 6},
-        {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"), IDS_VALUE_BELOW_MINIMUM, 6},
+        {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), IDS_VALUE_INVALID,
+         3},
+        {"an unknown operation", Row("JETS", "27", 'X', "DW", "STANDARD"), IDS_VALUE_INVALID_TYPE,
+         3},
+        {"a day percent of 100.01", Row("JETS", "27", 'D', "DW", "STANDARD", "100.01"),
+         IDS_VALUE_ABOVE_MAXIMUM, 6},
+        {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"),
+         IDS_VALUE_BELOW_MINIMUM, 6},
         {"a day percent of 100", Row("JETS", "27", 'D', "DW", "STANDARD", "100"), 0, 0},
     };
     opstest::ExpectChecks(cases);
@@ -75,11 +79,14 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
     EXPECT_TRUE(script.Messages().empty()) << Messages();
     const opstest::KeyCase<CTGroupPct> cases[] = {
         {"a new row", Row("JETS", "27", 'A', "AS", "STANDARD"), 0},
-        {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"), 0},
+        {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"),
+         0},
         {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), IDS_DUPLICATE_KEY},
-        {"no aircraft of the group has a touch-and-go profile", Row("JETS", "27", 'T', "DW", "STANDARD"), IDS_NO_PROFILE},
+        {"no aircraft of the group has a touch-and-go profile",
+         Row("JETS", "27", 'T', "DW", "STANDARD"), IDS_NO_PROFILE},
         {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), IDS_NO_TRACK},
-        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), IDS_NO_TRACK},
+        {"an unassigned group passes the profile test",
+         Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), IDS_NO_TRACK},
     };
     opstest::ExpectKeyChecks(*doc, cases);
 }
@@ -101,22 +108,27 @@ TEST_F(GroupPercents, ARowOfAnUnassignedGroupIsDroppedOnReadingButKeptInTheFile)
 
 TEST_F(GroupPercents, TheDemoTablesAreSavedUnchangedAndFlightComputesTheSameOperations) {
     StartStudy();
-    auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
+    auto* groups = dynamic_cast<CGroupsDoc*>(
+        app.App().OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
     ASSERT_NE(groups, nullptr) << Messages();
     CGroupPctDoc* doc = OpenDoc();
     ASSERT_NE(doc, nullptr) << Messages();
-    CStaticDoc* airport = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_aprt.dbf", "CASE1");
+    CStaticDoc* airport =
+        app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_aprt.dbf", "CASE1");
     ASSERT_NE(airport, nullptr) << Messages();
     EXPECT_TRUE(script.Messages().empty()) << Messages();
-    const std::vector<fs::path> tables = {Study("group.dbf"), Table(), Study("CASE1") / "ops_aprt.dbf"};
+    const std::vector<fs::path> tables = {Study("group.dbf"), Table(),
+                                          Study("CASE1") / "ops_aprt.dbf"};
     std::vector<std::string> before;
     for (const fs::path& t : tables) before.push_back(Dump(t));
-    for (CStaticDoc* d : {static_cast<CStaticDoc*>(groups), static_cast<CStaticDoc*>(doc), airport}) {
+    for (CStaticDoc* d :
+         {static_cast<CStaticDoc*>(groups), static_cast<CStaticDoc*>(doc), airport}) {
         d->SetModifiedTime(TRUE);
         ASSERT_TRUE(d->OnSaveDocument(nullptr)) << Messages();
     }
     for (std::size_t i = 0; i < tables.size(); ++i)
-        EXPECT_EQ(opstest::SortedLines(Dump(tables[i])), opstest::SortedLines(before[i])) << tables[i];
+        EXPECT_EQ(opstest::SortedLines(Dump(tables[i])), opstest::SortedLines(before[i]))
+            << tables[i];
 
     ExpectFlightAsOnTheDemo("JETLG1");
 }
@@ -133,7 +145,8 @@ TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
               (std::vector<CString>{"JETS        ", "PROPS       "}));
     EXPECT_EQ(opstest::Entries(form, 677).back(), CString("OVF     "));
 
-    auto change = [&](const char* runway, const char* row, const char* day, const char* evening, const char* night) {
+    auto change = [&](const char* runway, const char* row, const char* day, const char* evening,
+                      const char* night) {
         fwtest::Select(form, CGroupPctForm::kGroupCombo, "JETS        ");
         fwtest::Select(form, 677, runway);
         const int at = RowOf(form, row);
@@ -152,7 +165,8 @@ TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
     // A new row offers the whole group's share.
     fwtest::Select(form, 677, "27      ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
-    for (int id : {CGroupPctForm::kDayEdit, CGroupPctForm::kEveningEdit, CGroupPctForm::kNightEdit}) {
+    for (int id :
+         {CGroupPctForm::kDayEdit, CGroupPctForm::kEveningEdit, CGroupPctForm::kNightEdit}) {
         CString text;
         form->GetDlgItemText(id, text);
         EXPECT_EQ(text, CString("100")) << id;
@@ -168,8 +182,10 @@ TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
     const double dayBefore09 = opstest::DayCount(before, "JETLG1|D|STANDARD|1|09|DE|");
     EXPECT_NEAR(dayBefore27, 7.0, 1e-6) << before;
     EXPECT_NEAR(dayBefore09, 3.0, 1e-6) << before;
-    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|27|DW|"), dayBefore27 * 6 / 7, 1e-5) << after;
-    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|09|DE|"), dayBefore09 * 4 / 3, 1e-5) << after;
+    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|27|DW|"), dayBefore27 * 6 / 7, 1e-5)
+        << after;
+    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|09|DE|"), dayBefore09 * 4 / 3, 1e-5)
+        << after;
 }
 
 TEST_F(GroupPercents, TheGroupListFollowsTheAssignmentButTheRowsStay) {
@@ -192,8 +208,51 @@ TEST_F(GroupPercents, TheGroupListFollowsTheAssignmentButTheRowsStay) {
     EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
               (std::vector<CString>{"JETS        ", "PROPS       "}));
     ASSERT_EQ(unassign("JETSM1"), 0u) << Messages();
-    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo), (std::vector<CString>{"PROPS       "}));
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"PROPS       "}));
     EXPECT_EQ(doc->GetRecordCount(), 6) << "no row goes with its group";
+}
+
+// A stored group may hold aircraft of two kinds: the assignment reads the helicopter's row
+// into the civil group as it stands, without a box, the group counting as the kind of its
+// first aircraft; showing the civil group percents and saving the study keep the row.
+TEST_F(GroupPercents, AStoredGroupOfTwoKindsIsShownAndSavedAsItIs) {
+    CopyStudy();
+    const fs::path table = Study("group.dbf");
+    std::vector<std::uint8_t> bytes = apx::core::testing::ReadFile(table);
+    opstest::AppendRecord(bytes, " HELO01      JETS        H");
+    apx::core::testing::WriteFile(table, bytes);
+    Start();
+    CGroupPctForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* groups = CGroupPctDoc::OpenGroups();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->GetRecordCount(), 5);
+    EXPECT_EQ(groups->GetGroupKind("JETS        "), 2) << "HELO01 comes first in aircraft order";
+    EXPECT_TRUE(groups->HasAircraftKind(2));
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"JETS        ", "PROPS       "}))
+        << "listed under each kind it holds";
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    EXPECT_NE(Dump(table).find("HELO01|JETS|H"), std::string::npos) << Dump(table);
+    EXPECT_EQ(apx::core::testing::ReadFile(table), bytes);
+
+    // Adding a row still keeps a group to one kind, and says which value it refuses.
+    CTGroups civil(apx::core::kRecordUserData, false);
+    civil.SetAircraftId("TPROP1");
+    civil.SetGroupId("JETS");
+    civil.SetKindCode('C');
+    civil.Normalize(true);
+    CTGroups key(apx::core::kRecordUserData, false);
+    key.SetAircraftId("TPROP1");
+    key.Normalize(true);
+    ASSERT_EQ(groups->DeleteRecordsWithKey(nullptr, &key, FALSE, nullptr), 0u);
+    EXPECT_EQ(groups->AddRecord(nullptr, &civil, FALSE, FALSE),
+              static_cast<unsigned>(IDS_VALUE_INVALID_TYPE));
+    EXPECT_TRUE(SawMessage("The value C  of field KIND is invalid for this type.")) << Messages();
+    for (const std::string& text : script.Texts())
+        EXPECT_EQ(text.find("%s"), std::string::npos) << text;
 }
 
 // group.dbf's own changes reach the open table through the document relations.
@@ -224,7 +283,8 @@ TEST_F(GroupPercents, AssignmentChangesReachTheFormButNotTheRows) {
     auto last = Stored<CTGroups>(*groups, "JETSM1");
     ASSERT_NE(last, nullptr);
     ASSERT_EQ(groups->DeleteRecord(nullptr, last.get(), TRUE, FALSE), 0u) << Messages();
-    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo), (std::vector<CString>{"PROPS       "}));
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"PROPS       "}));
     EXPECT_EQ(jetRows(), 4);
     EXPECT_EQ(doc->GetRecordCount(), 6);
 }

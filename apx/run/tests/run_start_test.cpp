@@ -168,10 +168,12 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     const std::set<std::string> before = studyFiles();
     for (const char* table : {"milacft.dbf", "nois_grp.dbf", "milnois_grp.dbf"})
         ASSERT_EQ(before.count(table), 0u) << table;
+    const std::string settings = ReadFile(study / "study.csv");
 
     ASSERT_TRUE(Run({"SCEN1"}));
     EXPECT_FALSE(Runs().IsRunning());
     EXPECT_EQ(studyFiles(), before);
+    EXPECT_EQ(ReadFile(study / "study.csv"), settings) << "the run changes no setting of the study";
 
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 2u) << ReadFile(bin / "starts.txt");
@@ -271,6 +273,42 @@ TEST_F(RunStart, ScenariosNotComputedAreNamedWithTheReasonWhenTheRunEnds) {
     fwtest::SavePng(*CRStsDlg::Current(), "run_status_not_computed");
     for (const char* id : {"SCEN1", "SCEN2", "SCEN3"})
         EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
+}
+
+// A scenario whose flight paths the run made before another scenario stopped it keeps no
+// results of an earlier run beside them: it is shown as not run, as a failed scenario is,
+// its run date emptied in the table and on disk.
+TEST_F(RunStart, AScenarioStoppedByAnotherKeepsNoResultsOfAnEarlierRun) {
+    SetUpProgramFolder(nullptr, "case \" $* \" in *\" SCEN3 \"*) exit 247;; esac");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_EQ(Scenarios().CopyScenario("SCEN1", "SCEN3"), 0u);
+    // What an earlier run of SCEN1 left.
+    const fs::path scenarioFolder = app.StudyCopy() / "SCEN1";
+    const fs::path caseFolder = scenarioFolder / "CASE1";
+    const std::vector<fs::path> results = {
+        caseFolder / "grid_std.dbf", caseFolder / "pop_nois.dbf", caseFolder / "zontra.grd",
+        scenarioFolder / "BASE_CASE1_grid_std.dbf", scenarioFolder / "zontra.grd"};
+    for (const fs::path& result : results) std::ofstream(result) << "earlier";
+    std::ofstream(scenarioFolder / "_rwy_trk.bin") << "earlier";
+    RunManager::SaveRunDateAndDuration("SCEN1", "05-Mar-08 14:07", " 001:02:05");
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    ASSERT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "05-Mar-08 14:07");
+
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1", "SCEN3"}));
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: the flight paths of scenario \"SCEN3\" could not be calculated.\n"
+              "Not computed: SCEN1, SCEN3.");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight for both, compute never";
+    EXPECT_NE(ReadFile(scenarioFolder / "_rwy_trk.bin"), "earlier") << "the tracks are this run's";
+    for (const char* id : {"SCEN1", "SCEN3"}) {
+        EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
+        EXPECT_EQ(apx::run::Trimmed(Scenario(id)->duration), "") << id;
+        EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", id, 17), "") << id << ", on disk too";
+    }
+    for (const fs::path& result : results)
+        EXPECT_FALSE(fs::exists(result)) << result << " of the earlier run is left";
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {

@@ -2,6 +2,8 @@
 // main program, what it draws from the lists it was given, the sub-track warning and what it
 // saves as it closes. apx runs offscreen on a copy of the demo study; the view is opened
 // through a template of the test.
+#include "graph/tracks/track_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,7 +26,7 @@
 #include "graph/tracks/testing/view_opening.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_frame.h"
-#include "graph/tracks/track_view.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/bars.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
@@ -67,7 +69,8 @@ using graphtest::CountColour;
 constexpr UINT kProbeTemplate = 39002;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
 
-std::unique_ptr<CInTrack> PointsTrack(int item, const char* end, const char* id, std::vector<FPOINT> points) {
+std::unique_ptr<CInTrack> PointsTrack(int item, const char* end, const char* id,
+                                      std::vector<FPOINT> points) {
     auto track = std::make_unique<CInTrack>();
     track->m_nItem = item;
     track->m_nKind = 1;
@@ -135,7 +138,8 @@ protected:
     }
     // Opened without running the posted messages.
     CProbeTrackView* Open() {
-        return graphtest::FirstViewSized<CProbeTrackView>(app.OpenDocument(kProbeTemplate), 800, 640);
+        return graphtest::FirstViewSized<CProbeTrackView>(app.OpenDocument(kProbeTemplate), 800,
+                                                          640);
     }
     static void RunPosted() { QCoreApplication::sendPostedEvents(); }
     // The client pixel of a world point (stored orientation).
@@ -153,7 +157,8 @@ TEST_F(TrackViewTest, TheListsArriveAfterTheInitialUpdateAndBeforeTheBackground)
     EXPECT_EQ(view->GetRunways().size(), 2u);
     EXPECT_EQ(view->GetTracks().size(), 2u);
     ASSERT_FALSE(CProbeTrackView::s_backgrounds.empty());
-    EXPECT_EQ(CProbeTrackView::s_backgrounds.front(), 2u) << "the background was built before the lists came";
+    EXPECT_EQ(CProbeTrackView::s_backgrounds.front(), 2u)
+        << "the background was built before the lists came";
     EXPECT_STREQ(view->GetDocument()->GetTitle(), "Input Graphics");
     EXPECT_EQ(view->GetPaths().MakeFilePath(1, "track.opt"), CString(host.studyDir + "track.opt"));
     EXPECT_EQ(view->GetPaths().MakeFilePath(4, "x"), CString("x"));
@@ -169,6 +174,8 @@ TEST_F(TrackViewTest, AWindowClosedBeforeItsListsCameIsNeverFilled) {
     EXPECT_TRUE(CProbeTrackView::s_backgrounds.empty());
 }
 
+// A window only looked at keeps nothing: a study without saved settings or custom colours
+// gains neither file. Changed, they are saved when the window closes.
 TEST_F(TrackViewTest, ClosingSavesTheDisplaySettingsAndFreesTheLists) {
     namespace fs = std::filesystem;
     fs::remove(app.StudyCopy() / "track.opt");
@@ -176,14 +183,27 @@ TEST_F(TrackViewTest, ClosingSavesTheDisplaySettingsAndFreesTheLists) {
     CProbeTrackView* view = Open();
     ASSERT_NE(view, nullptr);
     RunPosted();
-    view->GetOptions().m_nCursorUnit = graph::kUnitKm;
     view->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_EQ(CProbeTrackView::s_alive, 0);
-    EXPECT_TRUE(fs::exists(app.StudyCopy() / "track.opt"));
-    EXPECT_TRUE(fs::exists(app.StudyCopy() / "lut.dat"));
+    EXPECT_FALSE(fs::exists(app.StudyCopy() / "track.opt"));
+    EXPECT_FALSE(fs::exists(app.StudyCopy() / "lut.dat"));
+
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    view->GetOptions().m_nCursorUnit = graph::kUnitKm;
+    const COLORREF chosen = RGB(10, 20, 30);
+    const COLORREF kept = graph::CustomColors()[0];
+    graph::CustomColors()[0] = chosen;
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    graph::CustomColors()[0] = kept;
+    EXPECT_EQ(CProbeTrackView::s_alive, 0);
     graph::CTrackOptions saved;
     saved.ReadOptions(app.StudyCopy());
     EXPECT_EQ(saved.m_nCursorUnit, graph::kUnitKm);
+    const std::string lut = apx::testing::readFile(app.StudyCopy() / "lut.dat");
+    ASSERT_EQ(lut.size(), 64u);
+    EXPECT_EQ(lut.substr(0, 4), std::string("\x0a\x14\x1e\x00", 4));
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
@@ -229,7 +249,9 @@ TEST_F(TrackViewTest, RunwaysHelipadsAndTracksOfShownEndsAreDrawn) {
     EXPECT_GT(CountColour(image, QRect(centre - QPoint(10, 3), QSize(20, 6)), runway), 20);
     const QPoint approachMiddle = ClientOf(*view, {6, 3});
     EXPECT_GT(CountColour(image, QRect(approachMiddle - QPoint(3, 3), QSize(7, 7)), approach), 0);
-    EXPECT_GT(CountColour(image, QRect(ClientOf(*view, {1.5F, -2.5F}) - QPoint(3, 3), QSize(7, 7)), departure), 0);
+    EXPECT_GT(CountColour(image, QRect(ClientOf(*view, {1.5F, -2.5F}) - QPoint(3, 3), QSize(7, 7)),
+                          departure),
+              0);
     // The helipad: a circle of 0.075 nmi, its centre empty.
     const int r = view->Global2ScreenUnit(0.075F);
     const QPoint pad = ClientOf(*view, {-4, -3});
@@ -243,7 +265,9 @@ TEST_F(TrackViewTest, RunwaysHelipadsAndTracksOfShownEndsAreDrawn) {
     image = view->RenderToImage();
     EXPECT_EQ(CountColour(image, QRect(approachMiddle - QPoint(3, 3), QSize(7, 7)), approach), 0);
     EXPECT_GT(CountColour(image, QRect(centre - QPoint(10, 3), QSize(20, 6)), runway), 20);
-    EXPECT_GT(CountColour(image, QRect(ClientOf(*view, {1.5F, -2.5F}) - QPoint(3, 3), QSize(7, 7)), departure), 0);
+    EXPECT_GT(CountColour(image, QRect(ClientOf(*view, {1.5F, -2.5F}) - QPoint(3, 3), QSize(7, 7)),
+                          departure),
+              0);
 }
 
 TEST_F(TrackViewTest, ADispersedTrackOfAThousandPointsWarnsOnceAndKeepsItsBackbone) {
@@ -270,7 +294,8 @@ TEST_F(TrackViewTest, ADispersedTrackOfAThousandPointsWarnsOnceAndKeepsItsBackbo
     EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Too many track points"});
     graph::CTrackOptions& opts = view->GetOptions();
     const COLORREF backbone = graph::GetPaletteColor(opts.GetColorIndex(kItemOvfPointsTrack));
-    const COLORREF sub = graph::GetPaletteColor(opts.GetColorIndex(kItemOvfPointsTrack + graph::kSubTrackItemOffset));
+    const COLORREF sub = graph::GetPaletteColor(
+        opts.GetColorIndex(kItemOvfPointsTrack + graph::kSubTrackItemOffset));
     const QPoint on = ClientOf(*view, {-10, 10});
     EXPECT_GT(CountColour(image, QRect(on - QPoint(2, 2), QSize(5, 5)), backbone), 0);
     // Half-width 0.5 nmi: the sub-tracks of the small track lie a few pixels off its backbone.
@@ -324,11 +349,26 @@ TEST_F(TrackViewTest, ADrawnTrackIsClassifiedByTheRunwayEndsItTouches) {
         FPOINT first, last;
     };
     const Case cases[] = {
-        {"departure from 09", {{-1.9F, 0.1F}, {5, -5}}, kItemDepPointsTrack, "09", {-2, 0}, {5, -5}},
+        {"departure from 09",
+         {{-1.9F, 0.1F}, {5, -5}},
+         kItemDepPointsTrack,
+         "09",
+         {-2, 0},
+         {5, -5}},
         {"approach to 27", {{10, 3}, {2.1F, 0.05F}}, kItemAppPointsTrack, "27", {10, 3}, {2, 0}},
-        {"touch and go on 09", {{-2.05F, 0}, {0, -3}, {-1.95F, 0.1F}}, kItemTgoPointsTrack, "09", {-2, 0}, {-2, 0}},
+        {"touch and go on 09",
+         {{-2.05F, 0}, {0, -3}, {-1.95F, 0.1F}},
+         kItemTgoPointsTrack,
+         "09",
+         {-2, 0},
+         {-2, 0}},
         {"overflight", {{10, 10}, {20, 10}}, kItemOvfPointsTrack, "OVF", {10, 10}, {20, 10}},
-        {"taxi H1 to H2", {{-4, -3.05F}, {-6.05F, -3}}, kItemTaxPointsTrack, "H1", {-4, -3}, {-6, -3}},
+        {"taxi H1 to H2",
+         {{-4, -3.05F}, {-6.05F, -3}},
+         kItemTaxPointsTrack,
+         "H1",
+         {-4, -3},
+         {-6, -3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,7 +541,8 @@ TEST_F(TrackEditTest, ADrawnTrackIsNamedWrittenAndAppended) {
     ASSERT_TRUE(view->IsDragging());
     ASSERT_EQ(view->RubberBand().size(), 1u);
     EXPECT_NEAR(view->RubberBand()[0].first.x, -2, 0.1);
-    std::printf("rubber band: %s\n", qPrintable(fwtest::SavePng(*view->GetParentFrame(), "track_edit_rubber_band")));
+    std::printf("rubber band: %s\n",
+                qPrintable(fwtest::SavePng(*view->GetParentFrame(), "track_edit_rubber_band")));
     // The band shows between the first point and the cursor, and goes with the gesture.
     const QRect around(At(view, {0.5F, -1.5F}) - QPoint(3, 3), QSize(7, 7));
     const QImage banded = view->RenderToImage().copy(around);

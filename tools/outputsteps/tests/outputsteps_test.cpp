@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engines/common/tests/dbf_test_util.h"
 #include "platform/base/process.h"
@@ -44,7 +45,10 @@ protected:
         fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study_, fs::copy_options::recursive);
     }
 
-    ToolRun RunWithout(const std::string& left) {
+    // The tool asked for OUT1 of the demo's scenario: its DNL contours from 55 to 85 by 5
+    // unless `asked` (scenario, metric, low, high, step) says otherwise.
+    ToolRun RunWithout(const std::string& left,
+                       std::vector<std::string> asked = {"SCEN1", "DNL", "55", "85", "5"}) {
         const fs::path program = LinkedProgramFolder(dir_ / "program", left);
         const char* home = std::getenv("APX_HOME");
         const std::string kept = home != nullptr ? home : "";
@@ -55,14 +59,28 @@ protected:
         const int code = apx::platform::runProgram(
             "/bin/sh",
             {"-c", "exec \"$0\" \"$@\" 2>&1", (fs::path(APX_BIN_DIR) / "outputsteps").string(),
-             (study_ / "study.apx").string(), "SCEN1", "OUT1", "DNL", "55", "85", "5",
-             shapes_.string()},
+             (study_ / "study.apx").string(), asked[0], "OUT1", asked[1], asked[2], asked[3],
+             asked[4], shapes_.string()},
             options);
         if (home != nullptr)
             setenv("APX_HOME", kept.c_str(), 1);
         else
             unsetenv("APX_HOME");
         return {code, apx::testing::readFile(options.stdoutFile)};
+    }
+
+    // An output OUT1 of one scenario in the study, as the output form stores it.
+    void AddOutput(const std::vector<std::string>& row) {
+        const std::string dbftool = (fs::path(APX_BIN_DIR) / "dbftool").string();
+        const std::string table = (study_ / "output.dbf").string();
+        ASSERT_EQ(apx::platform::runProgram(
+                      dbftool, {"create", table, "OUTPUT:C:40", "METRIC:C:6", "TYPE:C:1",
+                                "SCEN1:C:40", "SCEN2:C:40", "SCEN3:C:40", "SCEN4:C:40",
+                                "SCEN5:C:40", "LOW:N:6:1", "HIGH:N:6:1", "STEP:N:6:1"}),
+                  0);
+        std::vector<std::string> append = {"append", table};
+        append.insert(append.end(), row.begin(), row.end());
+        ASSERT_EQ(apx::platform::runProgram(dbftool, append), 0);
     }
 
     static bool Has(const ToolRun& run, const std::string& text) {
@@ -132,6 +150,37 @@ TEST_F(OutputSteps, ACountThatIsNoNumberEndsTheRunNamingTheTableAndField) {
         if (entry.path().extension() != ".dbf" || entry.path() == opsFlt) continue;
         EXPECT_EQ(apx::testing::readFile(entry.path()).find("nan"), std::string::npos)
             << entry.path();
+    }
+}
+
+// An output the study already holds is taken only when it is the one asked for: one that
+// differs in metric, levels or scenario ends the tool with 1 before the run, naming each
+// difference, and the study's output stays as it was.
+TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
+    AddOutput({"OUT1", "DNL", "S", "SCEN1", "-NONE-", "-NONE-", "-NONE-", "-NONE-", "55.0", "85.0",
+               "5.0"});
+    const std::string table = apx::testing::readFile(study_ / "output.dbf");
+    struct Case {
+        std::vector<std::string> asked;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"SCEN1", "CNEL", "60", "70", "5"},
+         "outputsteps: the study's output OUT1 is of metric DNL, not CNEL; has levels 55 to 85 by "
+         "5, not 60 to 70 by 5\n"},
+        {{"SCEN1", "DNL", "55", "85", "10"},
+         "outputsteps: the study's output OUT1 has levels 55 to 85 by 5, not 55 to 85 by 10\n"},
+        {{"SCEN2", "dnl", "55.0", "85", "5"},
+         "outputsteps: the study's output OUT1 is of scenario SCEN1, not SCEN2\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunWithout("", c.asked);
+        EXPECT_EQ(run.code, 1) << run.out;
+        EXPECT_TRUE(Has(run, c.named)) << run.out;
+        EXPECT_FALSE(Has(run, "== Run Start")) << run.out;
+        EXPECT_EQ(apx::testing::readFile(study_ / "output.dbf"), table);
+        EXPECT_FALSE(fs::exists(study_ / "SCEN1" / "CASE1" / "flight.pth"));
+        fs::remove_all(dir_ / "program");
     }
 }
 

@@ -19,11 +19,16 @@ TEST_F(DocListsTest, ProfilePointsOpenAfterTheirOwnersAndServers) {
     TestTableDoc* points = Open(Study("prof_pts.dbf"));
     EXPECT_EQ(finished, 1);
     ASSERT_NE(points, nullptr);
-    EXPECT_EQ(Opened(), (Strings{"nois_grp.dbf", "aircraft.dbf", "profile.dbf", "npd_curv.dbf", "prof_pts.dbf"}));
-    // Missing study tables were made from their templates, in lower case.
-    EXPECT_TRUE(fs::exists(Study("npd_curv.dbf")));
+    EXPECT_EQ(Opened(), (Strings{"nois_grp.dbf", "aircraft.dbf", "profile.dbf", "npd_curv.dbf",
+                                 "prof_pts.dbf"}));
+    // Missing study tables read as their templates and gain no file by that; saved with a
+    // change, one gets its file in lower case.
+    EXPECT_FALSE(fs::exists(Study("npd_curv.dbf")));
     TestTableDoc* upper = Open(Study("THR_JET.DBF"));
     ASSERT_NE(upper, nullptr);
+    EXPECT_FALSE(fs::exists(Study("thr_jet.dbf")));
+    upper->SetModifiedTime(TRUE);
+    ASSERT_TRUE(upper->OnSaveDocument(nullptr));
     EXPECT_TRUE(fs::exists(Study("thr_jet.dbf")));
     EXPECT_FALSE(fs::exists(Study("THR_JET.DBF")));
     Log().pop_back();
@@ -42,10 +47,13 @@ TEST_F(DocListsTest, ACaseTableFindsItsServersInTheStudyFolder) {
     EXPECT_TRUE(ops->IsCaseFile());
     EXPECT_EQ(ops->GetTitle(), "Civil Flight Operations - [CASE1]");
     EXPECT_EQ(ops->GetFrameTitleText(0), ops->GetTitle());
-    EXPECT_EQ(ops->GetFrameTitleText(IDR_CIVIL_FLIGHT_OPERATIONS), "Civil Flight Operations - [CASE1]");
-    for (const char* file : {"aircraft.dbf", "acft_sub.dbf", "profile.dbf", "rwy_end.dbf", "track.dbf", "runway.dbf"}) {
-        EXPECT_TRUE(fs::exists(Study(file))) << file;
-        EXPECT_FALSE(fs::exists(Study("CASE1") / file)) << file;
+    EXPECT_EQ(ops->GetFrameTitleText(IDR_CIVIL_FLIGHT_OPERATIONS),
+              "Civil Flight Operations - [CASE1]");
+    for (const char* file : {"aircraft.dbf", "acft_sub.dbf", "profile.dbf", "rwy_end.dbf",
+                             "track.dbf", "runway.dbf"}) {
+        EXPECT_NE(lists_->FindOpenDocByPath(Study(file).string()), nullptr) << file;
+        EXPECT_EQ(lists_->FindOpenDocByPath((Study("CASE1") / file).string()), nullptr) << file;
+        EXPECT_FALSE(fs::exists(Study(file))) << file << " is only read";
     }
     EXPECT_TRUE(lists_->IsCaseLevelFile((Study("CASE1") / "ops_flt.dbf").string()));
     EXPECT_FALSE(lists_->IsCaseLevelFile((Study("OTHER") / "ops_flt.dbf").string()));
@@ -65,7 +73,8 @@ TEST_F(DocListsTest, ACaseFolderWithoutItsOwnTableGivesTheStudysTable) {
     EXPECT_TRUE(apx::app::SamePath(aircraft->GetPathName().str(), Study("aircraft.dbf").string()));
     CStaticDoc* ops = apx::app::OpenCaseOrStudyTable(IDR_CIVIL_FLIGHT_OPERATIONS, "CASE1");
     ASSERT_NE(ops, nullptr);
-    EXPECT_TRUE(apx::app::SamePath(ops->GetPathName().str(), (Study("CASE1") / "ops_flt.dbf").string()));
+    EXPECT_TRUE(
+        apx::app::SamePath(ops->GetPathName().str(), (Study("CASE1") / "ops_flt.dbf").string()));
     EXPECT_EQ(apx::app::OpenCaseOrStudyTable(IDR_AIRPLANE_TEMPLATE, "../CASE1"), aircraft);
 }
 
@@ -77,8 +86,8 @@ TEST_F(DocListsTest, ClosingAircraftClosesClientsThenChildrenFirst) {
     ASSERT_NE(aircraft, nullptr);
     Log().clear();
     ASSERT_TRUE(lists_->CloseDocWithDependants(aircraft));
-    EXPECT_EQ(Closed(), (Strings{"procedur.dbf", "prof_pts.dbf", "acft_sub.dbf", "profile.dbf", "flaps.dbf",
-                                 "thr_jet.dbf", "thr_prop.dbf", "aircraft.dbf"}));
+    EXPECT_EQ(Closed(), (Strings{"procedur.dbf", "prof_pts.dbf", "acft_sub.dbf", "profile.dbf",
+                                 "flaps.dbf", "thr_jet.dbf", "thr_prop.dbf", "aircraft.dbf"}));
     EXPECT_NE(lists_->FindOpenDocByPath(Study("nois_grp.dbf").string()), nullptr);
 }
 
@@ -113,10 +122,14 @@ TEST_F(DocListsTest, FolderNamesFromKeysStayInsideTheStudy) {
     ASSERT_NE(Open(Study("case.dbf")), nullptr);
     fs::create_directories(Study("CASE1"));
     int opened = -1;
-    EXPECT_NE(lists_->OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", " CASE1 ", &opened), nullptr);
+    EXPECT_NE(
+        lists_->OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", " CASE1 ", &opened),
+        nullptr);
     EXPECT_EQ(opened, 1);
     for (const char* bad : {"..", ".", "../CASE1", "CASE1/..", "a\\b"}) {
-        EXPECT_EQ(lists_->OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", bad, nullptr), nullptr) << bad;
+        EXPECT_EQ(lists_->OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", bad, nullptr),
+                  nullptr)
+            << bad;
         std::string path;
         EXPECT_FALSE(lists_->GetStudyTablePath(IDR_CIVIL_FLIGHT_OPERATIONS, bad, path)) << bad;
     }
@@ -134,7 +147,8 @@ TEST_F(DocListsTest, SystemTablesAreExtractedAfreshBeforeOpening) {
     ASSERT_NE(aircraft, nullptr);
     EXPECT_EQ(aircraft->Keys(), Strings{"STD1"});
     EXPECT_EQ(aircraft->GetTitle(), "Civil Airplane Data[Standard data]");
-    EXPECT_EQ(aircraft->GetFrameTitleText(IDR_AIRPLANE_TEMPLATE), "Civil Airplane Data[Standard data]");
+    EXPECT_EQ(aircraft->GetFrameTitleText(IDR_AIRPLANE_TEMPLATE),
+              "Civil Airplane Data[Standard data]");
     // Without its standard copy a system table does not open.
     fs::remove(archive_ / "thr_jet.dbf");
     EXPECT_EQ(Open(sysData_ / "thr_jet.dbf"), nullptr);
@@ -144,7 +158,8 @@ TEST_F(DocListsTest, SystemTablesAreExtractedAfreshBeforeOpening) {
 TEST_F(DocListsTest, StandardDataTablesOpenOnlyFromTheDataFolders) {
     WriteTable(archive_ / "nois_grp.dbf", {{"N1", "std"}});
     WriteTable(sysData_ / "nois_grp.dbf", {{"OLD", "x"}});
-    auto* groups = dynamic_cast<TestTableDoc*>(lists_->OpenStandardDataDocument((sysData_ / "nois_grp.dbf").string()));
+    auto* groups = dynamic_cast<TestTableDoc*>(
+        lists_->OpenStandardDataDocument((sysData_ / "nois_grp.dbf").string()));
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->Keys(), Strings{"N1"});
     EXPECT_EQ(lists_->OpenStandardDataDocument((sysData_ / "nois_grp.dbf").string()), groups);

@@ -1,7 +1,6 @@
 // Reading, checking and saving tables; editing with cascades into dependent tables;
 // standard records kept apart from the study's own.
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 
 #include <cstdio>
@@ -24,10 +23,17 @@ std::vector<std::string> Keys(const std::vector<Row>& rows) {
     return out;
 }
 
-TEST_F(TableDocTest, AMissingStudyTableIsMadeFromItsTemplateAndOpensEmpty) {
+// A missing study table opens empty from its template and gets its file only when it is
+// saved with a change: opening and saving it unchanged adds no file.
+TEST_F(TableDocTest, AMissingStudyTableOpensEmptyFromItsTemplateAndGetsItsFileWithAChange) {
     TestTableDoc* groups = Open(Study("nois_grp.dbf"));
     ASSERT_NE(groups, nullptr);
     EXPECT_EQ(groups->GetRecordCount(), 0);
+    EXPECT_FALSE(fs::exists(Study("nois_grp.dbf")));
+    ASSERT_TRUE(groups->OnSaveDocument(nullptr));
+    EXPECT_FALSE(fs::exists(Study("nois_grp.dbf")));
+    groups->SetModifiedTime(TRUE);
+    ASSERT_TRUE(groups->OnSaveDocument(nullptr));
     EXPECT_EQ(apx::core::testing::ReadFile(Study("nois_grp.dbf")).size(),
               apx::core::testing::ReadFile(sysDbf_ / "nois_grp.dbf").size());
     EXPECT_TRUE(sink_.messages().empty());
@@ -35,11 +41,12 @@ TEST_F(TableDocTest, AMissingStudyTableIsMadeFromItsTemplateAndOpensEmpty) {
     fs::remove(sysDbf_ / "case.dbf");
     EXPECT_EQ(Open(Study("case.dbf")), nullptr);
     EXPECT_FALSE(fs::exists(Study("case.dbf")));
-    EXPECT_TRUE(SawMessage("Could not create file"));
+    EXPECT_TRUE(SawMessage("The file does not exist")) << sink_.messages().size();
 }
 
 TEST_F(TableDocTest, BadRecordsAreAskedAboutOnceEachAndLeftOutOfTheSavedTable) {
-    WriteTable(Study("aircraft.dbf"), {{"A1", "one"}, {"A2", "BAD"}, {"A1", "again"}, {"A3", "three"}});
+    WriteTable(Study("aircraft.dbf"),
+               {{"A1", "one"}, {"A2", "BAD"}, {"A1", "again"}, {"A3", "three"}});
     sink_.answer(IDYES);
     sink_.answer(IDYES);
     sink_.answer(IDYES);  // keep the original as .err
@@ -54,7 +61,8 @@ TEST_F(TableDocTest, BadRecordsAreAskedAboutOnceEachAndLeftOutOfTheSavedTable) {
     EXPECT_NE(invalid.text.find("Do you want to continue input?"), std::string::npos);
     EXPECT_EQ(invalid.caption, "File read error -Civil Airplane Data");
     const auto& duplicate = sink_.messages()[1];
-    EXPECT_NE(duplicate.text.find("A record with this key is already stored in the database"), std::string::npos);
+    EXPECT_NE(duplicate.text.find("A record with this key is already stored in the database"),
+              std::string::npos);
     EXPECT_NE(duplicate.text.find("Record # 3"), std::string::npos);
     EXPECT_NE(sink_.messages()[2].text.find("There were errors reading file"), std::string::npos);
     EXPECT_TRUE(fs::exists(Study("aircraft.err")));
@@ -138,8 +146,9 @@ TEST_F(TableDocTest, AddingAnExistingKeyIsRefusedAndChangesNothing) {
     auto record = aircraft->Make("a1", "other");
     EXPECT_EQ(aircraft->AddRecord(nullptr, record.get(), TRUE, FALSE), IDS_DUPLICATE_KEY);
     ASSERT_EQ(sink_.messages().size(), 1u);
-    EXPECT_NE(sink_.messages()[0].text.find("A record with this key is already stored in the database"),
-              std::string::npos);
+    EXPECT_NE(
+        sink_.messages()[0].text.find("A record with this key is already stored in the database"),
+        std::string::npos);
     EXPECT_EQ(sink_.messages()[0].caption, "Input error -Civil Airplane Data");
     EXPECT_EQ(aircraft->Keys(), Strings{"A1"});
     EXPECT_FALSE(aircraft->IsModified());
@@ -154,7 +163,8 @@ TEST_F(TableDocTest, AddingAnExistingKeyIsRefusedAndChangesNothing) {
 TEST_F(TableDocTest, DeletingAParentRemovesItsRowsInClosedDependentTables) {
     WriteTable(Study("aircraft.dbf"), {{"A1", "one"}, {"A2", "two"}});
     WriteTable(Study("profile.dbf"), {{"A1          P1", "p"}, {"A2          P1", "p"}});
-    WriteTable(Study("prof_pts.dbf"), {{"A1          P1      0001", "x"}, {"A1          P1      0002", "x"},
+    WriteTable(Study("prof_pts.dbf"), {{"A1          P1      0001", "x"},
+                                       {"A1          P1      0002", "x"},
                                        {"A2          P1      0001", "x"}});
     TestTableDoc* aircraft = Open(Study("aircraft.dbf"));
     ASSERT_NE(aircraft, nullptr);
@@ -167,7 +177,8 @@ TEST_F(TableDocTest, DeletingAParentRemovesItsRowsInClosedDependentTables) {
     EXPECT_EQ(Keys(ReadRows(Study("prof_pts.dbf"))), Strings{"A2          P1      0001"});
     EXPECT_EQ(lists_->FindOpenDocByPath(Study("prof_pts.dbf").string()), nullptr);
     // The profiles were opened as the points' owner and stay open, changed, until saved.
-    auto* profile = dynamic_cast<TestTableDoc*>(lists_->FindOpenDocByPath(Study("profile.dbf").string()));
+    auto* profile =
+        dynamic_cast<TestTableDoc*>(lists_->FindOpenDocByPath(Study("profile.dbf").string()));
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->Keys(), Strings{"A2          P1"});
     EXPECT_TRUE(profile->IsModified());
@@ -194,7 +205,8 @@ TEST_F(TableDocTest, ChangingAKeyRenamesTheDependantKeysThroughItsMask) {
     WriteTable(Study("profile.dbf"), {{"A1          P1", "p"}, {"A1          P2", "p"}});
     TestTableDoc* profile = Open(Study("profile.dbf"));
     ASSERT_NE(profile, nullptr);
-    auto* aircraft = dynamic_cast<TestTableDoc*>(lists_->FindOpenDocByPath(Study("aircraft.dbf").string()));
+    auto* aircraft =
+        dynamic_cast<TestTableDoc*>(lists_->FindOpenDocByPath(Study("aircraft.dbf").string()));
     HintView view;
     profile->AddView(&view);
     std::vector<std::unique_ptr<CTDbfObj>> records;
@@ -227,7 +239,8 @@ TEST_F(TableDocTest, PastingRecordsSkipsDuplicatesAndCountsThemInTheBatch) {
 }
 
 TEST_F(TableDocTest, StandardRecordsJoinTheStudyTableButAreWrittenOnlyOnceEdited) {
-    WriteTable(archive_ / "nois_grp.dbf", {{"S1", "standard"}, {"S2", "standard"}, {"U1", "shadowed"}});
+    WriteTable(archive_ / "nois_grp.dbf",
+               {{"S1", "standard"}, {"S2", "standard"}, {"U1", "shadowed"}});
     WriteTable(Study("nois_grp.dbf"), {{"U1", "user"}});
     TestTableDoc* groups = Open(Study("nois_grp.dbf"));
     ASSERT_NE(groups, nullptr);
@@ -247,10 +260,12 @@ TEST_F(TableDocTest, StandardRecordsJoinTheStudyTableButAreWrittenOnlyOnceEdited
 }
 
 TEST_F(TableDocTest, KeyQueriesMatchPatternsAndSecondaryKeysCountReferences) {
-    WriteTable(Study("profile.dbf"), {{"A1          P1", "p"}, {"A1          P2", "p"}, {"A2          P1", "p"}});
+    WriteTable(Study("profile.dbf"),
+               {{"A1          P1", "p"}, {"A1          P2", "p"}, {"A2          P1", "p"}});
     TestTableDoc* profile = Open(Study("profile.dbf"));
     ASSERT_NE(profile, nullptr);
-    const std::string pattern = "A1" + std::string(10, ' ') + std::string(8, apx::core::kKeyWildcard);
+    const std::string pattern =
+        "A1" + std::string(10, ' ') + std::string(8, apx::core::kKeyWildcard);
     std::vector<apx::core::CDbfObj*> found;
     EXPECT_EQ(profile->FindRecords(pattern.c_str(), found), 2);
     int count = 0;

@@ -1,10 +1,10 @@
 // The study lifecycle in the program: a study opened with its menus, title, tables and
 // registered files; New Study and Open Study through the study folder dialog; the recent
 // studies; saving, autosaving and closing, also into a folder that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,14 +17,14 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
-#include "apx/core/text/error_report.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/tests/shown_text.h"
+#include "apx/core/text/error_report.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +32,11 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-
 // Makes a folder refuse new files, for root as well (the immutable attribute); false when
 // this system allows neither.
 bool MakeUnwritable(const fs::path& folder) {
-    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(folder,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const auto writable = [&folder] {
         std::ofstream probe(folder / ".probe");
@@ -88,12 +88,14 @@ protected:
             fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         });
     }
-    bool Registered(const fs::path& path) { return app.App().GetDocumentLists().FindEntry(path.string()) != nullptr; }
+    bool Registered(const fs::path& path) {
+        return app.App().GetDocumentLists().FindEntry(path.string()) != nullptr;
+    }
     // Setup > Cases: the case form.
     CAPXFormView* OpenCaseForm() {
         if (!fwtest::SendCommand(ID_SETUP_CASES)) return nullptr;
-        auto* cases = dynamic_cast<CStaticDoc*>(
-            app.App().GetDocumentLists().FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
+        auto* cases = dynamic_cast<CStaticDoc*>(app.App().GetDocumentLists().FindOpenDocument(
+            std::string("CCaseDoc"), apx::app::kListStudy));
         POSITION pos = cases != nullptr ? cases->GetFirstViewPosition() : nullptr;
         return pos != nullptr ? dynamic_cast<CAPXFormView*>(cases->GetNextView(pos)) : nullptr;
     }
@@ -111,7 +113,8 @@ TEST_F(StudyLifecycle, AnOpenedStudyHasItsMenusTitleTablesAndFiles) {
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
     EXPECT_STREQ(doc->GetTitle(), "study");
     // The aircraft lists of study.csv, each found in the system data.
-    EXPECT_EQ(doc->GetAircraftList(1), (Items{"JETLG1      ", "JETSM1      ", "TPROP1      ", "PISTN1      "}));
+    EXPECT_EQ(doc->GetAircraftList(1),
+              (Items{"JETLG1      ", "JETSM1      ", "TPROP1      ", "PISTN1      "}));
     EXPECT_EQ(doc->GetAircraftList(2), (Items{"SUBJT1      "}));
     EXPECT_EQ(doc->GetAircraftList(3), (Items{"HELO01      ", "HELO02      "}));
     EXPECT_TRUE(doc->GetAircraftList(4).empty());
@@ -123,14 +126,16 @@ TEST_F(StudyLifecycle, AnOpenedStudyHasItsMenusTitleTablesAndFiles) {
     EXPECT_TRUE(Registered(study / "CASE1" / "ops_flt.dbf"));
     EXPECT_TRUE(Registered(study / "runway.dbf"));
     EXPECT_FALSE(Registered(study / "SCEN1" / "scen_par.dbf"));
-    EXPECT_TRUE(fs::exists(study / "apxerror.txt"));
+    EXPECT_FALSE(fs::exists(study / "apxerror.txt")) << "a study that logs nothing gains no log";
     EXPECT_DOUBLE_EQ(apx::core::StudyMap().OriginLatDegrees(), 39.75);
     EXPECT_EQ(fwtest::TimerPeriod(Frame(), 101), 10 * 60000) << "autosave every 10 minutes";
     // The process-log windows take menu 104 while the study is open, the no-study menu after.
-    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, app.App().GetGraphicsMenu(2));
+    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates())
+        EXPECT_EQ(tpl->m_hMenuShared, app.App().GetGraphicsMenu(2));
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
     ASSERT_TRUE(app.App().CloseStudy());
-    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, Frame().GetNoStudyMenu());
+    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates())
+        EXPECT_EQ(tpl->m_hMenuShared, Frame().GetNoStudyMenu());
 }
 
 TEST_F(StudyLifecycle, AFolderReachedOnlyThroughALinkIsNotScanned) {
@@ -153,7 +158,8 @@ TEST_F(StudyLifecycle, CloseStudyWritesBothFilesAndListsTheStudyInTheNoStudyMenu
     fwtest::RunIdle();
     ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(apx::testing::readFile(study / "study.csv"), settings) << "written although nothing changed";
+    EXPECT_EQ(apx::testing::readFile(study / "study.csv"), settings)
+        << "written although nothing changed";
     EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_STREQ(Title(), "APX 7.0a ");
     EXPECT_EQ(fwtest::MenuBar(), (Items{"&File", "&Window", "&Help"}));
@@ -192,7 +198,8 @@ TEST_F(StudyLifecycle, ChoosingTheOpenStudyAgainOnlySavesIt) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     CStudyDoc* before = app.App().GetOpenStudy();
     fs::remove(app.StudyCopy() / "study.csv");
-    ASSERT_TRUE(app.App().OpenRecentStudy(apx::app::kFirstRecentStudyCommand));  // the open study is entry 0
+    ASSERT_TRUE(app.App().OpenRecentStudy(
+        apx::app::kFirstRecentStudyCommand));  // the open study is entry 0
     EXPECT_EQ(app.App().GetOpenStudy(), before);
     EXPECT_TRUE(fs::exists(app.StudyCopy() / "study.csv"));
 }
@@ -207,15 +214,18 @@ TEST_F(StudyLifecycle, AFolderThatCannotBeWrittenKeepsTheStudyOpenAndItsFiles) {
     const std::vector<std::string> shown = script.Texts();
     MakeWritable(study);
     ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
-    EXPECT_EQ(shown[0], "File write error|" + apx::core::testing::Shown("An unrecoverable file write error has occurred (" +
-                                                    (study / "study.apx").string() + ")"));
+    EXPECT_EQ(shown[0],
+              "File write error|" +
+                  apx::core::testing::Shown("An unrecoverable file write error has occurred (" +
+                                            (study / "study.apx").string() + ")"));
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_TRUE(app.App().GetOpenStudy()->IsModified());
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
     EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_EQ(apx::testing::readFile(study / "study.csv"), settings);
     for (const auto& entry : fs::directory_iterator(study))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file left";
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "no temporary file left";
 }
 
 TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
@@ -237,9 +247,12 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
     const std::string csv = apx::testing::readFile(folder / "study.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 29);
     EXPECT_EQ(csv.substr(0, 19), "CIVIL_AIRCRAFT, 0\r\n");
-    EXPECT_NE(csv.find("\r\nTERRAIN_DIR, \r\n"), std::string::npos) << "no study was open when its header was made";
+    EXPECT_NE(csv.find("\r\nTERRAIN_DIR, \r\n"), std::string::npos)
+        << "no study was open when its header was made";
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"New Study|Do you want to create a new study in " + folder.string() + "?"}));
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{"New Study|Do you want to create a new study in " +
+                                        folder.string() + "?"}));
 
     // A second New Study there is refused: the folder holds a study.
     script.OnDialog([&folder](CDialog& dlg) {
@@ -248,8 +261,10 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
         fwtest::PressEscape(dlg);
     });
     fwtest::SendCommand(ID_FILE_NEW_STUDY);
-    EXPECT_EQ(script.Texts().back(), "Could not start conversion processing|" +
-                                         apx::core::testing::Shown("The file already exists (" + (folder / "study.apx").string() + ")"));
+    EXPECT_EQ(script.Texts().back(),
+              "Could not start conversion processing|" +
+                  apx::core::testing::Shown("The file already exists (" +
+                                            (folder / "study.apx").string() + ")"));
     EXPECT_EQ(app.App().GetOpenStudy(), doc) << "the open study stays";
 }
 
@@ -262,11 +277,15 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         std::string message;  // the last box, "<caption>|<text>", the folder's path for %F
         size_t boxes = 1;
     } const cases[] = {
-        {"v700 header only", [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\xBC\x02", 2); },
+        {"v700 header only",
+         [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\xBC\x02", 2); },
          "File error|Could not open file (%F/study.csv)"},
-        {"v600 header only", [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\x58\x02", 2); },
-         "Error|Failed to convert study %F/study.apx.", 3},  // the notice and the header error first
-        {"settings only", [](const fs::path& f) { std::ofstream(f / "study.csv") << "ACFT_MENU_TYPE, CIVIL\r\n"; },
+        {"v600 header only",
+         [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\x58\x02", 2); },
+         "Error|Failed to convert study %F/study.apx.",
+         3},  // the notice and the header error first
+        {"settings only",
+         [](const fs::path& f) { std::ofstream(f / "study.csv") << "ACFT_MENU_TYPE, CIVIL\r\n"; },
          "Could not start conversion processing|The file does not exist (%F/study.apx)"},
         {"empty header", [](const fs::path& f) { std::ofstream(f / "study.apx"); },
          "File error|Could not open file (%F/study.apx)"},
@@ -281,11 +300,14 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         ChooseFolder(folder);
         fwtest::SendCommand(ID_FILE_OPEN_STUDY);
         EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-        ASSERT_EQ(script.Messages().size(), shown + c.boxes) << testing::PrintToString(script.Texts());
+        ASSERT_EQ(script.Messages().size(), shown + c.boxes)
+            << testing::PrintToString(script.Texts());
         std::string expected = c.message;
-        if (const size_t at = expected.find("%F"); at != std::string::npos) expected.replace(at, 2, folder.string());
+        if (const size_t at = expected.find("%F"); at != std::string::npos)
+            expected.replace(at, 2, folder.string());
         const size_t bar = expected.find('|');
-        EXPECT_EQ(script.Texts().back(), expected.substr(0, bar + 1) + apx::core::testing::Shown(expected.substr(bar + 1)));
+        EXPECT_EQ(script.Texts().back(), expected.substr(0, bar + 1) +
+                                             apx::core::testing::Shown(expected.substr(bar + 1)));
         EXPECT_EQ(apx::testing::readFile(folder / "study.apx"), apxBefore) << "nothing changed";
     }
 }
@@ -298,8 +320,11 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_FALSE(fs::exists(study / "study.csv"));
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File error|" + apx::core::testing::Shown("Could not open file (" +
-                                                                            (study / "study.csv").string() + ")")}));
+    EXPECT_EQ(
+        script.Texts(),
+        (std::vector<std::string>{
+            "File error|" + apx::core::testing::Shown("Could not open file (" +
+                                                      (study / "study.csv").string() + ")")}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
 }
 
@@ -313,8 +338,9 @@ TEST_F(StudyLifecycle, AnOpenThatFailsPartWayChangesNoFile) {
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
     EXPECT_FALSE(script.Messages().empty());
-    EXPECT_EQ(apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
-              std::vector<std::string>{})
+    EXPECT_EQ(
+        apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
+        std::vector<std::string>{})
         << testing::PrintToString(script.Texts());
     EXPECT_STREQ(Title(), "APX 7.0a ");
 }
@@ -341,7 +367,8 @@ TEST_F(StudyLifecycle, AClosingThatIsRefusedKeepsTheStudysErrorLog) {
     EXPECT_FALSE(app.App().CloseStudy());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_TRUE(apx::core::WriteErrorLogLine("still", "logged"));
-    EXPECT_NE(apx::testing::readFile(app.StudyCopy() / "apxerror.txt").find(" still logged"), std::string::npos);
+    EXPECT_NE(apx::testing::readFile(app.StudyCopy() / "apxerror.txt").find(" still logged"),
+              std::string::npos);
 }
 
 TEST_F(StudyLifecycle, WithoutAStudyNoRecordIsShownAsModified) {
@@ -363,18 +390,22 @@ TEST_F(StudyLifecycle, TablesOpenInTheDocumentsOfTheirOwnFamilies) {
     using apx::core::testing::FieldSpec;
     const std::vector<FieldSpec> fields = {{"ID", 'C', 8}, {"X", 'N', 10, 4}, {"Y", 'N', 10, 4}};
     const std::string row = " PT1         1.0000    2.0000";
-    apx::core::testing::WriteFile(copy / "grid_std.dbf", apx::core::testing::MakeTable({fields, {row, row}}));
+    apx::core::testing::WriteFile(copy / "grid_std.dbf",
+                                  apx::core::testing::MakeTable({fields, {row, row}}));
     ASSERT_TRUE(app.Start({(copy / "study.apx").string()}));
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
-    auto* cases = dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
+    auto* cases = dynamic_cast<CStaticDoc*>(
+        lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
     // The standard grids' own document, found by the file name, checks the table's layout.
     EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, "grid_std.dbf"), nullptr);
-    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy), nullptr);
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy),
+              nullptr);
     ASSERT_FALSE(script.Messages().empty());
-    EXPECT_NE(script.Messages()[0].text.find("Incorrect file format for this database."), std::string::npos)
+    EXPECT_NE(script.Messages()[0].text.find("Incorrect file format for this database."),
+              std::string::npos)
         << testing::PrintToString(script.Texts());
 }
 
