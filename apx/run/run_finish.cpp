@@ -307,6 +307,11 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
     // The scenario folder is opened once: the old log is read and the new one put in its
     // place by their names in it.
     const platform::FolderHandle folder = OpenStudyFolder(cases::StudyFolder() / id);
+    const std::string what = "Scenario '" + id + "'";
+    if (!folder.IsOpen()) {
+        StillTheFolderWritten(folder, what);
+        return 0;
+    }
     const std::string logName = "scen_log.dbf";
     const fs::path logPath = folder.PathOf(logName);
     const fs::path templatePath =
@@ -369,7 +374,6 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
     }
     // The run log is the finishing's last step: a folder it or an earlier step wrote to that
     // is no longer where its path leads fails the scenario.
-    const std::string what = "Scenario '" + id + "'";
     if (!StillTheFolderWritten(folder, what)) return 0;
     for (const std::string& c : CasesToCompute(scenario, caseIds))
         if (!StillTheFolderWritten(folder.Child(Trimmed(c.c_str())), what)) return 0;
