@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -360,6 +361,24 @@ TEST(ContourImport, LevelTextsOfOtherWritersAreNumbers) {
     for (int l = 0; l < levels.Count(); ++l) names.push_back(levels.At(l)->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"DNL_65", "DNL_70", "DNL_65", "DNL_75", "DNL_-5",
                                                "DNL_10"}));
+}
+
+// A level table as some writers leave it, with a byte after its end mark (a NUL or a blank),
+// is read whole: nothing of a row can hide in less than a row.
+TEST(ContourImport, ATablePaddedAfterItsEndMarkIsReadWhole) {
+    for (const char pad : {'\0', ' '}) {
+        const fs::path dir = TestFolder("contour_import");
+        WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}}, {"60", "65"});
+        std::ofstream(dir / "zone.dbf", std::ios::binary | std::ios::app).put(pad);
+        ExportLayer levels(false);
+        std::string damage;
+        ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL", &damage), 1)
+            << damage;
+        const auto imported = ReadImported(dir / "_apx.bin");
+        ASSERT_EQ(imported.size(), 2u);
+        EXPECT_EQ(imported[0].value, 60.0f);
+        EXPECT_EQ(imported[1].value, 65.0f);
+    }
 }
 
 TEST(ContourImport, ExportedContoursInFeetComeBackAsTheyWere) {
