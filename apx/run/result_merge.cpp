@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -476,19 +475,11 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
 }
 
 // The number a field's text holds: none for a blank field, which merges as 0; NaN for a
-// text that is no number (the engine writes no stars, nor anything else that is no number);
-// one beyond every double is infinite.
+// text that is no number or lies beyond a double (the engine writes no stars, nor anything
+// else that is no number), which no field takes.
 std::optional<double> NumberIn(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
-    double value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec == std::errc::result_out_of_range) return HUGE_VAL;
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nan("");
-    return value;
+    if (text.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
+    return core::WholeTextNumber(text).value_or(std::nan(""));
 }
 
 // Whether `value`, carried as `kind` is, goes whole into field n of the merged table: no
