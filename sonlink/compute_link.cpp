@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/base/file_lookup.h"
 #include "sonlink/compute_errors.h"
 #include "sonlink/link_strings.h"
 #include "sonlink/result_files.h"
@@ -45,6 +46,23 @@ int softwareErrorResult() {
 bool isFolder(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The header file that marks a study's own folder.
+constexpr std::string_view kStudyHeaderFile = "study.apx";
+
+// A folder whose results a failed call may delete: it holds the flight-path file the call
+// names (a path without a separator names the folder itself) and is not a study's folder,
+// whose tables the clean-up patterns would match too.
+bool isCaseFolder(const std::string& path) {
+    const std::string folder = CaseFolderOf(path);
+    if (!isFolder(folder)) return false;
+    if (path.size() > folder.size()) {
+        const auto named = apx::platform::findNamedFile(folder, path.substr(folder.size() + 1));
+        struct stat info {};
+        if (!named || stat(named->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    }
+    return !apx::platform::findNamedFile(folder, kStudyHeaderFile);
 }
 
 }  // namespace
@@ -116,12 +134,11 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
     m_workingFolder = currentFolder();
     if (m_workingFolder.empty()) RaiseComputeError(kErrorNoWorkingFolder);
     // A relative case path names a folder below the working folder, as the computation
-    // library, running there, sees it too. A case folder that is not there is refused
+    // library, running there, sees it too. A path that names no case folder is refused
     // before anything could be deleted in its place.
-    const std::string caseFolder = CaseFolderOf(m_path);
-    if (!isFolder(caseFolder)) RaiseComputeError(kErrorInput);
+    if (!isCaseFolder(m_path)) RaiseComputeError(kErrorInput);
     std::error_code ignored;
-    m_caseFolder = std::filesystem::absolute(caseFolder, ignored).string();
+    m_caseFolder = std::filesystem::absolute(CaseFolderOf(m_path), ignored).string();
 }
 
 void CComputeLinkApp::OpenStatusLog() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,9 +199,59 @@ TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
     }
 }
 
+namespace {
+
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+    return files;
+}
+
+}  // namespace
+
+TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable) {
+    const fs::path studies = freshTestDir("sonlink", "studies");
+    struct Row {
+        const char* what;
+        fs::path study;
+        std::string path;
+        fs::path controlled;  // where the stand-in's control file lies
+    };
+    const fs::path named = studies / "named";
+    const fs::path scenario = studies / "scenario";
+    const fs::path whole = here / "COMPUTE" / "STUDY";  // a path without a separator
+    const Row rows[] = {
+        {"the study folder, holding the file the path names", named,
+         (named / "flight.pth").string(), named},
+        {"the study folder, without the file the path names", studies / "unnamed",
+         (studies / "unnamed" / "flight.pth").string(), studies / "unnamed"},
+        {"a scenario folder of the study, without the file the path names", scenario,
+         (scenario / "SCEN1" / "flight.pth").string(), scenario / "SCEN1"},
+        {"the study folder named whole", whole, "STUDY", whole},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::copy(APX_DEMO_DIR, row.study, fs::copy_options::recursive);
+        control(row.controlled, "write grid new grid\nerror -30\n");
+        if (row.study == named) writeText(named / "flight.pth", "flight paths");
+        const std::map<std::string, std::string> before = filesBelow(row.study);
+        ASSERT_TRUE(before.count("case.dbf") && before.count("trk_segs.dbf"));
+
+        const HostRun r = run({row.path});
+        EXPECT_EQ(r.results, std::vector<int>{1});
+        EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|Input error "});
+        EXPECT_EQ(filesBelow(row.study), before);  // no table gone, no status file
+    }
+    EXPECT_TRUE(namesIn(here / "COMPUTE") == std::set<std::string>{"STUDY"});
+}
+
 TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
     fs::create_directory(here / "COMPUTE" / "CASE2");
     const fs::path relativeCase = here / "COMPUTE" / "CASE2";
+    writeText(relativeCase / "flight.pth", "input flight.pth");
     control(relativeCase, "write grid from CASE2\n");
     control(caseFolder, "write grid from CASE1\n");
     struct Row {
