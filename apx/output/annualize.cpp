@@ -50,16 +50,20 @@ struct Combined {
 
     void Add(Rule rule, double value, double weight) {
         switch (rule) {
-        case Rule::Exposure:
-            if (weight <= 0.0) return;
-            sum += weight * std::pow(10.0, 0.1 * value);
-            break;
-        case Rule::TimeAbove:
-            if (weight <= 0.0) return;
-            sum += weight * value;
-            break;
-        case Rule::Maximum: sum = any ? std::max(sum, value) : value; break;
-        case Rule::LastCase: sum = value; break;
+            case Rule::Exposure:
+                if (weight <= 0.0) return;
+                sum += weight * std::pow(10.0, 0.1 * value);
+                break;
+            case Rule::TimeAbove:
+                if (weight <= 0.0) return;
+                sum += weight * value;
+                break;
+            case Rule::Maximum:
+                sum = any ? std::max(sum, value) : value;
+                break;
+            case Rule::LastCase:
+                sum = value;
+                break;
         }
         any = true;
     }
@@ -126,7 +130,8 @@ int LoadScenario(const char* name, Scenario& out) {
     out.folder = *folder;
     const auto rule = MetricRule(out.row->metric);
     if (!rule) {
-        core::ShowErrorMessage(IDS_NO_METRIC_DATA, IDS_FILE_ERROR, Trimmed(out.row->metric).c_str(), nullptr);
+        core::ShowErrorMessage(IDS_NO_METRIC_DATA, IDS_FILE_ERROR, Trimmed(out.row->metric).c_str(),
+                               nullptr);
         return 0;
     }
     std::tie(out.rule, out.timeConstant) = *rule;
@@ -164,7 +169,8 @@ bool CreateOutput(DbfFile& out, const Scenario& s, unsigned nameId) {
 // The copy BASE_<case>_<table> that the run left in the scenario folder.
 bool OpenCaseCopy(DbfFile& in, const Scenario& s, const CaseWeight& c, unsigned nameId) {
     const std::string copy = "BASE_" + c.name + "_" + platform::loadString(nameId);
-    const auto path = platform::isSafeChildName(c.name) ? platform::childPath(s.folder, copy) : std::nullopt;
+    const auto path =
+        platform::isSafeChildName(c.name) ? platform::childPath(s.folder, copy) : std::nullopt;
     if (path && in.Open(DbfFile::kRead, path->c_str())) return true;
     ShowFileError(path ? path->string() : (s.folder / copy).string());
     return false;
@@ -249,9 +255,10 @@ int BuildPointTable(const Scenario& s, unsigned nameId) {
 
 struct GridPoint {
     std::string grid;
-    std::array<std::optional<double>, 7> place{};  // fields 2 to 8: I, J, x, y, elevation, latitude, longitude
+    std::array<std::optional<double>, 7>
+        place{};  // fields 2 to 8: I, J, x, y, elevation, latitude, longitude
     std::array<Combined, kGridStdFields - 8> levels{};  // fields 9 to 25
-    std::map<std::size_t, double> caseLevel;             // field 9 of each case, as read
+    std::map<std::size_t, double> caseLevel;            // field 9 of each case, as read
 };
 
 using GridPoints = OrderedRows<GridPoint>;
@@ -265,9 +272,17 @@ std::string GridKey(const std::string& grid, double i, double j) {
 Rule ColumnRule(const Scenario& s, int field) {
     if (field == 9) return s.rule;
     switch (field) {
-    case 16: case 21: case 24: return Rule::Maximum;
-    case 17: case 22: case 25: return Rule::TimeAbove;
-    default: return s.row->GetMetricFlag(field - kFirstMetricColumn) != 0 ? Rule::Exposure : Rule::LastCase;
+        case 16:
+        case 21:
+        case 24:
+            return Rule::Maximum;
+        case 17:
+        case 22:
+        case 25:
+            return Rule::TimeAbove;
+        default:
+            return s.row->GetMetricFlag(field - kFirstMetricColumn) != 0 ? Rule::Exposure
+                                                                         : Rule::LastCase;
     }
 }
 
@@ -282,26 +297,31 @@ int BuildStandardGrid(const Scenario& s, GridPoints& points) {
         }
         while (in.ReadNextLive()) {
             const std::string grid = FieldText(in, 1);
-            const auto [point, added] = points.Find(GridKey(grid, FieldNumber(in, 2), FieldNumber(in, 3)));
+            const auto [point, added] =
+                points.Find(GridKey(grid, FieldNumber(in, 2), FieldNumber(in, 3)));
             if (added) {
                 point->grid = grid;
-                for (int n = 2; n <= 8; ++n) point->place[static_cast<std::size_t>(n - 2)] = FieldValue(in, n);
+                for (int n = 2; n <= 8; ++n)
+                    point->place[static_cast<std::size_t>(n - 2)] = FieldValue(in, n);
                 for (auto& index : {&point->place[0], &point->place[1]})
                     if (*index) **index = std::trunc(**index);
             }
             if (const auto level = FieldValue(in, 9)) point->caseLevel[c] = *level;
             for (int n = 9; n <= kGridStdFields; ++n)
                 if (const auto value = FieldValue(in, n))
-                    point->levels[static_cast<std::size_t>(n - 9)].Add(ColumnRule(s, n), *value, s.cases[c].weight);
+                    point->levels[static_cast<std::size_t>(n - 9)].Add(ColumnRule(s, n), *value,
+                                                                       s.cases[c].weight);
         }
     }
     bool written = true;
     for (const auto& [key, point] : points.rows) {
         out.BlankRecord();
         out.SetField(1, point.grid.c_str());
-        for (int n = 2; n <= 8; ++n) SetNumber(out, n, point.place[static_cast<std::size_t>(n - 2)]);
+        for (int n = 2; n <= 8; ++n)
+            SetNumber(out, n, point.place[static_cast<std::size_t>(n - 2)]);
         for (int n = 9; n <= kGridStdFields; ++n)
-            SetNumber(out, n, point.levels[static_cast<std::size_t>(n - 9)].Result(ColumnRule(s, n)));
+            SetNumber(out, n,
+                      point.levels[static_cast<std::size_t>(n - 9)].Result(ColumnRule(s, n)));
         written = out.AppendRecord() && written;
     }
     return Finish(out) && written ? 1 : 0;
@@ -325,9 +345,10 @@ std::string DetailKey(const DbfFile& in) {
         return ch;
     };
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%s_%s_%3.0f_%3.0f_%s_%c_%s_%c_%s_%s_%c", FieldText(in, 1).c_str(),
-                  FieldText(in, 2).c_str(), FieldNumber(in, 3), FieldNumber(in, 4), FieldText(in, 5).c_str(), c(6),
-                  FieldText(in, 7).c_str(), c(8), FieldText(in, 9).c_str(), FieldText(in, 10).c_str(), c(11));
+    std::snprintf(buffer, sizeof buffer, "%s_%s_%3.0f_%3.0f_%s_%c_%s_%c_%s_%s_%c",
+                  FieldText(in, 1).c_str(), FieldText(in, 2).c_str(), FieldNumber(in, 3),
+                  FieldNumber(in, 4), FieldText(in, 5).c_str(), c(6), FieldText(in, 7).c_str(),
+                  c(8), FieldText(in, 9).c_str(), FieldText(in, 10).c_str(), c(11));
     return buffer;
 }
 
@@ -339,17 +360,20 @@ bool IsNumeric(const DbfFile& table, int n) {
 // The part of one case's operation in the point's value: energies for exposure metrics,
 // the values themselves for time above.
 double ShareOf(const Scenario& s, double caseLevel, double percent, double weight) {
-    const double value = s.rule == Rule::Exposure ? std::pow(10.0, 0.1 * (caseLevel + s.timeConstant)) : caseLevel;
+    const double value =
+        s.rule == Rule::Exposure ? std::pow(10.0, 0.1 * (caseLevel + s.timeConstant)) : caseLevel;
     return value * percent / 100.0 * weight;
 }
 
-std::optional<double> PercentOfPoint(const Scenario& s, const DetailRow& row, const GridPoints& points) {
+std::optional<double> PercentOfPoint(const Scenario& s, const DetailRow& row,
+                                     const GridPoints& points) {
     if (s.rule == Rule::Maximum) return std::nullopt;
     const GridPoint* point = points.Lookup(row.pointKey);
     if (point == nullptr) return std::nullopt;
     const auto combined = point->levels[0].Result(s.rule);
     if (!combined) return std::nullopt;
-    const double whole = s.rule == Rule::Exposure ? std::pow(10.0, 0.1 * (*combined + s.timeConstant)) : *combined;
+    const double whole =
+        s.rule == Rule::Exposure ? std::pow(10.0, 0.1 * (*combined + s.timeConstant)) : *combined;
     if (whole <= 0.0) return std::nullopt;
     return std::min(100.0, 100.0 * row.share / whole);
 }
@@ -365,8 +389,12 @@ int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
             return 0;
         }
         const double weight = s.cases[c].weight;
+        // The engine writes the run metric's rows after those of the metric's own switch, so
+        // a key may come twice in one case: its n-th row meets the n-th of the other cases.
+        std::unordered_map<std::string, int> seen;
         while (in.ReadNextLive()) {
-            const auto [row, added] = rows.Find(DetailKey(in));
+            const std::string key = DetailKey(in);
+            const auto [row, added] = rows.Find(key + '\n' + std::to_string(seen[key]++));
             if (added) {
                 for (int n = 1; n <= 18; ++n) {
                     row->texts[static_cast<std::size_t>(n)] = FieldText(in, n);
@@ -374,12 +402,14 @@ int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
                 }
                 row->pointKey = GridKey(FieldText(in, 2), FieldNumber(in, 3), FieldNumber(in, 4));
             }
-            if (const auto operations = FieldValue(in, 17)) row->operations.Add(Rule::TimeAbove, *operations, weight);
+            if (const auto operations = FieldValue(in, 17))
+                row->operations.Add(Rule::TimeAbove, *operations, weight);
             if (const auto level = FieldValue(in, 19)) row->level.Add(s.rule, *level, weight);
             const GridPoint* point = points.Lookup(row->pointKey);
             if (s.rule == Rule::Maximum || point == nullptr || weight <= 0.0) continue;
             const auto level = point->caseLevel.find(c);
-            if (level != point->caseLevel.end()) row->share += ShareOf(s, level->second, FieldNumber(in, 20), weight);
+            if (level != point->caseLevel.end())
+                row->share += ShareOf(s, level->second, FieldNumber(in, 20), weight);
         }
     }
     bool written = true;
@@ -406,18 +436,24 @@ int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
 float WeightGridValue(char family, float value, float scale, float weight) {
     const double v = value, s = scale, w = weight;
     switch (family) {
-    case 'T': return static_cast<float>(v * s * w);
-    case 'M': return value;
-    default: return static_cast<float>(v + 10.0 * std::log10(s) + 10.0 * std::log10(w));
+        case 'T':
+            return static_cast<float>(v * s * w);
+        case 'M':
+            return value;
+        default:
+            return static_cast<float>(v + 10.0 * std::log10(s) + 10.0 * std::log10(w));
     }
 }
 
 float CombineGridValues(char family, float a, float b) {
     switch (family) {
-    case 'T': return static_cast<float>(static_cast<double>(a) + b);
-    case 'M': return std::max(a, b);
-    default:
-        return static_cast<float>(10.0 * std::log10(std::pow(10.0, a / 10.0) + std::pow(10.0, b / 10.0)));
+        case 'T':
+            return static_cast<float>(static_cast<double>(a) + b);
+        case 'M':
+            return std::max(a, b);
+        default:
+            return static_cast<float>(
+                10.0 * std::log10(std::pow(10.0, a / 10.0) + std::pow(10.0, b / 10.0)));
     }
 }
 
@@ -427,12 +463,17 @@ int AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {
     if (const int found = LoadScenario(scenario, s); found >= 0) return found;
     const auto& on = s.row->gridSwitches;  // standard, detailed, save 100, population, location
     const bool standard = on[0] != 0 || on[1] != 0;
-    if (templateId == IDR_LOC_NOIS_TEMPLATE && on[4] != 0 && BuildPointTable(s, IDS_LOC_NOIS_NAME) == 0) return 0;
-    if (templateId == IDR_POP_NOIS_TEMPLATE && on[3] != 0 && BuildPointTable(s, IDS_POP_NOIS_NAME) == 0) return 0;
+    if (templateId == IDR_LOC_NOIS_TEMPLATE && on[4] != 0 &&
+        BuildPointTable(s, IDS_LOC_NOIS_NAME) == 0)
+        return 0;
+    if (templateId == IDR_POP_NOIS_TEMPLATE && on[3] != 0 &&
+        BuildPointTable(s, IDS_POP_NOIS_NAME) == 0)
+        return 0;
     if ((templateId == IDR_GRID_STD_TEMPLATE || templateId == IDR_GRID_DTL_TEMPLATE) && standard) {
         GridPoints points;
         if (BuildStandardGrid(s, points) == 0) return 0;
-        if (templateId == IDR_GRID_DTL_TEMPLATE && on[1] != 0 && BuildDetailedGrid(s, points) == 0) return 0;
+        if (templateId == IDR_GRID_DTL_TEMPLATE && on[1] != 0 && BuildDetailedGrid(s, points) == 0)
+            return 0;
     }
     return 1;
 }

@@ -1,11 +1,11 @@
-#include "apx/res/ids.h"
 #include "output_test_support.h"
 
 #include <cstdlib>
 
 #include "apx/core/tables/dbf_file.h"
-#include "apx/output/convertor.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/output/convertor.h"
+#include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
 
@@ -36,7 +36,8 @@ int RunCompute(const fs::path& pth) {
     apx::platform::ProcessOptions options;
     options.workingDirectory = BinDir();
     options.stdoutFile = pth.parent_path() / "console.txt";
-    return apx::platform::runProgram(BinDir() / "compute", {token, std::to_string(token.size())}, options);
+    return apx::platform::runProgram(BinDir() / "compute", {token, std::to_string(token.size())},
+                                     options);
 }
 
 namespace {
@@ -51,30 +52,47 @@ void SetCells(DbfFile& table, const Row& row) {
     }
 }
 
-// Appends copies of the table's first row, each changed by its cells (an empty text keeps
-// the field).
+// The record's fields changed by the cells (an empty text keeps the field).
+void ChangeCells(DbfFile& table, const Row& change) {
+    for (std::size_t i = 0; i < change.size(); ++i) {
+        const auto* text = std::get_if<std::string>(&change[i]);
+        if (text != nullptr && text->empty()) continue;
+        if (text != nullptr)
+            table.SetField(static_cast<int>(i) + 1, text->c_str());
+        else
+            table.SetFieldDouble(static_cast<int>(i) + 1, std::get<double>(change[i]));
+    }
+}
+
 void AppendCopiesOfFirst(const fs::path& path, const std::vector<Row>& changes) {
+    AppendCopiesOfRow(path, 0, changes);
+}
+
+}  // namespace
+
+void AppendCopiesOfRow(const fs::path& path, int record, const std::vector<Row>& changes) {
     DbfFile table;
     ASSERT_TRUE(table.Open(DbfFile::kUpdate, path.c_str())) << path;
     for (const Row& change : changes) {
-        ASSERT_TRUE(table.ReadRecord(0));
+        ASSERT_TRUE(table.ReadRecord(record));
         table.SeekEnd();
-        for (std::size_t i = 0; i < change.size(); ++i) {
-            const auto* text = std::get_if<std::string>(&change[i]);
-            if (text != nullptr && text->empty()) continue;
-            if (text != nullptr)
-                table.SetField(static_cast<int>(i) + 1, text->c_str());
-            else
-                table.SetFieldDouble(static_cast<int>(i) + 1, std::get<double>(change[i]));
-        }
+        ChangeCells(table, change);
         ASSERT_TRUE(table.AppendRecord());
     }
     ASSERT_TRUE(table.Close());
 }
 
-}  // namespace
+void ChangeRow(const fs::path& path, int record, const Row& change) {
+    DbfFile table;
+    ASSERT_TRUE(table.Open(DbfFile::kUpdate, path.c_str())) << path;
+    ASSERT_TRUE(table.ReadRecord(record));
+    ChangeCells(table, change);
+    ASSERT_TRUE(table.WriteRecord(record));
+    ASSERT_TRUE(table.Close());
+}
 
-void WriteTable(const fs::path& path, const std::string& templateName, const std::vector<Row>& rows) {
+void WriteTable(const fs::path& path, const std::string& templateName,
+                const std::vector<Row>& rows) {
     DbfFile table;
     ASSERT_TRUE(table.Open(DbfFile::kCreate, SysDbf(templateName).c_str(), path.c_str())) << path;
     for (const Row& row : rows) {
@@ -110,7 +128,8 @@ fs::path DemoStudyTest::Study() {
 bool DemoStudyTest::Start() { return app_.Start({(Study() / "study.apx").string()}); }
 
 COutputSetupDoc* DemoStudyTest::Outputs() {
-    return dynamic_cast<COutputSetupDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+    return dynamic_cast<COutputSetupDoc*>(
+        app_.App().OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
 }
 
 std::unique_ptr<CTOutputSetup> DemoStudyTest::OutputRow(const std::string& name) {
@@ -128,11 +147,14 @@ std::unique_ptr<CTOutputSetup> DemoStudyTest::OutputRow(const std::string& name)
     return nullptr;
 }
 
-CStaticDoc* DemoStudyTest::Scenarios() { return app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE); }
+CStaticDoc* DemoStudyTest::Scenarios() {
+    return app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE);
+}
 
 bool DemoStudyTest::Saw(const std::string& part) const {
     for (const auto& m : script_.Messages())
-        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -33,7 +33,13 @@ inline constexpr int kNoiseCompleted = 36;
 int RunFlight(const std::vector<std::string>& words, const std::filesystem::path& study);
 int RunCompute(const std::filesystem::path& pth);
 // Writes a new table at path with the template's layout and these rows.
-void WriteTable(const std::filesystem::path& path, const std::string& templateName, const std::vector<Row>& rows);
+void WriteTable(const std::filesystem::path& path, const std::string& templateName,
+                const std::vector<Row>& rows);
+// Appends copies of row `record` (from 0), each changed by its cells (an empty text keeps
+// the field); changes row `record` in place.
+void AppendCopiesOfRow(const std::filesystem::path& path, int record,
+                       const std::vector<Row>& changes);
+void ChangeRow(const std::filesystem::path& path, int record, const Row& change);
 // The rows of a table, each field's text without leading and trailing blanks.
 using Rows = std::vector<std::vector<std::string>>;
 Rows ReadTable(const std::filesystem::path& path);
@@ -58,7 +64,8 @@ protected:
         double percent;
         double scale;
     };
-    void AddScenario(const std::string& name, const std::string& metric, const std::vector<Weight>& weights);
+    void AddScenario(const std::string& name, const std::string& metric,
+                     const std::vector<Weight>& weights);
 
     fwtest::Script script_;
     apptest::AppDriver app_;
