@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/doc_registry.h"
 #include "apx/app/documents/static_doc.h"
@@ -216,10 +217,20 @@ struct OrderedRows {
     }
 };
 
+// A window open on the table shows what the file now holds, not the rows it read before.
+void ReloadOpenDocument(const std::string& path) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    if (auto* open =
+            lists != nullptr ? dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path)) : nullptr)
+        open->ReloadFromFile();
+}
+
 // Writes the table; false (shown) when it cannot be put in place.
 bool Finish(DbfFile& out) {
     const std::string path = out.GetPath();
-    if (out.Close()) return true;
+    const bool closed = out.Close();
+    ReloadOpenDocument(path);
+    if (closed) return true;
     ShowFileError(path);
     return false;
 }

@@ -4,11 +4,12 @@
 // annualization percentage and scale factor.
 namespace apx::output {
 
-// Rebuilds the table of `templateId` (IDR_GRID_DTL_TEMPLATE: the standard grid, then the detailed grid) in
-// the scenario's folder when the scenario's run options ask for it. 1 when finished (also
+// Rebuilds the table of `templateId` (IDR_GRID_DTL_TEMPLATE: the standard grid, then the detailed
+// grid) in the scenario's folder when the scenario's run options ask for it. 1 when finished (also
 // for an unknown scenario); 0, with the file named in a message, when a template or a
 // case's copy cannot be read or a table cannot be written, and when the scenario's metric
-// is not known.
+// is not known. A document open on a table it rebuilds reads the table again, so that its
+// windows show the new rows.
 int AnnualizeScenarioOutput(const char* scenario, unsigned templateId);
 
 // The grids weigh a case's value v by its percentage (w = percent x 0.01) and scale factor
