@@ -14,6 +14,7 @@
 
 #include "apx/core/text/restricted_string.h"
 #include "apx/core/values/format_table.h"
+#include "apx/core/values/number_text.h"
 #include "apx/core/values/units.h"
 #include "apx/import/text_input.h"
 #include "apx/res/ids.h"
@@ -331,8 +332,9 @@ void RadarTrackConversion::HandlePointLine(const std::string& line, const std::s
 RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::string& line,
                                                                  RadarTrackPoint& point) {
     const std::vector<std::string> fields = SplitFields(line);
-    // More than four values are points run together where a line end was lost.
-    if (fields.size() != 4) return {IDS_BAD_TEXT_LINE, line};
+    // Values after the fourth (a speed, a heading) are not read, unless they are points run
+    // together where a line end was lost.
+    if (fields.size() < 4 || RunsPointsTogether(fields)) return {IDS_BAD_TEXT_LINE, line};
     double x = 0;
     double y = 0;
     LineError error = ParsePosition(fields[1], fields[2], x, y);
@@ -349,6 +351,19 @@ RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::stri
     point.y = static_cast<float>(y);
     point.altitude = static_cast<float>(feet);
     return {};
+}
+
+bool RadarTrackConversion::RunsPointsTogether(const std::vector<std::string>& fields) const {
+    constexpr std::size_t kPointValues = 4;
+    if (fields.size() < 2 * kPointValues || fields.size() % kPointValues != 0) return false;
+    for (std::size_t at = kPointValues; at < fields.size(); at += kPointValues) {
+        double x = 0, y = 0;
+        if (!fields[at].empty() && !apx::core::WholeTextNumber(fields[at])) return false;
+        if (ParsePosition(fields[at + 1], fields[at + 2], x, y).id != 0) return false;
+        const UINT altitude = CheckAltitude(fields[at + 3]).id;
+        if (altitude != 0 && altitude != IDS_VALUE_ABOVE_MAXIMUM) return false;
+    }
+    return true;
 }
 
 RadarTrackConversion::LineError RadarTrackConversion::ParsePosition(const std::string& first,
@@ -406,15 +421,19 @@ RadarTrackConversion::LineError RadarTrackConversion::ParsePosition(const std::s
     return {};
 }
 
-RadarTrackConversion::LineError RadarTrackConversion::ParseAltitude(const std::string& text,
-                                                                    double& feet) {
-    const apx::core::RealFieldFormat& format = apx::core::RealFormat16;
+RadarTrackConversion::LineError RadarTrackConversion::CheckAltitude(const std::string& text) const {
     std::string argument;
     if (CheckTextField(text, kIdsAltitudeField, nullptr, SIZE_MAX, argument) != 0)
         return {static_cast<UINT>(IDS_VALUE_REQUIRED), argument};
     CString checked(text.c_str());
-    const int id = format.Parse(checked, m_settings.metric);
-    if (id == IDS_VALUE_ABOVE_MAXIMUM) {
+    return {static_cast<UINT>(apx::core::RealFormat16.Parse(checked, m_settings.metric)), text};
+}
+
+RadarTrackConversion::LineError RadarTrackConversion::ParseAltitude(const std::string& text,
+                                                                    double& feet) {
+    const apx::core::RealFieldFormat& format = apx::core::RealFormat16;
+    const LineError checked = CheckAltitude(text);
+    if (checked.id == IDS_VALUE_ABOVE_MAXIMUM) {
         CString maximum;
         format.Format(maximum, format.ConvertValue(format.GetMax(), false, m_settings.metric),
                       m_settings.metric);
@@ -424,7 +443,7 @@ RadarTrackConversion::LineError RadarTrackConversion::ParseAltitude(const std::s
         feet = format.GetMax();
         return {};
     }
-    if (id != 0) return {static_cast<UINT>(id), text};
+    if (checked.id != 0) return checked;
     feet = format.ConvertValue(std::strtod(text.c_str(), nullptr), m_settings.metric, false);
     return {};
 }

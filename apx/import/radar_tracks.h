@@ -108,7 +108,12 @@ private:
     LineError ParsePoint(const std::string& line, RadarTrackPoint& point);
     LineError ParsePosition(const std::string& first, const std::string& second, double& x,
                             double& y) const;
+    // The altitude's error id as its format gives it, without the warning of one too high.
+    LineError CheckAltitude(const std::string& text) const;
     LineError ParseAltitude(const std::string& text, double& feet);
+    // Whether a point line of more than four values is points run together where a line end
+    // was lost: a multiple of four values, each four after the first reading as a point.
+    bool RunsPointsTogether(const std::vector<std::string>& fields) const;
     // Writes the pending flight plan with points: false on a write failure.
     bool CompletePending();
     void QueueWarning(const std::string& text);

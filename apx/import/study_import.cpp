@@ -13,7 +13,6 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/import/proc_import_paths.h"
-#include "apx/import/text_input.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
@@ -53,23 +52,16 @@ std::string WithoutTrailingSlash(std::string text) {
 std::string NulInsideAField(const std::filesystem::path& table) {
     apx::core::DbfFile file;
     if (!file.Open(apx::core::DbfFile::kRead, table.c_str())) return std::string();
-    static const std::string kPadding("\0 ", 2);
     for (int record = 0; record < file.GetRecordCount() && file.ReadRecord(record); ++record) {
         for (int n = 1; n <= file.GetFieldCount(); ++n) {
-            const apx::core::DbfFieldDescriptor* field = file.GetFieldDescriptor(n);
-            const std::string text(file.GetHeaderRecord() + field->offset, field->GetWidth());
-            const std::size_t nul = text.find('\0');
-            if (nul == std::string::npos ||
-                text.find_first_not_of(kPadding, nul) == std::string::npos)
-                continue;
-            const std::size_t first = text.find_first_not_of(' ');
+            const std::optional<std::string> cut = file.GetFieldCutByNul(n);
+            if (!cut) continue;
             CStringEx message;
             message.LoadString(IDS_VALUE_INVALID);
-            message.InsertParam(apx::import::Printable(
-                                    text.substr(first, text.find_last_not_of(kPadding) - first + 1))
-                                    .c_str());
+            message.InsertParam(cut->c_str());
             return "DBF file '" + table.string() + "', record " + std::to_string(record + 1) +
-                   ", field " + field->GetName().str() + ": " + message.GetData();
+                   ", field " + file.GetFieldDescriptor(n)->GetName().str() + ": " +
+                   message.GetData();
         }
     }
     return std::string();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -143,8 +144,9 @@ TEST_F(TerrainTest, TileListRefusesNamesInNoListedForm) {
     }
 }
 
-// A tile holding a sample no ground on Earth has is refused by name, from a scenario check
-// and from the terrain processor; missing data (-32767) is no such sample.
+// A tile holding a sample no ground on Earth has, or nothing but missing data, is refused by
+// name, from a scenario check and from the terrain processor, as the noise engine refuses it;
+// missing data (-32767) beside elevations is no damage.
 TEST_F(TerrainTest, TileListRefusesATileWithSamplesNoGroundHas) {
     const ApxMap map = mapAt(37.5, -121.5);
     using apx::terrain::testing::write3cdTile;
@@ -158,22 +160,36 @@ TEST_F(TerrainTest, TileListRefusesATileWithSamplesNoGroundHas) {
               1);
     EXPECT_TRUE(messages().empty());
 
-    write3cdTile(dir, {36, -122}, [](int c, int r) {
-        return int16_t(c >= 900 && c < 910 && r >= 20 && r < 30 ? 32767 : 100);
-    });
-    const std::string refusal =
-        "The 3CD terrain file 'N36W122.3CD' could not be used.\nIts sample 21 from the south "
-        "of profile 901 from the west holds 32767 m: no ground on Earth lies below -1500 ft or "
-        "above 30000 ft.\n";
-    for (const bool forScenario : {true, false}) {
-        SCOPED_TRACE(forScenario ? "scenario" : "terrain processor");
-        sink = apx::platform::ScriptedMessageSink();
-        EXPECT_EQ(Create3CDList(map, forScenario ? scenario('Y').get() : nullptr,
-                                {"N37W122.3CD", "N36W122.3CD", "N38W122.3CD"}, forScenario ? 1 : 0,
-                                records, dirText, forScenario ? "S1" : "NOCASE"),
-                  0);
-        EXPECT_EQ(onlyMessage(), refusal + (forScenario ? "\nScenario 'S1' did not run." : ""));
-        expectGeographic(records[0], 37, 38, -122, -121);  // filled before the refusal
+    const struct {
+        const char* name;
+        apx::terrain::testing::TileValues samples;
+        std::string why;
+    } damaged[] = {
+        {"a sample no ground has",
+         [](int c, int r) {
+             return int16_t(c >= 900 && c < 910 && r >= 20 && r < 30 ? 32767 : 100);
+         },
+         "Its sample 21 from the south of profile 901 from the west holds 32767 m: no ground on "
+         "Earth lies below -1500 ft or above 30000 ft."},
+        {"nothing but missing data", [](int, int) { return apx::terrain::kMissingSample; },
+         "Every one of its samples is the missing-data value -32767."},
+    };
+    for (const auto& tile : damaged) {
+        write3cdTile(dir, {36, -122}, tile.samples);
+        const std::string refusal =
+            "The 3CD terrain file 'N36W122.3CD' could not be used.\n" + tile.why + "\n";
+        for (const bool forScenario : {true, false}) {
+            SCOPED_TRACE(std::string(tile.name) +
+                         (forScenario ? ", scenario" : ", terrain processor"));
+            sink = apx::platform::ScriptedMessageSink();
+            EXPECT_EQ(
+                Create3CDList(map, forScenario ? scenario('Y').get() : nullptr,
+                              {"N37W122.3CD", "N36W122.3CD", "N38W122.3CD"}, forScenario ? 1 : 0,
+                              records, dirText, forScenario ? "S1" : "NOCASE"),
+                0);
+            EXPECT_EQ(onlyMessage(), refusal + (forScenario ? "\nScenario 'S1' did not run." : ""));
+            expectGeographic(records[0], 37, 38, -122, -121);  // filled before the refusal
+        }
     }
 }
 

@@ -142,30 +142,39 @@ std::optional<double> LevelOfText(const std::string& text) {
 }
 
 // Reads every shape with its attribute row; empty, or why the input is refused, naming the
-// file.
+// file. The table holds a row for each shape of the index, checked before.
 std::string ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
                        ExportLayer& levels, const std::string& metric,
                        const std::filesystem::path& shpPath) {
     std::vector<unsigned char> entry;
     std::vector<std::vector<ExportPoint>> parts;
     std::string why;
-    for (int row = 1;
-         table.ReadNext() && levels.Count() < std::numeric_limits<std::uint16_t>::max(); ++row) {
-        // More rows than shapes: the shapes end the reading.
+    const std::string rowDamaged = "DBF file '" + table.GetPath() + "' is damaged: ";
+    for (int row = 1; table.ReadNext(); ++row) {
         if (!shx.Read(entry, kIndexEntryBytes)) break;
         const ShapeRead read = ReadShape(shp, row, parts, why);
-        if (read == ShapeRead::End) break;
+        if (read == ShapeRead::End)
+            return "Shapefile '" + shpPath.string() + "' is damaged: it ends before shape " +
+                   std::to_string(row) + " of its index";
         if (read == ShapeRead::Damaged)
             return "Shapefile '" + shpPath.string() + "' is damaged: " + why;
         // A deleted row deletes its shape; the rows after it still pair with theirs.
         if (table.GetHeaderRecord()[0] == '*') continue;
+        if (const std::optional<std::string> cut = table.GetFieldCutByNul(1))
+            return rowDamaged + "field " + table.GetFieldDescriptor(1)->GetName().str() +
+                   " of row " + std::to_string(row) + " holds a NUL byte inside its level '" +
+                   *cut + "'";
         CString field;
         table.GetField(1, field);
         const std::string text = TrimmedText(field.str());
         const std::optional<double> level = LevelOfText(text);
         if (!level)
-            return "DBF file '" + table.GetPath() + "' is damaged: the level '" + text +
-                   "' of row " + std::to_string(row) + " is no number";
+            return rowDamaged + "the level '" + text + "' of row " + std::to_string(row) +
+                   " is no number";
+        if (levels.Count() == std::numeric_limits<std::uint16_t>::max())
+            return "The shapefile '" + shpPath.string() + "' holds more than " +
+                   std::to_string(levels.Count()) +
+                   " contour levels, more than a contour file holds";
         ExportFeature* feature = levels.Add(LevelName(metric, *level));
         for (auto& points : parts) feature->AddPart(nullptr)->points = std::move(points);
     }
@@ -299,7 +308,8 @@ int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& level
     for (std::string why :
          {apx::core::ShapeFileLengthDamage(named(".shp")),
           apx::core::ShapeFileLengthDamage(named(".shx")),
-          apx::core::DbfExtentDamage(named(".dbf")), apx::core::DbfFieldListDamage(named(".dbf"))})
+          apx::core::DbfExtentDamage(named(".dbf")), apx::core::DbfFieldListDamage(named(".dbf")),
+          apx::core::ShapeTableRowsDamage(named(".shx"), named(".dbf"))})
         if (!why.empty()) return refuse(std::move(why));
     if (!table.Open(apx::core::DbfFile::kRead, named(".dbf").c_str())) return 0;
     if (!shp.Read(header, kShapeHeaderBytes) || !shx.Read(header, kShapeHeaderBytes)) return 0;

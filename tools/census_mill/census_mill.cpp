@@ -14,9 +14,6 @@ namespace censusmill {
 
 namespace {
 
-constexpr std::uintmax_t kShapeIndexHeaderBytes = 100;
-constexpr std::uintmax_t kShapeIndexEntryBytes = 8;
-
 // The text between the line's first and last double quote.
 std::string Quoted(const std::string& value) {
     const size_t first = value.find('"');
@@ -93,15 +90,7 @@ std::string ShapefileDamage(const std::filesystem::path& shp) {
                                hasTable ? apx::core::DbfFieldListDamage(dbf) : std::string()})
         if (!damage.empty()) return damage;
     // Rows and shapes pair by position: a row without its shape is no feature of the layer.
-    apx::core::DbfExtent rows;
-    if (hasIndex && hasTable && apx::core::ReadDbfExtent(dbf, rows)) {
-        const auto shapes = static_cast<std::int64_t>(
-            (std::filesystem::file_size(shx, error) - kShapeIndexHeaderBytes) /
-            kShapeIndexEntryBytes);
-        if (!error && shapes != rows.held)
-            return dbf.string() + " is damaged: it holds " + std::to_string(rows.held) +
-                   " rows for the " + std::to_string(shapes) + " shapes of " + shx.string();
-    }
+    if (hasIndex && hasTable) return apx::core::ShapeTableRowsDamage(shx, dbf);
     return std::string();
 }
 

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace drawport {
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::size_t kShownChars = 40;
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+constexpr std::string_view kByteOrderMark("\xEF\xBB\xBF");
 
 // The lines of a text as the drawing library splits them.
 class Lines {
@@ -126,6 +129,19 @@ std::string LayerOf(const Place& place, Lines lines) {
     return std::string();
 }
 
+// The first INSERT that would draw more entities than any real drawing; none when no
+// INSERT does.
+DxfTextDamage TooManyCopies(DxfBlockCounter& blocks) {
+    DxfTextDamage damage;
+    if (std::optional<BlockInsert> insert = blocks.FirstBeyond(kMostDrawnByAnInsert)) {
+        damage.kind = DxfTextDamage::kTooManyCopies;
+        damage.line = insert->line;
+        damage.layer = insert->layer;
+        damage.insert = std::move(*insert);
+    }
+    return damage;
+}
+
 }  // namespace
 
 std::string DxfTextDamage::Why() const {
@@ -140,6 +156,12 @@ std::string DxfTextDamage::Why() const {
             return (layer.empty() ? "it" : "layer " + layer) + " has " + what +
                    " that is not a number, '" + text + "'" + at;
         }
+        case kTooManyCopies:
+            return (layer.empty() ? "it" : "layer " + layer) + " has an INSERT of block '" +
+                   Shown(insert.block) + "' in " + std::to_string(insert.columns) +
+                   " columns and " + std::to_string(insert.rows) +
+                   " rows that would draw more than " + std::to_string(kMostDrawnByAnInsert) +
+                   " entities, more than any real drawing" + at;
         case kNone:
             break;
     }
@@ -151,8 +173,11 @@ bool IsBinaryDxf(const std::string& bytes) {
 }
 
 DxfTextDamage FindDxfTextDamage(const std::string& text) {
-    Lines lines(text);
+    std::string_view body(text);
+    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    Lines lines(body);
     Place place;
+    DxfBlockCounter blocks;
     std::string_view code, value;
     bool sectionName = false;  // the pair after "0 / SECTION" names the section
     while (lines.Next(code)) {
@@ -176,8 +201,9 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
             return damage;
         }
         const std::string_view word = Trimmed(value);
+        blocks.Take(place.section, group, word, lines.Number());
         if (group == 0) {
-            if (word == "EOF") return {};
+            if (word == "EOF") return TooManyCopies(blocks);
             sectionName = word == "SECTION";
             if (word == "ENDSEC") place.section.clear();
             place.layer.clear();

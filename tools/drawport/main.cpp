@@ -6,12 +6,14 @@
 // Every line, polyline, arc and circle of the drawing (as OGR reads them) becomes a
 // polyline of its DXF layer; the .cad is written next to the DXF, replacing an older one
 // only when whole. A text drawing is checked before OGR reads it (dxf_text.h): OGR takes a
-// value that is no number for 0 and never ends on some damaged files. Exit 0 on success,
-// 1 bad usage or configuration, 2 the DXF cannot be read or is cut or holds a NUL byte,
-// 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a
-// value of the drawing is not a number, or a coordinate is not a finite one or lies beyond
-// what the .cad holds. Every failure is told on stderr, naming the file (and the layer of a
-// value); the older .cad then stays as it was.
+// value that is no number for 0, never ends on some damaged files, and draws every copy of a
+// block array however many it asks. Exit 0 on success, 1 bad usage or configuration, 2 the
+// DXF cannot be read, is a binary drawing, is cut, holds a NUL byte or has an INSERT that
+// would draw more entities than any real drawing, 3 the runway ends coincide, 4 more than
+// 200 layers, 5 the .cad cannot be written, 6 a value of the drawing is not a number, or a
+// coordinate is not a finite one or lies beyond what the .cad holds. Every failure is told
+// on stderr, naming the file (and the layer and line of an entity); the older .cad then
+// stays as it was.
 #include <ogrsf_frmts.h>
 
 #include <array>
@@ -152,7 +154,13 @@ int CheckText(const std::string& dxf) {
                      apx::platform::inputStatusText(input.status, kMaxDxfBytes).c_str());
         return 2;
     }
-    if (drawport::IsBinaryDxf(input.bytes)) return 0;
+    if (drawport::IsBinaryDxf(input.bytes)) {
+        std::fprintf(stderr,
+                     "drawport: cannot read %s: it is a binary DXF drawing; binary drawings are "
+                     "not read, only drawings saved as text (ASCII) DXF\n",
+                     dxf.c_str());
+        return 2;
+    }
     const drawport::DxfTextDamage damage = drawport::FindDxfTextDamage(input.bytes);
     if (!damage) return 0;
     std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());

@@ -11,9 +11,9 @@
 // latitude at 24 (radians), int32 population at 36.
 // Exit 0 on success, 1 bad usage or configuration, 2 a state or its blocks cannot be read
 // whole (a cut or padded file, a table of more or fewer rows than shapes, a read error, a
-// population that is no count of people, a point that is no position), 3 the layer cannot
-// be written. Every failure is told on stderr, naming the file; the older layer then stays
-// as it was.
+// population that is no count of people, a point that is no position, a NUL byte inside a
+// number's text), 3 the layer cannot be written. Every failure is told on stderr, naming the
+// file (and the field of a value); the older layer then stays as it was.
 #include <ogrsf_frmts.h>
 
 #include <cctype>
@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "apx/core/tables/dbf_file.h"
 #include "platform/base/file_lookup.h"
@@ -76,6 +77,9 @@ public:
         m_table.GetField(field, text);
         return text.str();
     }
+    // The field's text, shown, when a NUL byte inside it would cut its number.
+    std::optional<std::string> CutByNul(int field) const { return m_table.GetFieldCutByNul(field); }
+    std::string Name(int field) const { return m_table.GetFieldDescriptor(field)->GetName().str(); }
     int pop() const { return m_pop; }
     int lat() const { return m_lat; }
     int lon() const { return m_lon; }
@@ -97,6 +101,10 @@ private:
 std::string ReadBlock(BlockTable& table, OGRFeature& feature, Block& block) {
     const std::string where = " of block record " + std::to_string(feature.GetFID() + 1);
     if (!table.Read(feature.GetFID())) return "no table row" + where;
+    for (const int field : {table.pop(), table.lat(), table.lon()})
+        if (const std::optional<std::string> cut = field > 0 ? table.CutByNul(field) : std::nullopt)
+            return "field " + table.Name(field) + where + " holds a NUL byte inside its value '" +
+                   *cut + "'";
     double population = 0;
     const std::string text = table.Text(table.pop());
     if (!censusmill::ReadNumberText(text, population))

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apx/core/tables/dbf_header.h"
@@ -76,6 +77,10 @@ public:
     bool AppendRecordOf(const DbfFile& source);
 
     void GetField(int n, CString& out) const { out = m_header.GetFieldText(n); }
+    // Field n's whole text, shown, when a NUL byte lies inside it (DbfHeader::GetFieldCutByNul).
+    std::optional<std::string> GetFieldCutByNul(int n) const {
+        return m_header.GetFieldCutByNul(n);
+    }
     void GetFieldChar(int n, char* out) const { *out = m_header.GetFieldChar(n); }
     void GetFieldLong(int n, std::int32_t* out) const;
     void GetFieldDouble(int n, double* out) const;

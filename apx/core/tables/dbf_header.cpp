@@ -1,6 +1,7 @@
 #include "apx/core/tables/dbf_header.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -147,6 +148,21 @@ CString DbfHeader::GetFieldText(int n) const {
     const std::size_t last = raw.find_last_not_of(' ');
     if (first == std::string::npos) return CString(" ");
     return CString(raw.substr(first, last - first + 1));
+}
+
+std::optional<std::string> DbfHeader::GetFieldCutByNul(int n) const {
+    const DbfFieldDescriptor* f = GetField(n);
+    if (f == nullptr || m_record.empty()) return std::nullopt;
+    static const std::string kPadding("\0 ", 2);
+    std::string text(m_record.data() + f->offset, f->GetWidth());
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string::npos || text.find_first_not_of(kPadding, nul) == std::string::npos)
+        return std::nullopt;
+    const std::size_t first = text.find_first_not_of(' ');
+    text = text.substr(first, text.find_last_not_of(kPadding) - first + 1);
+    for (char& c : text)
+        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+    return text;
 }
 
 char DbfHeader::GetFieldChar(int n) const {

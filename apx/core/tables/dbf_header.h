@@ -4,6 +4,7 @@
 // by field, little-endian. The table stream and the dBase file primitives both hold one.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ public:
     // Leading blanks removed while more than one character remains, trailing blanks down to
     // the first character: an all-blank field gives one blank.
     CString GetFieldText(int n) const;
+    // Field n's text when a NUL byte lies inside it, as it may be shown (blanks and the NULs
+    // padding its end removed, bytes that do not print as '?'); none when the field holds no
+    // NUL or only pads its end with NULs. The readers take a text up to its first NUL, so
+    // what follows would be lost unseen.
+    std::optional<std::string> GetFieldCutByNul(int n) const;
     char GetFieldChar(int n) const;
     // Blank-fills the field, then the text left-aligned, cut to the width.
     void SetFieldText(int n, const char* text);

@@ -120,4 +120,15 @@ std::string ShapeFileLengthDamage(const std::filesystem::path& path) {
            std::to_string(length) + " bytes, the file holds " + std::to_string(size);
 }
 
+std::string ShapeTableRowsDamage(const std::filesystem::path& shx,
+                                 const std::filesystem::path& dbf) {
+    DbfExtent rows;
+    const std::int64_t indexSize = RegularFileSize(shx);
+    if (indexSize < kShapeHeaderBytes || !ReadDbfExtent(dbf, rows)) return std::string();
+    const std::int64_t shapes = (indexSize - kShapeHeaderBytes) / kShapeIndexEntryBytes;
+    if (shapes == rows.held) return std::string();
+    return "DBF file '" + dbf.string() + "' is damaged: it holds " + std::to_string(rows.held) +
+           " rows for the " + std::to_string(shapes) + " shapes of '" + shx.string() + "'";
+}
+
 }  // namespace apx::core

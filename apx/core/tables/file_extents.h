@@ -41,4 +41,11 @@ std::string DbfFieldsDamage(const std::filesystem::path& table,
 // (and an index holds whole entries); else why not, naming the file.
 std::string ShapeFileLengthDamage(const std::filesystem::path& path);
 
+// Empty when the attribute table `dbf` holds a row for each shape its index `shx` lists (or
+// either cannot be measured, which their own checks name); else why not, naming both files
+// and both counts. Rows and shapes pair by position: a row short or over leaves a shape
+// without its attributes, or the last rows without a shape.
+std::string ShapeTableRowsDamage(const std::filesystem::path& shx,
+                                 const std::filesystem::path& dbf);
+
 }  // namespace apx::core

@@ -55,6 +55,17 @@ bool keyAndValue(const std::string& line, std::string& key, std::string& value) 
     return true;
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The key in lower case; some writers spell the no-data key NODATA, as GDAL also reads it.
+std::string keyName(const std::string& key) {
+    const std::string name = lowerCase(key);
+    return name == "nodata" ? "nodata_value" : name;
+}
+
 void take(GridFloatHeader& header, const std::string& key, const std::string& value) {
     using platform::equalsIgnoreCase;
     if (equalsIgnoreCase(key, "ncols"))
@@ -69,16 +80,11 @@ void take(GridFloatHeader& header, const std::string& key, const std::string& va
         header.cellSize = finiteNumber(value);
     else if (equalsIgnoreCase(key, "byteorder"))
         header.byteOrder = value;
-    else if (equalsIgnoreCase(key, "NODATA_value"))
+    else if (keyName(key) == "nodata_value")
         header.noData = value;
 }
 
 std::string fileName(const std::filesystem::path& path) { return path.filename().string(); }
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The first cell, from the north-west corner row by row, that is neither the no-data value
 // nor an elevation of ground on Earth; a file that cannot be read whole finds none here.
@@ -121,7 +127,7 @@ std::optional<GridFloatHeader> readGridFloatHeader(const std::filesystem::path& 
     for (int n = 0; n < kHeaderLines && platform::readTextLine(in.get(), line, kHeaderLineChars);
          ++n) {
         if (!keyAndValue(line, key, value)) continue;
-        if (!keys.insert(lowerCase(key)).second && !header.repeatedKey) header.repeatedKey = key;
+        if (!keys.insert(keyName(key)).second && !header.repeatedKey) header.repeatedKey = key;
         take(header, key, value);
     }
     return header;

@@ -16,7 +16,7 @@ struct GridFloatHeader {
     std::optional<double> west, south;          // xllcorner and yllcorner
     std::optional<double> cellSize;
     std::optional<std::string> byteOrder;  // byteorder
-    std::optional<std::string> noData;     // NODATA_value
+    std::optional<std::string> noData;     // NODATA_value, or NODATA as some write it
     // The first key given a second time, as written there: which of its values holds is
     // anyone's guess.
     std::optional<std::string> repeatedKey;

@@ -56,13 +56,20 @@ bool readIntegers(const std::string& text, long* values, int count) {
     return *p == '\0';
 }
 
-// After the tile's values only blank lines may follow: another value means a line was
-// doubled or the tile is of another size, and every value read may be in the wrong place.
+// The end-of-file byte of DOS text files: the text ends at it, whatever follows.
+constexpr char kDosEndOfFile = '\x1a';
+
+// After the tile's values only blank lines may follow, up to the end of the text: another
+// value means a line was doubled or the tile is of another size, and every value read may be
+// in the wrong place.
 bool onlyBlankLinesLeft(std::FILE* in) {
     std::string line;
     bool cut = false;
-    while (platform::readTextLine(in, line, kLongest3txLine, &cut))
-        if (cut || line.find_first_not_of(" \t\r") != std::string::npos) return false;
+    while (platform::readTextLine(in, line, kLongest3txLine, &cut)) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] == kDosEndOfFile) return true;
+        if (cut || first != std::string::npos) return false;
+    }
     return true;
 }
 

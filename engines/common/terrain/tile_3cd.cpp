@@ -207,12 +207,19 @@ std::vector<std::filesystem::path> candidateFiles(const std::filesystem::path& f
 }  // namespace
 
 std::optional<std::string> tileSamplesDamage(const std::vector<int16_t>& samples) {
+    bool anyElevation = false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (samples[i] == kMissingSample || isGroundElevationMetres(samples[i])) continue;
+        if (samples[i] == kMissingSample) continue;
+        anyElevation = true;
+        if (isGroundElevationMetres(samples[i])) continue;
         return "Its sample " + std::to_string(i % kTileSamples + 1) +
                " from the south of profile " + std::to_string(i / kTileSamples + 1) +
                " from the west " + offGroundText(samples[i]);
     }
+    // With no elevation at all there is no nearest one to stand in for the missing ones.
+    if (!anyElevation)
+        return "Every one of its samples is the missing-data value " +
+               std::to_string(kMissingSample) + ".";
     return std::nullopt;
 }
 
@@ -238,13 +245,6 @@ TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition
         fileName_ = path.filename().string();
         if (auto why = tileSamplesDamage(samples_)) {
             damage_ = std::move(*why);
-            return TileStatus::Damaged;
-        }
-        // With no elevation at all there is no nearest one to stand in.
-        if (std::all_of(samples_.begin(), samples_.end(),
-                        [](int16_t s) { return s == kMissingSample; })) {
-            damage_ = "Every one of its samples is the missing-data value " +
-                      std::to_string(kMissingSample) + ".";
             return TileStatus::Damaged;
         }
         fillMissingSamples(samples_);

@@ -109,8 +109,8 @@ struct TilePosition {
 };
 
 // Why a tile's samples cannot be used, as a sentence, or empty: a sample other than the
-// missing-data value that holds no elevation of ground on Earth. Samples are given in the
-// tile's order.
+// missing-data value that holds no elevation of ground on Earth, or no sample but the
+// missing-data value. Samples are given in the tile's order.
 std::optional<std::string> tileSamplesDamage(const std::vector<int16_t>& samples);
 // The same for the samples of a tile's file; empty when the file holds no whole set of
 // samples to judge.
@@ -123,9 +123,9 @@ public:
     // Finds the tile's file in the folder by its names in order (each name exact first,
     // then ignoring case), else the first file by name that the terrain check lists for the
     // same cell, and reads its samples. A file shorter than the samples is unreadable; one
-    // whose samples cannot be used, or that holds no elevation at all, is damaged (damage()
-    // says why). A missing sample takes the elevation of the nearest sample that holds one,
-    // counted in steps between samples (a diagonal step counting one).
+    // whose samples cannot be used (tileSamplesDamage) is damaged (damage() says why). A missing
+    // sample takes the elevation of the nearest sample that holds one, counted in steps between
+    // samples (a diagonal step counting one).
     TileStatus load(const std::filesystem::path& folder, const TilePosition& position);
 
     // Metres at column c (from the west) and row r (from the south), both 0..1200.

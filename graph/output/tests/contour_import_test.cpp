@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -200,15 +201,6 @@ TEST(ContourImport, LevelsNamesPiecesAndHoles) {
     EXPECT_NEAR(read[1].area, 1, 1e-4);
 }
 
-TEST(ContourImport, MoreRowsThanShapesStopAtTheLastShape) {
-    const fs::path dir = TestFolder("contour_import");
-    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}}, {"65", "70", "75"});
-    ExportLayer levels(false);
-    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 1);
-    EXPECT_EQ(levels.Count(), 1);
-    EXPECT_EQ(ReadImported(dir / "_apx.bin").size(), 1u);
-}
-
 TEST(ContourImport, DeletedRowDropsItsShapeAndUpperCaseNamesAreFound) {
     const fs::path dir = TestFolder("contour_import");
     WriteShapefile(dir / "zone",
@@ -281,6 +273,9 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
                              std::to_string(point) +
                              " of shape 2 is no position within 1000000 ft of the study origin"};
     };
+    // The second row's level field: after the header, the field list's end mark and the
+    // first row, past the row's deletion mark.
+    constexpr std::size_t kSecondLevelAt = 32 + 32 + 1 + 11 + 1;
     ShapeParts notFinite = squares[1];
     notFinite[0][2].y = std::nan("");
     struct Case {
@@ -308,6 +303,30 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
          },
          "DBF file '" + dbf.string() +
              "' is damaged: its header counts 2 records, the file holds 3"},
+        // Rows and shapes pair by position: the last level would lose its contour, or a
+        // level its shape.
+        {"a table one row short",
+         [&] {
+             WriteShapefile(dir / "zone", squares, {"60", "65"});
+         },
+         "DBF file '" + dbf.string() + "' is damaged: it holds 2 rows for the 3 shapes of '" +
+             shx.string() + "'"},
+        {"a shape fewer than the rows",
+         [&] {
+             WriteShapefile(dir / "zone", {squares[0], squares[1]}, {"60", "65", "70"});
+         },
+         "DBF file '" + dbf.string() + "' is damaged: it holds 3 rows for the 2 shapes of '" +
+             shx.string() + "'"},
+        // A reader takes the level up to the NUL: 65 would be read as 6.
+        {"a NUL inside a level",
+         [&] {
+             auto bytes = FileBytes(dbf);
+             bytes[kSecondLevelAt + 1] = '\0';
+             bytes[kSecondLevelAt + 2] = '5';
+             Bytes{bytes}.Save(dbf);
+         },
+         "DBF file '" + dbf.string() +
+             "' is damaged: field LEVEL of row 2 holds a NUL byte inside its level '6?5'"},
         {"a shapefile without a shape", [&] { WriteShapefile(dir / "zone", {}, {}); },
          "The shapefile '" + (dir / "zone.shp").string() + "' holds no contour level"},
         // A byte lost before the records: the length still fits, with the end mark taken
@@ -346,13 +365,17 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
     }
 }
 
-// Level texts as other programs write them: blanks about the number, a sign, decimals, the
-// export's own names; a point just within reach of the origin.
+// Level texts as other programs write them: blanks or NULs about the number, a sign, decimals,
+// the export's own names; a point just within reach of the origin.
 TEST(ContourImport, LevelTextsOfOtherWritersAreNumbers) {
     const fs::path dir = TestFolder("contour_import");
     std::vector<ShapeParts> shapes(6, {FeetSquare(0, 0, 1)});
     shapes[5] = {{{-1e6, 0}, {-1e6, 1e6}, {0, 1e6}, {-1e6, 0}}};
     WriteShapefile(dir / "zone", shapes, {"  65 ", "+70", "64.6", "LAEQ_75", "DNL_-5", "1e1"});
+    // NULs that pad a field's end, as some writers fill their fields.
+    auto dbf = FileBytes(dir / "zone.dbf");
+    std::fill_n(dbf.begin() + 32 + 32 + 1 + 11 + 1 + 3, 7, '\0');
+    Bytes{dbf}.Save(dir / "zone.dbf");
     ExportLayer levels(false);
     std::string damage;
     ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL", &damage), 1)

@@ -3,6 +3,7 @@
 // failures that keep the older layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -197,8 +198,8 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
              " bytes"},
         // Each row has its interior point: the row past the shapes would be a block.
         {"a table of a row more than its shapes", [&] { EditFile(dbf, AddRowAgain); },
-         dbf.string() + " is damaged: it holds 4 rows for the 3 shapes of " +
-             fs::path(shp).replace_extension(".shx").string()},
+         dbf.string() + "' is damaged: it holds 4 rows for the 3 shapes of '" +
+             fs::path(shp).replace_extension(".shx").string() + "'"},
         // A byte lost in the header: the rows, read one byte on, still fill the file.
         {"a table whose header is one byte short",
          [&] { EditFile(dbf, [](std::string& b) { b.erase(40, 1); }); },
@@ -206,6 +207,18 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
         {"a population -inf",
          [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-inf"); }); },
          shp.string() + " is damaged: the population '-inf' of block record 1 is not a number"},
+        // The population read up to the NUL would be 34.
+        {"a NUL inside the population",
+         [&] {
+             EditFile(dbf, [](std::string& b) {
+                 ReplaceFieldText(b, "3456",
+                                  {"34\0"
+                                   "6",
+                                   4});
+             });
+         },
+         shp.string() + " is damaged: field POP10 of block record 1 holds a NUL byte inside its "
+                        "value '34?6'"},
         {"a negative population",
          [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-345"); }); },
          shp.string() + " is damaged: the population -345 of block record 1 is no count of people"},
@@ -227,6 +240,24 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
         EXPECT_NE(Said().find(c.said), std::string::npos) << Said();
         EXPECT_EQ(apx::testing::readFile(dir / "_cp.bin"), "older layer");
     }
+}
+
+// NULs that pad a field's end, as some writers fill their fields, are no part of its value:
+// the blocks read as their clean twin's.
+TEST_F(CensusMills, PopmillTakesNulsThatPadAFieldsEnd) {
+    const fs::path shp = dir / "census" / "tabblock2010_42_pophu.shp";
+    ASSERT_TRUE(censustest::WriteBlocks(shp, {{40.05, -75.05, 120}, {40.01, -74.95, 7}}));
+    const std::string config = "CENSUS-FILE, \"" + Input("PAGEO.UPL") + "\"\n" + Tail();
+    ASSERT_EQ(Run("popmill", config), 0) << Said();
+    const std::string clean = apx::testing::readFile(dir / "_cp.bin");
+    ASSERT_EQ(censustest::ReadCensusPoints(dir / "_cp.bin").size(), 2u);
+    EditFile(fs::path(shp).replace_extension(".dbf"), [](std::string& b) {
+        const std::size_t end = b.find("+40.0500000") + 11;
+        std::fill(b.begin() + static_cast<long>(end),
+                  b.begin() + static_cast<long>(b.find_first_not_of(' ', end)), '\0');
+    });
+    ASSERT_EQ(Run("popmill", config), 0) << Said();
+    EXPECT_EQ(apx::testing::readFile(dir / "_cp.bin"), clean);
 }
 
 // Two states whose people together are more than a 32-bit total holds: refused, not wrapped
@@ -277,7 +308,7 @@ TEST_F(CensusMills, LinemillRefusesEdgesItCannotReadWholeAndKeepsTheOlderLayers)
          [&] { EditFile(shx, [](std::string& b) { b[100 + 8 + 1] = 0x7f; }); },
          shp.string() + " cannot be read whole"},
         {"a table of a row more than its shapes", [&] { EditFile(dbf, AddRowAgain); },
-         dbf.string() + " is damaged: it holds 4 rows for the 3 shapes of " + shx.string()},
+         dbf.string() + "' is damaged: it holds 4 rows for the 3 shapes of '" + shx.string() + "'"},
         // A record whose type or counts are damaged reads as no line, or none at all.
         {"an edge record read as a null shape", [&] { PutShapeWord(shp, 2, 8, 0); },
          shp.string() + " is damaged: edge record 2 is no line"},

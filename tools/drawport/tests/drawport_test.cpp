@@ -175,8 +175,12 @@ TEST_F(Drawport, ACutOrNulHoldingDrawingIsRefusedByName) {
 }
 
 // Honest drawings as other programs save them: lines ended by CR LF or a carriage return
-// alone, no line end after EOF, padding after it.
+// alone, no line end after EOF, padding after it, a UTF-8 byte-order mark before the first
+// pair. Each reads as its clean twin.
 TEST_F(Drawport, DrawingsSavedWithOtherLineEndsOrPaddingAreRead) {
+    WriteApron([](std::string&) {});
+    ASSERT_EQ(RunApron(), 0) << Said();
+    const std::string clean = apx::testing::readFile(dir / "field.cad");
     const auto replaceAll = [](std::string& t, const std::string& from, const std::string& to) {
         for (std::size_t at = t.find(from); at != std::string::npos;
              at = t.find(from, at + to.size()))
@@ -190,6 +194,7 @@ TEST_F(Drawport, DrawingsSavedWithOtherLineEndsOrPaddingAreRead) {
         {"CR alone", [&](std::string& t) { replaceAll(t, "\n", "\r"); }},
         {"no line end after EOF", [](std::string& t) { t.pop_back(); }},
         {"padding after EOF", [](std::string& t) { t += std::string("\0\0\x1a", 3); }},
+        {"a byte-order mark", [](std::string& t) { t.insert(0, "\xEF\xBB\xBF"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +207,123 @@ TEST_F(Drawport, DrawingsSavedWithOtherLineEndsOrPaddingAreRead) {
         ASSERT_EQ(seen.lines.size(), 2u);
         // 777.25 drawing units east is 0.77725 nmi north.
         EXPECT_NEAR(seen.lines[1].second.back().y, 0.77725, 1e-6);
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), clean);
+    }
+}
+
+// A binary drawing is not read: the refusal says so, not only that the file cannot be read.
+TEST_F(Drawport, ABinaryDrawingIsRefusedAsBinary) {
+    std::ofstream(dir / "field.dxf", std::ios::binary)
+        << std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) << std::string("\0\x02SECTION\0", 10);
+    std::ofstream(dir / "field.cad") << "older drawing";
+    EXPECT_EQ(RunApron(), 2);
+    EXPECT_EQ(Said(), "drawport: cannot read " + (dir / "field.dxf").string() +
+                          ": it is a binary DXF drawing; binary drawings are not read, only "
+                          "drawings saved as text (ASCII) DXF\n");
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// Pairs of a group code and its value, one a line each.
+std::string DxfPairs(const std::vector<std::pair<int, std::string>>& pairs) {
+    std::string text;
+    for (const auto& [code, value] : pairs) text += std::to_string(code) + "\n" + value + "\n";
+    return text;
+}
+
+// A drawing of the runway and a lamp block (one line) inserted on layer Lights in an array
+// of `columns` x `rows`, 10 units apart; `outer` (when not empty) is a block that inserts
+// the lamp array and is itself inserted twice side by side.
+std::string LampDrawing(const std::string& columns, const std::string& rows, bool outer = false) {
+    const auto block = [](const std::string& name, const std::string& body) {
+        return DxfPairs({{0, "BLOCK"},
+                         {8, "0"},
+                         {2, name},
+                         {70, "0"},
+                         {10, "0.0"},
+                         {20, "0.0"},
+                         {30, "0.0"},
+                         {3, name}}) +
+               body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
+    };
+    const auto insert = [](const std::string& name, const std::string& layer, const std::string& x,
+                           const std::string& c, const std::string& r) {
+        return DxfPairs({{0, "INSERT"},
+                         {8, layer},
+                         {2, name},
+                         {10, x},
+                         {20, "100.0"},
+                         {30, "0.0"},
+                         {70, c},
+                         {71, r},
+                         {44, "10.0"},
+                         {45, "10.0"}});
+    };
+    const std::string lamp = DxfPairs({{0, "LINE"},
+                                       {8, "0"},
+                                       {10, "0.0"},
+                                       {20, "0.0"},
+                                       {30, "0.0"},
+                                       {11, "1.0"},
+                                       {21, "0.0"},
+                                       {31, "0.0"}});
+    const std::string lamps = insert("LAMP", outer ? "0" : "Lights", "0.0", columns, rows);
+    // The library opens a drawing whose first section is its header.
+    std::string text =
+        DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}}) +
+        block("LAMP", lamp);
+    if (outer) text += block("FIELD", lamps);
+    text += DxfPairs({{0, "ENDSEC"},
+                      {0, "SECTION"},
+                      {2, "ENTITIES"},
+                      {0, "LINE"},
+                      {8, "Runway"},
+                      {10, "0.0"},
+                      {20, "0.0"},
+                      {30, "0.0"},
+                      {11, "1000.0"},
+                      {21, "0.0"},
+                      {31, "0.0"}});
+    text += outer ? insert("FIELD", "Lights", "100.0", "2", "1") : lamps;
+    return text + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// A block array asking more copies than any real drawing holds kept the drawing library
+// drawing for hours: refused naming the INSERT's layer and line, whether the copies are
+// asked at once or through a block that inserts an array; arrays a drawing holds are read.
+TEST_F(Drawport, ABlockArrayBeyondAnyRealDrawingIsRefusedByName) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string columns, rows;
+    } refused[] = {
+        {"32767 x 32767 copies", LampDrawing("32767", "32767"), "32767", "32767"},
+        {"a column count of 2147483647", LampDrawing("2147483647", "1"), "2147483647", "1"},
+        {"two copies of a block holding 1000 x 1000", LampDrawing("1000", "1000", true), "2", "1"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << c.text;
+        std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
+        EXPECT_EQ(RunApron(), 2);
+        const std::string block = c.columns == "2" ? "FIELD" : "LAMP";
+        EXPECT_EQ(Said(), Refusal("layer Lights has an INSERT of block '" + block + "' in " +
+                                  c.columns + " columns and " + c.rows +
+                                  " rows that would draw more than 1000000 entities, more than "
+                                  "any real drawing (line " +
+                                  std::to_string(LineOf(c.text, "INSERT\n8\nLights")) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // Arrays a drawing holds: every copy of the lamp is drawn, placed 10 units apart.
+    for (const bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "through a block" : "at once");
+        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc)
+            << LampDrawing("3", "2", outer);
+        EXPECT_EQ(RunApron(), 0) << Said();
+        apx::cad::CadReader reader;
+        ASSERT_TRUE(reader.Load(dir / "field.cad"));
+        Seen seen;
+        reader.Walk(seen);
+        EXPECT_EQ(seen.lines.size(), outer ? 13u : 7u) << "the runway and each lamp";
     }
 }
 

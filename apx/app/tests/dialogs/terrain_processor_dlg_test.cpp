@@ -323,10 +323,18 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
          "APX 7.0|Size of '3CD' file must be exactly 2,884,820 bytes.\nTerrain file: " +
              (tiles / "N39W099.3CD").string(),
          false},
-        {"a tile of missing samples",
-         [&] { WriteDemoTile([](int, int) -> int16_t { return -32767; }); },
+        // Its one elevation, at its south-west corner, lies outside the rectangle.
+        {"a rectangle of missing samples",
+         [&] {
+             WriteDemoTile([](int c, int r) -> int16_t { return c == 0 && r == 0 ? 100 : -32767; });
+         },
          "APX 7.0|No terrain elevation was found inside the terrain contouring rectangle.\nNo "
          "terrain contours were made.",
+         false},
+        {"a tile of nothing but missing samples",
+         [&] { WriteDemoTile([](int, int) -> int16_t { return -32767; }); },
+         "Terrain Error|The 3CD terrain file 'N39W099.3CD' could not be used.\nEvery one of its "
+         "samples is the missing-data value -32767.\n",
          false},
         // Last: its map of the missing tiles stays.
         {"a rectangle on no tile",

@@ -488,9 +488,10 @@ TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     EXPECT_TRUE(link.calls.empty());
 }
 
-// Stops with its message; an earlier run's grid stays as it was.
+// Stops with its message; an earlier run's grid stays as it was. The tile's one elevation, at
+// its south-west corner, lies outside the rectangle.
 TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
-    WriteTile(terrain, [](int, int) -> int16_t { return -32767; });
+    WriteTile(terrain, [](int c, int r) -> int16_t { return c == 0 && r == 0 ? 100 : -32767; });
     std::ofstream(study / "terrain.grd") << "earlier\n";
     RecordingLink link;
     TerrainProcessor processor(Settings(), {}, &link);

@@ -324,9 +324,9 @@ TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
     EXPECT_EQ(m_host.questions, 0);
 }
 
-// A line with an empty field or a byte that does not print, or with more values than a point,
-// is an error of its line: a flight plan's points never go to the flight before it, and no
-// point is changed or lost unseen.
+// A line with an empty field or a byte that does not print, with fewer values than a point, or
+// with points run together, is an error of its line: a flight plan's points never go to the flight
+// before it, and no point is changed or lost unseen.
 TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
     const std::string first = "1,F1,B738,D,OKC,DFW,35R\n,1,0,0,100\n";
     struct Case {
@@ -351,9 +351,14 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
          "Error: Cannot process the text input line ',2,4.0,2.5,27?50' (line 3)"},
         {std::string(",2,4.0,2.5,2760\0\0,3,4.5,3.0,2800\n", 33),
          "Error: Cannot process the text input line ',2,4.0,2.5,2760??,3,4.5,3.0,2800' (line 3)"},
-        // Two points run together where a line end was lost.
+        // Points run together where line ends were lost: each four values after the first
+        // four read as a point.
         {",2,4.0,2.5,2760,3,4.5,3.0,2800\n",
          "Error: Cannot process the text input line '2,4.0,2.5,2760,3,4.5,3.0,2800' (line 3)"},
+        {",2,4.0,2.5,2760,3,4.5,3.0,2800,,5.0,3.5,70000\n",
+         "Error: Cannot process the text input line '2,4.0,2.5,2760,3,4.5,3.0,2800,,5.0,3.5,70000' "
+         "(line 3)"},
+        {",2,4.0,2.5\n", "Error: Cannot process the text input line '2,4.0,2.5' (line 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -366,6 +371,32 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
         EXPECT_EQ(m_host.questions, 1);
         EXPECT_EQ(Tk().size(), 16u) << "only the first flight's point";
     }
+}
+
+// Radar exports that write more columns after the altitude (a speed, a heading, a time): a
+// point is read from its first four values, and the files are those of the clean twin. Eight
+// values whose last four are no point are columns too, not points run together.
+TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
+    ASSERT_EQ(Convert(kRadar3).error, 0u) << m_host.log;
+    const std::string fp = Fp(), tk = Tk(), log = m_host.log;
+    std::string wide = kRadar3;
+    const char* const extra[] = {",250", ",250,270", ",250,270,12:00:01", ",250,270,12:00:01,7700",
+                                 ",250,270,1,,"};
+    std::size_t at = 0;
+    for (int point = 0; (at = wide.find("\n,", at)) != std::string::npos; ++point) {
+        const std::size_t end = wide.find('\n', at + 1);
+        const std::string columns = extra[point % std::size(extra)];
+        wide.insert(end, columns);
+        at = end + columns.size();
+    }
+    ASSERT_NE(wide.find(",4,-4.0,0.5,1500,250,270,12:00:01,7700\n"), std::string::npos) << wide;
+    fs::remove(FpPath());
+    fs::remove(TkPath());
+    m_host = RecordingHost();
+    ASSERT_EQ(Convert(wide).error, 0u) << m_host.log;
+    EXPECT_EQ(Fp(), fp);
+    EXPECT_EQ(Tk(), tk);
+    EXPECT_EQ(m_host.log, log);
 }
 
 TEST_F(RadarTracksTest, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "engines/common/terrain/grid_float_layer.h"
 #include "platform/base/testing/temp_dir.h"
@@ -213,4 +215,45 @@ TEST(GridFloatHeader, KeysInAnyOrderAndCaseAndEitherByteOrderAreRead) {
     ASSERT_TRUE(unread.has_value());
     EXPECT_FALSE(unread->columns || unread->west || unread->cellSize);
     EXPECT_EQ(readGridFloatHeader(dir / "absent.hdr"), std::nullopt);
+}
+
+// Some writers spell the no-data key NODATA, as the raster library also reads it: its cells
+// are no data, not ground no terrain has, and the layer reads as its clean twin. Given in
+// both spellings, the key is given twice.
+TEST(GridFloatHeader, ANoDataKeySpelledNodataIsTaken) {
+    const auto elevations = [](const fs::path& flt) {
+        GridFloatLayer layer;
+        std::vector<std::optional<float>> cells;
+        EXPECT_EQ(layer.open(flt), GridFloatLayer::OpenStatus::Ok);
+        EXPECT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                cells.push_back(
+                    layer.elevationMetres(-77 + 0.25 * c + 0.125, 38.75 - 0.25 * r - 0.125));
+        return cells;
+    };
+    const auto write = [](const fs::path& dir) {
+        return writeGridFloat(dir / "layer", GridFloatSpec{},
+                              [](int c, int r) { return c == 2 && r == 1 ? -9999.0f : 5.0f + c; });
+    };
+    const fs::path cleanDir = apx::testing::freshTestDir("terrain", "clean");
+    const fs::path clean = write(cleanDir);
+    ASSERT_EQ(gridFloatDamage(clean), std::nullopt);
+    const auto expected = elevations(clean);
+    ASSERT_EQ(expected[6], std::nullopt) << "the no-data cell";
+    ASSERT_EQ(expected[7], 8.0f);
+
+    const fs::path dir = apx::testing::freshTestDir("terrain", "nodata");
+    const fs::path flt = write(dir);
+    changeHeaderLine(dir / "layer.hdr", "NODATA_value", "NODATA        -9999");
+    const auto header = readGridFloatHeader(dir / "layer.hdr");
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->noData, "-9999");
+    EXPECT_EQ(gridFloatDamage(flt), std::nullopt);
+    EXPECT_EQ(elevations(flt), expected);
+
+    changeHeaderLine(dir / "layer.hdr", "NODATA", "NODATA -9999\nnodata_value -9999");
+    const auto twice = gridFloatDamage(flt);
+    ASSERT_TRUE(twice.has_value());
+    EXPECT_EQ(twice->reason, "It gives its key 'nodata_value' twice.");
 }

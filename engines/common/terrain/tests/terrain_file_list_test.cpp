@@ -165,7 +165,8 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
     }
 }
 
-// After the tile's values only blank lines may follow; a NUL hides the rest of its value.
+// After the tile's values only blank lines may follow, up to a DOS end-of-file byte that ends
+// the text; a NUL hides the rest of its value.
 TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
     const struct {
         const char* name;
@@ -177,6 +178,7 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
         {"blank lines after", "\n  \r\n\t\n", "", kTerrainFileOk},
         {"a value after", "\n12\n", "", kInvalid3txElevation},
         {"a long blank line after", std::string(100, ' ') + "\n", "", kInvalid3txElevation},
+        {"a value before an end-of-file byte", "\n12\n\x1a", "", kInvalid3txElevation},
         {"a NUL inside a value", "",
          std::string("12\0"
                      "3",
@@ -192,6 +194,28 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
         TerrainFileList list(dir);
         EXPECT_EQ(convertOnly3tx(list), c.result);
         EXPECT_EQ(fs::exists(dir / "N40W075.3CD"), c.result == kTerrainFileOk);
+    }
+}
+
+// A tile saved by a DOS program ends its text with an end-of-file byte (0x1A) on a line after
+// the values, alone, after blank lines, or filling the rest of a record: the tile made is
+// that of its clean twin.
+TEST(TerrainFileList, TakesA3txEndedByADosEndOfFileByte) {
+    const fs::path cleanDir = tileScratchFolder();
+    write3tx(cleanDir / "tile.3tx", "40 -75", tileRamp);
+    TerrainFileList cleanList(cleanDir);
+    ASSERT_EQ(convertOnly3tx(cleanList), kTerrainFileOk);
+    const std::string clean = tileFileBytes(cleanDir / "N40W075.3CD");
+    ASSERT_EQ(clean.size(), 2884820u);
+    for (const std::string& trailer : {std::string("\x1a"), std::string("\r\n  \x1a\r\n"),
+                                       std::string(100, '\x1a'), std::string("\x1a\0\0", 3)}) {
+        SCOPED_TRACE(trailer.size());
+        const fs::path dir = tileScratchFolder();
+        write3tx(dir / "tile.3tx", "40 -75", tileRamp);
+        std::ofstream(dir / "tile.3tx", std::ios::binary | std::ios::app) << trailer;
+        TerrainFileList list(dir);
+        EXPECT_EQ(convertOnly3tx(list), kTerrainFileOk);
+        EXPECT_EQ(tileFileBytes(dir / "N40W075.3CD"), clean);
     }
 }
 

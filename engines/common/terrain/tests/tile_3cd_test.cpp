@@ -200,7 +200,9 @@ TEST(Tile3cd, SamplesNoGroundHasMakeTheTileDamaged) {
     EXPECT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Damaged);
     EXPECT_EQ(tile.damage(), "Every one of its samples is the missing-data value -32767.");
     EXPECT_EQ(tile.fileName(), "N38W077.3CD");
-    EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD"), std::nullopt) << "missing data is no damage";
+    EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD"),
+              "Every one of its samples is the missing-data value -32767.")
+        << "the terrain check refuses it as the noise engine does";
     // A file too short to judge is left to its readers, which find it unreadable.
     fs::resize_file(dir / "N38W077.3CD", 100);
     EXPECT_EQ(tileFileDamage(dir / "N38W077.3CD"), std::nullopt);
