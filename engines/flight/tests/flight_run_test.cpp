@@ -248,8 +248,8 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|999.9|29.92|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: temperature 999.9 is not within -30.0 to "
-         "120.0\n"},
+         "E> Value no form accepts in record 1 field 4 (TEMP) in file @case.dbf: TEMP 999.9 is "
+         "not within -30.0 to 120.0\n"},
         // A case table holds inches of mercury in a metric study too.
         {"pressure in millimetres",
          [](const fs::path& dir) {
@@ -257,16 +257,17 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|53.7|759.97|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27.00 to "
-         "33.00\n"},
-        // The study's own record of the run metric wins over the system's.
+         "E> Value no form accepts in record 1 field 5 (PRESSURE) in file @case.dbf: PRESSURE "
+         "759.97 is not within 27.00 to 33.00\n"},
+        // The study's own record of the run metric is held to its form; the system's wins no
+        // more than it did.
         {"metric time -1",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|-1.00"});
          },
-         246,
-         "E> Value no study can hold in case CASE1: metric time constant -1 is not within 0.00 "
-         "to 99.99\n"},
+         250,
+         "E> Value no form accepts in record 1 field 7 (TEN_LOG) in file @metric.dbf: TEN_LOG -1 "
+         "is not within 0.00 to 99.99\n"},
         {"metric time +inf",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|inf"});
