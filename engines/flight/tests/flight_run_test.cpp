@@ -321,3 +321,23 @@ TEST(FlightMain, MalformedArgumentsNeverCrash) {
         EXPECT_TRUE(code == -1 || code == -2) << code << "\n" << console;
     }
 }
+
+// Identifiers typed in lower case in study.csv are matched in upper case, as the program
+// matches them: the operations are calculated as from the study's own spelling.
+TEST(FlightRun, IdentifiersInLowerCaseInTheSettingsAreMatchedAsTheProgramMatchesThem) {
+    const fs::path clean = demoCopy("clean");
+    const fs::path lower = demoCopy("lower");
+    std::string settings = readText(lower / "study.csv");
+    const size_t at = settings.find("JETLG1, JETSM1");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 14, "jetlg1, Jetsm1");
+    writeText(lower / "study.csv", settings);
+    for (const fs::path& study : {clean, lower}) {
+        const FlightResult run =
+            runFlight({"O", kProgramFolder, folderArg(study), "CASE1", todaysToken()});
+        EXPECT_EQ(run.status, 0) << run.console << readText(study / "CASE1" / "Error&Warning.txt");
+    }
+    const std::vector<std::string> rows = tableRows(clean / "CASE1" / "ops_calc.dbf");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(tableRows(lower / "CASE1" / "ops_calc.dbf"), rows);
+}
