@@ -63,9 +63,11 @@ bool WithinStudyRange(T value, const StudyRange& r) {
 template <std::floating_point T>
 std::optional<std::string> OutsideStudyRanges(const std::string& name, T value,
                                               std::span<const StudyRange> ranges) {
+    // Most values read are within: the text is made only for one that is not.
+    for (const StudyRange& r : ranges)
+        if (WithinStudyRange(value, r)) return std::nullopt;
     std::string within;
     for (const StudyRange& r : ranges) {
-        if (WithinStudyRange(value, r)) return std::nullopt;
         within += (within.empty() ? "" : " or ") + ShownBound(r.low, r.decimals);
         if (r.high != r.low) within += " to " + ShownBound(r.high, r.decimals);
     }
