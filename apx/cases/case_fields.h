@@ -11,6 +11,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/core/values/format_table.h"
 #include "apx/res/ids.h"
 #include "platform/base/cstring.h"
 
@@ -21,25 +22,26 @@ namespace apx::cases {
 // Template string ids of the tables and files the documents know.
 inline constexpr unsigned kScenarioTemplate = IDR_SCENARIO_TABLE;
 
-// ---- Field formats (limits and defaults in English units)
+// ---- Field formats (limits and defaults in English units): the shared formats of the
+// program, so that what the forms store and what the engines take are one range.
 namespace fmt {
 using core::IntFieldFormat;
 using core::RealFieldFormat;
-inline constexpr RealFieldFormat kTemperature{5, 1, core::kFahrenheitCelsius, -30.0, 120.0, 59.0};
-inline constexpr RealFieldFormat kPressure{6, 2, core::kInHgMmHg, 27.0, 33.0, 29.92};
-inline constexpr RealFieldFormat kHumidity{5, 1, core::kNoUnitPair, 0.0, 100.0, 70.0};
-inline constexpr RealFieldFormat kHeadwind{4, 1, core::kKnotsKmh, -9.9, 40.0, 8.0};
-inline constexpr IntFieldFormat kRefinement{2, core::kNoUnitPair, 4, 14, 8};
-inline constexpr RealFieldFormat kTolerance{5, 2, core::kNoUnitPair, 0.01, 10.0, 0.25};
-inline constexpr RealFieldFormat kLowCutoff{6, 1, core::kNoUnitPair, 0.0, 1440.0, 55.0};
-inline constexpr RealFieldFormat kHighCutoff{6, 1, core::kNoUnitPair, 1.0, 1440.0, 85.0};
-inline constexpr IntFieldFormat kFillInElevation{5, core::kFeetMetres, -600, 30000, 0};
-inline constexpr RealFieldFormat kSpacing{7, 1, core::kFeetMetres, 1.0, 10000.0, 1000.0};
-inline constexpr RealFieldFormat kPercentage{8, 4, core::kNoUnitPair, 0.0, 100.0, 1.0};
-inline constexpr RealFieldFormat kScaleFactor{7, 4, core::kNoUnitPair, 0.0001, 10.0, 1.0};
-inline constexpr RealFieldFormat kTotalPercentage{8, 4, core::kNoUnitPair, 0.0, 999.9999, 100.0};
-inline constexpr RealFieldFormat kMultiplier{6, 2, core::kNoUnitPair, 0.0, 999.99, 1.0};
-inline constexpr RealFieldFormat kTimeConstant{5, 2, core::kNoUnitPair, 0.0, 99.99, 0.0};
+inline constexpr const RealFieldFormat& kTemperature = core::RealFormat42;
+inline constexpr const RealFieldFormat& kPressure = core::RealFormat43;
+inline constexpr const RealFieldFormat& kHumidity = core::RealFormat45;
+inline constexpr const RealFieldFormat& kHeadwind = core::RealFormat44;
+inline constexpr const IntFieldFormat& kRefinement = core::IntFormat7;
+inline constexpr const RealFieldFormat& kTolerance = core::RealFormat46;
+inline constexpr const RealFieldFormat& kLowCutoff = core::RealFormat52;
+inline constexpr const RealFieldFormat& kHighCutoff = core::RealFormat53;
+inline constexpr const IntFieldFormat& kFillInElevation = core::IntFormat12;
+inline constexpr const RealFieldFormat& kSpacing = core::RealFormat54;
+inline constexpr const RealFieldFormat& kPercentage = core::RealFormat69;
+inline constexpr const RealFieldFormat& kScaleFactor = core::RealFormat70;
+inline constexpr const RealFieldFormat& kTotalPercentage = core::RealFormat67;
+inline constexpr const RealFieldFormat& kMultiplier = core::RealFormat41;
+inline constexpr const RealFieldFormat& kTimeConstant = core::RealFormat12;
 }  // namespace fmt
 
 // ---- Choice lists
@@ -78,7 +80,8 @@ unsigned EnsureRecordFolder(const CString& key);
 // ---- Table layouts
 // Reads the header and checks its fields (fieldNotChecked: an ordinal taken as it stands,
 // 0: none); a mismatch is shown under "File read error" and gives false.
-bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked);
+bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields,
+                      int fieldNotChecked);
 // The same check with the fields `checkedLast` tested after all the others, in that order.
 bool CheckTableHeader(core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields,
                       const std::vector<int>& checkedLast);
@@ -92,7 +95,8 @@ struct ListingColumn {
 // The heading of field (1-based); false, with an empty heading, for 0 or beyond the table.
 bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out);
 // The field's dBase width, or the heading's length when larger and asked for.
-int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading);
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth,
+                 bool withHeading);
 
 }  // namespace apx::cases
 

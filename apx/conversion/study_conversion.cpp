@@ -15,6 +15,7 @@
 #include "apx/conversion/scenarios_from_cases.h"
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/table_copies.h"
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/res/ids.h"
@@ -176,6 +177,9 @@ public:
         if (result == kConverted) result = OpenLog();
         if (result != kConverted) return result;
         ConversionErrors errors;
+        // A table of the older study holding no number where a number belongs is named as
+        // damaged wherever it is read, never converted as 0 or clamped.
+        core::DbfNumbersChecked numbersChecked;
         result = ConvertInto(errors);
         if (result == kConverted) return Finish(errors);
         // The log of a failure names the errors that made it fail and ends by saying so.
@@ -211,7 +215,9 @@ private:
 
     int ReadPreviousStudy() {
         m_newHeader.version = static_cast<std::int16_t>(app::kStudyVersion);
-        if (ReadPreviousStudyFiles(m_folders.oldStudy, m_oldHeader)) return kConverted;
+        std::string fault;
+        if (ReadPreviousStudyFiles(m_folders.oldStudy, m_oldHeader, &fault)) return kConverted;
+        if (!fault.empty()) ShowConversionError(fault);
         ShowConversionError("Error reading \"study.apx\" or \"study.csv\".");
         return kPreviousStudyUnreadable;
     }

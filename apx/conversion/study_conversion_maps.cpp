@@ -1,12 +1,17 @@
 #include "apx/conversion/study_conversion_maps.h"
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_settings.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/core/values/format_table.h"
+#include "apx/core/values/number_text.h"
+#include "apx/core/values/study_ranges.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 
@@ -122,21 +127,45 @@ constexpr const char* kPathKeys[] = {"TERRAIN_DIR",      "POLYLINE_FILE", "CENSU
                                      "GROUND_FILE",      "BOUNDARY_FILE", "OPERATIONS_FILTER",
                                      "RADAR_INPUT",      "RADAR_OUTPUT"};
 
+// The setup form's elevation (in the study's units), named when it is none the form takes.
+std::optional<std::string> ElevationOutsideSetup(float elevation, bool metric) {
+    const core::RealFieldFormat& format = core::RealFormat17;
+    const double feet = format.ConvertValue(elevation, metric, false);
+    if (std::isfinite(elevation) && core::WithinStudyRange(feet, core::RangeOf(format)))
+        return std::nullopt;
+    const auto shown = [&](double value) {
+        return core::FixedText(format.ConvertValue(value, false, metric), format.GetDecimals());
+    };
+    const char* unit = metric ? " m" : " ft";
+    return "elevation " + core::FixedText(elevation, format.GetDecimals()) + unit +
+           " is not within " + shown(format.GetMin()) + " to " + shown(format.GetMax()) + unit;
+}
+
 }  // namespace
 
 StudyConversionMaps::StudyConversionMaps() = default;
 
-bool StudyConversionMaps::ReadVersion600(std::FILE* file) {
+bool StudyConversionMaps::ReadVersion600(std::FILE* file, std::string* fault) {
     HeaderInput in(file);
     if (!in.Get(version) || version != app::kPreviousStudyVersion) return false;
     std::int32_t stored = 0;
     if (!in.Get(units) || !in.Get(stored)) return false;
+    // Any other word would have the converted study's lengths read in the wrong units.
+    if (units != 0 && units != 1) {
+        if (fault != nullptr)
+            *fault = "its units word is " + std::to_string(units) + " (0 for feet, 1 for metres)";
+        return false;
+    }
     const std::time_t time = stored;
     localtime_r(&time, &created);
     if (!in.GetText(description) || description.size() > kDescriptionRoom) return false;
     SplitDescription(description, DescriptionLines);
     if (!in.GetWord(airport, kAirportRoom)) return false;
     if (!in.Get(originLat) || !in.Get(originLon) || !in.Get(elevation)) return false;
+    if (const auto why = ElevationOutsideSetup(elevation, units == 1)) {
+        if (fault != nullptr) *fault = "its " + *why;
+        return false;
+    }
     // The converted study could not be opened on an origin that is no study centre.
     if (!core::ApxMap::IsValidOrigin(originLat, originLon, true)) return false;
     originLatDeg = originLat * kDegreesPerRadian;
@@ -185,13 +214,16 @@ bool StudyConversionMaps::WriteVersion700(core::CsvTextFile& settings, std::FILE
     return headerWritten;
 }
 
-bool ReadPreviousStudyFiles(const std::filesystem::path& oldFolder, StudyConversionMaps& old) {
+bool ReadPreviousStudyFiles(const std::filesystem::path& oldFolder, StudyConversionMaps& old,
+                            std::string* fault) {
     const auto path = platform::findNamedFile(oldFolder, TemplateTableName(IDR_STUDY));
     if (!path) return false;
     std::FILE* file = std::fopen(path->c_str(), "rb");
     if (file == nullptr) return false;
-    const bool read = old.ReadVersion600(file);
+    std::string why;
+    const bool read = old.ReadVersion600(file, &why);
     std::fclose(file);
+    if (!why.empty() && fault != nullptr) *fault = "\"" + path->string() + "\": " + why + ".";
     return read;
 }
 

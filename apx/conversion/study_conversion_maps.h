@@ -23,8 +23,10 @@ public:
     // description of more than 254 characters, an airport of more than 4 before its first
     // blank, an identifier of more than 15 before its first blank; false too for an origin
     // that cannot be a study centre (not a number, or beyond 73 degrees of latitude or 180 of
-    // longitude), which no converted study could open on.
-    bool ReadVersion600(std::FILE* file);
+    // longitude), which no converted study could open on. A units word other than feet (0)
+    // or metres (1), or an elevation that is no number or beyond what the study setup takes,
+    // is no value to convert either: false, with `fault` naming it.
+    bool ReadVersion600(std::FILE* file, std::string* fault = nullptr);
     // The header values of the old record (not the version, not the aircraft lists); its
     // description lines only when it is a version-600 record.
     void CopyFrom(const StudyConversionMaps& old);
@@ -53,7 +55,9 @@ public:
 
 // Reads the previous study's header file (study.apx, found in any case) in `oldFolder`.
 // False when it is missing or cannot be read whole: a previous study is never read from its
-// settings file alone.
-bool ReadPreviousStudyFiles(const std::filesystem::path& oldFolder, StudyConversionMaps& old);
+// settings file alone. `fault`, when given, takes what names a value no study holds (the
+// file, the field and the value); it stays empty for other failures.
+bool ReadPreviousStudyFiles(const std::filesystem::path& oldFolder, StudyConversionMaps& old,
+                            std::string* fault = nullptr);
 
 }  // namespace apx::conversion

@@ -22,6 +22,12 @@ std::string trimmed(std::string text) {
     return text.empty() ? std::string(" ") : text;
 }
 
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 struct FileCloser {
@@ -53,12 +59,7 @@ const std::string& StudyCsvLine::field(int n) const {
                                                           : missing;
 }
 
-std::string StudyCsvLine::key() const {
-    std::string text = field(1);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
+std::string StudyCsvLine::key() const { return upper(field(1)); }
 
 bool StudyCsvFile::holdsNothing() const {
     return std::all_of(lines.begin(), lines.end(),
@@ -131,7 +132,7 @@ std::vector<std::string> splitStudyCsvLine(std::string_view text) {
 std::vector<std::string> listIdentifiers(const StudyCsvLine& line) {
     std::vector<std::string> ids;
     for (std::size_t i = 2; i < line.fields.size(); ++i)
-        if (!isBlank(line.fields[i])) ids.push_back(line.fields[i]);
+        if (!isBlank(line.fields[i])) ids.push_back(upper(line.fields[i]));
     return ids;
 }
 

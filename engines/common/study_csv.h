@@ -47,7 +47,8 @@ StudyCsvStatus readStudyCsv(const std::filesystem::path& path, StudyCsvFile& out
 std::vector<std::string> splitStudyCsvLine(std::string_view text);
 
 // The identifiers of an aircraft list line (key, count, identifiers): every field after the
-// count that is not blank, whatever the count says.
+// count that is not blank, whatever the count says, in upper case: identifiers are matched in
+// upper case, by the program and the flight engine alike.
 std::vector<std::string> listIdentifiers(const StudyCsvLine& line);
 
 // A text setting's value: field 2, where a single character is how an empty field comes back.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engines/common/study_limits.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
 #include "engines/flight/phases.h"
@@ -51,9 +50,6 @@ void readCaseRecord(Global& global, Study& study, const InputTable& table) {
     c->modifyNpd = yes(table, 6) ? 'Y' : 'N';
     c->humidity = table.real(7);
     c->headwind = table.real(8);
-    // Profiles and levels in an atmosphere no study holds would be made up.
-    if (const auto why = engines::atmosphereOutsideStudy(c->temperature, c->pressure, c->humidity))
-        global.errorLine("Value no study can hold in case " + c->name() + ":", *why);
     if (global.mode() != 'F') c->active = true;
 }
 

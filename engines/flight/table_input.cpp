@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "apx/core/values/study_table_fields.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
@@ -40,6 +41,9 @@ std::string tablePath(const std::string& folder, std::string_view name) {
 bool InputTable::open(const std::string& folder, std::string_view name) {
     path_ = tablePath(folder, name);
     index_ = -1;
+    // The system data are the program's own; only the study's tables are held to its forms.
+    form_ = folder == global_.word(Global::kSysDataWord) ? nullptr
+                                                         : apx::core::FindStudyTableForm(name);
     sendTableMessagesTo(table_, global_);
     return table_.open(apx::engines::DbfTable::kRead, path_);
 }
@@ -54,25 +58,44 @@ std::string InputTable::upperText(int field) const { return upperCase(text(field
 
 double InputTable::real(int field) const {
     const double value = table_.get_real(field);
-    if (table_.holds(field, value)) return value;
-    refuseNumber(field);
-    return 0;
+    if (!table_.holds(field, value)) {
+        refuseNumber(field);
+        return 0;
+    }
+    checkRange(field, value);
+    return value;
 }
 
 int InputTable::integer(int field) const {
     const double value = table_.get_real(field);
-    if (table_.holds(field, value) && value >= INT32_MIN && value <= INT32_MAX)
-        return table_.get_int(field);
-    refuseNumber(field);
-    return 0;
+    if (!table_.holds(field, value) || value < INT32_MIN || value > INT32_MAX) {
+        refuseNumber(field);
+        return 0;
+    }
+    checkRange(field, value);
+    return table_.get_int(field);
+}
+
+std::string InputTable::fieldName(int field) const {
+    return field >= 1 && field <= table_.field_count() ? table_.field(field).name_text() : "";
 }
 
 void InputTable::refuseNumber(int field) const {
-    const std::string name =
-        field >= 1 && field <= table_.field_count() ? table_.field(field).name_text() : "";
     global_.errorLine(formatted("Bad number '%s' in record %d field %d (%s) in file",
-                                text(field).c_str(), index_ + 1, field, name.c_str()),
+                                text(field).c_str(), index_ + 1, field, fieldName(field).c_str()),
                       path_);
+}
+
+// The run goes on reading, so that every such value is named, and then ends before it
+// computes anything.
+void InputTable::checkRange(int field, double value) const {
+    const apx::core::StudyTableField* form = form_ ? form_->Field(field) : nullptr;
+    if (!form) return;
+    const std::string name = fieldName(field);
+    if (const auto why = apx::core::OutsideStudyRanges(name, value, form->ranges))
+        global_.errorLine(formatted("Value no form accepts in record %d field %d (%s) in file",
+                                    index_ + 1, field, name.c_str()),
+                          path_ + ": " + *why);
 }
 
 bool InputTable::check(const Enum& list, int field) const {

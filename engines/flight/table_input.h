@@ -7,6 +7,10 @@
 
 #include "engines/common/dbf_table.h"
 
+namespace apx::core {
+struct StudyTableForm;
+}
+
 namespace apx::flight {
 
 class Enum;
@@ -28,7 +32,8 @@ std::string tablePath(const std::string& folder, std::string_view name);
 // read them (0 when empty), a code as the field's first character. A number that is not
 // finite, or that the field's form cannot hold (too wide once printed with its decimals, or
 // a whole number beyond the engine's), is an error line naming the record, the field and
-// the file, and reads as 0.
+// the file, and reads as 0. A number of the study's own tables (not the system data) outside
+// the range its form accepts is an error line naming the same and the range.
 class InputTable {
 public:
     explicit InputTable(Global& global) : global_(global) {}
@@ -52,11 +57,14 @@ public:
 
 private:
     void refuseNumber(int field) const;
+    void checkRange(int field, double value) const;
+    std::string fieldName(int field) const;
 
     Global& global_;
     apx::engines::DbfTable table_;
     std::string path_;
     int index_ = -1;
+    const apx::core::StudyTableForm* form_ = nullptr;
 };
 
 using RowReader = std::function<void(InputTable&)>;

@@ -1,13 +1,16 @@
 // The location- and population-point forms driven as a user drives them, offscreen on a copy
 // of the demo study: a point typed in X/Y stored as latitude and longitude, the display
 // switched, empty and unplaceable boxes named by their fields, and both windows rendered.
+#include "apx/airport/point_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "apx/airport/point_docs.h"
-#include "apx/airport/point_forms.h"
 #include "apx/airport/point_records.h"
+#include "apx/core/values/format_table.h"
+#include "apx/core/values/study_table_fields.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
 #include "platform/qt/combobox.h"
@@ -22,7 +25,8 @@ using apx::airport::CTPopPt;
 class PointForms : public LayoutStudy {
 protected:
     // A new location point typed in: id, category and the two position boxes as shown.
-    void TypeLocation(CLocPtForm* form, const char* id, const char* first, const char* second, bool xy) {
+    void TypeLocation(CLocPtForm* form, const char* id, const char* first, const char* second,
+                      bool xy) {
         ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
         fwtest::Type(form, IDC_PT_ID, id);
         fwtest::Select(form, IDC_LOC_CATEGORY, "Hospital");
@@ -80,18 +84,43 @@ TEST_F(PointForms, EmptyOrUnplaceableBoxesAreNamedByTheirFields) {
     // The X/Y format takes 999.0; the study map places nothing that far.
     TypeLocation(form, "far1", "999.0", "0.0", true);
     EXPECT_EQ(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD), true);
-    EXPECT_TRUE(SawMessage("A valid value is required in field LATITUDE")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("A valid value is required in field LATITUDE"))
+        << ::testing::PrintToString(script.Texts());
     fwtest::Type(form, IDC_PT_X, "0.0");
     fwtest::Type(form, IDC_PT_Y, "-999.0");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(SawMessage("A valid value is required in field LONGITUDE")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("A valid value is required in field LONGITUDE"))
+        << ::testing::PrintToString(script.Texts());
     fwtest::Type(form, IDC_PT_Y, "0.0");
     fwtest::Type(form, IDC_LOC_HEIGHT, " ");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(SawMessage("A valid value is required in field HEIGHT")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("A valid value is required in field HEIGHT"))
+        << ::testing::PrintToString(script.Texts());
     CLocPtDoc* points = dynamic_cast<CLocPtDoc*>(OpenTable("loc_pts.dbf"));
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(Stored<CTLocPt>(*points, "FAR1  "), nullptr);
+}
+
+// A location point at latitude 95, which the flight engine refuses, is refused by the form by
+// the same range: the one both take from the latitude's field format.
+TEST_F(PointForms, ALatitudeTheEnginesRefuseIsRefusedByTheSameRange) {
+    const apx::core::StudyTableField* latitude =
+        apx::core::FindStudyTableForm("loc_pts.dbf")->Field(3);
+    ASSERT_NE(latitude, nullptr);
+    ASSERT_EQ(latitude->formats,
+              std::vector<const apx::core::FieldFormat*>{&apx::core::LatitudeFormat});
+    ASSERT_TRUE(apx::core::OutsideStudyRanges("LATITUDE", 95.0, latitude->ranges));
+    ASSERT_FALSE(apx::core::OutsideStudyRanges("LATITUDE", 89.999999, latitude->ranges));
+    StartStudy(false);
+    auto* form = OpenForm<CLocPtForm>(IDR_LOCATION_POINTS);
+    ASSERT_NE(form, nullptr);
+    TypeLocation(form, "far2", "95.0", "-98.5", false);
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("The numeric value of 95.0  of field LATITUDE  is incorrect."))
+        << ::testing::PrintToString(script.Texts());
+    CLocPtDoc* points = dynamic_cast<CLocPtDoc*>(OpenTable("loc_pts.dbf"));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(Stored<CTLocPt>(*points, "FAR2  "), nullptr);
 }
 
 TEST_F(PointForms, APopulationPointIsTypedInLatitudeAndLongitude) {

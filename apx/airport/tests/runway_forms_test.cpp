@@ -1,10 +1,12 @@
 // The runway and runway-end forms driven as a user drives them, offscreen on a copy of the
 // demo study: a helipad added, a stored runway's type fixed, required boxes named by their
 // fields, latitude/longitude shown and typed, the read-only mode, and both windows rendered.
+#include "apx/airport/runway_forms.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/airport/runway_forms.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/core/values/study_table_fields.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
 #include "platform/base/resources.h"
@@ -129,6 +131,27 @@ TEST_F(RunwayForms, RequiredRunwayEndBoxesAreNamedByTheirFields) {
     EXPECT_EQ(Keys(*CRwyEndDoc::GetOpen()).size(), 5u);
 }
 
+// A runway end at -999.9 ft, which the flight engine refuses, is refused by the form by the
+// same range: the one both take from the elevation's field format.
+TEST_F(RunwayForms, AnElevationTheEnginesRefuseIsRefusedByTheSameRange) {
+    const apx::core::StudyTableField* elevation =
+        apx::core::FindStudyTableForm("rwy_end.dbf")->Field(4);
+    ASSERT_NE(elevation, nullptr);
+    ASSERT_EQ(elevation->formats.size(), 1u);
+    const auto& format = dynamic_cast<const apx::core::RealFieldFormat&>(*elevation->formats[0]);
+    ASSERT_TRUE(apx::core::OutsideStudyRanges("ELEV", -999.9, elevation->ranges));
+    StartStudy(false);
+    auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "27      "));
+    form->SetDlgItemText(IDC_END_ELEV, "-999.9");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("The numeric value of  field ELEV  should be between " +
+                             apx::core::RangeText(format, false).str() + "."))
+        << ::testing::PrintToString(script.Texts());
+    EXPECT_STREQ(Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "27      ")->elevation, "1505.0");
+}
+
 TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
     CRwyDoc* runways = StartWithRunways(false);
     ASSERT_NE(runways, nullptr);
@@ -136,7 +159,8 @@ TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
     auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "H2      "));
-    for (int id : {IDC_END_APP, IDC_END_TKO, IDC_END_GLIDE, IDC_END_TCH, IDC_END_WIND, IDC_END_THRESHOLDS})
+    for (int id :
+         {IDC_END_APP, IDC_END_TKO, IDC_END_GLIDE, IDC_END_TCH, IDC_END_WIND, IDC_END_THRESHOLDS})
         EXPECT_FALSE(Visible(form, id)) << id;
     EXPECT_TRUE(Visible(form, IDC_END_ELEV));
     EXPECT_TRUE(Visible(form, IDC_END_IS_HELIPAD));
@@ -195,13 +219,15 @@ TEST_F(RunwayForms, PositionsAreShownAndTypedAsLatitudeAndLongitude) {
     EXPECT_STREQ(Text(form, IDC_END_Y_LABEL), "Long");
     EXPECT_STREQ(Text(form, IDC_END_X), "  0.000000");
     char lon[16];
-    std::snprintf(lon, sizeof lon, "%11.6f", 10.0 - 0.7406 * 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
+    std::snprintf(lon, sizeof lon, "%11.6f",
+                  10.0 - 0.7406 * 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
     EXPECT_STREQ(Text(form, IDC_END_Y), lon);
 
     // A latitude the map cannot place is refused at field 2, and nothing is stored.
     form->SetDlgItemText(IDC_END_X, "45.0");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(MessageNames("A valid value is required in field X")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(MessageNames("A valid value is required in field X"))
+        << ::testing::PrintToString(script.Texts());
     EXPECT_STREQ(Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "09      ")->x, "  -0.7406");
 
     // Typed as latitude and longitude, stored as X/Y with the display letter N.
@@ -251,7 +277,8 @@ TEST_F(RunwayForms, ReadOnlyFormsChangeNothingTheEditorDraws) {
     auto* ends = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(ends, nullptr);
     ends->SetReadOnly(TRUE);
-    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) EXPECT_FALSE(Enabled(ends, id)) << id;
+    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO})
+        EXPECT_FALSE(Enabled(ends, id)) << id;
     EXPECT_TRUE(Enabled(ends, IDC_END_ELEV));
 }
 

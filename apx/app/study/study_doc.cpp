@@ -132,16 +132,40 @@ void ReportNoSettings(const std::string& settings) {
 }
 
 // The header and nothing after it: a length byte that lies would leave bytes over and put
-// every later field in the wrong place.
-bool ReadWholeStudyHeader(std::FILE* file, StudyHeader& header) {
-    return ReadStudyHeader(file, header) && std::fgetc(file) == EOF && !std::ferror(file);
+// every later field in the wrong place. Why it is no whole header; empty when it is one.
+std::string StudyHeaderFault(std::FILE* file, StudyHeader& header) {
+    const int first = std::fgetc(file);
+    if (first == EOF) return std::ferror(file) ? "it cannot be read" : "it is empty";
+    std::ungetc(first, file);
+    if (!ReadStudyHeader(file, header))
+        return std::ferror(file) ? "it cannot be read" : "it ends before its last field";
+    if (std::fgetc(file) != EOF) return "it holds more bytes than its fields";
+    return std::ferror(file) ? "it cannot be read" : "";
 }
 
-bool IsEmptyFile(std::FILE* file) {
-    const int c = std::fgetc(file);
-    if (c == EOF) return true;
-    std::ungetc(c, file);
-    return false;
+// A header that is no whole header is refused: the study would be saved, and run, with the
+// defaults in place of its own (an origin of 0 degrees, an elevation of 0).
+void ReportDamagedHeader(const std::string& header, const std::string& fault) {
+    const std::string text = "Study header file '" + header + "' is damaged: " + fault +
+                             ".\nThe study is not opened, and its files stay as they are.";
+    apx::core::ShowMessageBox(CString(text), apx::platform::loadString(IDS_FILE_READ_ERROR).c_str(),
+                              nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A settings file that cannot be read, and why when the reason is known.
+void ReportUnreadableSettings(const std::string& settings, apx::engines::StudyCsvStatus status) {
+    if (status != apx::engines::StudyCsvStatus::LoneCarriageReturns) {
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
+                                    nullptr);
+        return;
+    }
+    const std::string text =
+        apx::platform::loadString(IDS_COULD_NOT_OPEN_FILE) + " (" + settings +
+        ")\nIts lines end in a carriage return alone, so they would run together into one line. "
+        "Save it with lines that end in a line feed, or in a carriage return and a line feed, "
+        "and open the study again.";
+    apx::core::ShowMessageBox(CString(text), apx::platform::loadString(IDS_FILE_READ_ERROR).c_str(),
+                              nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::string Upper(std::string text) {
@@ -218,7 +242,7 @@ BOOL CStudyDoc::OnOpenDocument(const char* path) {
         // A header of its own is never emptied into a new study.
         apx::app::ReportHeaderWithoutSettings(header);
         return FALSE;
-    } else if (!MakeNewStudy(header, settings)) {
+    } else if (!MakeNewStudy(header)) {
         return FALSE;
     }
     if (!CheckHeader()) return FALSE;
@@ -227,21 +251,12 @@ BOOL CStudyDoc::OnOpenDocument(const char* path) {
     return TRUE;
 }
 
-// Both files created empty; the header keeps its defaults and must be saved.
-BOOL CStudyDoc::MakeNewStudy(const std::string& header, const std::string& settings) {
+// Both files written whole with the defaults, so that the study opens again whatever happens
+// before its setup is saved: an empty header is a damaged one. The header must still be saved
+// once the setup dialog closes.
+BOOL CStudyDoc::MakeNewStudy(const std::string& header) {
     DeleteContents();
-    if (std::FILE* f = std::fopen(settings.c_str(), "w"))
-        std::fclose(f);
-    else
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
-                                    nullptr);
-    std::FILE* f = std::fopen(header.c_str(), "wb");
-    if (f == nullptr) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
-                                    nullptr);
-        return FALSE;
-    }
-    std::fclose(f);
+    if (!OnSaveDocument(header.c_str())) return FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -258,25 +273,21 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     // Without its settings the study would be saved with the defaults over its own.
     AircraftLists lists;
     apx::app::SettingsAsRead asRead;
-    if (!apx::app::ReadStudySettings(settings, m_header, lists, &asRead)) {
+    apx::engines::StudyCsvStatus status = apx::engines::StudyCsvStatus::Read;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists, &asRead, &status)) {
         std::fclose(file);
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
-                                    nullptr);
+        ReportUnreadableSettings(settings, status);
         return FALSE;
     }
-    // A new study's header stays empty until it is first saved; any other header must be
-    // whole, or the study would be saved with the defaults in place of its own.
-    const bool unsaved = IsEmptyFile(file);
-    const bool whole = unsaved || ReadWholeStudyHeader(file, m_header);
+    const std::string fault = StudyHeaderFault(file, m_header);
     std::fclose(file);
-    if (!whole) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
-                                    nullptr);
+    if (!fault.empty()) {
+        ReportDamagedHeader(header, fault);
         return FALSE;
     }
     m_strPathName = header.c_str();  // the study's own tables are looked at
     // A study saved once has its settings written: without them its lists are lost.
-    if (asRead.holdsNothing && !unsaved) ReportNoSettings(settings);
+    if (asRead.holdsNothing) ReportNoSettings(settings);
     ReportUnreadLines(asRead.unread, settings);
     ReportRepeatedKeys(asRead.repeated, settings);
     for (const auto& line : asRead.refused) ReportRefusedCount(line.list, lists);

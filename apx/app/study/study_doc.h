@@ -98,7 +98,7 @@ public:
     static BOOL FindStudyDirectory(const char* folder, int levels);
 
 private:
-    BOOL MakeNewStudy(const std::string& header, const std::string& settings);
+    BOOL MakeNewStudy(const std::string& header);
     BOOL ReadStudy(const std::string& header, const std::string& settings);
     // The identifiers of the settings file checked against the system data and the
     // study's own aircraft tables, each kept or reported.

@@ -156,13 +156,16 @@ bool IsUsableCount(const std::string& count, std::size_t present) {
     return n <= present || n <= static_cast<std::size_t>(kListLimit);
 }
 
-// Field n of the line as a finite number written whole, as the settings are written.
+// Field n of the line as a finite number written whole, as the settings are written; the
+// real settings are floats, so a number beyond a float (it would be read as infinite and
+// written back so) is none either.
 std::optional<double> FieldNumber(const engines::StudyCsvLine& line, int n) {
     std::string_view text = line.field(n);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    if (ec != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(static_cast<float>(v)))
         return std::nullopt;
     return v;
 }
@@ -294,10 +297,11 @@ bool WriteStudySettings(const std::string& path, const StudyHeader& header,
 }
 
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       SettingsAsRead* asRead) {
+                       SettingsAsRead* asRead, engines::StudyCsvStatus* status) {
     engines::StudyCsvFile file;
-    if (engines::readStudyCsv(core::ExistingFile(path), file) != engines::StudyCsvStatus::Read)
-        return false;
+    const engines::StudyCsvStatus read = engines::readStudyCsv(core::ExistingFile(path), file);
+    if (status != nullptr) *status = read;
+    if (read != engines::StudyCsvStatus::Read) return false;
     UnreadLines unread;
     std::vector<const Setting*> unreadKeys;  // the setting each unread line names, if any
     std::vector<RepeatedKey> repeated;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apx/app/study/study_header.h"
+#include "engines/common/study_csv.h"
 
 namespace apx::app {
 
@@ -88,15 +89,15 @@ bool WriteStudySettings(const std::string& path, const StudyHeader& header,
                         const AircraftLists& lists, const SettingsAsRead& asRead = {});
 
 // Applies the file's lines to `header` as the flight engine reads them too; the identifiers
-// of the list lines go to `lists` as written, trimmed. A list line's count is a bound, not an
+// of the list lines go to `lists` trimmed, in upper case. A list line's count is a bound, not an
 // order: every identifier on the line is read; a line whose count is no whole number or
 // promises more than the line holds and than a line was meant to hold is refused (its list
 // and fields), any other count that differs from the identifiers is corrected. Lines that
 // cannot be read change no setting; of two lines of a key the later is read. Each goes to
 // `asRead`. Lines are read whole, however long. False when the file cannot be opened or has
-// lines ended by CR alone.
+// lines ended by CR alone; `status`, when given, says which.
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       SettingsAsRead* asRead = nullptr);
+                       SettingsAsRead* asRead = nullptr, engines::StudyCsvStatus* status = nullptr);
 // The key of list 1 to 4's line (CIVIL_AIRCRAFT ...); empty for another list.
 const char* ListKey(int list);
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "apx/app/doc_lists.h"
-#include "apx/app/frame/main_frame.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_settings.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
@@ -68,8 +69,9 @@ STAND_IN(CProfilePtDoc)
 STAND_IN(CJetThrustDoc)
 
 void RegisterStandIns() {
-    AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CProfDoc),
-                        RUNTIME_CLASS(CNoiseCurveDoc), RUNTIME_CLASS(CProfilePtDoc), RUNTIME_CLASS(CJetThrustDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CAcftDoc),
+                        RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CNoiseCurveDoc),
+                        RUNTIME_CLASS(CProfilePtDoc), RUNTIME_CLASS(CJetThrustDoc)});
 }
 
 namespace {
@@ -146,8 +148,13 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
 TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
     const fs::path study = home_.root / "study";
     fs::create_directories(study);
-    std::ofstream(study / "study.apx");  // a study not saved yet: both files empty
-    std::ofstream(study / "study.csv");
+    // A new study as New Study leaves it: both files written with the defaults.
+    const StudyHeader defaults;
+    std::FILE* header = std::fopen((study / "study.apx").c_str(), "wb");
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(WriteStudyHeader(header, defaults));
+    std::fclose(header);
+    ASSERT_TRUE(apx::app::WriteStudySettings((study / "study.csv").string(), defaults, {}));
     for (const char* file :
          {"nois_grp.dbf", "aircraft.dbf", "profile.dbf", "npd_curv.dbf", "prof_pts.dbf"})
         std::ofstream(study / file) << "study " << file;
@@ -180,7 +187,8 @@ TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
               points);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(app_->FindOpenDocByPath((study / "PROF_PTS.DBF").string()), points);
-    CStaticDoc* profiles = app_->OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_PROFILE_IDENTIFIERS);
+    CStaticDoc* profiles =
+        app_->OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_PROFILE_IDENTIFIERS);
     ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(app_->FindOpenDocument(RUNTIME_CLASS(CProfDoc), apx::app::kListStudy), profiles);
     EXPECT_EQ(app_->OpenDocumentByClass(apx::app::kListStudy, RUNTIME_CLASS(CProfDoc)), profiles);

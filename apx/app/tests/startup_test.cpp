@@ -283,7 +283,9 @@ TEST_F(ProgramTest, DamagedStudyFilesAreReportedOnceAndKeptThroughOpenAndQuit) {
          replaced(9, {"TERRAIN_ROTATION, 3O", "TERRAIN_ROTATION, 0.0"})},
         {"a last line without its line end", demoCsv.substr(0, demoCsv.size() - 2), false, "", ""},
         {"study.apx whose airport-name length is 0", "", true,
-         "File read error|Could not open file (%s)", ""},
+         "File read error|Study header file '%s' is damaged: it holds more bytes than its "
+         "fields.\nThe study is not opened, and its files stay as they are.",
+         ""},
     };
     int n = 0;
     for (const Case& c : cases) {

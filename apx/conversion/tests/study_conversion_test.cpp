@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "apx/conversion/tests/conversion_test_support.h"
+#include "apx/core/tests/dbf_test_support.h"
 
 namespace apx::conversion::testing {
 namespace {
@@ -40,11 +41,11 @@ protected:
         EXPECT_TRUE(fs::is_empty(host_.data));
     }
 
-    // The flight operations of the older case damaged: the table is reported with `damage`,
-    // the steps that read it cannot open it, and the log and the closing box name it. Each
-    // box is shown once, though several steps read the table: the message log holds what
-    // was shown, no more. The older study stays as it was.
-    void ExpectDamagedFlights(const fs::path& flights, const std::string& damage) {
+    // A table of the older study damaged (the flight operations of its case, say): the table
+    // is reported with `damage`, the steps that read it cannot open it, and the log and the
+    // closing box name it. Each box is shown once, though several steps read the table: the
+    // message log holds what was shown, no more. The older study stays as it was.
+    void ExpectDamagedTable(const fs::path& flights, const std::string& damage) {
         const auto before = apx::testing::readFilesBelow(old_);
         boxes_.answer(IDNO);
         const fs::path messages = root_ / "messages.log";
@@ -235,7 +236,7 @@ TEST_F(StudyConversionTest, AnOperationsTableCountingTooFewIsNamedAndTheOlderStu
     ASSERT_EQ(bytes[4], 13);
     bytes[4] = 2;
     std::ofstream(flights, std::ios::binary | std::ios::trunc) << bytes;
-    ExpectDamagedFlights(flights, "its header counts 2 records, the file holds 13");
+    ExpectDamagedTable(flights, "its header counts 2 records, the file holds 13");
 }
 
 // A table of the previous version whose header is one byte longer than its fields need (a
@@ -251,7 +252,64 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
     bytes[8] = static_cast<char>((header + 1) & 0xFF);
     bytes[9] = static_cast<char>((header + 1) >> 8);
     std::ofstream(flights, std::ios::binary | std::ios::trunc) << bytes;
-    ExpectDamagedFlights(flights, "its header size " + std::to_string(header + 1) + " is wrong");
+    ExpectDamagedTable(flights, "its header size " + std::to_string(header + 1) + " is wrong");
+}
+
+// A number of the older study that is no number (not a number, infinite, unreadable) or none
+// its field holds (1e38 in a field of nine characters) is never converted as 0 or clamped to
+// the field's digits: its table is named damaged by record and field wherever it is read, as
+// a table with a damaged header is, the conversion ends with its errors and says no success,
+// and the older study stays as it was.
+TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
+    const struct {
+        const char* table;
+        int record;
+        int field;
+        const char* text;
+        const char* damage;
+    } rows[] = {
+        {"CASE1/ops_flt.dbf", 0, 7, "nan",
+         "record 1 field 7 (DAY) holds 'nan', which is no number"},
+        {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
+        {"rwy_end.dbf", 0, 2, "1e38",
+         "record 1 field 2 (X) holds '1e38', a number wider than the field"},
+        {"trk_segs.dbf", 2, 7, "2.5x",
+         "record 3 field 7 (PARAM1) holds '2.5x', which is no number"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.table);
+        fs::remove_all(old_);
+        fs::remove_all(converted_);
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        boxes_ = platform::ScriptedMessageSink();
+        fs::remove(root_ / "messages.log");
+        log_.blocks.clear();
+        log_.senders.clear();
+        const fs::path table = old_ / row.table;
+        ASSERT_NO_FATAL_FAILURE(
+            core::testing::SetFieldText(table, row.record, row.field, row.text));
+        ExpectDamagedTable(table, row.damage);
+    }
+}
+
+// A units word that is neither feet (0) nor metres (1) is named, and the conversion ends before
+// it makes a folder: the converted study could not be opened.
+TEST_F(StudyConversionTest, AUnitsWordOfNoUnitsIsNamedAndStopsBeforeAnyFolder) {
+    std::string header = apx::testing::readFile(old_ / "study.apx");
+    header[2] = header[3] = '\xFF';
+    std::ofstream(old_ / "study.apx", std::ios::binary | std::ios::trunc) << header;
+    const auto before = apx::testing::readFilesBelow(old_);
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kPreviousStudyUnreadable);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"\"" + (old_ / "study.apx").string() +
+                                            "\": its units word is 65535 (0 for feet, 1 for "
+                                            "metres).",
+                                        "Error reading \"study.apx\" or \"study.csv\"."}));
+    EXPECT_EQ(Log().find("successfully"), std::string::npos);
+    EXPECT_TRUE(newFolder_.empty());
+    EXPECT_FALSE(fs::exists(converted_));
+    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
 }
 
 // An output setup without an identifier names no folder: the conversion goes on without it,

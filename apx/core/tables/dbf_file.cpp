@@ -127,12 +127,46 @@ bool DbfFile::TakeHeader(int mode) {
         m_damaged = true;
         return false;
     }
-    if ((mode == kRead || mode == kUpdate) && !HoldsItsRecords()) {
+    if ((mode == kRead || mode == kUpdate) &&
+        (!HoldsItsRecords() || (DbfNumbersChecked::Active() && !HoldsItsNumbers()))) {
         Forget();
         m_damaged = true;
         return false;
     }
     return true;
+}
+
+namespace {
+thread_local int g_numbersChecked = 0;
+}  // namespace
+
+DbfNumbersChecked::DbfNumbersChecked() { ++g_numbersChecked; }
+DbfNumbersChecked::~DbfNumbersChecked() { --g_numbersChecked; }
+bool DbfNumbersChecked::Active() { return g_numbersChecked > 0; }
+
+std::string DbfFile::NumberFault(int n) const {
+    const DbfFieldDescriptor* field = m_header.GetField(n);
+    if (field == nullptr || (field->GetType() != 'N' && field->GetType() != 'F')) return {};
+    const std::string text = m_header.GetFieldText(n).str();
+    if (text.find_first_not_of(' ') == std::string::npos) return {};
+    const std::optional<double> value = WholeTextNumber(text);
+    if (value && HoldsNumber(n, *value)) return {};
+    std::string trimmed = text.substr(text.find_first_not_of(' '));
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    return "field " + std::to_string(n) + " (" + field->GetName().str() + ") holds '" + trimmed +
+           (value ? "', a number wider than the field" : "', which is no number");
+}
+
+bool DbfFile::HoldsItsNumbers() {
+    std::string fault;
+    for (int record = 1; fault.empty() && ReadNext(); ++record)
+        for (int n = 1; fault.empty() && n <= GetFieldCount(); ++n)
+            if (std::string why = NumberFault(n); !why.empty())
+                fault = "record " + std::to_string(record) + " " + why;
+    Rewind();
+    if (fault.empty()) return true;
+    ReportDamagedHeader(m_name, fault);
+    return false;
 }
 
 bool DbfFile::ReadHeader() {

@@ -16,6 +16,19 @@
 
 namespace apx::core {
 
+// While one lives on a thread, every table that thread opens for reading or updating must hold
+// numbers in its number fields: a field that is not blank and holds no whole finite number, or
+// a number its field cannot hold printed with its decimals, makes the table damaged, named by
+// its record and field. For readers that must never turn damage into numbers.
+class DbfNumbersChecked {
+public:
+    DbfNumbersChecked();
+    ~DbfNumbersChecked();
+    DbfNumbersChecked(const DbfNumbersChecked&) = delete;
+    DbfNumbersChecked& operator=(const DbfNumbersChecked&) = delete;
+    static bool Active();
+};
+
 class DbfFile {
 public:
     enum Mode : int { kRead = 0, kUpdate = 1, kRewrite = 2, kCreate = 3 };
@@ -28,7 +41,8 @@ public:
     // The table at path (found in any case). Mode 3 writes the new table newPath (an existing
     // file of that name in any case, else the name in lower case). Reading and updating
     // refuse a table whose header counts other than the records the file holds, or whose
-    // header is of another size than its fields need, after the damaged-table message.
+    // header is of another size than its fields need, and while numbers are checked one that
+    // holds no number where a number belongs, after the damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
     // Mode 3 into an open folder: the new table `name` (an existing file of that name in any
     // case, else the name in lower case) is written and put in place relative to the folder.
@@ -104,6 +118,11 @@ private:
     // The file holds the records the header counts, no more and no less (the end mark
     // aside); else the damaged-table message is shown.
     bool HoldsItsRecords() const;
+    // Every number field of every record is blank or a number the field holds (read from
+    // the records, then back before the first); else the damaged-table message is shown.
+    bool HoldsItsNumbers();
+    // Why the current record's field n is no number it holds; empty when it is one.
+    std::string NumberFault(int n) const;
     bool StartNewTable(const std::filesystem::path& target, bool bBackup);
     bool StartWriting(std::unique_ptr<SafeFileWriter> writer);
     // The file ends after the records counted, with the end mark.

@@ -1,8 +1,7 @@
 #pragma once
 // Table files made byte by byte for the table tests, independent of the code under test.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
@@ -55,7 +54,8 @@ inline std::vector<std::uint8_t> MakeTable(const TableSpec& t) {
     for (int i = 0; i < 20; ++i) b.push_back(static_cast<std::uint8_t>(t.reservedFill + i));
     for (const auto& f : t.fields) {
         std::uint8_t d[32] = {};
-        for (std::size_t i = 0; i < f.name.size() && i < 10; ++i) d[i] = static_cast<std::uint8_t>(f.name[i]);
+        for (std::size_t i = 0; i < f.name.size() && i < 10; ++i)
+            d[i] = static_cast<std::uint8_t>(f.name[i]);
         d[11] = static_cast<std::uint8_t>(f.type);
         d[16] = static_cast<std::uint8_t>(f.width);
         d[17] = static_cast<std::uint8_t>(f.decimals);
@@ -70,7 +70,8 @@ inline std::vector<std::uint8_t> MakeTable(const TableSpec& t) {
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -79,7 +80,30 @@ inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 inline std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+// Field `field` (from 1) of record `record` (from 0) of a table file written over in place
+// with `text`, right-justified in the field as numbers are; nothing else of the file changes.
+inline void SetFieldText(const std::filesystem::path& path, int record, int field,
+                         const std::string& text) {
+    std::vector<std::uint8_t> bytes = ReadFile(path);
+    ASSERT_GE(bytes.size(), 32u) << path;
+    const auto word = [&bytes](std::size_t at) {
+        return static_cast<std::size_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    const auto width = [&bytes](int n) {
+        return static_cast<std::size_t>(bytes.at(32 * static_cast<std::size_t>(n) + 16));
+    };
+    std::size_t offset = 1;
+    for (int n = 1; n < field; ++n) offset += width(n);
+    ASSERT_LE(text.size(), width(field)) << text;
+    const std::size_t at = word(8) + static_cast<std::size_t>(record) * word(10) + offset;
+    ASSERT_LE(at + width(field), bytes.size()) << path;
+    const std::string padded = std::string(width(field) - text.size(), ' ') + text;
+    std::copy(padded.begin(), padded.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    WriteFile(path, bytes);
 }
 
 // A fresh folder per test under the build's test folder.
@@ -127,7 +151,8 @@ private:
 // The names of the files in a folder, to see that no temporary file is left behind.
 inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

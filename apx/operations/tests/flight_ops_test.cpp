@@ -25,6 +25,7 @@
 #include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/values/study_table_fields.h"
 #include "apx/operations/flight_op_record.h"
 #include "apx/operations/flight_ops_docs.h"
 #include "apx/operations/flight_ops_forms.h"
@@ -286,6 +287,30 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
         const std::vector<std::string> rows = LinesWith(calc, {row});
         EXPECT_EQ(rows.size(), 1u) << "sub-track " << sub << "\n" << calc;
     }
+}
+
+// A day count of -999.999999, which the flight engine refuses, is refused by the form by the
+// same range: the one both take from the count's field format.
+TEST_F(FlightOpsForm, ADayCountTheEnginesRefuseIsRefusedByTheSameRange) {
+    const apx::core::StudyTableField* day = apx::core::FindStudyTableForm(kFlightTable)->Field(7);
+    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(day->formats.size(), 1u);
+    const auto& format = dynamic_cast<const apx::core::RealFieldFormat&>(*day->formats[0]);
+    ASSERT_TRUE(apx::core::OutsideStudyRanges("DAY", -999.999999, day->ranges));
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    Show(form, "JETSM1      (s)", "27      ", "DEP");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(form, 673, "STANDARD1");
+    fwtest::Select(form, 679, "DW      ");
+    fwtest::Type(form, CFlightOpsForm::kDayEdit, "-999.999999");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("The numeric value of  field DAY  should be between " +
+                           apx::core::RangeText(format, false).str() + "."))
+        << Messages();
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+    EXPECT_FALSE(doc->HasKey("JETSM1      DSTANDARD127      DW      "));
 }
 
 // A new flight's row in the list reads as the record the form shows (its profile and track,

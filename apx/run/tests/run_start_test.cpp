@@ -362,6 +362,31 @@ TEST_F(RunStart, ACaseWithoutOperationsStopsTheRunBeforeCompute) {
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
 }
 
+// A value its form accepts from no user (a location point at latitude 95, which would run to
+// a level made up far from the study) stops the run at flight, whose error line names the
+// table, the record and the field: compute never starts and the scenario gets no run date.
+TEST_F(RunStart, AValueNoFormAcceptsStopsTheRunAtFlightWithoutARunDate) {
+    SetUpProgramFolder();
+    const fs::path study = app.CopyDemo();
+    ASSERT_NO_FATAL_FAILURE(
+        apx::core::testing::SetFieldText(study / "loc_pts.dbf", 0, 3, "95.000000"));
+    fs::remove(study / "SCEN1" / "CASE1" / "flight.pth");
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 1u) << "flight only";
+    EXPECT_EQ(starts[0].rfind("flight ", 0), 0u) << starts[0];
+    const std::string errors = ReadFile(study / "SCEN1" / "Error&Warning.txt");
+    EXPECT_NE(errors.find("E> Value no form accepts in record 1 field 3 (LATITUDE) in file " +
+                          (study / "loc_pts.dbf").string() +
+                          ": LATITUDE 95 is not within -89.999999 to 89.999999\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(study / "SCEN1" / "CASE1" / "flight.pth"));
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+}
+
 TEST_F(RunStart, TheStudyIsSavedBeforeTheEnginesReadIt) {
     SetUpProgramFolder();
     ASSERT_TRUE(app.StartOnDemoCopy());

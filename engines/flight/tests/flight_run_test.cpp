@@ -248,8 +248,8 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|999.9|29.92|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: temperature 999.9 is not within -30.0 to "
-         "120.0\n"},
+         "E> Value no form accepts in record 1 field 4 (TEMP) in file @case.dbf: TEMP 999.9 is "
+         "not within -30.0 to 120.0\n"},
         // A case table holds inches of mercury in a metric study too.
         {"pressure in millimetres",
          [](const fs::path& dir) {
@@ -257,16 +257,17 @@ TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {
                         {"CASE1|Demo|01-Jan-24 00:00|53.7|759.97|N|70.0|8.0"});
          },
          252,
-         "E> Value no study can hold in case CASE1: pressure 759.97 is not within 27.00 to "
-         "33.00\n"},
-        // The study's own record of the run metric wins over the system's.
+         "E> Value no form accepts in record 1 field 5 (PRESSURE) in file @case.dbf: PRESSURE "
+         "759.97 is not within 27.00 to 33.00\n"},
+        // The study's own record of the run metric is held to its form; the system's wins no
+        // more than it did.
         {"metric time -1",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|-1.00"});
          },
-         246,
-         "E> Value no study can hold in case CASE1: metric time constant -1 is not within 0.00 "
-         "to 99.99\n"},
+         250,
+         "E> Value no form accepts in record 1 field 7 (TEN_LOG) in file @metric.dbf: TEN_LOG -1 "
+         "is not within 0.00 to 99.99\n"},
         {"metric time +inf",
          [](const fs::path& dir) {
              writeTable(dir / "metric.dbf", kMetricLayout, {"DNL|E|A|1.00|1.00|10.00|inf"});
@@ -319,4 +320,24 @@ TEST(FlightMain, MalformedArgumentsNeverCrash) {
         std::string console = GetCapturedStdout();
         EXPECT_TRUE(code == -1 || code == -2) << code << "\n" << console;
     }
+}
+
+// Identifiers typed in lower case in study.csv are matched in upper case, as the program
+// matches them: the operations are calculated as from the study's own spelling.
+TEST(FlightRun, IdentifiersInLowerCaseInTheSettingsAreMatchedAsTheProgramMatchesThem) {
+    const fs::path clean = demoCopy("clean");
+    const fs::path lower = demoCopy("lower");
+    std::string settings = readText(lower / "study.csv");
+    const size_t at = settings.find("JETLG1, JETSM1");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, 14, "jetlg1, Jetsm1");
+    writeText(lower / "study.csv", settings);
+    for (const fs::path& study : {clean, lower}) {
+        const FlightResult run =
+            runFlight({"O", kProgramFolder, folderArg(study), "CASE1", todaysToken()});
+        EXPECT_EQ(run.status, 0) << run.console << readText(study / "CASE1" / "Error&Warning.txt");
+    }
+    const std::vector<std::string> rows = tableRows(clean / "CASE1" / "ops_calc.dbf");
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(tableRows(lower / "CASE1" / "ops_calc.dbf"), rows);
 }

@@ -88,7 +88,7 @@ struct HostileCase {
     std::vector<std::string> words;  // mode and the words after the study folder
     Damage damage;
     int code;
-    const char* line;  // in the error & warning file; null for none
+    const char* line;  // in the error & warning file, '@' for the study folder; null for none
 };
 
 }  // namespace
@@ -102,28 +102,67 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              setField(program / "sys_data" / "prof_pts.dbf", 3, 8, "330.0");
          },
          code::kOk, nullptr},
-        // The widest its field (N6.1) holds.
-        {"a runway-end headwind change of 9999.9 percent", modeF,
+        // The widest its form (-500.0 to 500.0) takes.
+        {"a runway-end headwind change of 500.0 percent", modeF,
          [](const fs::path& study, const fs::path&) {
-             setField(study / "rwy_end.dbf", 0, 9, "9999.9");
+             setField(study / "rwy_end.dbf", 0, 9, "500.0");
          },
-         code::kWarnings, "w  Takeoff roll too long"},
+         code::kOk, nullptr},
         // A number the field's form cannot hold (999999.0 is eight characters) is no input.
         {"a runway-end headwind change of 999999 percent", modeF,
          [](const fs::path& study, const fs::path&) {
              setField(study / "rwy_end.dbf", 0, 9, "999999");
          },
          code::kInput, "E> Bad number '999999' in record 1 field 9 (HEADWIND) in file "},
+        // Numbers the field holds that its form takes from no user: the error line names the
+        // table, the record and the field, and the run ends before it computes anything.
+        {"a runway-end headwind change of 9999.9 percent", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "rwy_end.dbf", 0, 9, "9999.9");
+         },
+         code::kInput,
+         "E> Value no form accepts in record 1 field 9 (HEADWIND) in file @rwy_end.dbf: HEADWIND "
+         "9999.9 is not within -500.0 to 500.0\n"},
+        {"a DAY count of -999.999999", modeO,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "CASE1" / "ops_flt.dbf", 0, 7, "-999.999999");
+         },
+         code::kReadOperations,
+         "E> Value no form accepts in record 1 field 7 (DAY) in file @CASE1/ops_flt.dbf: DAY "
+         "-999.999999 is not within 0.000000 to 9999.999999\n"},
+        {"a location point at latitude 95", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "loc_pts.dbf", 0, 3, "95.000000");
+         },
+         code::kInput,
+         "E> Value no form accepts in record 1 field 3 (LATITUDE) in file @loc_pts.dbf: LATITUDE "
+         "95 is not within -89.999999 to 89.999999\n"},
+        {"a runway end at -999.9 ft", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "rwy_end.dbf", 2, 4, "-999.9");
+         },
+         code::kInput,
+         "E> Value no form accepts in record 3 field 4 (ELEV) in file @rwy_end.dbf: ELEV -999.9 "
+         "is not within -500.0 to 9999.9\n"},
         {"a profile weight of 9999999 pounds", modeF,
          [](const fs::path&, const fs::path& program) {
              setField(program / "sys_data" / "profile.dbf", 0, 5, "9999999");
          },
          code::kComputeProfiles, "Not enough thrust to climb"},
+        // Within what the segment form takes for a point, but no turn.
+        {"a track segment turning 400 degrees", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "trk_segs.dbf", 8, 7, "400.0000");
+         },
+         code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
         {"a track segment turning 9999.9999 degrees", modeF,
          [](const fs::path& study, const fs::path&) {
              setField(study / "trk_segs.dbf", 8, 7, "9999.9999");
          },
-         code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
+         code::kInput,
+         "E> Value no form accepts in record 9 field 7 (PARAM1) in file @trk_segs.dbf: PARAM1 "
+         "9999.9999 is not within 0.0000 to 999.0000 or 0.0 to 360.0 or -999.0000 to "
+         "999.0000\n"},
         {"ops_flt.dbf cut after 5 of its 13 records", modeO, cutCaseTable("ops_flt.dbf", 5),
          code::kReadOperations,
          "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 5"},
@@ -168,7 +207,10 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
             study / (c.words[0] == "F" ? "SCEN1" : "CASE1") / "Error&Warning.txt";
         const std::string text = readText(messages);
         if (c.line) {
-            EXPECT_TRUE(contains(text, c.line)) << text;
+            std::string line = c.line;
+            if (const auto at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, folderArg(study));
+            EXPECT_TRUE(contains(text, line)) << text;
         } else {
             EXPECT_FALSE(contains(text, "E> ")) << text;
         }

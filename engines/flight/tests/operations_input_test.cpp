@@ -186,6 +186,8 @@ TEST(StudyAircraftInput, EveryStudyAircraftNeedsItsRecordAndGroupKind) {
               }));
 }
 
+// A percent of 0 is none the track form takes (0.10 to 100.00): it is named, and its track's
+// sum of 0 is refused rather than scaled.
 TEST(SubTrackInput, PercentsRenormalizedOrRefusedWhenTheyAddToZero) {
     StudyFolder folder({"CASE1"}, kCsv);
     writeTable(folder.dir / "track.dbf", kTrackLayout,
@@ -199,8 +201,13 @@ TEST(SubTrackInput, PercentsRenormalizedOrRefusedWhenTheyAddToZero) {
         EXPECT_DOUBLE_EQ(sub.percent, 50.0);
     for (const SubTrack& sub : s.trackSplits.find("RW27-D-T2")->subTracks)
         EXPECT_TRUE(std::isfinite(sub.percent));
+    const std::string track = (folder.dir / "track.dbf").string();
     EXPECT_EQ(messageLines(run.finish()),
               (std::vector<std::string>{
+                  "E> Value no form accepts in record 3 field 5 (PERCENT) in file " + track +
+                      ": PERCENT 0 is not within 0.10 to 100.00",
+                  "E> Value no form accepts in record 4 field 5 (PERCENT) in file " + track +
+                      ": PERCENT 0 is not within 0.10 to 100.00",
                   "w  Sum of subtrack percents is not 100 for track RW09-D-T1",
                   "E> Sum of subtrack percents cannot be 0 for track RW27-D-T2",
               }));

@@ -53,8 +53,9 @@ std::string Damaged(const fs::path& table, std::uint32_t counted, std::uint32_t 
            std::to_string(counted) + " records, the file holds " + std::to_string(held);
 }
 
-std::string CannotOpen(const fs::path& file) {
-    return "File read error|Could not open file (" + file.string() + ")";
+std::string DamagedHeader(const fs::path& file, const std::string& fault) {
+    return "File read error|Study header file '" + file.string() + "' is damaged: " + fault +
+           ".\nThe study is not opened, and its files stay as they are.";
 }
 
 // One damage: what it does to a fresh copy of the demo study (answering the message it must
@@ -94,11 +95,17 @@ bool OpenAndClose(apptest::AppDriver& app, const fs::path& study, const char* ta
 
 TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
     const DamagedStudyFile rows[] = {
+        {"study.apx empty",
+         [](const fs::path& study) {
+             WriteBytes(study / "study.apx", "");
+             return DamagedHeader(study / "study.apx", "it is empty");
+         },
+         "", ""},
         {"study.apx cut by 10 bytes",
          [](const fs::path& study) {
              const std::string header = apx::testing::readFile(study / "study.apx");
              WriteBytes(study / "study.apx", header.substr(0, header.size() - 10));
-             return CannotOpen(study / "study.apx");
+             return DamagedHeader(study / "study.apx", "it ends before its last field");
          },
          "", ""},
         {"study.apx whose airport-name length is 0, the name and the fields after it still there",
@@ -106,7 +113,7 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
              std::string header = apx::testing::readFile(study / "study.apx");
              header[9 + static_cast<std::uint8_t>(header[8])] = '\0';
              WriteBytes(study / "study.apx", header);
-             return CannotOpen(study / "study.apx");
+             return DamagedHeader(study / "study.apx", "it holds more bytes than its fields");
          },
          "", ""},
         {"study.csv with carriage returns alone ending its lines",
@@ -115,7 +122,10 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
              for (size_t at; (at = settings.find("\r\n")) != std::string::npos;)
                  settings.erase(at + 1, 1);
              WriteBytes(study / "study.csv", settings);
-             return CannotOpen(study / "study.csv");
+             return "File read error|Could not open file (" + (study / "study.csv").string() +
+                    ")\nIts lines end in a carriage return alone, so they would run together "
+                    "into one line. Save it with lines that end in a line feed, or in a carriage "
+                    "return and a line feed, and open the study again.";
          },
          "", ""},
         {"case.dbf cut inside its field descriptors",

@@ -151,6 +151,12 @@ TEST_F(StudyDoc, SettingsFilesAsEditorsLeaveThemAndTheirDamage) {
     nul.insert(nul.find("JETSM1"), "\0"s);
     std::string once = demo;
     once.replace(once.find(helicopters), helicopters.size(), "HELICOPTERS, 1, HELO02\r\n");
+    // Reals beyond a float would be read as infinite and written back so.
+    std::string huge = demo;
+    huge.replace(huge.find("TERRAIN_INTERVAL, 100.0"), 23, "TERRAIN_INTERVAL, 3.5e38");
+    huge.replace(huge.find("TERRAIN_CORNER_X, -8.0"), 22, "TERRAIN_CORNER_X, 1e39");
+    std::string lower = demo;
+    lower.replace(lower.find("JETLG1, JETSM1"), 14, "jetlg1, Jetsm1");
     const std::string settings = (study_ / "study.csv").string();
     const Ids civil = {"JETLG1", "JETSM1", "TPROP1", "PISTN1"};
     const Ids helos = {"HELO01", "HELO02"};
@@ -186,6 +192,16 @@ TEST_F(StudyDoc, SettingsFilesAsEditorsLeaveThemAndTheirDamage) {
          civil,
          {"HELO02"},
          once},
+        {"reals beyond a float",
+         huge,
+         {"APX 7.0|These lines of " + settings +
+          " cannot be read. They change no setting and are kept in the file as they are:\nLine 5: "
+          "TERRAIN_INTERVAL, 3.5e38\nLine 6: TERRAIN_CORNER_X, 1e39"},
+         civil,
+         helos,
+         ""},
+        // Matched in upper case, as the flight engine matches them, and saved so.
+        {"identifiers in lower case", lower, {}, civil, helos, demo},
         {"an empty file",
          "",
          {"APX 7.0|" + settings +
@@ -319,31 +335,36 @@ TEST_F(StudyDoc, ARefusedListLineIsLeftAsItWasUntilItsListChanges) {
     EXPECT_EQ(saved.rfind("CIVIL_AIRCRAFT, 3, JETLG1, JETSM1, TPROP1\r\n", 0), 0u) << saved;
 }
 
-TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
+// A header that is not whole, an empty one included, is refused as damaged: opened as a new
+// study it would be saved, and run, with an origin of 0 degrees and an elevation of 0 in place
+// of its own. Nothing in the study folder changes.
+TEST_F(StudyDoc, AnEmptyOrCutHeaderIsRefusedAsDamagedAndNothingInTheFolderChanges) {
     const std::string header = apx::testing::readFile(study_ / "study.apx");
-    const std::string settings = apx::testing::readFile(study_ / "study.csv");
-    for (const size_t cut : {size_t{10}, header.size() - 1}) {
-        SCOPED_TRACE(cut);
-        std::ofstream(study_ / "study.apx", std::ios::binary)
-            << header.substr(0, header.size() - cut);
+    const struct {
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"", "it is empty"},
+        {header.substr(0, header.size() - 10), "it ends before its last field"},
+        {header.substr(0, 1), "it ends before its last field"},
+        {header + '\0', "it holds more bytes than its fields"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault + std::string(" at ") + std::to_string(c.bytes.size()));
+        std::ofstream(study_ / "study.apx", std::ios::binary | std::ios::trunc) << c.bytes;
+        const auto before = apx::testing::readFilesBelow(study_);
         fwtest::Script each;
-        apptest::AppDriver run("Cut" + std::to_string(cut));
+        apptest::AppDriver run("Cut" + std::to_string(&c - cases));
         ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
         EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
-        EXPECT_EQ(each.Texts(), std::vector<std::string>{"File read error|Could not open file (" +
-                                                         (study_ / "study.apx").string() + ")"});
+        EXPECT_EQ(each.Texts(), std::vector<std::string>{
+                                    "File read error|Study header file '" +
+                                    (study_ / "study.apx").string() + "' is damaged: " + c.fault +
+                                    ".\nThe study is not opened, and its files stay as "
+                                    "they are."});
         run.App().CloseStudy();
-        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"),
-                  header.substr(0, header.size() - cut));
-        EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+        EXPECT_EQ(apx::testing::readFilesBelow(study_), before);
     }
-    // An empty header is a new study's, not yet saved: it opens with the defaults.
-    std::ofstream(study_ / "study.apx", std::ios::binary).close();
-    ASSERT_TRUE(Start());
-    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().origin.lat, 0.0);
-    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3),
-              (std::vector<std::string>{"HELO01      ", "HELO02      "}));
 }
 
 TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDefaultsNamed) {
@@ -356,8 +377,12 @@ TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDef
         apptest::AppDriver run("CarriageReturns");
         ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
         EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
-        EXPECT_EQ(each.Texts(), std::vector<std::string>{"File read error|Could not open file (" +
-                                                         (study_ / "study.csv").string() + ")"});
+        EXPECT_EQ(each.Texts(),
+                  std::vector<std::string>{
+                      "File read error|Could not open file (" + (study_ / "study.csv").string() +
+                      ")\nIts lines end in a carriage return alone, so they would run together "
+                      "into one line. Save it with lines that end in a line feed, or in a "
+                      "carriage return and a line feed, and open the study again."});
     }
     EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
     EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);

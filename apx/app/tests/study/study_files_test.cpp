@@ -66,7 +66,7 @@ TEST_F(StudyFiles, KeysReadInAnyOrderAndCaseOtherKeysIgnored) {
          "Radar_Study_Center, y\nradar_units, m\nambient_dir, \nterrain_dir, \"/data/t,1/\"\n# no "
          "key\n"
          "terrain_interval, 250.0\ncivil_aircraft, 2, jetlg1 , JETSM1\n",
-         {"jetlg1", "JETSM1"}},
+         {"JETLG1", "JETSM1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -268,6 +268,32 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
     EXPECT_EQ(app.App().GetOpenStudy(), doc) << "the open study stays";
 }
 
+// A new study has whole files from the start: with its setup cancelled, before anything saves
+// it, its header already holds the defaults, and another start opens it (an empty header
+// would be a damaged one).
+TEST_F(StudyLifecycle, ANewStudyWhoseSetupIsCancelledOpensAgain) {
+    ASSERT_TRUE(app.Start());
+    const fs::path folder = app.Home().root / "cancelled";
+    fs::create_directories(folder);
+    ChooseFolder(folder);
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); }).OnDialog([](CDialog& dlg) {
+        fwtest::PressEscape(dlg);
+    });
+    script.Answer(IDYES);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_NEW_STUDY));
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    const std::string header = apx::testing::readFile(folder / "study.apx");
+    EXPECT_EQ(header.substr(0, 2), std::string("\xBC\x02", 2));
+    EXPECT_EQ(header.substr(8, 17), "\x10Your description");
+    EXPECT_EQ(apx::testing::readFile(folder / "study.csv").substr(0, 19), "CIVIL_AIRCRAFT, 0\r\n");
+
+    fwtest::Script again;
+    apptest::AppDriver reopened("Reopened");
+    ASSERT_TRUE(reopened.Start({(folder / "study.apx").string()}));
+    EXPECT_NE(reopened.App().GetOpenStudy(), nullptr);
+    EXPECT_TRUE(again.Messages().empty()) << testing::PrintToString(again.Texts());
+}
+
 TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
     ASSERT_TRUE(app.Start());
     const fs::path root = app.Home().root;
