@@ -20,13 +20,22 @@ StderrMessageSink g_stderrSink;
 MessageSink* g_sink = &g_stderrSink;
 std::atomic<unsigned long> g_shown{0};
 
-void logMessage(const std::string& text, const std::string& caption) {
+void logLine(const std::string& line) {
     const char* file = std::getenv("APX_MESSAGE_LOG");
     if (!file || !*file) return;
-    std::ofstream(file, std::ios::app | std::ios::binary) << caption << '|' << text << '\n';
+    std::ofstream(file, std::ios::app | std::ios::binary) << line << '\n';
+}
+
+void logMessage(const std::string& text, const std::string& caption) {
+    logLine(caption + '|' + text);
 }
 
 }  // namespace
+
+void logAnsweredQuestion(const std::string& text, const std::string& caption,
+                         const std::string& answer) {
+    logLine(caption + '|' + text + '|' + answer);
+}
 
 int defaultButton(unsigned type) {
     static constexpr int kButtons[][3] = {

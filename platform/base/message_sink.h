@@ -2,7 +2,7 @@
 // Message boxes. Every box passes one sink: the windowed program installs its Qt sink,
 // tests install a ScriptedMessageSink. With APX_MESSAGE_LOG=FILE every box that is shown
 // is also appended to FILE as one line "caption|text"; a box a filtering sink holds back
-// is not.
+// is not. The program's own question dialogs log theirs with the answer given.
 #include <deque>
 #include <string>
 #include <vector>
@@ -57,6 +57,12 @@ public:
 // it (is no filter).
 int passMessage(MessageSink& sink, const std::string& text, const std::string& caption,
                 unsigned type);
+
+// Logs, when APX_MESSAGE_LOG is set, a question the program asks in a dialog of its own
+// rather than a box, once answered: one line "caption|text|answer", the answer being the
+// caption of the button chosen.
+void logAnsweredQuestion(const std::string& text, const std::string& caption,
+                         const std::string& answer);
 
 // The button a box of `type` answers when nobody chooses: its default button.
 int defaultButton(unsigned type);

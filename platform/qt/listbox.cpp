@@ -1,10 +1,13 @@
 #include "platform/qt/listbox.h"
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/qtutil.h"
 
@@ -23,10 +26,18 @@ public:
     bool notifies = false;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { track([&] { QListWidget::mousePressEvent(e); }); }
-    void mouseMoveEvent(QMouseEvent* e) override { track([&] { QListWidget::mouseMoveEvent(e); }); }
-    void mouseReleaseEvent(QMouseEvent* e) override { track([&] { QListWidget::mouseReleaseEvent(e); }); }
-    void keyPressEvent(QKeyEvent* e) override { track([&] { QListWidget::keyPressEvent(e); }); }
+    void mousePressEvent(QMouseEvent* e) override {
+        track([&] { QListWidget::mousePressEvent(e); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        track([&] { QListWidget::mouseMoveEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        track([&] { QListWidget::mouseReleaseEvent(e); });
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        track([&] { QListWidget::keyPressEvent(e); });
+    }
     // The second press of a double click is no new selection: only LBN_DBLCLK.
     void mouseDoubleClickEvent(QMouseEvent*) override { send(LBN_DBLCLK); }
 
@@ -45,11 +56,12 @@ private:
     bool changed_ = false;
 };
 
-// Draws texts with '\t' in columns at the list's tab stops (dialog units).
+// Draws texts with '\t' in columns at the list's tab stops (dialog units). A row is as wide
+// as its columns, and at least the list's horizontal extent, so the list scrolls to all.
 class TabStopDelegate : public QStyledItemDelegate {
 public:
-    TabStopDelegate(QObject* parent, std::vector<int> stops)
-        : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
+    TabStopDelegate(QObject* parent, std::vector<int> stops, int extent)
+        : QStyledItemDelegate(parent), stops_(std::move(stops)), extent_(extent) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const QString text = index.data(Qt::DisplayRole).toString();
@@ -58,32 +70,62 @@ public:
         initStyleOption(&opt, index);
         opt.text.clear();
         opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        const DlgUnits du = DlgUnits::ForFont(opt.font);
         const QStringList parts = text.split('\t');
         painter->save();
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
-        int x = opt.rect.left() + 2;
+        painter->setPen(opt.palette.color(
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const std::vector<int> starts = columnStarts(opt.font, parts);
         for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0) x = opt.rect.left() + 2 + tabPixels(i - 1, du);
+            const int x = opt.rect.left() + kMargin + starts[static_cast<size_t>(i)];
             painter->drawText(QRect(x, opt.rect.top(), opt.rect.right() - x, opt.rect.height()),
                               Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
         }
         painter->restore();
     }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.contains('\t')) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            const QStringList parts = text.split('\t');
+            const int last = columnStarts(opt.font, parts).back() +
+                             QFontMetrics(opt.font).horizontalAdvance(parts.back());
+            size.setWidth(2 * kMargin + last);
+        }
+        size.setWidth(std::max(size.width(), extent_));
+        return size;
+    }
+    int extent() const { return extent_; }
+    void setExtent(int extent) {
+        extent_ = extent;
+        emit sizeHintChanged(QModelIndex());  // the list lays its rows out again
+    }
 
 private:
+    static constexpr int kMargin = 2;
+
+    // Where each column starts, from the text's left edge.
+    std::vector<int> columnStarts(const QFont& font, const QStringList& parts) const {
+        const QFontMetrics metrics(font);
+        std::vector<int> widths;
+        for (const QString& part : parts) widths.push_back(metrics.horizontalAdvance(part));
+        const DlgUnits du = DlgUnits::ForFont(font);
+        return AfxTabbedColumnStarts(widths, [&](int n) { return tabPixels(n, du); });
+    }
     int tabPixels(int n, const DlgUnits& du) const {
         // One stop repeats at that interval; without stops every 32 units.
         int dlu = 0;
         if (stops_.size() <= 1)
-            dlu = (stops_.empty() ? 32 : stops_[0]) * (n + 1);
+            dlu = std::max(1, stops_.empty() ? 32 : stops_[0]) * (n + 1);
         else
-            dlu = n < static_cast<int>(stops_.size()) ? stops_[static_cast<size_t>(n)]
-                                                      : stops_.back() + 32 * (n + 1 - static_cast<int>(stops_.size()));
+            dlu = n < static_cast<int>(stops_.size())
+                      ? stops_[static_cast<size_t>(n)]
+                      : stops_.back() + 32 * (n + 1 - static_cast<int>(stops_.size()));
         return dlu * du.bx / 4;
     }
     std::vector<int> stops_;
+    int extent_;
 };
 
 }  // namespace
@@ -104,15 +146,16 @@ void CListBox::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, con
     m_sorted = item.Has(TPL_SORT);
     m_multi = item.Has(TPL_EXTENDEDSEL) || item.Has(TPL_MULTIPLESEL);
     w->notifies = item.Has(TPL_NOTIFY);
-    w->setSelectionMode(item.Has(TPL_EXTENDEDSEL)    ? QAbstractItemView::ExtendedSelection
+    w->setSelectionMode(item.Has(TPL_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
                         : item.Has(TPL_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                     : QAbstractItemView::SingleSelection);
     w->setEditTriggers(QAbstractItemView::NoEditTriggers);
     w->setFrameShape(item.Has(TPL_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-    w->setHorizontalScrollBarPolicy(item.Has(TPL_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    w->setHorizontalScrollBarPolicy(item.Has(TPL_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                          : Qt::ScrollBarAlwaysOff);
     w->setUniformItemSizes(true);
     if (item.Has(TPL_USETABSTOPS) || !item.tabs.empty())
-        w->setItemDelegate(new TabStopDelegate(w, item.tabs));
+        w->setItemDelegate(new TabStopDelegate(w, item.tabs, 0));
     w->setGeometry(rect);
     AttachWidget(w, parent, item.id, owned);
     m_text = item.text;
@@ -123,8 +166,9 @@ QListWidget* CListBox::list() const { return static_cast<QListWidget*>(GetWidget
 int CListBox::GetCount() const { return list() ? list()->count() : 0; }
 
 int CListBox::AddString(const char* text) {
-    const int at = m_sorted ? AfxSortedListPosition(GetCount(), text, [this](int row) { return rowText(row); })
-                            : GetCount();
+    const int at =
+        m_sorted ? AfxSortedListPosition(GetCount(), text, [this](int row) { return rowText(row); })
+                 : GetCount();
     return InsertString(at, text);
 }
 
@@ -217,7 +261,9 @@ int CListBox::SetSel(int index, BOOL select) {
     if (index == -1) {
         if (GetCount() > 0)
             list()->selectionModel()->select(
-                QItemSelection(list()->model()->index(0, 0), list()->model()->index(GetCount() - 1, 0)), flag);
+                QItemSelection(list()->model()->index(0, 0),
+                               list()->model()->index(GetCount() - 1, 0)),
+                flag);
     } else {
         list()->selectionModel()->select(list()->model()->index(index, 0), flag);
     }
@@ -265,11 +311,13 @@ int CListBox::SetTopIndex(int index) {
 }
 
 int CListBox::FindString(int startAfter, const char* prefix) const {
-    return AfxFindListText(GetCount(), startAfter, prefix, false, [this](int row) { return rowText(row); });
+    return AfxFindListText(GetCount(), startAfter, prefix, false,
+                           [this](int row) { return rowText(row); });
 }
 
 int CListBox::FindStringExact(int startAfter, const char* text) const {
-    return AfxFindListText(GetCount(), startAfter, text, true, [this](int row) { return rowText(row); });
+    return AfxFindListText(GetCount(), startAfter, text, true,
+                           [this](int row) { return rowText(row); });
 }
 
 int CListBox::SelectString(int startAfter, const char* prefix) {
@@ -282,12 +330,18 @@ BOOL CListBox::SetTabStops(int count, const int* tabStops) {
     if (!list()) return FALSE;
     std::vector<int> stops(tabStops, tabStops + std::max(count, 0));
     QAbstractItemDelegate* old = list()->itemDelegate();
-    list()->setItemDelegate(new TabStopDelegate(list(), std::move(stops)));
+    const auto* tabbed = dynamic_cast<TabStopDelegate*>(old);
+    list()->setItemDelegate(
+        new TabStopDelegate(list(), std::move(stops), tabbed != nullptr ? tabbed->extent() : 0));
     if (old != nullptr && old->parent() == list()) old->deleteLater();
     return TRUE;
 }
 
-// Qt sizes the scrollable width from the texts themselves; the bar appears when needed.
-void CListBox::SetHorizontalExtent(int) {
-    if (list()) list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+// Qt sizes the scrollable width from the rows themselves, a tabbed row by its columns and at
+// least the extent; the bar appears when needed.
+void CListBox::SetHorizontalExtent(int extent) {
+    if (!list()) return;
+    list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (auto* tabbed = dynamic_cast<TabStopDelegate*>(list()->itemDelegate()))
+        tabbed->setExtent(extent);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The text rules list boxes and combo boxes share: the compare of sorted insertion and the
-// searches. `rowText(i)` gives row i's text (CString).
+// The text rules list boxes and combo boxes share: the compare of sorted insertion, the
+// searches and the columns of tabbed texts. `rowText(i)` gives row i's text (CString).
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/base/cstring.h"
 
@@ -35,7 +36,29 @@ int AfxFindListText(int count, int startAfter, const char* text, bool exact, Row
     for (int k = 0; k < count; ++k) {
         const int row = (first + k) % count;
         const CString shown = rowText(row);
-        if (exact ? AfxCompareListText(shown, wanted) == 0 : ::strncasecmp(shown, wanted, length) == 0) return row;
+        if (exact ? AfxCompareListText(shown, wanted) == 0
+                  : ::strncasecmp(shown, wanted, length) == 0)
+            return row;
     }
     return -1;
+}
+
+// Where each column of a tabbed text starts, from the text's left edge: `widths` are the
+// columns' widths, `stop(n)` the n-th tab stop (0, 1, ..., rising). A tab goes to the first
+// stop past the text before it, so a column whose stop lies inside that text moves on to
+// the next stop instead of being drawn over it.
+template <class Stop>
+std::vector<int> AfxTabbedColumnStarts(const std::vector<int>& widths, Stop&& stop) {
+    std::vector<int> starts;
+    int x = 0;
+    int next = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0) {
+            while (stop(next) <= x) ++next;
+            x = stop(next++);
+        }
+        starts.push_back(x);
+        x += widths[i];
+    }
+    return starts;
 }

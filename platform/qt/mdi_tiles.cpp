@@ -110,16 +110,119 @@ long long Uncovered(const std::vector<QRect>& tiles, const QSize& area) {
 
 QSize Transposed(const QSize& size) { return {size.height(), size.width()}; }
 
-// The windows `perColumn` to a column, the columns sharing the area's width: the rows'
-// layout turned on its side.
-std::vector<QRect> TileInRows(const std::vector<TileWindow>& windows, const QSize& area,
-                              int perColumn) {
+// `layout` (windows, area) -> tiles turned on its side: what it puts in rows comes in
+// columns.
+template <class Layout>
+std::vector<QRect> OnItsSide(const std::vector<TileWindow>& windows, const QSize& area,
+                             Layout&& layout) {
     std::vector<TileWindow> turned;
     for (const TileWindow& w : windows)
         turned.push_back({Transposed(w.minimum), Transposed(w.maximum)});
-    std::vector<QRect> tiles = TileInColumns(turned, Transposed(area), perColumn);
+    std::vector<QRect> tiles = layout(turned, Transposed(area));
     for (QRect& tile : tiles) tile = QRect(tile.y(), tile.x(), tile.height(), tile.width());
     return tiles;
+}
+
+// The windows `perColumn` to a column, the columns sharing the area's width.
+std::vector<QRect> TileInRows(const std::vector<TileWindow>& windows, const QSize& area,
+                              int perColumn) {
+    return OnItsSide(windows, area, [perColumn](const auto& turned, const QSize& side) {
+        return TileInColumns(turned, side, perColumn);
+    });
+}
+
+bool IsFixed(const TileWindow& w) { return w.minimum == w.maximum; }
+
+struct Column {
+    std::vector<size_t> windows;
+    int width = 0;
+    int height = 0;
+};
+
+// The fixed windows in columns no taller than `height`: the widest first, each below the
+// others in the first column it fits, else in a new one; the fullest columns first.
+std::vector<Column> PackInColumns(const std::vector<TileWindow>& windows, std::vector<size_t> fixed,
+                                  int height) {
+    std::stable_sort(fixed.begin(), fixed.end(), [&](size_t a, size_t b) {
+        return windows[a].minimum.width() > windows[b].minimum.width();
+    });
+    std::vector<Column> columns;
+    for (size_t i : fixed) {
+        const QSize size = windows[i].minimum;
+        auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) {
+            return c.height + size.height() <= height;
+        });
+        if (column == columns.end()) column = columns.insert(columns.end(), Column{});
+        column->windows.push_back(i);
+        column->width = std::max(column->width, size.width());
+        column->height += size.height();
+    }
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& a, const Column& b) { return a.height > b.height; });
+    return columns;
+}
+
+// Puts the columns side by side from `left` to the right, each top down, and returns the
+// largest room at their left: the strip before them, or that strip taken down below the
+// first columns and on under them when that gives more.
+QRect PlaceColumns(const std::vector<Column>& columns, const std::vector<TileWindow>& windows,
+                   int left, int height, std::vector<QRect>& out) {
+    QRect room(0, 0, left, height);
+    int x = left;
+    int top = 0;
+    for (const Column& column : columns) {
+        int y = 0;
+        for (size_t i : column.windows) {
+            out[i] = QRect(QPoint(x, y), windows[i].minimum);
+            y += windows[i].minimum.height();
+        }
+        x += column.width;
+        top = std::max(top, column.height);
+        const QRect below(0, top, x, height - top);
+        if (static_cast<long long>(below.width()) * below.height() >
+            static_cast<long long>(room.width()) * room.height())
+            room = below;
+    }
+    return room;
+}
+
+// The windows of fixed size in columns at the right, the fullest rightmost, and the others
+// tiled in the largest room left of them (PlaceColumns). Empty unless there are windows of
+// both kinds and all fit without one over another.
+std::vector<QRect> TileBesideFixedColumns(const std::vector<TileWindow>& windows,
+                                          const QSize& area) {
+    std::vector<size_t> fixed, resizable;
+    for (size_t i = 0; i < windows.size(); ++i)
+        (IsFixed(windows[i]) ? fixed : resizable).push_back(i);
+    if (fixed.empty() || resizable.empty()) return {};
+    std::vector<Column> columns = PackInColumns(windows, fixed, area.height());
+    std::reverse(columns.begin(), columns.end());  // left to right, the emptiest first
+    int fixedWidth = 0;
+    for (const Column& column : columns) {
+        if (column.height > area.height()) return {};
+        fixedWidth += column.width;
+    }
+    if (fixedWidth > area.width()) return {};
+
+    std::vector<QRect> out(windows.size());
+    const QRect room =
+        PlaceColumns(columns, windows, area.width() - fixedWidth, area.height(), out);
+    std::vector<TileWindow> others;
+    for (size_t i : resizable) others.push_back(windows[i]);
+    const std::vector<QRect> tiles = TileWindows(others, room.size());
+    for (size_t k = 0; k < resizable.size(); ++k) {
+        const QRect tile = tiles[k].translated(room.topLeft());
+        if (!room.contains(tile)) return {};  // the room is too small for them
+        out[resizable[k]] = tile;
+    }
+    return out;
+}
+
+// The same with the windows of fixed size in rows along the bottom.
+std::vector<QRect> TileBesideFixedRows(const std::vector<TileWindow>& windows, const QSize& area) {
+    return OnItsSide(windows, area, [](const auto& turned, const QSize& side) {
+        return TileBesideFixedColumns(turned, side);
+    });
 }
 
 }  // namespace
@@ -138,6 +241,7 @@ std::vector<QRect> TileWindows(const std::vector<TileWindow>& windows, const QSi
     int bestOverflow = 0;
     long long bestUncovered = 0;
     const auto consider = [&](std::vector<QRect> tiles) {
+        if (tiles.empty()) return false;
         const int overflow = Overflow(tiles, area);
         const long long uncovered = Uncovered(tiles, area);
         if (best.empty() || overflow < bestOverflow ||
@@ -152,6 +256,9 @@ std::vector<QRect> TileWindows(const std::vector<TileWindow>& windows, const QSi
         if (consider(TileInColumns(windows, area, columns))) return best;
     for (int perColumn : tries)
         if (consider(TileInRows(windows, area, perColumn))) return best;
+    // Columns or rows of fixed windows beside the others, which take the largest room left.
+    consider(TileBesideFixedColumns(windows, area));
+    consider(TileBesideFixedRows(windows, area));
     return best;
 }
 

@@ -17,8 +17,9 @@ struct TileWindow {
 // The place of each window, in order, a number of windows to a row from the first row at
 // the top; rows share the area's height as the windows in them share its width. The rows
 // hold ceil(sqrt(n)) windows unless fewer (or else more) to a row, or the windows down
-// columns instead, fit the area with less of it bare (beside a window of fixed size); when
-// none fits, the layout that runs least past the area.
+// columns instead, or the windows of fixed size packed in columns at the right (or rows
+// along the bottom) with the others in the largest room they leave, fit the area with less
+// of it bare; when none fits, the layout that runs least past the area.
 std::vector<QRect> TileWindows(const std::vector<TileWindow>& windows, const QSize& area);
 
 }  // namespace apx::platform

@@ -284,7 +284,8 @@ void CWnd::GetWindowRect(CRect* rect) const {
         *rect = CRect();
         return;
     }
-    const QPoint origin = m_widget->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = m_widget->isWindow() ? m_widget->frameGeometry().topLeft()
+                                               : m_widget->mapToGlobal(QPoint(0, 0));
     *rect = CRect(origin.x(), origin.y(), origin.x() + m_widget->width(),
                   origin.y() + m_widget->height());
 }

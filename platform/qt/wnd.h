@@ -78,7 +78,9 @@ public:
     BOOL IsZoomed() const;
 
     // Rectangles: a child's in its parent's client coordinates through ScreenToClient of
-    // the parent, as the framework's code does it.
+    // the parent, as the framework's code does it. A top-level window's rectangle is its
+    // frame's corner on the screen with the window's own size, the rectangle MoveWindow
+    // takes: a window read and put back stays where it is, frame and all.
     void GetWindowRect(CRect* rect) const;
     void GetClientRect(CRect* rect) const;
     void ScreenToClient(CRect* rect) const;

@@ -14,38 +14,11 @@ set -u
 
 bin=$(cd "${1:-build/bin}" && pwd) || exit 2
 png=${2:-$bin/../testtmp/wm_placement.png}
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 2; }
-done
+# shellcheck source=tools/wm_placement/session.sh
+. "$(dirname "$0")/session.sh"
+start_session
 
-screen_w=1280 screen_h=1024
-work=$(mktemp -d)
-pids=()
-# shellcheck disable=SC2317  # run by the trap
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own: Xvfb names the first free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 2; }
-display=$(cat "$work/display")
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window && break; sleep 0.1; done
-
-# A profile and a lock of the program's own, with the placement saved on a larger screen.
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/apx" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# The placement saved on a larger screen.
 ini=$XDG_CONFIG_HOME/apx/apx.ini
 printf '[Window Positions]\nCMainFrame=0,1,0,0,0,0,-300,-50,2200,1650\nCMainFrame Extra=\n' >"$ini"
 APX_HOME=$bin "$bin/apx" >"$work/apx.log" 2>&1 &
@@ -55,31 +28,11 @@ pids+=("$apx")
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^APX' | head -1)
 [ -n "$window" ] || { echo "no main window"; cat "$work/apx.log"; exit 2; }
 # The client's place and size, and the frame the manager put around it, once they settle.
-measure() {
-  local info
-  info=$(xwininfo -id "$window")
-  x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  w=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
-  h=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
-  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
-    sed -n 's/.*= *//p' | tr -d ,)
-}
-last=""
-for _ in $(seq 40); do
-  sleep 0.25
-  measure
-  now="$x $y $w $h ${left:-} ${right:-} ${top:-} ${bottom:-}"
-  [ -n "${left:-}" ] && [ "$now" = "$last" ] && break
-  last=$now
-done
-[ -n "${left:-}" ] || { echo "the window manager gave no frame extents"; exit 2; }
+settle "$window" || { echo "the window manager gave no frame extents"; exit 2; }
 
-fx=$((x - left)) fy=$((y - top)) fw=$((w + left + right)) fh=$((h + top + bottom))
 echo "screen ${screen_w} x ${screen_h}; saved placement 2500 x 1700 at (-300, -50)"
 echo "window (client) ${w} x ${h} at (${x}, ${y}); frame extents left ${left} right ${right} top ${top} bottom ${bottom}"
 echo "frame ${fw} x ${fh} at (${fx}, ${fy}) to (${fx}+${fw}, ${fy}+${fh})"
-fits() { [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le $screen_w ] && [ $(($2 + $4)) -le $screen_h ]; }
 status=0
 if fits "$fx" "$fy" "$fw" "$fh"; then
   echo "ok: the whole frame is on the screen; the status bar ends at y = $((y + h))"
@@ -87,10 +40,7 @@ else
   echo "FAILED: the frame runs off the screen"
   status=1
 fi
-if command -v xwd >/dev/null && command -v pnmtopng >/dev/null; then
-  mkdir -p "$(dirname "$png")"
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$png" && echo "picture: $png"
-fi
+save_screen "$png"
 
 # File > Exit, as a user chooses it.
 xdotool windowactivate --sync "$window" 2>/dev/null

@@ -24,14 +24,16 @@ const apx::core::RealFieldFormat& ElevationFormat() { return apx::core::RealForm
 
 // The text of a unit system in the unit choice list; empty outside it.
 CString UnitsText(int units) {
-    const apx::core::CodeListRange& range = apx::core::kCodeListRanges[static_cast<int>(apx::core::CodeListId::UnitSystems)];
+    const apx::core::CodeListRange& range =
+        apx::core::kCodeListRanges[static_cast<int>(apx::core::CodeListId::UnitSystems)];
     const apx::core::CodeList list(range.firstId, range.lastId);
     return units >= 0 && units < list.GetCount() ? list.GetTextAt(units) : CString();
 }
 
 // A refused text: the check's message under "Input error", then the exchange fails.
 [[noreturn]] void FailWithMessage(CDataExchange* dx, int messageId, const CString& text) {
-    apx::core::AskQuestion(static_cast<unsigned>(messageId), IDS_INPUT_ERROR, text, MB_OK | MB_ICONEXCLAMATION);
+    apx::core::AskQuestion(static_cast<unsigned>(messageId), IDS_INPUT_ERROR, text,
+                           MB_OK | MB_ICONEXCLAMATION);
     dx->Fail();
 }
 
@@ -72,7 +74,8 @@ ON_EN_MAXTEXT(IDC_STUDY_DESCRIPTION, OnDescriptionMaxText)
 ON_EN_CHANGE(IDC_STUDY_AIRPORT, OnAirportChange)
 END_MESSAGE_MAP()
 
-CStudySetupDlg::CStudySetupDlg(CStudyDoc* doc, CWnd* parent) : CDialog(IDD_STUDY_SETUP, parent), m_pDoc(doc) {}
+CStudySetupDlg::CStudySetupDlg(CStudyDoc* doc, CWnd* parent)
+    : CDialog(IDD_STUDY_SETUP, parent), m_pDoc(doc) {}
 
 BOOL CStudySetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -89,7 +92,8 @@ BOOL CStudySetupDlg::OnInitDialog() {
     if (const int paren = label.Find('('); paren >= 0) label = label.Left(paren);
     label.TrimRight();
     const int unit = ElevationFormat().GetUnit(m_header.units == 1);
-    SetDlgItemText(IDC_STUDY_ELEVATION_LABEL, label + " (" + apx::core::UnitAbbreviation(unit).c_str() + ")");
+    SetDlgItemText(IDC_STUDY_ELEVATION_LABEL,
+                   label + " (" + apx::core::UnitAbbreviation(unit).c_str() + ")");
 
     CString title;
     GetWindowText(title);
@@ -114,14 +118,21 @@ void CStudySetupDlg::ShowHeader(CDataExchange* /*dx*/) {
     apx::core::FormatDateTime(created, &time);
     SetDlgItemText(IDC_STUDY_CREATED, created);
     SetDlgItemText(IDC_STUDY_DESCRIPTION, m_header.description);
+    ShowPlace();
+}
+
+void CStudySetupDlg::ShowPlace() {
     SetDlgItemText(IDC_STUDY_AIRPORT, m_header.airport);
     CString lat, lon, elevation;
     apx::core::FormatLatLongText(lat, m_header.origin.lat, false, kDecimalDegrees);
     apx::core::FormatLatLongText(lon, m_header.origin.lon, true, kDecimalDegrees);
     ElevationFormat().Format(elevation, m_header.elevation, m_header.units == 1);
-    SetDlgItemText(IDC_STUDY_LATITUDE, Trimmed(lat));
-    SetDlgItemText(IDC_STUDY_LONGITUDE, Trimmed(lon));
-    SetDlgItemText(IDC_STUDY_ELEVATION, Trimmed(elevation));
+    m_shownLatitude = Trimmed(lat);
+    m_shownLongitude = Trimmed(lon);
+    m_shownElevation = Trimmed(elevation);
+    SetDlgItemText(IDC_STUDY_LATITUDE, m_shownLatitude);
+    SetDlgItemText(IDC_STUDY_LONGITUDE, m_shownLongitude);
+    SetDlgItemText(IDC_STUDY_ELEVATION, m_shownElevation);
 }
 
 void CStudySetupDlg::ReadHeader(CDataExchange* dx) {
@@ -133,17 +144,21 @@ void CStudySetupDlg::ReadHeader(CDataExchange* dx) {
     ReadOrigin(dx);
     CString elevation;
     dx->PrepareEditCtrl(IDC_STUDY_ELEVATION)->GetWindowText(elevation);
+    // A value left as shown keeps what is stored to the last bit: its text is rounded.
+    const bool edited = elevation != m_shownElevation;
     if (const int error = ElevationFormat().Parse(elevation, m_header.units == 1); error != 0)
         FailWithMessage(dx, error, elevation);
-    m_header.elevation = static_cast<float>(std::atof(elevation));
+    if (edited) m_header.elevation = static_cast<float>(std::atof(elevation));
 }
 
 void CStudySetupDlg::ReadOrigin(CDataExchange* dx) {
     CString lat, lon;
     dx->PrepareEditCtrl(IDC_STUDY_LATITUDE)->GetWindowText(lat);
+    const bool latEdited = lat != m_shownLatitude;
     if (const int error = apx::core::ValidateLatitudeText(lat, kDecimalDegrees); error != 0)
         FailWithMessage(dx, error, lat);
     dx->PrepareEditCtrl(IDC_STUDY_LONGITUDE)->GetWindowText(lon);
+    const bool lonEdited = lon != m_shownLongitude;
     if (const int error = apx::core::ValidateLongitudeText(lon, kDecimalDegrees); error != 0)
         FailWithMessage(dx, error, lon);
     const double latDegrees = std::atof(lat);
@@ -160,7 +175,9 @@ void CStudySetupDlg::ReadOrigin(CDataExchange* dx) {
     }
     apx::core::LatLongPoint point;
     point.Set(latDegrees, lonDegrees, kDecimalDegrees);
-    m_header.origin = {point.Latitude(), point.Longitude()};
+    // Values left as shown keep what is stored to the last bit: their texts are rounded.
+    if (latEdited) m_header.origin.lat = point.Latitude();
+    if (lonEdited) m_header.origin.lon = point.Longitude();
 }
 
 // Return in the description is a new line, not OK; only the OK button (430) ends.
@@ -193,12 +210,5 @@ void CStudySetupDlg::OnViewAirports() {
     m_header.airport = study.airport;
     m_header.origin = study.origin;
     m_header.elevation = study.elevation;
-    CString lat, lon, elevation;
-    apx::core::FormatLatLongText(lat, m_header.origin.lat, false, kDecimalDegrees);
-    apx::core::FormatLatLongText(lon, m_header.origin.lon, true, kDecimalDegrees);
-    ElevationFormat().Format(elevation, m_header.elevation, m_header.units == 1);
-    SetDlgItemText(IDC_STUDY_AIRPORT, m_header.airport);
-    SetDlgItemText(IDC_STUDY_LATITUDE, Trimmed(lat));
-    SetDlgItemText(IDC_STUDY_LONGITUDE, Trimmed(lon));
-    SetDlgItemText(IDC_STUDY_ELEVATION, Trimmed(elevation));
+    ShowPlace();
 }

@@ -3,8 +3,9 @@
 // - CNewStudyDlg (template 154): the unit system of a new study (0 English, 1 metric).
 // - CStudySetupDlg (template 103): description, airport, origin and elevation edited on a
 //   copy of the study's header; OK only when every text passes its check and the origin can
-//   be a study centre. View Airports takes the airport, origin and elevation of a system
-//   airport chosen for the study.
+//   be a study centre, and a value whose text was left as shown stays as stored. View
+//   Airports takes the airport, origin and elevation of a system airport chosen for the
+//   study.
 #include "apx/app/study/study_header.h"
 #include "platform/qt/dialog.h"
 
@@ -43,6 +44,12 @@ private:
     void ShowHeader(CDataExchange* dx);
     void ReadHeader(CDataExchange* dx);
     void ReadOrigin(CDataExchange* dx);
+    // Shows the airport, origin and elevation of the copy.
+    void ShowPlace();
 
     CStudyDoc* m_pDoc;
+    // The texts shown for values a text holds only rounded: left as shown, a value is kept.
+    CString m_shownLatitude;
+    CString m_shownLongitude;
+    CString m_shownElevation;
 };

@@ -3,8 +3,11 @@
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/base/message_sink.h"
+#include "platform/base/resources.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
@@ -44,7 +47,21 @@ CMessageTextDlg::CMessageTextDlg(UINT dialogId, const char* text, const char* ar
 
 intptr_t CMessageTextDlg::DoModal() {
     m_nResult = static_cast<int>(CDialog::DoModal());
+    logAnswer();
     return m_nResult;
+}
+
+// Logged like a message box, with the caption of the button that answered.
+void CMessageTextDlg::logAnswer() const {
+    const DlgTemplate* tpl = FindDialogTemplate(m_idTemplate);
+    if (tpl == nullptr) return;
+    for (const DlgItemTemplate& item : tpl->items) {
+        if (item.id != m_nResult) continue;
+        std::string answer = item.text.str();
+        std::erase(answer, '&');
+        apx::platform::logAnsweredQuestion(m_strText.GetData(), m_strTitle.GetData(), answer);
+        return;
+    }
 }
 
 BOOL CMessageTextDlg::OnInitDialog() {

@@ -34,6 +34,7 @@ protected:
 
 private:
     void spreadButtonRow(int oldBottom, int dy);
+    void logAnswer() const;
 };
 
 class CYesToAllDlg : public CMessageTextDlg {

@@ -400,6 +400,10 @@ void CStudyDoc::SetupStudy(BOOL newStudy) {
     }
     CStudySetupDlg setup(this);
     if (setup.DoModal() != IDOK) return;
+    StudyHeader edited = m_header;
+    edited.CopyFromSetup(setup.m_header);
+    // OK on what was only looked at leaves the study unchanged: nothing is written for it.
+    if (edited.SameSetup(m_header) && !m_header.needsSaving) return;
     m_header.CopyFromSetup(setup.m_header);
     SetModifiedFlag(TRUE);
     if (m_header.needsSaving) {

@@ -41,6 +41,13 @@ void StudyHeader::CopyFromSetup(const StudyHeader& other) {
     description = joined.c_str();
 }
 
+bool StudyHeader::SameSetup(const StudyHeader& other) const {
+    return needsSaving == other.needsSaving && units == other.units && created == other.created &&
+           airport == other.airport && origin.lat == other.origin.lat &&
+           origin.lon == other.origin.lon && elevation == other.elevation &&
+           description == other.description;
+}
+
 namespace {
 
 template <class T>
@@ -59,7 +66,8 @@ bool get(std::FILE* f, T& value) {
 }
 
 bool putText(std::FILE* f, const CString& text) {
-    const auto length = static_cast<std::uint8_t>(std::min(text.GetLength(), apx::app::kStudyTextLimit));
+    const auto length =
+        static_cast<std::uint8_t>(std::min(text.GetLength(), apx::app::kStudyTextLimit));
     return put(f, length) && std::fwrite(text.GetString(), 1, length, f) == length;
 }
 
@@ -76,8 +84,9 @@ bool getText(std::FILE* f, CString& text) {
 
 bool WriteStudyHeader(std::FILE* f, const StudyHeader& h) {
     if (f == nullptr || std::ferror(f)) return false;
-    return put(f, apx::app::kStudyVersion) && put(f, static_cast<std::uint16_t>(h.units & 0xFFFF)) &&
-           put(f, h.created) && putText(f, h.description) && putText(f, h.airport) && put(f, h.origin.lat) &&
+    return put(f, apx::app::kStudyVersion) &&
+           put(f, static_cast<std::uint16_t>(h.units & 0xFFFF)) && put(f, h.created) &&
+           putText(f, h.description) && putText(f, h.airport) && put(f, h.origin.lat) &&
            put(f, h.origin.lon) && put(f, h.elevation);
 }
 
@@ -87,8 +96,8 @@ bool ReadStudyHeader(std::FILE* f, StudyHeader& h) {
     std::uint16_t units = 0;
     if (!get(f, h.version) || !get(f, units)) return false;
     h.units = units;
-    return get(f, h.created) && getText(f, h.description) && getText(f, h.airport) && get(f, h.origin.lat) &&
-           get(f, h.origin.lon) && get(f, h.elevation);
+    return get(f, h.created) && getText(f, h.description) && getText(f, h.airport) &&
+           get(f, h.origin.lat) && get(f, h.origin.lon) && get(f, h.elevation);
 }
 
 int ReadStudyVersion(const std::string& path) {
@@ -102,8 +111,11 @@ int ReadStudyVersion(const std::string& path) {
 
 int GetStudyVersionText(CString& out, int version) {
     if (version == 0) version = apx::app::kStudyVersion;
-    if (version == apx::app::kPreviousStudyVersion) out = "6.0";
-    else if (version == apx::app::kStudyVersion) out = "7.0";
-    else return version - apx::app::kStudyVersion;
+    if (version == apx::app::kPreviousStudyVersion)
+        out = "6.0";
+    else if (version == apx::app::kStudyVersion)
+        out = "7.0";
+    else
+        return version - apx::app::kStudyVersion;
     return 0;
 }

@@ -39,6 +39,8 @@ public:
     // airport, origin, elevation, and the description with its lines' trailing blanks cut,
     // empty lines dropped and CR LF between lines. The settings stay.
     void CopyFromSetup(const StudyHeader& other);
+    // Whether the fields the setup dialog edits are the same in both.
+    bool SameSetup(const StudyHeader& other) const;
 
     std::uint16_t version = apx::app::kStudyVersion;
     std::int32_t units = 0;  // 0 English (feet), 1 metric (metres)

@@ -1,13 +1,18 @@
 // The control contracts on a dialog built from a template, driven as a user and as code would.
+#include "platform/qt/controls.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/combobox.h"
-#include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -187,7 +192,8 @@ TEST_F(Gallery, PrefixSearchWrapsAndIgnoresCase) {
         {3, "", 4},    {4, "", 0},   {-1, "kiwi", LB_ERR}, {-1, "Cherry pie", LB_ERR},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dlg.List().FindString(c.start, c.prefix), c.row) << c.start << " '" << c.prefix << "'";
+        EXPECT_EQ(dlg.List().FindString(c.start, c.prefix), c.row)
+            << c.start << " '" << c.prefix << "'";
     EXPECT_EQ(dlg.List().FindStringExact(-1, "BANANA"), 2);
     EXPECT_EQ(dlg.List().FindStringExact(-1, "Ban"), LB_ERR);
 }
@@ -296,6 +302,62 @@ TEST_F(Gallery, RendersToAPicture) {
     ASSERT_FALSE(image.isNull());
     QDir().mkpath(APX_TEST_TMP);
     EXPECT_TRUE(image.save(QString(APX_TEST_TMP) + "/gallery.png"));
+}
+
+// A tab goes to the first stop past the text before it: a column whose stop lies inside
+// that text moves on, stop by stop, rather than being drawn over it.
+TEST(TabbedColumns, StartAtTheFirstStopPastTheTextBeforeThem) {
+    // Stops at 40, 80 and 120, then every 40.
+    const auto stop = [](int n) { return 40 * (n + 1); };
+    struct Case {
+        const char* name;
+        std::vector<int> widths;
+        std::vector<int> starts;
+    } const cases[] = {
+        {"each column within its stop", {30, 20, 10}, {0, 40, 80}},
+        {"first column past its stop", {50, 20}, {0, 80}},
+        {"first column past two stops", {95, 5}, {0, 120}},
+        {"a text ending on a stop", {40, 5}, {0, 80}},
+        {"a pushed column pushes the next", {50, 45, 5}, {0, 80, 160}},
+        {"empty columns take a stop each", {10, 0, 0, 5}, {0, 40, 80, 120}},
+        {"no tab", {70}, {0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AfxTabbedColumnStarts(c.widths, stop), c.starts) << c.name;
+}
+
+// A list with stops at 40 and 80 dialog units, its first column wider than 40: the second
+// column is drawn at 80, after the text, with blank between them.
+TEST_F(Gallery, ATabbedColumnPastItsStopIsDrawnAtTheNextStopAfterTheText) {
+    auto* list = qobject_cast<QListWidget*>(dlg.GetDlgItem(406)->GetWidget());
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics metrics(list->font());
+    const DlgUnits du = DlgUnits::ForFont(list->font());
+    const int first = 40 * du.bx / 4, second = 80 * du.bx / 4;
+    // A first column that ends between the two stops, clear of both.
+    QString wide = "WW";
+    while (metrics.horizontalAdvance(wide) < (first + second) / 2) wide += 'W';
+    ASSERT_GT(metrics.horizontalAdvance(wide), first + 4);
+    ASSERT_LT(metrics.horizontalAdvance(wide), second - 8);
+    static_cast<CListBox*>(dlg.GetDlgItem(406))->AddString((wide + "\tX").toLatin1().constData());
+    QApplication::processEvents();  // the list lays its rows out
+    const QImage image = list->viewport()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QRect row = list->visualItemRect(list->item(0));
+    const auto inked = [&](int x) {
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    const int left = row.left() + 2;
+    int lastInk = -1;
+    for (int x = left; x < std::min(row.right(), image.width()); ++x)
+        if (inked(x)) lastInk = x;
+    EXPECT_GE(lastInk, left + second) << "the second column lies at the second stop";
+    for (int x = left + metrics.horizontalAdvance(wide) + 2; x < left + second - 1; ++x)
+        EXPECT_FALSE(inked(x)) << "blank between the columns at " << x - left;
+    QDir().mkpath(APX_TEST_TMP);
+    EXPECT_TRUE(image.save(QString(APX_TEST_TMP) + "/tabbed_list.png"));
 }
 
 TEST(Templates, DialogUnitsGiveExactPixelsUnderFixedUnits) {

@@ -1,6 +1,7 @@
 // Window > Tile's layout: fixed-size windows keep their size, the others share the rest,
-// fewer windows go to a row (or the windows down columns) when that fits the area with less
-// of it bare, and what cannot fit runs least past it.
+// fewer windows go to a row (or the windows down columns, or the fixed ones in columns or
+// rows beside the others) when that fits the area with less of it bare, and what cannot fit
+// runs least past it.
 #include "platform/qt/mdi_tiles.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,28 @@ TEST(MdiTiles, FixedWindowsKeepTheirSizeAndTheOthersShareTheRest) {
          {Fixed(300, 200), Fixed(300, 200), Flexible(100, 50)},
          {700, 400},
          {{0, 0, 300, 200}, {0, 200, 300, 200}, {300, 0, 400, 400}}},
+        {"four forms and a view: the forms in two columns at the right, the view in all the "
+         "room beside them rather than a cell of a grid",
+         {Flexible(100, 50), Fixed(300, 280), Fixed(300, 280), Fixed(250, 290), Fixed(250, 290)},
+         {1000, 600},
+         {{0, 0, 450, 600},
+          {450, 0, 300, 280},
+          {450, 280, 300, 280},
+          {750, 0, 250, 290},
+          {750, 290, 250, 290}}},
+        {"four forms in rows along the bottom, the fullest lowest; the view takes the room "
+         "above them and beside the shorter row",
+         {Flexible(100, 50), Fixed(300, 250), Fixed(280, 200), Fixed(320, 260), Fixed(250, 180)},
+         {1000, 600},
+         {{250, 0, 750, 340},
+          {320, 340, 300, 250},
+          {620, 340, 280, 200},
+          {0, 340, 320, 260},
+          {0, 160, 250, 180}}},
+        {"two forms side by side along the bottom, the view above them",
+         {Flexible(100, 50), Fixed(500, 200), Fixed(450, 150)},
+         {1000, 700},
+         {{0, 0, 1000, 500}, {0, 500, 500, 200}, {500, 500, 450, 150}}},
         {"no window", {}, {800, 600}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(TileWindows(c.windows, c.area), c.tiles) << c.what;

@@ -1,11 +1,14 @@
 // The list-pair dialog in the program: the marks of included and removed entries, what OK
 // reports, Cancel; and the aircraft setup dialogs on the demo study's lists.
+#include "apx/app/dialogs/list_pair_dlg.h"
+
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
-#include "apx/app/dialogs/list_pair_dlg.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
@@ -62,7 +65,7 @@ TEST_F(ListPairDialogs, StripListMarkDropsOnlyATrailingMark) {
         const char* left;
     } const cases[] = {
         {"JETLG1 (+)", 1, "JETLG1"}, {"JETLG1 (-)", 1, "JETLG1"}, {"JETLG1", 0, "JETLG1"},
-        {"(+)", 0, "(+)"},           {" (+) x", 0, " (+) x"},    {"A (+) (-)", 1, "A (+)"},
+        {"(+)", 0, "(+)"},           {" (+) x", 0, " (+) x"},     {"A (+) (-)", 1, "A (+)"},
     };
     for (const Case& c : cases) {
         CString text = c.text;
@@ -87,7 +90,8 @@ TEST_F(ListPairDialogs, IncludeThenRemoveLeavesNoMarkAndOkReportsNothing) {
         fwtest::DoubleClickRow(&d, IDC_SELECTED_LIST, 0);
         fwtest::ClickRow(&d, IDC_AVAILABLE_LIST, 3);
         fwtest::Click(&d, IDC_INCLUDE);
-        EXPECT_EQ(Entries(d, IDC_SELECTED_LIST), (Texts{"X"})) << "a study entry removed and taken back";
+        EXPECT_EQ(Entries(d, IDC_SELECTED_LIST), (Texts{"X"}))
+            << "a study entry removed and taken back";
         fwtest::Click(&d, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -133,7 +137,8 @@ TEST_F(ListPairDialogs, AircraftSetupShowsDescriptionsAndASubstitutionsFirstEqui
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListSubstitutions, opened), nullptr);
     ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, IDR_AIRPLANE_TEMPLATE), nullptr);
-    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS), nullptr);
+    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS),
+              nullptr);
     study->RemoveAircraft("PISTN1      ", apx::app::kListCivil);
 
     CAcftSetupDlg civil(study);
@@ -144,9 +149,22 @@ TEST_F(ListPairDialogs, AircraftSetupShowsDescriptionsAndASubstitutionsFirstEqui
         CString label;
         d.GetDlgItemText(IDC_AVAILABLE_LABEL, label);
         EXPECT_EQ(label.str(), "APX Standard Civil Airplanes");
-        EXPECT_EQ(Entries(d, IDC_AVAILABLE_LIST), (Texts{"PISTN1      \tFictitious single-engine piston airplane\t"}));
+        EXPECT_EQ(Entries(d, IDC_AVAILABLE_LIST),
+                  (Texts{"PISTN1      \tFictitious single-engine piston airplane\t"}));
         EXPECT_EQ(Entries(d, IDC_SELECTED_LIST).size(), 3u);
         EXPECT_FALSE(fwtest::SavePng(d, "civil_airplane_setup").isEmpty());
+        // The mark after the closing tab is drawn after the description, not over it.
+        fwtest::ClickRow(&d, IDC_AVAILABLE_LIST, 0);
+        fwtest::Click(&d, IDC_INCLUDE);
+        const Texts study = Entries(d, IDC_SELECTED_LIST);
+        EXPECT_NE(std::find(study.begin(), study.end(),
+                            "PISTN1      \tFictitious single-engine piston airplane\t (+)"),
+                  study.end());
+        // The rows are as wide as the list's horizontal extent: it scrolls to the mark.
+        auto* shown = qobject_cast<QListWidget*>(d.GetDlgItem(IDC_SELECTED_LIST)->GetWidget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(shown->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(fwtest::SavePng(d, "civil_airplane_setup_included").isEmpty());
         fwtest::Click(&d, IDOK);
     });
     EXPECT_EQ(civil.DoModal(), IDOK);
@@ -154,7 +172,8 @@ TEST_F(ListPairDialogs, AircraftSetupShowsDescriptionsAndASubstitutionsFirstEqui
     CAcftSubSetupDlg substitutions(study);
     script.OnDialog([](CDialog& d) {
         EXPECT_EQ(Entries(d, IDC_AVAILABLE_LIST), Texts{});
-        EXPECT_EQ(Entries(d, IDC_SELECTED_LIST), (Texts{"SUBJT1      \tFictitious mixed jet fleet  ( JETLG1 )\t"}));
+        EXPECT_EQ(Entries(d, IDC_SELECTED_LIST),
+                  (Texts{"SUBJT1      \tFictitious mixed jet fleet  ( JETLG1 )\t"}));
         fwtest::Click(&d, IDCANCEL);
     });
     EXPECT_EQ(substitutions.DoModal(), IDCANCEL);
@@ -174,8 +193,9 @@ TEST_F(ListPairDialogs, WithoutTheSystemDocumentBothListsStayEmpty) {
 TEST_F(ListPairDialogs, TheSetupMenuRunsTheDialogOfEachList) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     const std::vector<std::string> setup = fwtest::MenuItems("&Setup");
-    for (const char* item : {"&Civil Airplanes...", "Civil Airplane S&ubstitutions...", "&Helicopters...",
-                             "&Military Airplanes...", "Aircraft &Group Assignment..."})
+    for (const char* item :
+         {"&Civil Airplanes...", "Civil Airplane S&ubstitutions...", "&Helicopters...",
+          "&Military Airplanes...", "Aircraft &Group Assignment..."})
         EXPECT_NE(std::find(setup.begin(), setup.end(), item), setup.end()) << item;
     const struct {
         UINT command;

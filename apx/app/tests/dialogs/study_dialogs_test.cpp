@@ -58,7 +58,8 @@ protected:
         script.OnDialog([folder](CDialog& dlg) { fwtest::ChooseFolder(dlg, folder.c_str()); })
             .OnDialog([unitsButton](CDialog& dlg) {
                 EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CNewStudyDlg");
-                EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_ENGLISH_UNITS)) << "the units option is English";
+                EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_ENGLISH_UNITS))
+                    << "the units option is English";
                 fwtest::Click(&dlg, unitsButton);
                 EXPECT_TRUE(dlg.IsDlgButtonChecked(unitsButton));
                 EXPECT_FALSE(fwtest::SavePng(dlg, "new_study_units").isEmpty());
@@ -84,14 +85,16 @@ TEST_F(StudyDialogs, NewStudyInAnEmptyFolderAsksUnitsAndSetupAndSavesTheStudy) {
     ASSERT_TRUE(fwtest::SendCommand(ID_FILE_NEW_STUDY));
     CStudyDoc* doc = app.App().GetOpenStudy();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(script.Texts(), Texts{"New Study|Do you want to create a new study in " + folder.string() + "?"});
+    EXPECT_EQ(script.Texts(),
+              Texts{"New Study|Do you want to create a new study in " + folder.string() + "?"});
     const std::string header = apx::testing::readFile(folder / "study.apx");
     ASSERT_GE(header.size(), 8u);
     EXPECT_EQ(header.substr(2, 2), std::string("\x01\x00", 2)) << "units 1";
     EXPECT_TRUE(fs::exists(folder / "study.csv"));
     EXPECT_EQ(doc->GetHeader().units, 1);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_NE(Title(*app.MainFrame()).str().find("[Study " + folder.string() + "]"), std::string::npos);
+    EXPECT_NE(Title(*app.MainFrame()).str().find("[Study " + folder.string() + "]"),
+              std::string::npos);
 }
 
 TEST_F(StudyDialogs, TheNewStudyFolderIsCheckedBeforeTheStudyIsMade) {
@@ -107,8 +110,11 @@ TEST_F(StudyDialogs, TheNewStudyFolderIsCheckedBeforeTheStudyIsMade) {
         std::string message;
     } const cases[] = {
         {"study there", holding, "", IDYES,
-         "Could not start conversion processing|" + apx::core::testing::Shown("The file already exists (" + (holding / "study.apx").string() + ")")},
-        {"invalid name", parent, "a?b", IDYES, "Could not start conversion processing|a?b is not a valid directory name."},
+         "Could not start conversion processing|" +
+             apx::core::testing::Shown("The file already exists (" +
+                                       (holding / "study.apx").string() + ")")},
+        {"invalid name", parent, "a?b", IDYES,
+         "Could not start conversion processing|a?b is not a valid directory name."},
         {"blank name", parent, "   ", IDYES,
          "Could not start conversion processing|A valid directory name for the Study is required."},
         {"answered No", parent, "  newone ", IDNO,
@@ -167,8 +173,10 @@ TEST_F(StudyDialogs, OpenStudyWantsAStudyAndShowsWhetherTheFolderHoldsOne) {
     CStudyFolderDlg dlg(CStudyFolderDlg::kOpenStudy, empty.c_str());
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetStudyPath().str(), (study / "study.apx").string());
-    EXPECT_EQ(script.Texts(), Texts{"Could not start conversion processing|" +
-                                    apx::core::testing::Shown("The file does not exist (" + (empty / "study.apx").string() + ")")});
+    EXPECT_EQ(script.Texts(),
+              Texts{"Could not start conversion processing|" +
+                    apx::core::testing::Shown("The file does not exist (" +
+                                              (empty / "study.apx").string() + ")")});
 
     // A folder selected in the list is opened by OK, not chosen.
     script.OnDialog([&](CDialog& dlg) {
@@ -280,7 +288,8 @@ TEST_F(StudyDialogs, StudySetupChecksItsTextsAndTakesTheAirportInUpperCase) {
         EXPECT_EQ(Text(dlg, IDC_STUDY_UNITS), "English");
         EXPECT_EQ(Text(dlg, IDC_STUDY_ELEVATION_LABEL), "Elevation (ft)");
         EXPECT_EQ(Text(dlg, IDC_STUDY_LATITUDE), "39.750000");
-        EXPECT_TRUE(dlg.GetDlgItem(IDC_VIEW_AIRPORTS)->IsWindowEnabled()) << "the airport layout installs View Airports";
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_VIEW_AIRPORTS)->IsWindowEnabled())
+            << "the airport layout installs View Airports";
         fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "80");
         fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         EXPECT_TRUE(dlg.IsModalRunning()) << "an unusable origin keeps the dialog";
@@ -309,9 +318,37 @@ TEST_F(StudyDialogs, StudySetupChecksItsTextsAndTakesTheAirportInUpperCase) {
     EXPECT_STREQ(after.airport, "ABCD");
     EXPECT_STREQ(after.description, "First line\r\nSecond line");
     EXPECT_NEAR(after.origin.lat * 180.0 / M_PI, 40.5, 1e-9);
-    EXPECT_DOUBLE_EQ(after.origin.lon, before.origin.lon);
+    EXPECT_EQ(after.origin.lon, before.origin.lon) << "a text left as shown keeps its value whole";
     EXPECT_FLOAT_EQ(after.elevation, 1234.5f);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// Setup > Study looked at and left with OK changes nothing: the shown texts round the
+// origin and the elevation, but values whose texts were left alone stay as stored. The study
+// is not marked changed, and after the program has quit study.apx and study.csv are byte for
+// byte as they were.
+TEST_F(StudyDialogs, StudySetupLeftWithOkAsShownLeavesTheStudyFilesByteForByte) {
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    const auto before = apx::testing::readFilesBelow(study);
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    CStudyDoc* doc = app.App().GetOpenStudy();
+    ASSERT_NE(doc, nullptr);
+    const StudyHeader header = doc->GetHeader();
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDC_STUDY_SETUP_OK); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_STUDY));
+    EXPECT_EQ(doc->GetHeader().origin.lat, header.origin.lat);
+    EXPECT_EQ(doc->GetHeader().origin.lon, header.origin.lon);
+    EXPECT_EQ(doc->GetHeader().elevation, header.elevation);
+    EXPECT_FALSE(doc->IsModified()) << "nothing was changed";
+    ASSERT_TRUE(app.MainFrame()->PrepareToClose());
+    app.App().ExitInstance();
+    const auto after = apx::testing::readFilesBelow(study);
+    for (const char* file : {"study.apx", "study.csv"}) {
+        ASSERT_EQ(after.count(file), 1u) << file;
+        EXPECT_EQ(after.at(file), before.at(file)) << file;
+    }
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 
 TEST_F(StudyDialogs, ViewAirportsTakesTheChosenAirportUnlessTheGraphicsWindowIsOpen) {

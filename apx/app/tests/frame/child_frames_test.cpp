@@ -9,6 +9,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "apx/app/frame/frame_menus.h"
 #include "apx/app/frame/main_frame.h"
@@ -219,6 +222,50 @@ TEST_F(ChildFrames, TileGivesTheRoomBesideFixedFormsToTheGraphicsWindow) {
     }
     EXPECT_EQ(forms[0]->GetWidget()->size(), first) << "a form keeps its size";
     EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "tiled_two_forms_and_graphics").isEmpty());
+}
+
+// The four fixed forms of the Tracks menu, then Input Graphics, in a main window about as
+// large as a 1280 x 1024 screen holds: Tile gives the graphics window the room the forms
+// leave, at least as tall as the tallest form, with every window inside the area, none over
+// another and each form at its size.
+TEST_F(ChildFrames, TileGivesTheGraphicsWindowTheRoomFourFixedFormsLeave) {
+    std::vector<std::pair<CMDIChildWnd*, QSize>> forms;
+    for (UINT id : {ID_TRACKS_RUNWAYS, ID_TRACKS_RUNWAY_ENDS, ID_TRACKS_TRACK_IDS,
+                    ID_TRACKS_TRACK_SEGMENTS}) {
+        ASSERT_TRUE(fwtest::SendCommand(id)) << id;
+        CMDIChildWnd* form = app.MainFrame()->MDIGetActive();
+        ASSERT_NE(form, nullptr) << id;
+        ASSERT_TRUE(form->IsFixedSize()) << id;
+        forms.emplace_back(form, form->GetWidget()->size());
+    }
+    ASSERT_TRUE(fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS));
+    QApplication::sendPostedEvents();
+    CMDIChildWnd* graphics = app.MainFrame()->MDIGetActive();
+    ASSERT_FALSE(graphics->IsFixedSize());
+    const QSize area(1276, 860);
+    QWidget& main = *app.MainFrame()->GetWidget();
+    main.resize(main.size() + area - app.MainFrame()->GetMdiArea()->maximumViewportSize());
+    QApplication::processEvents();
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_TILE_HORZ));
+    QApplication::processEvents();
+    fwtest::RunIdle();
+    EXPECT_EQ(fwtest::VisibleMdiArea().size(), area) << "no scroll bar: all fits";
+    const QRect shown = graphics->GetWidget()->geometry();
+    int tallest = 0;
+    for (const auto& [form, size] : forms) {
+        tallest = std::max(tallest, size.height());
+        const QRect at = form->GetWidget()->geometry();
+        EXPECT_EQ(at.size(), size) << "a form keeps its size";
+        EXPECT_TRUE(fwtest::IsInsideMdiArea(*form)) << at.x() << ", " << at.y();
+        EXPECT_FALSE(at.intersects(shown));
+        for (const auto& [other, otherSize] : forms)
+            EXPECT_TRUE(form == other || !at.intersects(other->GetWidget()->geometry()));
+    }
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(*graphics)) << shown.x() << ", " << shown.y();
+    EXPECT_GE(shown.height(), tallest) << shown.width() << " x " << shown.height();
+    EXPECT_FALSE(
+        fwtest::SavePng(*app.MainFrame(), "tiled_four_tracks_forms_and_graphics").isEmpty());
 }
 
 // A minimised window chosen from the Window menu comes back at its size, active.

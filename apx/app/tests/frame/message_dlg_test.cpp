@@ -1,13 +1,18 @@
 // The question dialogs: their answers, their title and how they grow to a long text.
+#include "apx/app/frame/message_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "apx/app/frame/message_dlg.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
@@ -72,6 +77,40 @@ TEST(YesToAllDialog, CloseBoxAndEscapeCancel) {
     EXPECT_EQ(unrun.GetResult(), IDCANCEL) << "until the dialog has run";
 }
 
+// With APX_MESSAGE_LOG set the questions go to the log like message boxes, each with the
+// button that answered it; the close box answers Cancel.
+TEST(YesToAllDialog, TheQuestionIsLoggedWithTheAnswerGiven) {
+    const auto log = apx::testing::freshTestDir("app", "question_log") / "messages.log";
+    ::setenv("APX_MESSAGE_LOG", log.c_str(), 1);
+    const std::function<void(CDialog&)> answers[] = {
+        [](CDialog& d) { fwtest::Click(&d, 720); },
+        [](CDialog& d) { fwtest::Click(&d, 6); },
+        [](CDialog& d) { fwtest::Click(&d, 7); },
+        [](CDialog& d) { d.GetWidget()->close(); },
+    };
+    for (const auto& answer : answers) {
+        ModalHook hook(answer);
+        CYesToAllDlg dlg("Delete %s?", "a.dbf", "Delete", nullptr);
+        dlg.DoModal();
+    }
+    {
+        ModalHook hook([](CDialog& d) { fwtest::Click(&d, 773); });
+        CReplaceAppendDlg replace("b.dbf", TRUE, nullptr);
+        EXPECT_EQ(replace.DoModal(), 773);
+    }
+    ::unsetenv("APX_MESSAGE_LOG");
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(
+        all.str(),
+        "Delete|Delete a.dbf?|Yes to All\n"
+        "Delete|Delete a.dbf?|Yes\n"
+        "Delete|Delete a.dbf?|No\n"
+        "Delete|Delete a.dbf?|Cancel\n"
+        "Action Confirmation|b.dbf already exists\nDo you want to replace or append it?|Append\n");
+}
+
 TEST(YesToAllDialog, TextTakesTheArgumentAndAnEmptyTitleTheApplicationTitle) {
     CYesToAllDlg withPlaceholder("Delete %s?", "a.dbf", "", nullptr);
     const Layout a = RunAndMeasure(withPlaceholder);
@@ -90,7 +129,8 @@ TEST(YesToAllDialog, AShortTextKeepsTheTemplateLayout) {
     ASSERT_NE(tpl, nullptr);
     const DlgUnits du = AfxTemplateUnits(*tpl);
     const QRect yes = du.ToPixels(20, 55, 36, 14);
-    EXPECT_EQ(l.buttons[0], CRect(yes.left(), yes.top(), yes.left() + yes.width(), yes.top() + yes.height()));
+    EXPECT_EQ(l.buttons[0],
+              CRect(yes.left(), yes.top(), yes.left() + yes.width(), yes.top() + yes.height()));
     EXPECT_EQ(l.client.Height(), du.ToPixels(0, 0, 233, 75).height());
 }
 
@@ -113,7 +153,8 @@ TEST(YesToAllDialog, ALongTextGrowsTheDialogAndSpreadsTheButtonsBelowIt) {
     }
     // Left to right, equal gaps, equal outer margins (within rounding).
     const int gap = after.buttons[1].left - after.buttons[0].right;
-    for (size_t i = 1; i + 1 < 4; ++i) EXPECT_NEAR(after.buttons[i + 1].left - after.buttons[i].right, gap, 1);
+    for (size_t i = 1; i + 1 < 4; ++i)
+        EXPECT_NEAR(after.buttons[i + 1].left - after.buttons[i].right, gap, 1);
     EXPECT_NEAR(after.buttons[0].left, after.client.right - after.buttons[3].right, 3);
 }
 
