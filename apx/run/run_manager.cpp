@@ -836,7 +836,7 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.location = state->kindCells[4];
     }
     // A server's parts are held against the receivers of the cells it was sent.
-    const CaseReceivers receivers =
+    CaseReceivers receivers =
         state->standalone
             ? CaseReceivers()
             : ReadCaseReceivers(*record, cases::StudyFolder() / Trimmed(scenario) / "grid.dbf",
@@ -845,6 +845,7 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.receivers = &receivers;
         naming.cellServers = CellServerNames();
         naming.detailedRowsPerReceiver = m_detailedRowsPerReceiver;
+        receivers.detailedNames = m_detailedNames;
     }
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),

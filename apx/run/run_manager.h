@@ -17,6 +17,7 @@
 #include "apx/app/run_control.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/screening_points.h"
 #include "engines/common/pth_records.h"
 
@@ -194,9 +195,15 @@ public:
     // The fixed contour grid the run servers' parts of the case are held to, as the case's
     // flight-path file gave it when the case was sent; nothing without one.
     void KeepFixedGrid(std::optional<engines::PthGrid> grid) { m_fixedGrid = std::move(grid); }
-    // The most detailed rows one receiver of the case can have, as its flight-path file gave
-    // them when the case was sent; -1 when not known.
-    void KeepDetailedRowsPerReceiver(long long rows) { m_detailedRowsPerReceiver = rows; }
+    // The most detailed rows one receiver of the case can have, and the metrics and
+    // operations they may name, as its flight-path file gave them when the case was sent;
+    // -1 and nothing when not known.
+    void KeepDetailedRows(long long rowsPerReceiver, std::optional<DetailedRowNames> names) {
+        m_detailedRowsPerReceiver = rowsPerReceiver;
+        m_detailedNames = std::move(names);
+    }
+    // The same, read from the case's flight-path file.
+    void KeepDetailedRowNames(const std::string& flightPath);
     // Rewrites the scenario's scen_log.dbf: 1 written (or no scenario table), 0 failed.
     int WriteScenarioLog(const CString& scenario);
 
@@ -290,6 +297,7 @@ private:
     bool m_lastRunComplete = false;
     std::optional<engines::PthGrid> m_fixedGrid;
     long long m_detailedRowsPerReceiver = -1;
+    std::optional<DetailedRowNames> m_detailedNames;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
     // What stopped the run before the noise of every scenario was computed, other than a
