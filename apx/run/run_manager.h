@@ -20,6 +20,7 @@
 #include "apx/run/cell_receivers.h"
 #include "apx/run/screening_points.h"
 #include "engines/common/pth_records.h"
+#include "platform/base/folder_handle.h"
 
 class CListBox;
 class CMainFrame;
@@ -107,9 +108,11 @@ public:
     static void Register();
     // The clock of the run start and end times (seconds); null restores the system's.
     // The check, after flight computed a scenario's flight paths, that every case of it has
-    // operations (the scenario's sums written); set by the operations family.
+    // operations (the scenario's sums written into the scenario folder given, as the run
+    // opened it); set by the operations family.
     using ScenarioOpsCheck = bool (*)(const CString& scenario,
-                                      const std::vector<std::string>& cases);
+                                      const std::vector<std::string>& cases,
+                                      const platform::FolderHandle& scenarioFolder);
     static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
@@ -189,7 +192,9 @@ public:
     // Removes a failed scenario's results.
     void DeleteScenarioResultFiles(const CString& scenario);
 
-    // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
+    // Finishing of a computed scenario: 0, -3 when a part grid could not be merged, or
+    // kFolderSwapped when its folder could not be written (a message said why).
+    static constexpr int kFolderSwapped = -4;
     int FinishScenarioRun(const CString& scenario);
     int MergePartGrids(int parts, const CString& scenario, const CString& caseId);
     // The fixed contour grid the run servers' parts of the case are held to, as the case's
@@ -344,6 +349,10 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 MainFrameRunState* TheRunState();
 // The identifier blank-padded to the key width of scenarios.
 CString PaddedId(const CString& id);
+
+// Saves the scenario's scenario-parameter table, when changed, into the scenario folder as
+// its caller opened it, never by path: true, or false after a message.
+bool SaveScenarioParams(const std::string& scenario, const platform::FolderHandle& folder);
 
 }  // namespace apx::run
 

@@ -165,13 +165,13 @@ void writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
     table.append_record();
 }
 
-// The case's new ops_calc.dbf, laid out as the template; an error line when it cannot be made.
+// The case's new ops_calc.dbf, laid out as the template and written in the case folder as
+// the run opened it; an error line when it cannot be made.
 bool createTable(Global& global, DbfTable& table, const Case& c) {
-    const std::string target = tablePath(c.folder, "ops_calc.dbf");
     sendTableMessagesTo(table, global);
     const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), "ops_calc.dbf");
-    if (table.open(DbfTable::kCreate, templatePath, target)) return true;
-    global.errorLine("Cannot open file", target);
+    if (table.create_in(templatePath, c.folderHandle, "ops_calc.dbf")) return true;
+    global.errorLine("Cannot open file", tablePath(c.folder, "ops_calc.dbf"));
     return false;
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "folders.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <system_error>
 
@@ -36,6 +38,22 @@ std::optional<fs::path> findChildFolder(const fs::path& parent, std::string_view
     if (!found || !fs::is_directory(*found, ec)) return std::nullopt;
     if (!apx::platform::isInside(parent, *found)) return std::nullopt;
     return found;
+}
+
+platform::FolderHandle openChildFolder(const platform::FolderHandle& parent,
+                                       std::string_view name) {
+    const std::optional<std::string> found =
+        apx::platform::isSafeChildName(name) ? parent.FindName(name) : std::nullopt;
+    return parent.Child(found.value_or(std::string(name)));
+}
+
+std::FILE* createFileIn(const platform::FolderHandle& folder, const std::string& name) {
+    folder.Remove(name);
+    const int fd = folder.CreateNew(name, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) ::close(fd);
+    return file;
 }
 
 bool isAccessiblePath(std::string_view text) {

@@ -1,9 +1,12 @@
 #pragma once
 // Command-line words and the folders they name.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/folder_handle.h"
 
 namespace apx::flight {
 
@@ -20,6 +23,15 @@ std::string folderWord(std::string_view text);
 // outside `parent`.
 std::optional<std::filesystem::path> findChildFolder(const std::filesystem::path& parent,
                                                      std::string_view name);
+
+// The folder `name` in the open folder `parent`, opened without following a link: the exact
+// name first, else one that differs only in case. Not open when there is none, it is a link
+// or the name would lead outside `parent`.
+platform::FolderHandle openChildFolder(const platform::FolderHandle& parent, std::string_view name);
+
+// A new file `name` of an open folder, for writing: whatever is in its place (a link above
+// all) is removed, never written through. Null when it cannot be made.
+std::FILE* createFileIn(const platform::FolderHandle& folder, const std::string& name);
 
 // Whether a path from the command line or study.csv names something that exists.
 bool isAccessiblePath(std::string_view text);
