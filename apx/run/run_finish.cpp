@@ -1,7 +1,5 @@
 // Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,17 +135,6 @@ struct JoinFailure {
     bool written = false;  // the joint itself is cut
 };
 
-// The joint's file `name` of the case folder, made anew: whatever was left in its place (a
-// link above all) is removed, never opened.
-std::FILE* CreateJoint(const platform::FolderHandle& folder, const std::string& name) {
-    folder.Remove(name);
-    const int fd = folder.CreateNew(name, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
 std::string Printed(double v) {
     char text[48];
     std::snprintf(text, sizeof text, "%g", v);
@@ -275,8 +262,7 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
     const std::string tempName = "temp_grid";
     const fs::path tempPath = folder.PathOf(tempName);
     std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 60 && (out = CreateJoint(folder, tempName)) == nullptr;
-         ++attempt)
+    for (int attempt = 0; attempt < 60 && (out = folder.MakeFile(tempName)) == nullptr; ++attempt)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     if (out == nullptr) {
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");

@@ -1,7 +1,5 @@
 #include "folders.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <system_error>
 
@@ -45,15 +43,6 @@ platform::FolderHandle openChildFolder(const platform::FolderHandle& parent,
     const std::optional<std::string> found =
         apx::platform::isSafeChildName(name) ? parent.FindName(name) : std::nullopt;
     return parent.Child(found.value_or(std::string(name)));
-}
-
-std::FILE* createFileIn(const platform::FolderHandle& folder, const std::string& name) {
-    folder.Remove(name);
-    const int fd = folder.CreateNew(name, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "w");
-    if (file == nullptr) ::close(fd);
-    return file;
 }
 
 bool isAccessiblePath(std::string_view text) {

@@ -1,6 +1,5 @@
 #pragma once
 // Command-line words and the folders they name.
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,10 +27,6 @@ std::optional<std::filesystem::path> findChildFolder(const std::filesystem::path
 // name first, else one that differs only in case. Not open when there is none, it is a link
 // or the name would lead outside `parent`.
 platform::FolderHandle openChildFolder(const platform::FolderHandle& parent, std::string_view name);
-
-// A new file `name` of an open folder, for writing: whatever is in its place (a link above
-// all) is removed, never written through. Null when it cannot be made.
-std::FILE* createFileIn(const platform::FolderHandle& folder, const std::string& name);
 
 // Whether a path from the command line or study.csv names something that exists.
 bool isAccessiblePath(std::string_view text);

@@ -150,7 +150,7 @@ bool Global::openMessageFiles() {
         const std::string name =
             open ? messageFolderHandle_.FindName(fileName).value_or(fileName) : fileName;
         path = messageFolder_ + name;
-        file = open ? createFileIn(messageFolderHandle_, name) : nullptr;
+        file = open ? messageFolderHandle_.MakeFile(name) : nullptr;
         if (!file) std::printf("Cannot open file:\n  %s\n", path.c_str());
         return file != nullptr;
     };

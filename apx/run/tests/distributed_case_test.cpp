@@ -30,6 +30,7 @@
 namespace fs = std::filesystem;
 using apx::engines::DbfTable;
 using apx::run::RunManager;
+using apx::run::testing::BytesBelow;
 using apx::run::testing::Dump;
 using apx::run::testing::ReadFile;
 using apx::run::testing::ScriptedRunStart;
@@ -689,15 +690,6 @@ TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
     const auto logs = ServerLogs();
     for (const auto& log : logs) EXPECT_EQ(Count(log, kJob0), 0);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
-}
-
-// Every file below `folder` with its bytes, by its path from there.
-std::map<std::string, std::string> BytesBelow(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
-    return files;
 }
 
 // A folder "outside" beside the study, and a folder CASE1 in it, each holding a file of every

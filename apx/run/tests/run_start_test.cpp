@@ -47,6 +47,7 @@ using apx::run::RunManager;
 
 namespace {
 
+using apx::run::testing::BytesBelow;
 using apx::run::testing::Dump;
 using apx::run::testing::ScriptedRunStart;
 
@@ -952,15 +953,6 @@ TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {
     ASSERT_EQ(starts.size(), 3u) << "flight twice, compute once";
     EXPECT_EQ(starts[2].rfind("compute ", 0), 0u);
     EXPECT_FALSE(Runs().IsRunning());
-}
-
-// Every file below `folder` with its bytes, by its path from there.
-std::map<std::string, std::string> BytesBelow(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
-    return files;
 }
 
 // Moves `folder` aside (to its name and ".moved") and puts a link to `target` in its place.
