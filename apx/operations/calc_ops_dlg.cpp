@@ -18,6 +18,7 @@
 #include "apx/operations/ops_rows.h"
 #include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/result_merge.h"
 #include "engines/common/start_token.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -204,7 +205,10 @@ BOOL CCalcOpsDlg::ComputeCalcOps() {
             scenarios != nullptr ? scenarios->GetScenarioCases(chosen) : std::vector<std::string>{};
         bool failed = false;
         for (const std::string& c : cases) failed = !RunFlight(c.c_str()) || failed;
-        if (failed || !SumScenarioCalcOps(chosen, cases, TRUE, FALSE)) return FALSE;
+        if (failed || !SumScenarioCalcOps(chosen, cases, TRUE, FALSE,
+                                          apx::run::OpenStudyFolder(apx::cases::StudyFolder() /
+                                                                    Trimmed(chosen).str())))
+            return FALSE;
         return OpenComputedTable(StudyFile(chosen, kScenarioSumFile));
     }
     if (!RunFlight(chosen)) return FALSE;
@@ -220,8 +224,10 @@ BOOL CCalcOpsDlg::OpenComputedTable(const fs::path& table) {
     return app->OpenDocWithParents(table.string()) != nullptr ? TRUE : FALSE;
 }
 
-BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases,
-                                     BOOL bShowNote, BOOL bCheckOnly) {
+BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& /*scenario*/,
+                                     const std::vector<std::string>& cases, BOOL bShowNote,
+                                     BOOL bCheckOnly,
+                                     const apx::platform::FolderHandle& scenarioFolder) {
     if (bShowNote) AfxMessageBox(kNotAnnualized, MB_OK);
     apx::operations::CalcOpsSum sum;
     for (const std::string& c : cases) {
@@ -241,9 +247,8 @@ BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<
         AfxMessageBox(text.c_str(), MB_OK);
         return FALSE;
     }
-    const std::string failure =
-        sum.WriteTable(CStaticDoc::GetTemplateTablePath(kScenarioSumFile).str(),
-                       StudyFile(scenario, kScenarioSumFile));
+    const std::string failure = sum.WriteTable(
+        CStaticDoc::GetTemplateTablePath(kScenarioSumFile).str(), scenarioFolder, kScenarioSumFile);
     if (failure.empty()) return TRUE;
     AfxMessageBox(failure.c_str(), MB_ICONEXCLAMATION);
     return FALSE;
@@ -251,9 +256,10 @@ BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<
 
 namespace apx::operations {
 
-bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases) {
+bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases,
+                             const platform::FolderHandle& scenarioFolder) {
     CCalcOpsDlg check(nullptr);
-    return check.SumScenarioCalcOps(scenario, cases, FALSE, TRUE) != FALSE;
+    return check.SumScenarioCalcOps(scenario, cases, FALSE, TRUE, scenarioFolder) != FALSE;
 }
 
 int RunCalcOpsDialog(CString& chosen) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/folder_handle.h"
 #include "platform/qt/dialog.h"
 
 class CStaticDoc;
@@ -27,11 +28,13 @@ public:
     // Saves the study and has flight compute the selected case's, or every case of the
     // selected scenario's, calculated operations; a scenario's are then summed.
     BOOL ComputeCalcOps();
-    // Sums the cases' calculated operations into the scenario's scen_ops_calc.dbf. With
-    // bCheckOnly a case without operations (none calculated, no run-ups) fails the sum after
-    // a message; the sums are written only when every case passed.
+    // Sums the cases' calculated operations into the scenario's scen_ops_calc.dbf, written
+    // in `scenarioFolder` (the scenario's folder as the caller opened it) by its name there.
+    // With bCheckOnly a case without operations (none calculated, no run-ups) fails the sum
+    // after a message; the sums are written only when every case passed.
     BOOL SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases,
-                            BOOL bShowNote, BOOL bCheckOnly);
+                            BOOL bShowNote, BOOL bCheckOnly,
+                            const apx::platform::FolderHandle& scenarioFolder);
 
     // The case or scenario last chosen, blanks trimmed; emptied by Cancel.
     static CString& RememberedSelection();
@@ -61,8 +64,10 @@ private:
 
 namespace apx::operations {
 
-// The run driver's check of a scenario after flight computed its flight paths.
-bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases);
+// The run driver's check of a scenario after flight computed its flight paths; the sums go
+// into the scenario folder the driver opened.
+bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases,
+                             const platform::FolderHandle& scenarioFolder);
 // The View Calculated Flights dialog and views of the main frame's command.
 int RunCalcOpsDialog(CString& chosen);
 void ShowCalcOpsView(CStaticDoc& doc, int endCode);

@@ -50,7 +50,8 @@ int CalcOpsSum::AddTable(const std::filesystem::path& path) {
     int records = 0;
     for (; table.ReadNextLive(); ++records) {
         CalcOpTexts texts;
-        for (int n = 1; n <= kTextFields; ++n) texts[static_cast<std::size_t>(n - 1)] = FieldText(table, n);
+        for (int n = 1; n <= kTextFields; ++n)
+            texts[static_cast<std::size_t>(n - 1)] = FieldText(table, n);
         double counts[3] = {0.0, 0.0, 0.0};
         for (int i = 0; i < 3; ++i) table.GetFieldDouble(kTextFields + 1 + i, &counts[i]);
         Add(texts, counts[0], counts[1], counts[2]);
@@ -58,14 +59,19 @@ int CalcOpsSum::AddTable(const std::filesystem::path& path) {
     return records;
 }
 
-std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ, const std::filesystem::path& target) const {
+std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ,
+                                   const platform::FolderHandle& folder,
+                                   const std::string& name) const {
+    const std::filesystem::path target = folder.PathOf(name);
     // Every sum is printed before the table is started: a failure leaves the old table.
     int widths[3] = {0, 0, 0}, decimals[3] = {0, 0, 0};
     {
         DbfFile layout;
-        if (!layout.Open(DbfFile::kRead, templ.c_str())) return "Could not open file (" + templ.string() + ")";
+        if (!layout.Open(DbfFile::kRead, templ.c_str()))
+            return "Could not open file (" + templ.string() + ")";
         for (int i = 0; i < 3; ++i)
-            if (const core::DbfFieldDescriptor* field = layout.GetFieldDescriptor(kTextFields + 1 + i)) {
+            if (const core::DbfFieldDescriptor* field =
+                    layout.GetFieldDescriptor(kTextFields + 1 + i)) {
                 widths[i] = field->GetWidth();
                 decimals[i] = field->GetDecimals();
             }
@@ -80,27 +86,30 @@ std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ, const std
             if (texts[static_cast<std::size_t>(i)].empty()) {
                 char value[64];
                 std::snprintf(value, sizeof value, "%.6f", sums[i]);
-                return std::string("The ") + kCountNames[i] + " sum " + value + " of the operation " + key +
-                       " does not fit its field.";
+                return std::string("The ") + kCountNames[i] + " sum " + value +
+                       " of the operation " + key + " does not fit its field.";
             }
         }
         printed.push_back(texts);
     }
     DbfFile table;
-    if (!table.Open(DbfFile::kCreate, templ.c_str(), target.c_str()))
+    if (!table.Create(templ.c_str(), folder, name))
         return "Could not open file (" + target.string() + ")";
     std::size_t row = 0;
     for (const auto& [key, entry] : m_entries) {
         table.BlankRecord();
         for (int n = 1; n <= kTextFields; ++n) {
             const std::string& text = entry.texts[static_cast<std::size_t>(n - 1)];
-            table.SetField(n, text.substr(0, static_cast<std::size_t>(table.GetFieldLength(n))).c_str());
+            table.SetField(
+                n, text.substr(0, static_cast<std::size_t>(table.GetFieldLength(n))).c_str());
         }
-        for (int i = 0; i < 3; ++i) table.SetField(kTextFields + 1 + i, printed[row][static_cast<std::size_t>(i)].c_str());
+        for (int i = 0; i < 3; ++i)
+            table.SetField(kTextFields + 1 + i, printed[row][static_cast<std::size_t>(i)].c_str());
         ++row;
         if (!table.AppendRecord()) break;
     }
-    if (!table.Close() || row != printed.size()) return "Could not write file (" + target.string() + ")";
+    if (!table.Close() || row != printed.size())
+        return "Could not write file (" + target.string() + ")";
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::operations {
 
 // Fields 1 to 8 of a calculated operation, trimmed of blanks.
@@ -29,9 +31,11 @@ public:
     // In ascending sum-key order (byte order, case-sensitive).
     const std::map<std::string, CalcOpsSumEntry>& Entries() const { return m_entries; }
 
-    // A new table at `target` with the layout of `templ`, one record per sum: empty, or the
-    // message of the failure (the table at `target` is then as it was).
-    std::string WriteTable(const std::filesystem::path& templ, const std::filesystem::path& target) const;
+    // A new table `name` of the open folder with the layout of `templ`, one record per sum,
+    // written and put in place relative to the folder: empty, or the message of the failure
+    // (the table is then as it was).
+    std::string WriteTable(const std::filesystem::path& templ, const platform::FolderHandle& folder,
+                           const std::string& name) const;
 
 private:
     std::map<std::string, CalcOpsSumEntry> m_entries;

@@ -1,8 +1,10 @@
 #include "apx/run/cell_receivers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
+#include <set>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/values/number_text.h"
@@ -66,6 +68,56 @@ std::string RowReceiver(const core::DbfFile& table, const CellPartRule& rule) {
     return GridReceiverKey(id, static_cast<long long>(i), static_cast<long long>(j));
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The detailed row fields that name the operation: aircraft, operation type, profile, stage,
+// runway, track and sub-track.
+constexpr int kFirstOperationField = 5;
+
+// What the part's detailed rows may name, as its fields hold the names (cut to their widths),
+// upper case.
+struct PartNames {
+    std::set<std::string> metrics, operations;
+};
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string key;
+    for (const std::string& t : texts) key += (key.empty() ? "" : " ") + t;
+    return key;
+}
+
+PartNames NamesInPart(const core::DbfFile& part, const DetailedRowNames& names) {
+    auto asField = [&part](const std::string& text, int field) {
+        const int width = part.GetFieldLength(field);
+        return Upper(Trimmed(text.substr(0, static_cast<size_t>(std::max(width, 0))).c_str()));
+    };
+    PartNames out;
+    for (const std::string& m : names.metrics) out.metrics.insert(asField(m, 1));
+    for (const auto& op : names.operations) {
+        std::vector<std::string> texts;
+        for (size_t f = 0; f < op.size(); ++f)
+            texts.push_back(asField(op[f], kFirstOperationField + static_cast<int>(f)));
+        out.operations.insert(Joined(texts));
+    }
+    return out;
+}
+
+// Why a detailed row names what the case does not compute; empty when it does not.
+std::string UnknownName(const core::DbfFile& part, const PartNames& names) {
+    const std::string metric = FieldText(part, 1);
+    if (names.metrics.count(Upper(metric)) == 0)
+        return "holds rows of metric '" + metric + "', which the scenario does not compute";
+    std::vector<std::string> texts;
+    for (int f = kFirstOperationField; f < kFirstOperationField + 7; ++f)
+        texts.push_back(FieldText(part, f));
+    if (names.operations.count(Upper(Joined(texts))) == 0)
+        return "holds rows of operation '" + Joined(texts) + "', which the case does not have";
+    return {};
+}
+
 // A row as the rule takes it: its key, whether it may come twice, and its bytes.
 struct KeyedRow {
     std::string key;
@@ -91,24 +143,34 @@ bool RowRepeated(std::vector<KeyedRow>& rows) {
 
 }  // namespace
 
-std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
+namespace {
+
+// Why the part's rows are not its cell's receivers; empty when they are.
+std::string ReceiverMismatch(core::DbfFile& part, const CellPartRule& rule, std::string& named) {
+    const std::optional<PartNames> names =
+        rule.names != nullptr ? std::optional(NamesInPart(part, *rule.names)) : std::nullopt;
     std::vector<std::string> receivers;
-    // Each row's key (made of trimmed texts: rows that differ only in their values or in how
-    // their texts are aligned are one row), whether it may come twice, and its bytes.
+    // Each row's key (made of trimmed texts: rows that differ only in their values, in how
+    // their texts are aligned or in letter case are one row), whether it may come twice, and
+    // its bytes.
     std::vector<KeyedRow> rows;
     int read = 0;
     for (; part.ReadNext(); ++read) {
         receivers.push_back(RowReceiver(part, rule));
         if (rule.rowPerReceiver) continue;
+        if (names && named.empty()) named = UnknownName(part, *names);
         KeyedRow& row = rows.emplace_back();
         row.key = receivers.back();
         for (int field : rule.keyFields) row.key += "|" + FieldText(part, field);
+        row.key = Upper(row.key);
         row.twice = !rule.twiceMetric.empty() && FieldText(part, 1) == rule.twiceMetric;
         if (row.twice)
             row.bytes.assign(part.GetHeaderRecord() + 1,
                              static_cast<size_t>(std::max(part.GetRecordSize() - 1, 0)));
     }
     if (read != part.GetRecordCount()) return "its rows end before the count its header gives";
+    // A row of what the case does not compute is told first, whether or not it repeats one.
+    if (!named.empty()) return {};
     std::sort(receivers.begin(), receivers.end());
     if (!rule.rowPerReceiver) {
         if (RowRepeated(rows)) return "it holds a row twice";
@@ -126,6 +188,15 @@ std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
                        rule.required.end()))
         return "it lacks receivers of the cell";
     return {};
+}
+
+}  // namespace
+
+std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule) {
+    std::string named;
+    const std::string why = ReceiverMismatch(part, rule, named);
+    if (!why.empty()) return "does not hold the cell's receivers: " + why;
+    return named;
 }
 
 std::vector<std::string> QuietGridReceivers(core::DbfFile& standardPart,

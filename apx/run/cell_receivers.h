@@ -2,7 +2,9 @@
 // The receivers of each cell of a distributed case, as the run servers take them, and a
 // server's part table held against its cell's: a part is merged only when its rows are
 // those of its cell's receivers and no other.
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,14 @@ struct ReceiverGrid {
     long long countJ = 0;
 };
 
+// What a case's detailed rows may name: the metrics its computation writes rows of (each
+// metric switched on, and the run metric) and its operations, each as fields 5 to 11 of a
+// detailed row give it (aircraft, operation type, profile, stage, runway, track, sub-track).
+struct DetailedRowNames {
+    std::vector<std::string> metrics;
+    std::vector<std::array<std::string, 7>> operations;
+};
+
 // The case's receivers of each kind, in the order the cells take them.
 struct CaseReceivers {
     std::vector<ReceiverGrid> standard;
@@ -31,6 +41,8 @@ struct CaseReceivers {
     // The run metric when the scenario switches it on as well: the engine then writes its
     // detailed rows twice, once by the metric and once as the run metric.
     std::string repeatedMetric;
+    // What its detailed rows may name, from its flight-path file; not known: not held to it.
+    std::optional<DetailedRowNames> detailedNames;
 };
 
 // The receivers of the kinds the scenario computes, from its grid table and the study's
@@ -52,8 +64,9 @@ std::vector<std::string> CellPointReceivers(const std::vector<std::string>& ids,
 // no receiver that `allowed` lacks (`allowed` holds `required`; both sorted). Tables of one
 // row per receiver hold each once; tables of a row per receiver and operation hold each
 // receiver's row of one metric and operation (its key: the receiver and the texts of
-// `keyFields`) once, but for rows whose field 1 is `twiceMetric`, which may come twice byte
-// for byte.
+// `keyFields`, compared without letter case as the tables compare keys) once, but for rows
+// whose field 1 is `twiceMetric`, which may come twice byte for byte. With `names`, such a
+// row names one of its metrics (field 1) and one of its operations (fields 5 to 11).
 struct CellPartRule {
     std::vector<std::string> required;
     std::vector<std::string> allowed;
@@ -64,9 +77,12 @@ struct CellPartRule {
     int jField = 0;
     std::string twiceMetric = {};
     std::vector<int> keyFields = {};
+    const DetailedRowNames* names = nullptr;
 };
 
-// Why the open part table breaks the rule; empty when it keeps it.
+// Why the open part table breaks the rule, as what it "does not hold the cell's receivers:
+// it holds a row twice", or "holds rows of metric 'CNEL', which the scenario does not
+// compute"; empty when it keeps it.
 std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule);
 
 // The receivers of `among` (sorted) whose rows in the open standard-grid part show no metric

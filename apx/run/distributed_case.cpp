@@ -81,14 +81,52 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 // The most detailed rows one receiver can have: a row for each operation and each metric
 // switched on, one for the run metric, and one more for a metric the run itself may add;
 // -1 when the flight-path file does not say.
-long long DetailedRowsPerReceiver(const std::string& flightPath) {
-    engines::FlightPthReader reader;
-    if (!reader.open(flightPath)) return -1;
-    const engines::PthHeader& h = reader.header();
+long long DetailedRowsPerReceiver(const engines::PthHeader& h) {
     const long long metrics = 2 + std::count_if(h.do_metrics.begin(), h.do_metrics.end(),
                                                 [](char on) { return on != 0; });
     return (std::max(h.numb_apln_ops, 0) + static_cast<long long>(std::max(h.numb_helo_ops, 0))) *
            metrics;
+}
+
+// The metrics the noise engine writes detailed rows of: each one switched on and the run
+// metric; and, for a maximum-level run, the detectability the engine's research options may
+// make of it.
+std::vector<std::string> DetailedMetrics(const engines::PthHeader& h) {
+    std::vector<std::string> metrics{h.metric_id};
+    const core::CodeList& names = cases::List(core::CodeListId::StandardMetrics);
+    for (size_t m = 0; m < h.do_metrics.size(); ++m)
+        if (h.do_metrics[m] != 0) metrics.push_back(Trimmed(names.GetTextAt(static_cast<int>(m))));
+    if (h.metric_id.starts_with("LAMAX")) metrics.emplace_back("DETECT");
+    return metrics;
+}
+
+// The case's operations as the noise engine names them in detailed rows; nothing when the
+// file cannot be read to its last operation.
+std::optional<std::vector<std::array<std::string, 7>>> DetailedOperations(
+    engines::FlightPthReader& reader) {
+    std::vector<std::array<std::string, 7>> ops;
+    const engines::PthHeader& h = reader.header();
+    auto first = [](const std::string& text) { return text.substr(0, 1); };
+    if (!reader.readNoiseCurves()) return std::nullopt;
+    for (int k = 0; k < h.numb_apln_ops; ++k) {
+        if (!reader.readOperation()) return std::nullopt;
+        const engines::PthOperation& op = reader.operation();
+        const std::string dashes = "---------";
+        if (reader.operationIsRunup())
+            ops.push_back({op.acft_id, "R", reader.runup().runup_id, "-", dashes, dashes, "-"});
+        else
+            ops.push_back({op.acft_id, std::string(1, op.op_type), reader.path().profile_id,
+                           first(reader.path().stage), reader.path().rwy_id, reader.path().trk_id,
+                           first(reader.path().sub_trk)});
+    }
+    if (h.numb_helo_ops > 0 && !reader.readHelicopters()) return std::nullopt;
+    for (int k = 0; k < h.numb_helo_ops; ++k) {
+        if (!reader.readHeloOperation()) return std::nullopt;
+        const engines::PthHeloOperation& op = reader.heloOperation();
+        ops.push_back({op.helo_id, std::string(1, op.op_type), op.profile_id, first(op.stage),
+                       op.rwy_id, op.trk_id, first(op.sub_trk)});
+    }
+    return ops;
 }
 
 // The share path: the flight-path file from the study folder's parent, with backslashes.
@@ -203,6 +241,19 @@ bool RunManager::RunsDistributed(int position) const {
            record->contour != kRecursiveGrid && record->contour != kRecursiveWithBoundary;
 }
 
+void RunManager::KeepDetailedRowNames(const std::string& flightPath) {
+    engines::FlightPthReader reader;
+    if (!reader.open(flightPath)) {
+        KeepDetailedRows(-1, std::nullopt);
+        return;
+    }
+    const long long perReceiver = DetailedRowsPerReceiver(reader.header());
+    DetailedRowNames names{DetailedMetrics(reader.header()), {}};
+    // A file the servers could not read to its end names no operation: no detailed row passes.
+    names.operations = DetailedOperations(reader).value_or(decltype(names.operations){});
+    KeepDetailedRows(perReceiver, std::move(names));
+}
+
 int RunManager::RunDistributedCase(int position, const CString& caseId) {
     MainFrameRunState& state = *TheRunState();
     CMainFrame* frame = Frame();
@@ -222,7 +273,7 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
     // detailed parts to the rows its operations and metrics can give.
     engines::PthGrid fixed;
     KeepFixedGrid(engines::readFixedGrid(flightPath, fixed) ? std::optional(fixed) : std::nullopt);
-    KeepDetailedRowsPerReceiver(DetailedRowsPerReceiver(flightPath));
+    KeepDetailedRowNames(flightPath);
     state.scenarioStatus[static_cast<size_t>(position)] = kRunning;
     state.runEnd = 0;
     auto* peer = dynamic_cast<DistributedRun*>(frame->Servers().peer.get());

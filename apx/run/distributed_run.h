@@ -20,10 +20,10 @@ namespace apx::run {
 
 // The most cells a distributed case may have.
 inline constexpr int kMaxCells = RunServerState::kMaxCells;
-// A cell whose server has said nothing of it for this long goes out again.
+// A cell sent this long ago that its server has not called running goes out again.
 inline constexpr std::int64_t kStaleCellSeconds = 5 * 60;
-// The longest one server may hold a cell, whatever it says of it, is the profile's
-// "APXServers" key "MaxCellMinutes"; without one, a day, more than any cell takes.
+// The longest one server may hold a cell, running or not, is the profile's "APXServers" key
+// "MaxCellMinutes"; without one, a day, more than any cell takes.
 inline constexpr const char* kCellHoldSection = "APXServers";
 inline constexpr const char* kCellHoldKey = "MaxCellMinutes";
 inline constexpr int kCellHoldMinutes = 24 * 60;

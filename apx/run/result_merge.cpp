@@ -247,10 +247,6 @@ public:
         return Report(
             "'" + path + "' " + platform::inputStatusText(platform::InputStatus::NotRegular), {});
     }
-    // A part whose rows are not its cell's receivers.
-    bool WrongCell(int k, const std::string& why) const {
-        return WrongPart(k, "does not hold the cell's receivers: " + why);
-    }
     // A part that cannot be merged: `why` says what its table does.
     bool WrongPart(int k, const std::string& why) const {
         const std::string table = "table '" + PartPath(k) + "' ";
@@ -443,7 +439,7 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
             core::DbfFile part;
             if (!kind->OpenPart(part, k)) return false;
             const std::string why = CellPartMismatch(part, ruleOf(k));
-            if (!why.empty()) return kind->WrongCell(k, why);
+            if (!why.empty()) return kind->WrongPart(k, why);
         }
         return true;
     };
@@ -463,8 +459,15 @@ bool CheckCellParts(const CaseKinds& parts, const PartNaming& naming) {
                      std::vector<std::string> required;
                      std::set_difference(cell.begin(), cell.end(), none.begin(), none.end(),
                                          std::back_inserter(required));
-                     return CellPartRule{required,         cell,           false, 2, 3, 4,
-                                         r.repeatedMetric, kDetailedRowKey};
+                     return CellPartRule{required,
+                                         cell,
+                                         false,
+                                         2,
+                                         3,
+                                         4,
+                                         r.repeatedMetric,
+                                         kDetailedRowKey,
+                                         r.detailedNames ? &*r.detailedNames : nullptr};
                  }) &&
            check(parts.location, points(r.location)) &&
            check(parts.population, points(r.population)) && check(parts.standard, [&](int k) {

@@ -1,7 +1,5 @@
 // Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,20 +44,27 @@ int Parts(const MainFrameRunState& state) {
 
 void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
 
+CAPXDoc* ScenarioParams(const std::string& scenario) {
+    return dynamic_cast<CAPXDoc*>(
+        cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str()));
+}
+
 // Marks the case's scen_par row as run (its yes/no switch to Y).
-void MarkCaseRun(const std::string& scenario, const std::string& caseId) {
-    auto* params =
-        dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str()));
-    if (params == nullptr) return;
-    const core::CDbfObj* stored = FindStoredRecord<cases::CTScenarioParam>(*params, caseId.c_str());
+void MarkCaseRun(CAPXDoc& params, const std::string& caseId) {
+    const core::CDbfObj* stored = FindStoredRecord<cases::CTScenarioParam>(params, caseId.c_str());
     if (stored == nullptr) return;
     auto text = std::make_unique<cases::CTScenarioParam>(core::kRecordUserData, false);
     text->SetFromRecord(stored);
     text->useSwitch = 'Y';
-    params->UpdateRecord(nullptr, text.get(), TRUE, TRUE);
+    params.UpdateRecord(nullptr, text.get(), TRUE, TRUE);
 }
 
 }  // namespace
+
+bool SaveScenarioParams(const std::string& scenario, const platform::FolderHandle& folder) {
+    CAPXDoc* params = ScenarioParams(scenario);
+    return params == nullptr || params->SaveModifiedInto(folder);
+}
 
 int RunManager::FinishScenarioRun(const CString& scenario) {
     const MainFrameRunState& state = *TheRunState();
@@ -71,12 +76,29 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
     const bool fixedGrid = record->contour == kFixedGrid || record->contour == kFixedWithBoundary;
     const bool split = state.multithreaded || !state.standalone;
     const std::string id = Trimmed(scenario);
+    // The scenario-parameter table is saved into the scenario folder opened here, as the
+    // other finishing writes: a folder found a link is written through by nobody, and one
+    // swapped after it was opened gets nothing but its own table.
+    const platform::FolderHandle folder = OpenStudyFolder(cases::StudyFolder() / id);
+    const std::string what = "Scenario '" + id + "'";
+    if (!folder.IsOpen()) {
+        StillTheFolderWritten(folder, what);
+        return kFolderSwapped;
+    }
+    CAPXDoc* params = ScenarioParams(id);
+    int result = 0;
     for (const std::string& c : CasesToCompute(scenario, doc->GetScenarioCases(scenario))) {
         if (screening) break;
         // A grid that could not be joined fails the scenario.
-        if (fixedGrid && split && MergePartGrids(Parts(state), scenario, c.c_str()) != 0) return -3;
-        MarkCaseRun(id, c);
+        if (fixedGrid && split && MergePartGrids(Parts(state), scenario, c.c_str()) != 0) {
+            result = -3;
+            break;
+        }
+        if (params != nullptr) MarkCaseRun(*params, c);
     }
+    if (!SaveScenarioParams(id, folder) || !StillTheFolderWritten(folder, what))
+        return kFolderSwapped;
+    if (result != 0) return result;
     if (record->terrain != kNoTerrain) DeleteFillInTerrain();
     if (screening) RemoveScreeningGrid(scenario);
     return 0;
@@ -112,17 +134,6 @@ struct JoinFailure {
     std::string message;   // empty: no failure
     bool written = false;  // the joint itself is cut
 };
-
-// The joint's file `name` of the case folder, made anew: whatever was left in its place (a
-// link above all) is removed, never opened.
-std::FILE* CreateJoint(const platform::FolderHandle& folder, const std::string& name) {
-    folder.Remove(name);
-    const int fd = folder.CreateNew(name, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) ::close(fd);
-    return file;
-}
 
 std::string Printed(double v) {
     char text[48];
@@ -251,8 +262,7 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
     const std::string tempName = "temp_grid";
     const fs::path tempPath = folder.PathOf(tempName);
     std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 60 && (out = CreateJoint(folder, tempName)) == nullptr;
-         ++attempt)
+    for (int attempt = 0; attempt < 60 && (out = folder.MakeFile(tempName)) == nullptr; ++attempt)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     if (out == nullptr) {
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");

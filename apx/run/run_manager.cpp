@@ -85,6 +85,27 @@ bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>
     return true;
 }
 
+// The scenario's folder and its cases' folders in it, opened once.
+struct FlightFolders {
+    platform::FolderHandle scenario;
+    std::vector<platform::FolderHandle> cases;
+    // Whether each is still where its path leads; false after a message naming the first
+    // that is not.
+    bool StillAt(const std::string& what) const {
+        if (!StillTheFolderWritten(scenario, what)) return false;
+        return std::ranges::all_of(cases, [&](const platform::FolderHandle& folder) {
+            return StillTheFolderWritten(folder, what);
+        });
+    }
+};
+
+FlightFolders OpenFlightFolders(const CString& scenario, const std::vector<std::string>& caseIds) {
+    FlightFolders folders{OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario)), {}};
+    for (const std::string& c : caseIds)
+        folders.cases.push_back(folders.scenario.Child(Trimmed(c.c_str())));
+    return folders;
+}
+
 void SaveOpenStudy() {
     if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
 }
@@ -368,6 +389,9 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         }
         // flight reads the screening grid row from the file.
         if (scenario->runType == kAmbientScreening) SaveOpenStudy();
+        // The folders flight writes in, opened as they were checked: what flight and the
+        // operations check write goes there, and a folder swapped meanwhile is found after.
+        const FlightFolders folders = OpenFlightFolders(id, scenarios.GetScenarioCases(id));
         EngineArgs args{"flight", "F", app::ProgramFolder(), studyFolder, Trimmed(id)};
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));
@@ -386,8 +410,14 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
             break;
         }
         if (ScenarioOpsCheckSlot() != nullptr &&
-            !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
+            !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id),
+                                    folders.scenario)) {
             m_stopReason = "the operations of " + named + " did not pass their check";
+            ok = false;
+            break;
+        }
+        if (!folders.StillAt("Scenario '" + Trimmed(id) + "'")) {
+            m_stopReason = "a folder of " + named + " was moved or replaced";
             ok = false;
             break;
         }
@@ -502,9 +532,9 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     // The finishing steps write into the scenario's folder and its cases' folders.
     if (!failed && !FoldersAreTheStudys(id, CasesToCompute(id, cases))) failed = true;
     if (!failed && SaveScenarioBaseCopies(id) == 0) failed = true;
-    if (!failed && FinishScenarioRun(id) != 0) {
+    if (const int finished = failed ? 0 : FinishScenarioRun(id); finished != 0) {
         // A grid that could not be joined keeps its parts for another try.
-        m_keepFailedResults = true;
+        m_keepFailedResults = finished == -3;
         failed = true;
     }
     if (failed) return FailScenario(position);
@@ -596,9 +626,9 @@ void RunManager::ForgetScenariosNotComputed(int failed) {
 void RunManager::SaveRunRecord(const CString& scenario) {
     // On disk at once: a crash, or a study closed without saving, keeps what the run did.
     if (::CScenarioDoc* doc = ScenarioDoc()) doc->SaveModified();
-    if (CStaticDoc* params =
-            cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(scenario).c_str()))
-        params->SaveModified();
+    // The scenario's own table goes through its folder, never through a link in its place.
+    SaveScenarioParams(Trimmed(scenario),
+                       OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario)));
 }
 
 CString RunManager::RunOutcome(int failed) const {
@@ -836,7 +866,7 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.location = state->kindCells[4];
     }
     // A server's parts are held against the receivers of the cells it was sent.
-    const CaseReceivers receivers =
+    CaseReceivers receivers =
         state->standalone
             ? CaseReceivers()
             : ReadCaseReceivers(*record, cases::StudyFolder() / Trimmed(scenario) / "grid.dbf",
@@ -845,6 +875,7 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.receivers = &receivers;
         naming.cellServers = CellServerNames();
         naming.detailedRowsPerReceiver = m_detailedRowsPerReceiver;
+        receivers.detailedNames = m_detailedNames;
     }
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),

@@ -17,8 +17,10 @@
 #include "apx/app/run_control.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/screening_points.h"
 #include "engines/common/pth_records.h"
+#include "platform/base/folder_handle.h"
 
 class CListBox;
 class CMainFrame;
@@ -106,9 +108,11 @@ public:
     static void Register();
     // The clock of the run start and end times (seconds); null restores the system's.
     // The check, after flight computed a scenario's flight paths, that every case of it has
-    // operations (the scenario's sums written); set by the operations family.
+    // operations (the scenario's sums written into the scenario folder given, as the run
+    // opened it); set by the operations family.
     using ScenarioOpsCheck = bool (*)(const CString& scenario,
-                                      const std::vector<std::string>& cases);
+                                      const std::vector<std::string>& cases,
+                                      const platform::FolderHandle& scenarioFolder);
     static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
@@ -188,15 +192,23 @@ public:
     // Removes a failed scenario's results.
     void DeleteScenarioResultFiles(const CString& scenario);
 
-    // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
+    // Finishing of a computed scenario: 0, -3 when a part grid could not be merged, or
+    // kFolderSwapped when its folder could not be written (a message said why).
+    static constexpr int kFolderSwapped = -4;
     int FinishScenarioRun(const CString& scenario);
     int MergePartGrids(int parts, const CString& scenario, const CString& caseId);
     // The fixed contour grid the run servers' parts of the case are held to, as the case's
     // flight-path file gave it when the case was sent; nothing without one.
     void KeepFixedGrid(std::optional<engines::PthGrid> grid) { m_fixedGrid = std::move(grid); }
-    // The most detailed rows one receiver of the case can have, as its flight-path file gave
-    // them when the case was sent; -1 when not known.
-    void KeepDetailedRowsPerReceiver(long long rows) { m_detailedRowsPerReceiver = rows; }
+    // The most detailed rows one receiver of the case can have, and the metrics and
+    // operations they may name, as its flight-path file gave them when the case was sent;
+    // -1 and nothing when not known.
+    void KeepDetailedRows(long long rowsPerReceiver, std::optional<DetailedRowNames> names) {
+        m_detailedRowsPerReceiver = rowsPerReceiver;
+        m_detailedNames = std::move(names);
+    }
+    // The same, read from the case's flight-path file.
+    void KeepDetailedRowNames(const std::string& flightPath);
     // Rewrites the scenario's scen_log.dbf: 1 written (or no scenario table), 0 failed.
     int WriteScenarioLog(const CString& scenario);
 
@@ -290,6 +302,7 @@ private:
     bool m_lastRunComplete = false;
     std::optional<engines::PthGrid> m_fixedGrid;
     long long m_detailedRowsPerReceiver = -1;
+    std::optional<DetailedRowNames> m_detailedNames;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
     // What stopped the run before the noise of every scenario was computed, other than a
@@ -336,6 +349,10 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 MainFrameRunState* TheRunState();
 // The identifier blank-padded to the key width of scenarios.
 CString PaddedId(const CString& id);
+
+// Saves the scenario's scenario-parameter table, when changed, into the scenario folder as
+// its caller opened it, never by path: true, or false after a message.
+bool SaveScenarioParams(const std::string& scenario, const platform::FolderHandle& folder);
 
 }  // namespace apx::run
 

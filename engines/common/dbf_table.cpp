@@ -108,6 +108,11 @@ std::string existingTablePath(const std::string& path) {
     return dir.empty() ? found->filename().string() : found->string();
 }
 
+std::string lowerCase(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 // A table about to be written: an existing file of that name in any case is replaced,
 // otherwise the new file gets a lower-case name.
 std::string newTablePath(const std::string& path) {
@@ -115,9 +120,7 @@ std::string newTablePath(const std::string& path) {
     std::error_code ec;
     if (fs::exists(found, ec)) return found;
     fs::path p(path);
-    std::string name = p.filename().string();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return (p.parent_path() / name).string();
+    return (p.parent_path() / lowerCase(p.filename().string())).string();
 }
 
 bool readBytes(std::FILE* f, uint8_t* p, size_t n) { return std::fread(p, 1, n, f) == n; }
@@ -135,6 +138,10 @@ DbfTable::DbfTable(Form form) : form_(form) {}
 
 DbfTable::~DbfTable() {
     // An unclosed new table is a run that ended early: the old table stays.
+    abandon();
+}
+
+void DbfTable::abandon() {
     if (writes_new_table() && file_) {
         file_ = nullptr;
         new_file_.abandon();
@@ -313,8 +320,24 @@ bool DbfTable::create(const std::string& path, const std::vector<FieldSpec>& spe
     return start_new_table(newTablePath(path));
 }
 
+bool DbfTable::create_in(const std::string& templatePath, const platform::FolderHandle& folder,
+                         const std::string& name) {
+    if (!open(kRead, templatePath)) return false;
+    std::fclose(file_);
+    file_ = nullptr;
+    mode_ = kCreate;
+    const std::string file = folder.FindName(name).value_or(lowerCase(name));
+    const std::string new_path = folder.PathOf(file).string();
+    if (!new_file_.open(folder, file)) return fail_open(cannotOpen(new_path));
+    return begin_new_table(new_path);
+}
+
 bool DbfTable::start_new_table(const std::string& new_path) {
     if (!new_file_.open(new_path)) return fail_open(cannotOpen(new_path));
+    return begin_new_table(new_path);
+}
+
+bool DbfTable::begin_new_table(const std::string& new_path) {
     file_ = new_file_.file();
     std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
     path_ = new_path;

@@ -77,12 +77,19 @@ public:
     // that is there cannot be opened or has a damaged header, which its callers would otherwise
     // take for a missing one.
     bool open(int mode, const std::string& path, const std::string& target = {});
+    // Mode 3 into an open folder: the new table `name` (an existing file of that name in any
+    // case, else the name in lower case) is written and put in place relative to the folder,
+    // never by path.
+    bool create_in(const std::string& templatePath, const platform::FolderHandle& folder,
+                   const std::string& name);
     // A new empty table with the given layout, open for appending as in mode 3.
     bool create(const std::string& path, const std::vector<FieldSpec>& fields);
     // Finishes a written table (record count, end mark) and closes it; a new table then
     // replaces the old one. False when a write failed, and the old table is kept. Closing a
     // table that is not open does nothing.
     bool close();
+    // Drops a table being written unfinished: the old one stays as it was.
+    void abandon();
 
     bool is_open() const { return file_ != nullptr; }
     int32_t record_count() const { return header_.record_count; }
@@ -125,6 +132,8 @@ private:
     apx::platform::DbfExtent records_held(uint64_t file_size) const;
     bool make_backup();
     bool start_new_table(const std::string& new_path);
+    // Writes the header into new_file_, just opened for `new_path`.
+    bool begin_new_table(const std::string& new_path);
     bool write_header();
     bool finish_written_table();
     bool writes_new_table() const { return mode_ == kRewrite || mode_ == kCreate; }

@@ -47,6 +47,18 @@ bool FlightPthReader::open(const std::string& path) {
     // for a writer.
     platform::InputStatus status{};
     file_ = platform::openRegularFile(path, "rb", status, &fileSize_);
+    return readHeader(path, status);
+}
+
+bool FlightPthReader::open(const platform::FolderHandle& folder, const std::string& name) {
+    close();
+    reset();
+    platform::InputStatus status{};
+    file_ = folder.OpenFile(name, status, &fileSize_);
+    return readHeader(folder.PathOf(name).string(), status);
+}
+
+bool FlightPthReader::readHeader(const std::string& path, platform::InputStatus status) {
     if (!file_) {
         if (status == platform::InputStatus::NotRegular)
             return fail(path + " is not a regular file");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/common/pth_records.h"
+#include "platform/base/folder_handle.h"
 
 namespace apx::engines {
 
@@ -33,6 +34,8 @@ public:
     // is damaged or promises more records than the file can hold; `header()` is filled
     // whenever the file held the header's bytes (`headerRead()`).
     bool open(const std::string& path);
+    // The regular file `name` of an open folder, never a link there.
+    bool open(const platform::FolderHandle& folder, const std::string& name);
     void close();
 
     bool isOpen() const { return file_ != nullptr; }
@@ -83,6 +86,8 @@ private:
 
     void reset();
     bool fail(std::string text);
+    // After the file was opened (or not, as `status` says): its header, read and checked.
+    bool readHeader(const std::string& path, platform::InputStatus status);
     bool validateHeader();
     bool enter(Section s, const char* what);
     bool reserve(uint64_t bytes, const std::string& what);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engines/common/replaced_file.h"
@@ -341,16 +342,26 @@ std::string withCrLf(const std::string& text) {
 }  // namespace
 
 int writeFlightPthReport(const std::string& pthPath, bool detail, PthReportLineEnd lineEnd) {
-    if (pthPath.size() < 3) return 0;
+    const std::filesystem::path path(pthPath);
+    return writeFlightPthReport(
+        platform::FolderHandle::Open(path.has_parent_path() ? path.parent_path() : "."),
+        path.filename().string(), detail, lineEnd);
+}
+
+int writeFlightPthReport(const platform::FolderHandle& folder, const std::string& pthName,
+                         bool detail, PthReportLineEnd lineEnd) {
+    if (pthName.size() < 3) return 0;
     FlightPthReader reader;
-    if (!reader.open(pthPath)) return 0;
+    if (!reader.open(folder, pthName)) return 0;
     std::string text;
     if (!dumpFlightPth(reader, detail, text)) return 0;
     if (lineEnd == PthReportLineEnd::CrLf) text = withCrLf(text);
-    const std::string txtPath = pthPath.substr(0, pthPath.size() - 3) + "txt";
     // Only a whole dump replaces an earlier one.
     ReplacedFile file;
-    return file.open(txtPath) && file.write(text) && file.commit() ? 1 : 0;
+    return file.open(folder, pthName.substr(0, pthName.size() - 3) + "txt") && file.write(text) &&
+                   file.commit()
+               ? 1
+               : 0;
 }
 
 }  // namespace apx::engines

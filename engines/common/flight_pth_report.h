@@ -24,5 +24,9 @@ enum class PthReportLineEnd { Lf, CrLf };
 // the text cannot be written, and then no text file is left.
 int writeFlightPthReport(const std::string& pthPath, bool detail,
                          PthReportLineEnd lineEnd = PthReportLineEnd::Lf);
+// The same for the flight-path file `pthName` of an open folder: it is read and the dump
+// written and put in place by name relative to the folder, never by path.
+int writeFlightPthReport(const platform::FolderHandle& folder, const std::string& pthName,
+                         bool detail, PthReportLineEnd lineEnd = PthReportLineEnd::Lf);
 
 }  // namespace apx::engines

@@ -13,6 +13,10 @@ class FlightPthWriter {
 public:
     // Creates the temporary file. False (with `error()`) when it cannot be created.
     bool open(const std::string& path) { return file_.open(path); }
+    // The file `name` of an open folder, made and put in place relative to it.
+    bool open(const platform::FolderHandle& folder, const std::string& name) {
+        return file_.open(folder, name);
+    }
 
     // Appends one record. The caller writes the records in file order.
     template <class R>

@@ -21,22 +21,32 @@ namespace apx::engines {
 
 namespace {
 
+// Removes the temporary file `name` of `folder`, or `path` when the folder is not open.
+void removeTemporary(const platform::FolderHandle& folder, const std::string& name,
+                     const std::string& path) {
+    if (folder.IsOpen())
+        folder.Remove(name);
+    else
+        ::unlink(path.c_str());
+}
+
 // Temporary files not yet committed or abandoned. The engines end a failed run through
 // exit(), which runs no destructor of a local object: what is left here is removed then.
 class PendingFiles {
 public:
-    static void add(const std::string& path) {
-        if (PendingFiles* p = instance()) p->change(path, true);
+    static void add(const std::string& path, const platform::FolderHandle& folder,
+                    const std::string& name) {
+        if (PendingFiles* p = instance()) p->change(path, Entry{::getpid(), folder, name});
     }
     static void remove(const std::string& path) {
-        if (PendingFiles* p = instance()) p->change(path, false);
+        if (PendingFiles* p = instance()) p->change(path, std::nullopt);
     }
 
     ~PendingFiles() {
         std::lock_guard lock(mutex_);
         // A forked child that ends through exit() must not remove its parent's files.
-        for (const auto& [path, owner] : paths_)
-            if (owner == ::getpid()) ::unlink(path.c_str());
+        for (const auto& [path, entry] : paths_)
+            if (entry.owner == ::getpid()) removeTemporary(entry.folder, entry.name, path);
         gone().store(true);
     }
 
@@ -51,16 +61,21 @@ private:
         static PendingFiles files;
         return &files;
     }
-    void change(const std::string& path, bool pending) {
+    struct Entry {
+        pid_t owner;
+        platform::FolderHandle folder;  // not open: the file goes by its path
+        std::string name;
+    };
+    void change(const std::string& path, std::optional<Entry> entry) {
         std::lock_guard lock(mutex_);
-        if (pending)
-            paths_[path] = ::getpid();
+        if (entry)
+            paths_.insert_or_assign(path, std::move(*entry));
         else
             paths_.erase(path);
     }
 
     std::mutex mutex_;
-    std::map<std::string, pid_t> paths_;
+    std::map<std::string, Entry> paths_;
 };
 
 std::string folderOf(const std::string& path) {
@@ -102,7 +117,10 @@ ReplacedFile::ReplacedFile(ReplacedFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       tempPath_(std::exchange(other.tempPath_, {})),
-      error_(std::move(other.error_)) {}
+      error_(std::move(other.error_)),
+      folder_(std::exchange(other.folder_, {})),
+      name_(std::move(other.name_)),
+      tempName_(std::exchange(other.tempName_, {})) {}
 
 ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept {
     if (this != &other) {
@@ -111,6 +129,9 @@ ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept {
         path_ = std::move(other.path_);
         tempPath_ = std::exchange(other.tempPath_, {});
         error_ = std::move(other.error_);
+        folder_ = std::exchange(other.folder_, {});
+        name_ = std::move(other.name_);
+        tempName_ = std::exchange(other.tempName_, {});
     }
     return *this;
 }
@@ -122,26 +143,50 @@ bool ReplacedFile::fail(std::string text) {
 
 bool ReplacedFile::open(const std::string& path) {
     abandon();
+    folder_ = {};
+    name_.clear();
+    return createTemporary(path);
+}
+
+bool ReplacedFile::open(const platform::FolderHandle& folder, const std::string& name) {
+    abandon();
+    folder_ = folder;
+    name_ = name;
+    if (!folder.IsOpen()) {
+        error_.clear();
+        path_ = folder.PathOf(name).string();
+        return fail("cannot create " + path_ + ": its folder is not open");
+    }
+    return createTemporary(folder.PathOf(name).string());
+}
+
+bool ReplacedFile::createTemporary(const std::string& path) {
     error_.clear();
     path_ = path;
     static std::atomic<unsigned> made{0};
     // One name per process and file: a stale one can only be left by a dead process.
-    const std::string temp =
-        path + "." + std::to_string(::getpid()) + "." + std::to_string(++made) + ".tmp";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string suffix =
+        "." + std::to_string(::getpid()) + "." + std::to_string(++made) + ".tmp";
+    const std::string temp = path + suffix;
+    tempName_ = name_ + suffix;
+    removeTemporary(folder_, tempName_, temp);
+    const int fd = folder_.IsOpen()
+                       ? folder_.CreateNew(tempName_, 0666)
+                       : ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return fail("cannot create " + path + ": " + reason());
-    // The new file keeps the permissions of the one it replaces.
+    // The new file keeps the permissions of the one it replaces; a link there lends none.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (folder_.IsOpen() ? folder_.Stat(name_, old) && S_ISREG(old.st_mode)
+                         : ::stat(path.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
     file_ = ::fdopen(fd, "w+b");
     if (!file_) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        removeTemporary(folder_, tempName_, temp);
         return fail("cannot create " + path);
     }
     tempPath_ = temp;
-    PendingFiles::add(tempPath_);
+    PendingFiles::add(tempPath_, folder_, tempName_);
     return true;
 }
 
@@ -166,7 +211,8 @@ bool ReplacedFile::commit() {
     if (!file_) return false;
     if (std::fclose(file_) != 0 && ok) ok = fail("cannot write " + path_ + ": " + reason());
     file_ = nullptr;
-    if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0)
+    if (ok && !(folder_.IsOpen() ? folder_.Rename(tempName_, name_)
+                                 : std::rename(tempPath_.c_str(), path_.c_str()) == 0))
         ok = fail("cannot rename the new file to " + path_ + ": " + reason());
     if (!ok) {
         abandon();
@@ -175,8 +221,10 @@ bool ReplacedFile::commit() {
     PendingFiles::remove(tempPath_);
     tempPath_.clear();
     // The rename itself reaches the disk with the folder.
-    if (const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
+    if (folder_.IsOpen()) {
+        folder_.Sync();
+    } else if (const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+               dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -194,7 +242,7 @@ void ReplacedFile::abandon() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (tempPath_.empty()) return;
-    ::unlink(tempPath_.c_str());
+    removeTemporary(folder_, tempName_, tempPath_);
     PendingFiles::remove(tempPath_);
     tempPath_.clear();
 }

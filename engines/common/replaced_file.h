@@ -27,6 +27,11 @@ public:
     // Creates the empty temporary file, open for reading and writing. False (with
     // `error()`) when it cannot be created.
     bool open(const std::string& path);
+    // The same for the file `name` of an open folder: the temporary file is made, renamed and
+    // removed by name relative to the folder, never by path, so that a folder swapped for a
+    // link after it was opened leads nothing elsewhere. A link in the file's place is replaced,
+    // never written through.
+    bool open(const platform::FolderHandle& folder, const std::string& name);
     // Appends bytes at the file's current position.
     bool write(std::string_view bytes);
     // The open temporary file, for callers that seek and read back; they report a failed
@@ -53,10 +58,15 @@ public:
     const std::string& temporaryPath() const { return tempPath_; }
 
 private:
+    bool createTemporary(const std::string& path);
+
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string tempPath_;
     std::string error_;
+    // For a file of an open folder: the folder, the file's name and its temporary file's.
+    platform::FolderHandle folder_;
+    std::string name_, tempName_;
 };
 
 // Removes the temporary files of `folder` that a process killed before it could commit or

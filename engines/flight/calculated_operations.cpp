@@ -148,7 +148,8 @@ bool fitsField(Global& global, const DbfTable& table, int field, double count,
     return false;
 }
 
-void writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
+// False when a value of the row does not fit its field (said in an error line).
+bool writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
     const std::string operation(1, row.operation);
     const std::array<const std::string*, 8> texts = {&row.aircraftId, &operation,    &row.profileId,
                                                      &row.stage,      &row.runwayId, &row.trackId,
@@ -158,20 +159,21 @@ void writeRow(Global& global, DbfTable& table, const CalculatedOperation& row) {
         fits = fitsField(global, table, static_cast<int>(i) + 1, *texts[i], row) && fits;
     for (size_t p = 0; p < 3; ++p)
         fits = fitsField(global, table, 9 + static_cast<int>(p), row.counts[p], row) && fits;
-    if (!fits) return;
+    if (!fits) return false;
     table.blank_record();
     for (size_t i = 0; i < texts.size(); ++i) table.set_text(static_cast<int>(i) + 1, *texts[i]);
     for (size_t p = 0; p < 3; ++p) table.set_real(9 + static_cast<int>(p), row.counts[p], 'f');
     table.append_record();
+    return true;
 }
 
-// The case's new ops_calc.dbf, laid out as the template; an error line when it cannot be made.
+// The case's new ops_calc.dbf, laid out as the template and written in the case folder as
+// the run opened it; an error line when it cannot be made.
 bool createTable(Global& global, DbfTable& table, const Case& c) {
-    const std::string target = tablePath(c.folder, "ops_calc.dbf");
     sendTableMessagesTo(table, global);
     const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), "ops_calc.dbf");
-    if (table.open(DbfTable::kCreate, templatePath, target)) return true;
-    global.errorLine("Cannot open file", target);
+    if (table.create_in(templatePath, c.folderHandle, "ops_calc.dbf")) return true;
+    global.errorLine("Cannot open file", tablePath(c.folder, "ops_calc.dbf"));
     return false;
 }
 }  // namespace
@@ -184,10 +186,16 @@ bool computeCaseOperations(Global& global, Study&, Case& c) {
         expandFlightOperation(c, input);
     for (const AirportOperation& input : c.airportOperations)
         expandAirportOperation(global, c, input);
-    for (const CalculatedOperation& row : c.calculatedOperations) writeRow(global, table, row);
-    // A table that could not be written whole must not pass for the case's operations.
+    bool whole = true;
+    for (const CalculatedOperation& row : c.calculatedOperations)
+        whole = writeRow(global, table, row) && whole;
+    // A table that could not be written whole must not pass for the case's operations: the
+    // earlier one stays.
     const std::string path = table.path();
-    if (!table.close()) global.errorLine("Cannot write file", path);
+    if (!whole)
+        table.abandon();
+    else if (!table.close())
+        global.errorLine("Cannot write file", path);
     c.groupOperations.clear();
     c.airportOperations.clear();
     c.flightOperationInputs.clear();

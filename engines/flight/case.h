@@ -7,6 +7,7 @@
 
 #include "engines/flight/named_record.h"
 #include "engines/flight/sorted_list.h"
+#include "platform/base/folder_handle.h"
 
 namespace apx::flight {
 
@@ -26,6 +27,10 @@ public:
 
     // The case folder inside the study folder, ending in '/', spelled as on disk.
     std::string folder;
+    // That folder, and in mode F the case's folder in the scenario's, as the run opened them
+    // without following a link: the case's files are written relative to them.
+    platform::FolderHandle folderHandle;
+    platform::FolderHandle runFolder;
     // The scenario lists the case (mode F), or always (modes P and O).
     bool active = false;
 

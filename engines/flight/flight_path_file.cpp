@@ -207,25 +207,26 @@ void writeGridsAndPoints(PthWrite& out, const Case& c) {
             out.file.write(PthScrPoint{p.key, feet(p.position.x), feet(p.position.y)});
 }
 
+constexpr const char* kFlightPthName = "flight.pth";
+
 std::string caseFolderInScenario(const Global& global, const Case& c) {
-    const std::string scenario = global.messageFolder();
-    const std::string name = c.name();
-    if (auto folder = findChildFolder(scenario, name)) return asFolderWord(*folder);
-    return scenario + name + "/";
+    if (c.runFolder.IsOpen()) return asFolderWord(c.runFolder.Path());
+    return global.messageFolder() + c.name() + "/";
 }
 
 }  // namespace
 
 std::string flightPthPath(const Global& global, const Case& c) {
-    return caseFolderInScenario(global, c) + "flight.pth";
+    return caseFolderInScenario(global, c) + kFlightPthName;
 }
 
 void writeFlightPathFile(Global& global, Study& study, Case& c) {
     if (!c.active) return;
     const std::string folder = caseFolderInScenario(global, c);
-    const std::string path = folder + "flight.pth";
+    const std::string path = folder + kFlightPthName;
     apx::engines::FlightPthWriter file;
-    if (!file.open(path)) {
+    // Written by its name in the case's folder as the run opened it, never by path.
+    if (!file.open(c.runFolder, kFlightPthName)) {
         global.errorLine("Cannot open", path);
         return;
     }
@@ -253,8 +254,8 @@ void writeFlightPathFile(Global& global, Study& study, Case& c) {
     if (!file.commit()) global.errorLine(file.message(), "");
 }
 
-void writeFlightPathDump(Global& global, Study&, Case& c, bool detail) {
-    if (c.active) apx::engines::writeFlightPthReport(flightPthPath(global, c), detail);
+void writeFlightPathDump(Global&, Study&, Case& c, bool detail) {
+    if (c.active) apx::engines::writeFlightPthReport(c.runFolder, kFlightPthName, detail);
 }
 
 }  // namespace apx::flight

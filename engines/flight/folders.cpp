@@ -38,6 +38,13 @@ std::optional<fs::path> findChildFolder(const fs::path& parent, std::string_view
     return found;
 }
 
+platform::FolderHandle openChildFolder(const platform::FolderHandle& parent,
+                                       std::string_view name) {
+    const std::optional<std::string> found =
+        apx::platform::isSafeChildName(name) ? parent.FindName(name) : std::nullopt;
+    return parent.Child(found.value_or(std::string(name)));
+}
+
 bool isAccessiblePath(std::string_view text) {
     if (text.empty()) return false;
     std::error_code ec;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::flight {
 
 // An argument's text: leading double quotes skipped, then up to the next double quote.
@@ -20,6 +22,11 @@ std::string folderWord(std::string_view text);
 // outside `parent`.
 std::optional<std::filesystem::path> findChildFolder(const std::filesystem::path& parent,
                                                      std::string_view name);
+
+// The folder `name` in the open folder `parent`, opened without following a link: the exact
+// name first, else one that differs only in case. Not open when there is none, it is a link
+// or the name would lead outside `parent`.
+platform::FolderHandle openChildFolder(const platform::FolderHandle& parent, std::string_view name);
 
 // Whether a path from the command line or study.csv names something that exists.
 bool isAccessiblePath(std::string_view text);

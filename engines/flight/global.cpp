@@ -71,10 +71,7 @@ bool Global::construct(int argc, const char* const* argv, Study& study) {
     if (!setMode(argc, argv) || !readWords(argc, argv) || !checkFolders() || !openMessageFiles())
         return false;
     if (mode_ == 'P') {
-        if (auto old = apx::platform::findNamedFile(word(kStudyWord), "calc_prof_pts.dbf")) {
-            std::error_code ec;
-            fs::remove(*old, ec);
-        }
+        if (auto old = studyFolder_.FindName("calc_prof_pts.dbf")) studyFolder_.Remove(*old);
     }
     study.runStamp = runStampNow();
     writeHead(errorFile_, argv0, "error & warning", errorFilePath_, study);
@@ -142,17 +139,23 @@ bool Global::checkFolders() {
 bool Global::openMessageFiles() {
     const std::string& study = word(kStudyWord);
     const std::string& folderWordText = word(kScenarioWord);
-    auto folder = findChildFolder(study, folderWordText.substr(0, folderWordText.size() - 1));
-    messageFolder_ = folder ? asFolderWord(*folder) : study + folderWordText;
-    auto open = [&](const char* fileName, std::string& path, std::FILE*& file) {
-        path = folder ? apx::platform::namedFilePath(*folder, fileName).generic_string()
-                      : messageFolder_ + fileName;
-        file = folder ? std::fopen(path.c_str(), "w") : nullptr;
+    // The study folder is opened once and the folders the run writes in below it without
+    // following a link: one swapped for a link later leads none of the run's files elsewhere.
+    studyFolder_ = platform::FolderHandle::Open(study);
+    messageFolderHandle_ =
+        openChildFolder(studyFolder_, folderWordText.substr(0, folderWordText.size() - 1));
+    const bool open = messageFolderHandle_.IsOpen();
+    messageFolder_ = open ? asFolderWord(messageFolderHandle_.Path()) : study + folderWordText;
+    auto create = [&](const char* fileName, std::string& path, std::FILE*& file) {
+        const std::string name =
+            open ? messageFolderHandle_.FindName(fileName).value_or(fileName) : fileName;
+        path = messageFolder_ + name;
+        file = open ? messageFolderHandle_.MakeFile(name) : nullptr;
         if (!file) std::printf("Cannot open file:\n  %s\n", path.c_str());
         return file != nullptr;
     };
-    return open(kErrorFileName, errorFilePath_, errorFile_) &&
-           open(kThrustFileName, thrustFilePath_, thrustFile_);
+    return create(kErrorFileName, errorFilePath_, errorFile_) &&
+           create(kThrustFileName, thrustFilePath_, thrustFile_);
 }
 
 void Global::writeHead(std::FILE* file, const char* argv0, const char* title,
@@ -207,15 +210,18 @@ bool Global::createCases(Study& study) {
     for (int i = firstCaseWord(); i < wordCount_; ++i) {
         const std::string& caseWord = word(i);
         std::string caseName = caseWord.substr(0, caseWord.size() - 1);
-        auto folder = findChildFolder(studyWord, caseName);
-        if (!folder) {
+        platform::FolderHandle folder = openChildFolder(studyFolder_, caseName);
+        if (!folder.IsOpen()) {
             errorLine("Cannot access case directory", studyWord + caseWord);
             missing = true;
             continue;
         }
         Case c;
         c.key = upperCase(caseWord);
-        c.folder = asFolderWord(*folder);
+        c.folder = asFolderWord(folder.Path());
+        c.folderHandle = std::move(folder);
+        // Mode F writes the case's flight paths into its folder in the scenario's.
+        if (mode_ == 'F') c.runFolder = openChildFolder(messageFolderHandle_, caseName);
         study.addCase(std::move(c));
     }
     if (missing) std::printf("Cannot access one or more directories\n");

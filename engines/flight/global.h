@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::flight {
 
 class Study;
@@ -45,6 +47,10 @@ public:
     int firstCaseWord() const { return mode_ == 'F' ? 5 : 4; }
     // The folder of the message files: the scenario folder (mode F) or the first case's.
     const std::string& messageFolder() const { return messageFolder_; }
+    // The study folder and the message folder as the run opened them, the one below the
+    // other without following a link: the run's files are written relative to them.
+    const platform::FolderHandle& studyFolder() const { return studyFolder_; }
+    const platform::FolderHandle& messageFolderHandle() const { return messageFolderHandle_; }
 
     const std::string& aircraftId() const { return aircraftId_; }
     char operationLetter() const { return operationLetter_; }
@@ -71,8 +77,8 @@ private:
     bool readWords(int argc, const char* const* argv);
     bool checkFolders();
     bool openMessageFiles();
-    void writeHead(std::FILE* file, const char* argv0, const char* title,
-                   const std::string& path, const Study& study);
+    void writeHead(std::FILE* file, const char* argv0, const char* title, const std::string& path,
+                   const Study& study);
     void readSettings();
     void findUserSpectra();
     bool createCases(Study& study);
@@ -83,6 +89,8 @@ private:
     std::vector<std::string> words_;
     int wordCount_ = 0;
     std::string messageFolder_;
+    platform::FolderHandle studyFolder_;
+    platform::FolderHandle messageFolderHandle_;
     std::string aircraftId_ = "???";
     char operationLetter_ = '?';
     std::string runwayId_ = "???";

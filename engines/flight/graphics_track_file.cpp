@@ -69,7 +69,8 @@ rt::RwyTrkTrack trackRecord(const Track& track) {
         for (const TrackSegment& segment : track.segments) r.legs.push_back(legRecord(segment));
     } else {
         for (const TrackPoint& p : track.points)
-            r.points.push_back({static_cast<float>(p.position.x), static_cast<float>(p.position.y)});
+            r.points.push_back(
+                {static_cast<float>(p.position.x), static_cast<float>(p.position.y)});
     }
     return r;
 }
@@ -97,20 +98,28 @@ rt::RwyTrkFile runwayTrackContent(const Global& global, const Study& study) {
     return file;
 }
 
+namespace {
+// The file's name in the message folder: an existing file of that name in any case, else
+// the name itself.
+std::string runwayTrackFileName(const Global& global) {
+    return global.messageFolderHandle().FindName(rt::kRwyTrkFileName).value_or(rt::kRwyTrkFileName);
+}
+}  // namespace
+
 std::string runwayTrackFilePath(const Global& global) {
-    return apx::platform::namedFilePath(global.messageFolder(), rt::kRwyTrkFileName)
-        .generic_string();
+    return global.messageFolder() + runwayTrackFileName(global);
 }
 
 void writeRunwayTrackFile(Global& global, Study& study) {
-    const std::string path = runwayTrackFilePath(global);
+    const std::string name = runwayTrackFileName(global);
+    const std::string path = global.messageFolder() + name;
     std::string bytes, error;
     if (!rt::encodeRwyTrkFile(runwayTrackContent(global, study), bytes, error)) {
         global.warningLine("Cannot write", path + ": " + error);
         return;
     }
     apx::engines::ReplacedFile file;
-    if (!file.open(path)) {
+    if (!file.open(global.messageFolderHandle(), name)) {
         global.warningLine("Cannot open", path);
         return;
     }

@@ -22,8 +22,8 @@ constexpr const char* kTableName = "calc_prof_pts.dbf";
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kKmPerHourPerKnot = kFpsPerKnot * kMetresPerFoot * 3600.0 * 0.001;
 
-void appendPoint(DbfTable& table, Global& global, const Case& c, const Profile& profile,
-                 int number, const ProfilePoint& point, bool metres, bool helicopter) {
+void appendPoint(DbfTable& table, Global& global, const Case& c, const Profile& profile, int number,
+                 const ProfilePoint& point, bool metres, bool helicopter) {
     const double length = metres ? kMetresPerFoot : 1.0;
     const double speed = metres ? kKmPerHourPerKnot : 1.0;
     table.blank_record();
@@ -50,9 +50,8 @@ void appendPoint(DbfTable& table, Global& global, const Case& c, const Profile& 
 
 bool writeProfilePoints(Global& global, Study& study, Case& c) {
     DbfTable table;
-    const std::string target = tablePath(global.word(Global::kStudyWord), kTableName);
     const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), kTableName);
-    if (!table.open(DbfTable::kCreate, templatePath, target)) return false;
+    if (!table.create_in(templatePath, global.studyFolder(), kTableName)) return false;
     const Aircraft* aircraft = study.aircraft.find(global.aircraftId());
     if (aircraft) {
         const bool metres = study.units != 0;

@@ -82,6 +82,15 @@ int FolderHandle::CreateNew(std::string_view name, mode_t mode) const {
                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+std::FILE* FolderHandle::MakeFile(std::string_view name) const {
+    Remove(name);
+    const int fd = CreateNew(name, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 bool FolderHandle::Stat(std::string_view name, struct stat& st) const {
     return IsOpen() && ::fstatat(Descriptor(), Name(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }

@@ -51,6 +51,9 @@ public:
                            std::uint64_t maxBytes = UINT64_MAX) const;
     // A file `name` made anew for reading and writing: -1 when anything is in its place.
     int CreateNew(std::string_view name, mode_t mode) const;
+    // A file `name` made anew for writing, whatever was in its place (a link above all)
+    // removed, never opened: null when it cannot be made.
+    std::FILE* MakeFile(std::string_view name) const;
     // What `name` is, a link taken as itself; false when there is nothing of that name.
     bool Stat(std::string_view name, struct stat& st) const;
     bool Rename(std::string_view from, std::string_view to) const;

@@ -29,7 +29,9 @@
 //              flood (after the running reply, replies about the job's cell sent until
 //              --flood bytes have gone or the client closes; the log gets a line
 //              "# flooded N bytes"), idle (every job is answered with state 0),
-//              heartbeat (jobs are reported running every 250 ms, never done), nodetail
+//              heartbeat (jobs are reported running every 250 ms, never done), longrun
+//              (each job is reported running, and done after --compute ms of silence),
+//              runanddrop (the first job is reported running, then the connection closed), nodetail
 //              (the detailed grid part a table without rows), gridnan, gridfar, gridother
 //              (the last cell's part of the fixed grid with levels that are no numbers,
 //              with its points 9e6 ft away, or with the grid's first points), swaponread
@@ -45,7 +47,9 @@
 //              --watch ms), redouble (each detailed row written a second time with other
 //              values), badvalues (the location part's first value nan, its second 1e300),
 //              cutgrid (the last cell's part of the fixed grid cut to half as soon as the
-//              client opens it).
+//              client opens it), lowermetric, othermetric and otheraircraft (each detailed
+//              row written a second time with its metric in lower case, with the metric
+//              CNEL, or under the aircraft ZZZ999).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
@@ -53,7 +57,7 @@
 // --host as the server's name.
 //   runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME]
 //             [--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES]
-//             [--watch MS] SCRIPT
+//             [--watch MS] [--compute MS] SCRIPT
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -63,6 +67,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -103,6 +108,7 @@ struct Options {
     std::string plant;
     long long flood = 100LL * 1000 * 1000;
     int watch = 3000;
+    int compute = 2000;
 };
 
 Clock::time_point g_deadline;
@@ -291,6 +297,9 @@ struct GridPoint {
     int i = 0, j = 0;
     double x = 0, y = 0;
     double shift = 0;  // added to every value made from the point
+    // For its detailed rows: the metric (empty: DNL) and an aircraft in place of each
+    // operation's (empty: the operation's own).
+    std::string metric, aircraft;
 };
 
 // The points of the scenario's grids of one type, grid by grid, I outer and J inner.
@@ -303,7 +312,8 @@ std::vector<GridPoint> GridPoints(const fs::path& scenarioFolder, char type) {
         const double x0 = t.get_real(3), y0 = t.get_real(4), dI = t.get_real(6), dJ = t.get_real(7);
         for (int i = 0; i < t.get_int(8); ++i)
             for (int j = 0; j < t.get_int(9); ++j)
-                points.push_back({Trim(t.get_text(1)), i + 1, j + 1, x0 + i * dI, y0 + j * dJ});
+                points.push_back(
+                    {Trim(t.get_text(1)), i + 1, j + 1, x0 + i * dI, y0 + j * dJ, 0, {}, {}});
     }
     return points;
 }
@@ -318,13 +328,14 @@ std::vector<std::string> PointIds(const fs::path& table) {
 
 // How a hostile server spoils the part tables it writes.
 struct Spoil {
-    bool twice = false;        // every row written twice
-    bool nextCell = false;     // the next cell's rows written as the job's
-    bool ghost = false;        // a row of a grid the scenario does not have
-    bool empty = false;        // no rows at all
-    bool otherValues = false;  // every row written again with other values
-    bool badValues = false;    // a point part's first value nan, its second 1e300
-    std::string beside;        // written beside the part, its name followed by this
+    bool twice = false;     // every row written twice
+    bool nextCell = false;  // the next cell's rows written as the job's
+    bool ghost = false;     // a row of a grid the scenario does not have
+    bool empty = false;     // no rows at all
+    // Every row written again, made from its point changed so.
+    std::function<void(GridPoint&)> again;
+    bool badValues = false;  // a point part's first value nan, its second 1e300
+    std::string beside;      // written beside the part, its name followed by this
 };
 
 // The receivers a part of the job holds: its own cell's, or the next cell's.
@@ -363,37 +374,44 @@ void GridRow(DbfTable& t, const GridPoint& g) {
     t.append_record();
 }
 
-// An operation of the case as a detailed row names it.
-struct Operation {
-    std::string aircraft;
-    char type = 'A';
-};
+// An operation of the case as the noise engine names it in a detailed row: aircraft, type,
+// profile, stage, runway, track and sub-track.
+using Operation = std::array<std::string, 7>;
 
 std::vector<Operation> Operations(const fs::path& flightPath) {
     std::vector<Operation> ops;
     apx::engines::FlightPthReader r;
     if (!r.open(flightPath.string()) || !r.readNoiseCurves()) return ops;
-    for (int k = 0; k < r.header().numb_apln_ops && r.readOperation(); ++k)
-        ops.push_back({r.operation().acft_id, r.operation().op_type});
+    const std::string dashes = "---------";
+    for (int k = 0; k < r.header().numb_apln_ops && r.readOperation(); ++k) {
+        const std::string aircraft = r.operation().acft_id;
+        const apx::engines::PthPath& p = r.path();
+        if (r.operationIsRunup())
+            ops.push_back({aircraft, "R", r.runup().runup_id, "-", dashes, dashes, "-"});
+        else
+            ops.push_back({aircraft, std::string(1, r.operation().op_type), p.profile_id,
+                           p.stage.substr(0, 1), p.rwy_id, p.trk_id, p.sub_trk.substr(0, 1)});
+    }
+    if (r.header().numb_helo_ops > 0 && r.readHelicopters())
+        for (int k = 0; k < r.header().numb_helo_ops && r.readHeloOperation(); ++k) {
+            const apx::engines::PthHeloOperation& h = r.heloOperation();
+            ops.push_back({h.helo_id, std::string(1, h.op_type), h.profile_id, h.stage.substr(0, 1),
+                           h.rwy_id, h.trk_id, h.sub_trk.substr(0, 1)});
+        }
     return ops;
 }
 
 // The detailed layout: metric, grid, I, J, the operation (aircraft, type, profile, stage,
 // runway, track, sub-track), then its values; one row for each operation of the case.
 void DetailedRows(DbfTable& t, const GridPoint& g, const std::vector<Operation>& ops) {
-    for (size_t k = 0; k < ops.size(); ++k) {
+    for (const Operation& op : ops) {
         t.blank_record();
-        t.set_text(1, "DNL");
+        t.set_text(1, g.metric.empty() ? "DNL" : g.metric);
         t.set_text(2, g.grid);
         t.set_int(3, g.i);
         t.set_int(4, g.j);
-        t.set_text(5, ops[k].aircraft);
-        t.set_char(6, ops[k].type);
-        t.set_text(7, std::to_string(k + 1));
-        t.set_char(8, '1');
-        t.set_text(9, "RW");
-        t.set_text(10, "T");
-        t.set_char(11, '0');
+        for (size_t f = 0; f < op.size(); ++f)
+            t.set_text(5 + static_cast<int>(f), f == 0 && !g.aircraft.empty() ? g.aircraft : op[f]);
         for (int f = 12; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0 + g.shift);
         t.append_record();
     }
@@ -416,13 +434,13 @@ bool WriteGridPart(const Job& job, const std::string& table,
     return WritePart(job, table, spoil, [&](DbfTable& t) {
         for (const GridPoint* point : cell)
             for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy) rowsOf(t, *point);
-        if (spoil.otherValues)
+        if (spoil.again)
             for (const GridPoint* point : cell) {
                 GridPoint other = *point;
-                other.shift = 1;
+                spoil.again(other);
                 rowsOf(t, other);
             }
-        if (spoil.ghost) rowsOf(t, GridPoint{"GHOST", 1, 1, 0, 0});
+        if (spoil.ghost) rowsOf(t, GridPoint{"GHOST", 1, 1, 0, 0, 0, {}, {}});
     });
 }
 
@@ -505,7 +523,15 @@ bool WriteTables(const Job& job, const std::set<std::string>& modes, const Spoil
     standard.ghost = modes.count("ghost") != 0;
     Spoil detailed = spoil;
     detailed.empty = modes.count("nodetail") != 0;
-    detailed.otherValues = modes.count("redouble") != 0;
+    // Each detailed row again: with other values, with its metric in lower case, for a metric
+    // the scenario does not compute, or under an aircraft the case does not fly.
+    const std::pair<const char*, std::function<void(GridPoint&)>> again[] = {
+        {"redouble", [](GridPoint& g) { g.shift = 1; }},
+        {"lowermetric", [](GridPoint& g) { g.metric = "dnl"; }},
+        {"othermetric", [](GridPoint& g) { g.metric = "CNEL"; }},
+        {"otheraircraft", [](GridPoint& g) { g.aircraft = "ZZZ999"; }}};
+    for (const auto& [mode, change] : again)
+        if (modes.count(mode) != 0) detailed.again = change;
     Spoil location = spoil;
     location.badValues = modes.count("badvalues") != 0;
     bool ok = true;
@@ -774,6 +800,12 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
             connection.Send(Reply(earlier, 7));
             continue;
         }
+        if (modes.count("runanddrop") != 0) {
+            connection.Close();
+            return;
+        }
+        if (modes.count("longrun") != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(g_options.compute));
         if (modes.count("heartbeat") != 0) {
             while (!connection.Waiting(250)) connection.Send(Reply(job.cell, 2));
             continue;
@@ -842,6 +874,8 @@ bool ParseOptions(int argc, char** argv, Options& out) {
             out.flood = std::atoll(argv[++i]);
         else if (arg == "--watch" && hasValue)
             out.watch = std::atoi(argv[++i]);
+        else if (arg == "--compute" && hasValue)
+            out.compute = std::atoi(argv[++i]);
         else if (arg == "--share" && hasValue) {
             const std::string share = argv[++i];
             const size_t eq = share.find('=');
@@ -866,7 +900,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] "
                      "[--host NAME] "
                      "[--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES] "
-                     "[--watch MS] SCRIPT\n";
+                     "[--watch MS] [--compute MS] SCRIPT\n";
         return 2;
     }
     std::vector<std::string> script;

@@ -386,7 +386,29 @@ BOOL CStaticDoc::OnSaveDocument(const char* path) {
     return TRUE;
 }
 
+BOOL CStaticDoc::SaveModifiedInto(const apx::platform::FolderHandle& folder) {
+    if (!IsModified()) return TRUE;
+    const std::string name = fs::path(m_strPathName.str()).filename().string();
+    CWaitCursor wait;
+    const unsigned result = WriteRecordsWith(
+        folder.PathOf(name).c_str(), [&](int count, const apx::core::DbfRecordWriter& write) {
+            return apx::core::SaveTableFile(folder, name, *m_pTableStream, &m_streamOwner, count,
+                                            write);
+        });
+    if (result != 0) return FALSE;
+    SetModifiedTime(FALSE);
+    return TRUE;
+}
+
 unsigned CStaticDoc::WriteAllRecords(const char* target) {
+    // A table read from its template gets its file now, named in lower case.
+    const fs::path file = apx::core::TableFileForWriting(target);
+    return WriteRecordsWith(target, [&](int count, const apx::core::DbfRecordWriter& write) {
+        return apx::core::SaveTableFile(file, *m_pTableStream, &m_streamOwner, count, write);
+    });
+}
+
+unsigned CStaticDoc::WriteRecordsWith(const char* target, const TableSaver& save) {
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     std::vector<CDbfObj*> written;
@@ -396,11 +418,8 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
             written.push_back(record);
     OrderForWriting(written);
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
-    // A table read from its template gets its file now, named in lower case.
-    const fs::path file = apx::core::TableFileForWriting(target);
-    const unsigned result = apx::core::SaveTableFile(
-        file, *m_pTableStream, &m_streamOwner, static_cast<int>(written.size()),
-        [&](apx::core::DbfStream& stream, int i) {
+    const unsigned result =
+        save(static_cast<int>(written.size()), [&](apx::core::DbfStream& stream, int i) {
             text->SetFromRecord(written[static_cast<std::size_t>(i)]);
             return text->WriteChecked(&stream);
         });

@@ -128,6 +128,10 @@ public:
     void OnCloseDocument() override;
     BOOL CanCloseFrame(CFrameWnd*) override { return TRUE; }
     BOOL SaveModified() override;
+    // Saves a modified table into its file in `folder`, the folder that holds it as its
+    // caller opened it: the table is written and put in place relative to the folder, never
+    // by path. FALSE (reported) when it could not be written; the file is then as it was.
+    BOOL SaveModifiedInto(const apx::platform::FolderHandle& folder);
     // Reads the table file again, dropping what was changed in memory, and tells the views
     // to reload.
     BOOL ReloadFromFile();
@@ -296,6 +300,11 @@ public:
     // replacing it only when everything was written: 0 or the message id of the failure
     // (already shown).
     virtual unsigned WriteAllRecords(const char* target);
+    // Writes the records to be saved through `save`, given their count and the writer of
+    // each; `target` names the file in messages.
+    using TableSaver =
+        std::function<unsigned(int count, const apx::core::DbfRecordWriter& writeRecord)>;
+    unsigned WriteRecordsWith(const char* target, const TableSaver& save);
     // The order in which records are written, given in key order; a family whose rows keep
     // their own order puts them in it.
     virtual void OrderForWriting(std::vector<CDbfObj*>& /*records*/) const {}

@@ -140,10 +140,9 @@ public:
     void BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs);
     // The distributed job is over: replies change nothing any more.
     void EndDistributedJob();
-    // Servers that closed lose their cells. A cell whose server has said nothing of it for
-    // `staleSeconds` or more, whatever it said before, and a cell a server has held for
-    // `holdSeconds` or more however often it spoke, waits again for another server; the
-    // server is used no more.
+    // Servers that closed lose their cells. A cell sent `staleSeconds` ago or more that its
+    // server has not called running, and a cell a server has held for `holdSeconds` or more
+    // however often it spoke, waits again for another server; the server is used no more.
     void RecallCells(std::int64_t now, std::int64_t staleSeconds, std::int64_t holdSeconds);
     // Run by a server socket that is about to delete itself.
     void ForgetServerSocket(const CServerSocket* socket);

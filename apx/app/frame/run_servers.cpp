@@ -503,9 +503,10 @@ void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds,
         if (!CellInHand(cell)) continue;
         const std::int64_t held = now - cell.startTime;
         const std::int64_t quiet = now - std::max(cell.startTime, cell.lastHeard);
-        // Silence for the stall limit sends a cell out again whatever its server said before;
-        // a server that keeps talking holds it no longer than the hold limit.
-        const bool silent = quiet >= staleSeconds;
+        // Silence for the stall limit sends out again a cell no reply has called running. A
+        // running cell stays with its server, which answers once a block, until the server's
+        // connection ends or the hold limit passes.
+        const bool silent = cell.state == kCellDispatched && quiet >= staleSeconds;
         const bool tooLong = held >= holdSeconds;
         if (!silent && !tooLong) continue;
         // A server that went quiet on its cell, or held it longer than any cell takes, is

@@ -91,10 +91,7 @@ bool DbfFile::Create(const char* templatePath, const platform::FolderHandle& fol
     m_mode = kCreate;
     std::fclose(m_file);
     m_file = nullptr;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string target = folder.FindName(name).value_or(lower);
+    const std::string target = TableFileForWriting(folder, name);
     m_name = folder.PathOf(target).string();
     return StartWriting(std::make_unique<SafeFileWriter>(folder, target));
 }

@@ -264,9 +264,10 @@ unsigned CheckTableFields(const DbfStream& stream, int readResult,
     return 0;
 }
 
-unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, DbfStreamOwner* owner,
-                       int recordCount, const DbfRecordWriter& writeRecord) {
-    SafeFileWriter writer(TableFileForWriting(path));
+namespace {
+
+unsigned SaveThrough(SafeFileWriter& writer, DbfStream& stream, DbfStreamOwner* owner,
+                     int recordCount, const DbfRecordWriter& writeRecord) {
     if (!writer.Open()) return IDS_UNRECOVERABLE_WRITE;
     FileByteStream bytes(writer.File());
     stream.Attach(owner, &bytes);
@@ -274,6 +275,21 @@ unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, Dbf
     stream.Attach(nullptr, nullptr);
     if (result != 0) return result;  // the writer discards the unfinished file
     return writer.Commit() ? 0 : IDS_UNRECOVERABLE_WRITE;
+}
+
+}  // namespace
+
+unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, DbfStreamOwner* owner,
+                       int recordCount, const DbfRecordWriter& writeRecord) {
+    SafeFileWriter writer(TableFileForWriting(path));
+    return SaveThrough(writer, stream, owner, recordCount, writeRecord);
+}
+
+unsigned SaveTableFile(const platform::FolderHandle& folder, const std::string& name,
+                       DbfStream& stream, DbfStreamOwner* owner, int recordCount,
+                       const DbfRecordWriter& writeRecord) {
+    SafeFileWriter writer(folder, TableFileForWriting(folder, name));
+    return SaveThrough(writer, stream, owner, recordCount, writeRecord);
 }
 
 }  // namespace apx::core

@@ -12,6 +12,7 @@
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
+#include "platform/base/folder_handle.h"
 
 namespace apx::core {
 
@@ -134,5 +135,9 @@ using DbfRecordWriter = std::function<bool(DbfStream& stream, int index)>;
 // written or put in place).
 unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream, DbfStreamOwner* owner,
                        int recordCount, const DbfRecordWriter& writeRecord);
+// The same for the table `name` of an open folder, written and put in place relative to it.
+unsigned SaveTableFile(const platform::FolderHandle& folder, const std::string& name,
+                       DbfStream& stream, DbfStreamOwner* owner, int recordCount,
+                       const DbfRecordWriter& writeRecord);
 
 }  // namespace apx::core

@@ -194,14 +194,24 @@ bool CopyFileWhole(const platform::FolderHandle& from, std::string_view fromName
     return CopyAndClose(in, writer.File()) && writer.Commit();
 }
 
+namespace {
+std::string LowerCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+}  // namespace
+
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path) {
     const std::filesystem::path folder = FolderOf(path);
     if (auto found = apx::platform::findNamedFile(folder, path.filename().string()))
         return path.has_parent_path() ? *found : found->filename();
-    std::string name = path.filename().string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = LowerCase(path.filename().string());
     return path.has_parent_path() ? path.parent_path() / name : std::filesystem::path(name);
+}
+
+std::string TableFileForWriting(const platform::FolderHandle& folder, const std::string& name) {
+    return folder.FindName(name).value_or(LowerCase(name));
 }
 
 std::filesystem::path ExistingFile(const std::filesystem::path& path) {

@@ -59,6 +59,9 @@ bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::p
 // The path to write a table file to: an existing file of that name in any case, otherwise
 // the name in lower case in the same folder.
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path);
+// The same for the table `name` of an open folder: the name of an existing file in any case,
+// otherwise `name` in lower case.
+std::string TableFileForWriting(const platform::FolderHandle& folder, const std::string& name);
 // The path of an existing file: the path itself, or a file of that name in any case.
 std::filesystem::path ExistingFile(const std::filesystem::path& path);
 

@@ -12,17 +12,17 @@
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/core/tables/dbf_file.h"
-#include "apx/core/text/general_helpers.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/tests/shown_text.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/operations/calc_op_record.h"
-#include "apx/operations/flight_op_record.h"
 #include "apx/operations/calc_ops_dlg.h"
 #include "apx/operations/calc_ops_views.h"
+#include "apx/operations/flight_op_record.h"
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace aircrafttest {
 namespace {
@@ -99,6 +99,10 @@ void AppendFirstAs(const fs::path& path, const char* key) {
 
 class ViewFlightOps : public AircraftStudy {
 protected:
+    // The scenario folder as the run opens it for the sums.
+    apx::platform::FolderHandle Scen1() const {
+        return apx::platform::FolderHandle::OpenBelow(study_, study_ / "SCEN1");
+    }
     // CASE2 with CASE1's tables, counts doubled, in the case table and in SCEN1.
     void AddSecondCase() {
         fs::copy(Study("CASE1"), Study("CASE2"), fs::copy_options::recursive);
@@ -165,8 +169,9 @@ TEST_F(ViewFlightOps, ViewSummaryOfAScenarioRecomputesItsCasesAndSumsThem) {
     AddSecondCase();
     Start();
     ViewCalculatedFlights("SCEN1", IDC_CALCOPS_SUMMARY, "view_flight_ops_dialog");
-    ASSERT_TRUE(SawMessage("Calculated flight operations represent the total number of operations across all "
-                           "cases.\n  These values have not been annualized."))
+    ASSERT_TRUE(SawMessage(
+        "Calculated flight operations represent the total number of operations across all "
+        "cases.\n  These values have not been annualized."))
         << Messages();
 
     int case1Records = 0;
@@ -207,7 +212,8 @@ TEST_F(ViewFlightOps, TheSummaryOfACaseHasEveryAircraftTheSixTypesAndItsDayTotal
     ASSERT_GE(rows.size(), 7u);
     for (const char* id : {"JETLG1", "JETSM1", "TPROP1", "PISTN1", "HELO01", "HELO02"}) {
         int totals = 0;
-        for (const CTCalcOp* r : rows) totals += r->Aircraft() == apx::operations::AircraftId(id) && r->opCode == '&';
+        for (const CTCalcOp* r : rows)
+            totals += r->Aircraft() == apx::operations::AircraftId(id) && r->opCode == '&';
         EXPECT_EQ(totals, 1) << id;
     }
     const std::string types = "DATVFX";
@@ -232,8 +238,10 @@ TEST_F(ViewFlightOps, TheSummaryOfACaseHasEveryAircraftTheSixTypesAndItsDayTotal
     ASSERT_NE(records, nullptr);
     CRect client;
     records->GetClientRect(&client);
-    EXPECT_GE(client.Width(), std::min(records->GetLineWidth(), fwtest::VisibleMdiArea().width() - 40));
-    EXPECT_GE(client.Height(), std::min(10 * records->GetLineHeight(), fwtest::VisibleMdiArea().height() - 80));
+    EXPECT_GE(client.Width(),
+              std::min(records->GetLineWidth(), fwtest::VisibleMdiArea().width() - 40));
+    EXPECT_GE(client.Height(),
+              std::min(10 * records->GetLineHeight(), fwtest::VisibleMdiArea().height() - 80));
     EXPECT_TRUE(fwtest::IsInsideMdiArea(*records->GetParentFrame()));
     int count = 0;
     CountsByKey(Study("CASE1") / "ops_calc.dbf", &count);
@@ -258,7 +266,8 @@ TEST_F(ViewFlightOps, ASecondViewAfterAnEditShowsTheRecomputedOperations) {
     EXPECT_NEAR(shownDayTotal(), before, 1e-3) << Messages();
 
     // Ten more day flights of the first operation, edited in its table, not yet saved.
-    auto* flights = dynamic_cast<CAPXDoc*>(app.App().OpenDocWithParents((Study("CASE1") / "ops_flt.dbf").string()));
+    auto* flights = dynamic_cast<CAPXDoc*>(
+        app.App().OpenDocWithParents((Study("CASE1") / "ops_flt.dbf").string()));
     ASSERT_NE(flights, nullptr);
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
     ASSERT_TRUE(flights->GetRecords(nullptr, rows, nullptr));
@@ -277,15 +286,17 @@ TEST_F(ViewFlightOps, ASecondViewAfterAnEditShowsTheRecomputedOperations) {
 
 TEST_F(ViewFlightOps, ViewFilterStoresTheFilterAndListsOnlyItsAircraft) {
     StartStudy();
-    ViewCalculatedFlights("CASE1", IDC_CALCOPS_FILTER, "view_flight_ops_filter_dialog", [](CDialog& dialog) {
-        fwtest::Type(&dialog, IDC_CALCOPS_ACFT, "jetlg1");
-        fwtest::Select(&dialog, IDC_CALCOPS_OP, "ALL");
-    });
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_FILTER, "view_flight_ops_filter_dialog",
+                          [](CDialog& dialog) {
+                              fwtest::Type(&dialog, IDC_CALCOPS_ACFT, "jetlg1");
+                              fwtest::Select(&dialog, IDC_CALCOPS_OP, "ALL");
+                          });
     auto* view = OpenView<COpsFilterView>();
     ASSERT_NE(view, nullptr) << Messages();
     const std::vector<const CTCalcOp*> rows = Rows(*view);
     int jetlg1 = 0;
-    for (const auto& [key, c] : CountsByKey(Study("CASE1") / "ops_calc.dbf")) jetlg1 += key.rfind("JETLG1_", 0) == 0;
+    for (const auto& [key, c] : CountsByKey(Study("CASE1") / "ops_calc.dbf"))
+        jetlg1 += key.rfind("JETLG1_", 0) == 0;
     EXPECT_GT(jetlg1, 0);
     EXPECT_EQ(static_cast<int>(rows.size()), jetlg1);
     for (const CTCalcOp* r : rows) EXPECT_EQ(r->Aircraft(), "JETLG1      ");
@@ -296,7 +307,8 @@ TEST_F(ViewFlightOps, ViewFilterStoresTheFilterAndListsOnlyItsAircraft) {
     SaveViewPng(*view, "view_flight_ops_filter");
 
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_NE(ReadText(Study("study.csv")).find("OPERATIONS_FILTER, JETLG1" + std::string(33, '*') + "\r\n"),
+    EXPECT_NE(ReadText(Study("study.csv"))
+                  .find("OPERATIONS_FILTER, JETLG1" + std::string(33, '*') + "\r\n"),
               std::string::npos);
 
     // The next dialog shows the stored filter; Cancel forgets the case chosen.
@@ -315,19 +327,21 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     CopyStudy();
     AddSecondCase();
     fs::create_directories(Study("CASE3"));
-    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf", Study("CASE3") / "ops_calc.dbf");
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf",
+                  Study("CASE3") / "ops_calc.dbf");
     ASSERT_EQ(opstest::RunFlightO(study_, "CASE1"), 0);
     ASSERT_EQ(opstest::RunFlightO(study_, "CASE2"), 0);
     Start();
     const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
 
-    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE3"}));
+    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE3"}, Scen1()));
     ASSERT_EQ(script.Messages().size(), 1u) << Messages();
     EXPECT_EQ(script.Messages()[0].text,
-              "There are no operations defined for case \"CASE3\".  Each case must have operations defined.");
+              "There are no operations defined for case \"CASE3\".  Each case must have operations "
+              "defined.");
     EXPECT_FALSE(fs::exists(sum));
 
-    EXPECT_TRUE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}));
+    EXPECT_TRUE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}, Scen1()));
     EXPECT_EQ(script.Messages().size(), 1u) << Messages();
     int rows = 0;
     const auto summed = CountsByKey(sum, &rows);
@@ -338,10 +352,11 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     // A case without its table fails the check with the file named; the sums stay.
     const std::vector<std::uint8_t> before = apx::core::testing::ReadFile(sum);
     fs::remove(Study("CASE2") / "ops_calc.dbf");
-    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}));
+    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}, Scen1()));
     ASSERT_EQ(script.Messages().size(), 2u) << Messages();
     EXPECT_EQ(script.Messages()[1].text,
-              apx::core::testing::Shown("Could not open file (" + (Study("CASE2") / "ops_calc.dbf").string() + ")"));
+              apx::core::testing::Shown("Could not open file (" +
+                                        (Study("CASE2") / "ops_calc.dbf").string() + ")"));
     EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
 }
 
@@ -362,7 +377,8 @@ TEST_F(ViewFlightOps, AFailedFlightRunKeepsTheDialogOpenAndTheSumsAsTheyWere) {
     const std::vector<std::uint8_t> before = apx::core::testing::ReadFile(sum);
     Start();
     bool stayedOpen = false;
-    ViewCalculatedFlights("SCEN1", IDC_CALCOPS_SUMMARY, nullptr, nullptr, [&](CDialog&) { stayedOpen = true; });
+    ViewCalculatedFlights("SCEN1", IDC_CALCOPS_SUMMARY, nullptr, nullptr,
+                          [&](CDialog&) { stayedOpen = true; });
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(SawMessage("errors calculating flight paths")) << Messages();
     EXPECT_FALSE(SawMessage("annualized")) << Messages();

@@ -30,6 +30,7 @@
 namespace fs = std::filesystem;
 using apx::engines::DbfTable;
 using apx::run::RunManager;
+using apx::run::testing::BytesBelow;
 using apx::run::testing::Dump;
 using apx::run::testing::ReadFile;
 using apx::run::testing::ScriptedRunStart;
@@ -467,19 +468,23 @@ TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
     EXPECT_EQ(Count(logs[0], "CleanFiles"), 1);
 }
 
+// A server whose connection closes as it is sent a cell, or after it said the cell runs,
+// loses the cell at once: it goes to the other server with the clock standing still, long
+// before the stall limit or the minute's pass.
 TEST_F(ServerRun, ADroppedServersCellGoesOutAgainAtOnce) {
-    StartServers("drop", "");
-    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
-    const auto logs = ServerLogs();
-    EXPECT_EQ(Count(logs[0], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob1), 1);
-    EXPECT_FALSE(RunDate().empty());
+    for (const char* mode : {"drop", "runanddrop"}) {
+        StartServers(mode, "");
+        ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes()) << mode;
+        const auto logs = ServerLogs();
+        EXPECT_EQ(Count(logs[0], kJob0), 1) << mode;
+        EXPECT_EQ(Count(logs[1], kJob0), 1) << mode;
+        EXPECT_EQ(Count(logs[1], kJob1), 1) << mode;
+        EXPECT_FALSE(RunDate().empty()) << mode;
+    }
 }
 
-// A server that takes a cell and never answers is dropped once the stall limit has passed,
-// as one that said its cell runs and went quiet: its cell goes to the other server, the
-// silent one gets no other, and the run ends.
+// A server that takes a cell and never answers is dropped once the stall limit has passed:
+// its cell goes to the other server, the silent one gets no other, and the run ends.
 TEST_F(ServerRun, ASilentServerIsDroppedAfterTheStallLimitAndTheRunEndsOnTheOther) {
     // Seven seconds on, the cell is not stale yet; eight seconds on it is.
     ExpectStalledCellMoved(
@@ -500,18 +505,22 @@ TEST_F(ServerRun, AServerThatKeepsSayingItsCellRunsHoldsItNoLongerThanTheHoldLim
 }
 
 // A server that says its cell runs and then nothing, and one that, sent a second cell, says
-// it runs and that its earlier, finished cell failed, and then nothing: once the server has
-// said nothing of the cell it holds for the stall limit, the cell goes to the other server,
-// whatever it said before; the finished cell stays done and goes out no more. The run ends
-// with the tables one server alone makes.
-TEST_F(ServerRun, AServerSilentOnTheCellItHoldsLosesItAfterTheStallLimit) {
+// it runs and that its earlier, finished cell failed, and then nothing: a server computes a
+// cell it called running for as long as it takes, so the cell stays with it past the stall
+// limit, and goes to the other server only once the hold limit (two minutes here) has passed;
+// the finished cell stays done and goes out no more. The run ends with the tables one server
+// alone makes.
+TEST_F(ServerRun, AServerSilentOnTheCellItCalledRunningLosesItOnlyAtTheHoldLimit) {
     SetStandardGrid(100, 80);  // 8000 points: three cells
     const std::vector<const char*> tables = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
     const fs::path alone = OneServerTables("alone", tables);
     ASSERT_FALSE(HasFatalFailure());
 
     apx::run::DistributedRun::SetPassInterval(100);
-    apx::run::DistributedRun::SetStallSeconds(8);
+    // The clock runs fast while the first server holds its cell: the other server's 300 ms
+    // before it answers stay within the stall limit.
+    apx::run::DistributedRun::SetStallSeconds(60);
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", 2);
     auto job = [](int cell) {
         return "study\\SCEN1\\CASE1\\flight.pth___000003_00000" + std::to_string(cell);
     };
@@ -519,11 +528,11 @@ TEST_F(ServerRun, AServerSilentOnTheCellItHoldsLosesItAfterTheStallLimit) {
     const std::pair<const char*, int> cases[] = {{"hang", 0}, {"failold", 2}};
     for (const auto& [mode, held] : cases) {
         StartServers(mode, "slow");
-        // The clock goes on a second each tenth of a second while the first server holds it.
+        // The clock goes on ten seconds each tenth of a second while the first server holds it.
         QTimer clock;
         QObject::connect(&clock, &QTimer::timeout, [&, held = held] {
             const RunJobCell& cell = app.MainFrame()->RunState().cells[static_cast<size_t>(held)];
-            if (cell.server == 0 && CellInHand(cell)) ++g_now;
+            if (cell.server == 0 && CellInHand(cell)) g_now += 10;
         });
         clock.start(100);
         ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes()) << mode;
@@ -538,12 +547,50 @@ TEST_F(ServerRun, AServerSilentOnTheCellItHoldsLosesItAfterTheStallLimit) {
             EXPECT_EQ(Compare(alone / table, CaseFolder() / table), 0) << mode << " " << table;
         EXPECT_FALSE(RunDate().empty()) << mode;
         EXPECT_TRUE(std::regex_search(
-            RemoteLog(),
-            std::regex("Run server 0 has said nothing of cell " + std::to_string(held) +
-                       " for [0-9]+ s: the cell goes out "
-                       "again\\.\n")))
-            << mode;
+            RemoteLog(), std::regex("Run server 0 has held cell " + std::to_string(held) +
+                                    " for 1[2-9][0-9] s, longer than a server may hold a cell: "
+                                    "the cell goes out again\\.\n")))
+            << mode << RemoteLog();
+        EXPECT_EQ(RemoteLog().find("has said nothing of cell"), std::string::npos) << mode;
     }
+}
+
+// A server that says a cell runs once and then computes it, silent, for longer than the
+// stall limit before it says the cell is done, as run servers do (one reply for each text
+// they are sent), keeps the cell: alone, it computes every cell, each once, and the run ends
+// with a run date and the tables of a one-server run.
+TEST_F(ServerRun, AServerComputingLongerThanTheStallLimitKeepsItsCell) {
+    const std::vector<const char*> tables = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    const fs::path alone = OneServerTables("alone", tables);
+    ASSERT_FALSE(HasFatalFailure());
+
+    apx::run::DistributedRun::SetPassInterval(100);
+    apx::run::DistributedRun::SetStallSeconds(8);
+    // Each cell takes the server 1.5 s, which the clock makes 15 s: it goes on a second each
+    // tenth of a second while a cell runs.
+    StartServers(std::vector<std::string>{"longrun"}, "--compute 1500");
+    int runningSeconds = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const MainFrameRunState& state = app.MainFrame()->RunState();
+        for (int k = 0; k < state.cellCount; ++k)
+            if (state.cells[static_cast<size_t>(k)].state == kCellRunning) {
+                ++g_now;
+                ++runningSeconds;
+                return;
+            }
+    });
+    clock.start(100);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    clock.stop();
+    EXPECT_GT(runningSeconds, 2 * 8) << "each cell ran past the stall limit";
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1), 1);
+    for (const char* table : tables)
+        EXPECT_EQ(Compare(alone / table, CaseFolder() / table), 0) << table;
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_EQ(RemoteLog().find("goes out again"), std::string::npos) << RemoteLog();
 }
 
 // A server that gives back every cell it is sent (state 0) is not sent it again while another
@@ -643,15 +690,6 @@ TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
     const auto logs = ServerLogs();
     for (const auto& log : logs) EXPECT_EQ(Count(log, kJob0), 0);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
-}
-
-// Every file below `folder` with its bytes, by its path from there.
-std::map<std::string, std::string> BytesBelow(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).string()] = ReadFile(entry.path());
-    return files;
 }
 
 // A folder "outside" beside the study, and a folder CASE1 in it, each holding a file of every
@@ -926,6 +964,21 @@ INSTANTIATE_TEST_SUITE_P(
             "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
             "cell's receivers: it lacks receivers of the cell.  Nothing of Case 'CASE1' is "
             "merged."},
+        // Each detailed row again: with its metric in lower case, for a metric the scenario
+        // does not compute, or under an aircraft the case does not fly (NNN: the rest of the
+        // operation's names).
+        HostileParts{
+            "lowermetric", "lowermetric", "", true, "grid_dtl.dbf000000",
+            "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
+            "cell's receivers: it holds a row twice.  Nothing of Case 'CASE1' is merged."},
+        HostileParts{"othermetric", "othermetric", "", true, "grid_dtl.dbf000000",
+                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' holds rows "
+                     "of metric 'CNEL', which the scenario does not compute.  Nothing of Case "
+                     "'CASE1' is merged."},
+        HostileParts{"otheraircraft", "otheraircraft", "", true, "grid_dtl.dbf000000",
+                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' holds rows "
+                     "of operation 'ZZZ999 NNN', which the case does not have.  Nothing of Case "
+                     "'CASE1' is merged."},
         // The bound of a detailed part follows the case's operations and metrics (NNN).
         HostileParts{"swapdetail", "slow", "swap", true, "grid_dtl.dbf000001",
                      "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' is larger "

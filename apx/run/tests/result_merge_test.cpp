@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/run/cell_receivers.h"
@@ -58,8 +59,55 @@ std::vector<std::string> Dump(const fs::path& path, int fields) {
     return out;
 }
 
+// A detailed row of the grid DTL for a departure of `acft`, and a standard row.
+std::vector<std::string> DetailedRow(const char* i, const char* j, const char* acft) {
+    return {"DNL", "DTL", i,   j,   acft, "D", "STANDARD", "1", "RW09", "D1",
+            "0",   "1",   "2", "3", "4",  "5", "6",        "7", "8",    "9"};
+}
+std::vector<std::string> StandardRow(const char* grid, const char* i, const char* j) {
+    return {grid, i, j, "1", "2", "3", "4", "5", "60.00"};
+}
+
 class ResultMerge : public ::testing::Test {
 protected:
+    // Merges one run server's cell of a detailed and a standard part: merged whole when `why`
+    // is none, else nothing merged, the parts left and the message naming `table` and why.
+    void ExpectCellMerged(const apx::run::CaseReceivers& receivers, const Rows& dtlRows,
+                          const Rows& stdRows, const char* table,
+                          const std::optional<std::string>& why, const char* what) {
+        for (const char* merged : {"grid_std.dbf", "grid_dtl.dbf"}) fs::remove(caseFolder / merged);
+        WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", dtlRows);
+        WriteTable(caseFolder / "grid_std.dbf000000", "grid_std.dbf", stdRows);
+        fwtest::Script script;
+        apx::run::ResultKinds kinds;
+        kinds.detailed = kinds.standard = true;
+        apx::run::PartNaming naming;
+        naming.local = false;
+        naming.detailed = naming.standard = 1;
+        naming.receivers = &receivers;
+        naming.cellServers = {"Run server 1 (10.0.0.7)"};
+        const int merged = MergeCaseResults(caseFolder.string(), "CASE1", study.string(),
+                                            kTemplates, kinds, naming);
+        if (!why) {
+            EXPECT_EQ(merged, 1) << what;
+            EXPECT_TRUE(script.Messages().empty()) << what << ": " << script.Texts()[0];
+            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), dtlRows.size()) << what;
+            EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), stdRows.size()) << what;
+            return;
+        }
+        EXPECT_EQ(merged, 0) << what;
+        ASSERT_EQ(script.Messages().size(), 1u) << what;
+        EXPECT_EQ(script.Messages()[0].text,
+                  "Run server 1 (10.0.0.7) computed cell 0, but its table '" +
+                      (caseFolder / table).string() + "' " + *why +
+                      ".  Nothing of Case 'CASE1' is merged.")
+            << what;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid_dtl.dbf")) << what;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid_std.dbf")) << what;
+        EXPECT_TRUE(fs::exists(caseFolder / "grid_dtl.dbf000000"))
+            << what << ": the parts stay for a look";
+    }
+
     void SetUp() override {
         study = apx::testing::freshTestDir("result_merge", "");
         fs::remove_all(study);
@@ -386,14 +434,8 @@ TEST_F(ResultMerge, AServersPartLargerThanItsCellsRowsCanBeIsRefusedUnread) {
 // twice; a standard part every standard receiver of its cell once and may add its detailed
 // ones.
 TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerged) {
-    auto dtl = [](const char* i, const char* j, const char* acft) {
-        return std::vector<std::string>{"DNL", "DTL",  i,    j,   acft, "D", "STANDARD",
-                                        "1",   "RW09", "D1", "0", "1",  "2", "3",
-                                        "4",   "5",    "6",  "7", "8",  "9"};
-    };
-    auto std_ = [](const char* grid, const char* i, const char* j) {
-        return std::vector<std::string>{grid, i, j, "1", "2", "3", "4", "5", "60.00"};
-    };
+    const auto dtl = DetailedRow;
+    const auto std_ = StandardRow;
     // A point where no operation is heard: the run metric (a time above) and TALA at 0, DNL at
     // its value for no energy; or heard in TALA alone.
     auto quiet = [](const char* i, const char* j, const char* tala = "0.00") {
@@ -511,39 +553,63 @@ TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerg
          "it holds receivers that are not the cell's"},
     };
     for (const Case& c : cases) {
-        for (const char* table : {"grid_std.dbf", "grid_dtl.dbf"}) fs::remove(caseFolder / table);
         receivers.repeatedMetric = c.repeated;
-        WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", c.dtlRows);
-        WriteTable(caseFolder / "grid_std.dbf000000", "grid_std.dbf", c.stdRows);
-        fwtest::Script script;
-        apx::run::ResultKinds kinds;
-        kinds.detailed = kinds.standard = true;
-        apx::run::PartNaming naming;
-        naming.local = false;
-        naming.detailed = naming.standard = 1;
-        naming.receivers = &receivers;
-        naming.cellServers = {"Run server 1 (10.0.0.7)"};
-        const int merged = MergeCaseResults(caseFolder.string(), "CASE1", study.string(),
-                                            kTemplates, kinds, naming);
-        if (c.why == nullptr) {
-            EXPECT_EQ(merged, 1) << c.what;
-            EXPECT_TRUE(script.Messages().empty()) << c.what;
-            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), c.dtlRows.size()) << c.what;
-            EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), c.stdRows.size()) << c.what;
-            continue;
-        }
-        EXPECT_EQ(merged, 0) << c.what;
-        ASSERT_EQ(script.Messages().size(), 1u) << c.what;
-        EXPECT_EQ(script.Messages()[0].text,
-                  "Run server 1 (10.0.0.7) computed cell 0, but its table '" +
-                      (caseFolder / c.table).string() + "' does not hold the cell's receivers: " +
-                      c.why + ".  Nothing of Case 'CASE1' is merged.")
-            << c.what;
-        EXPECT_FALSE(fs::exists(caseFolder / "grid_dtl.dbf")) << c.what;
-        EXPECT_FALSE(fs::exists(caseFolder / "grid_std.dbf")) << c.what;
-        EXPECT_TRUE(fs::exists(caseFolder / "grid_dtl.dbf000000"))
-            << c.what << ": the parts stay for a look";
+        ExpectCellMerged(receivers, c.dtlRows, c.stdRows, c.table,
+                         c.why == nullptr
+                             ? std::nullopt
+                             : std::optional<std::string>("does not hold the cell's receivers: " +
+                                                          std::string(c.why)),
+                         c.what);
     }
+}
+
+// A detailed row names a metric the scenario computes and an operation of the case, each
+// compared without letter case as the tables compare keys: rows again under the metric in
+// lower case are rows twice, and rows of another metric or of an aircraft, profile or track
+// the case does not have fail the case by the part's name, with nothing merged.
+TEST_F(ResultMerge, DetailedRowsNameOnlyTheScenariosMetricsAndTheCasesOperations) {
+    apx::run::CaseReceivers receivers;
+    receivers.detailed = {{"DTL", 1, 2}};
+    receivers.detailedNames =
+        apx::run::DetailedRowNames{{"DNL", "SEL"},
+                                   {{"A320", "D", "STANDARD", "1", "RW09", "D1", "0"},
+                                    {"B737", "D", "STANDARD", "1", "RW09", "D1", "0"}}};
+    const Rows own = {DetailedRow("1", "1", "A320"), DetailedRow("1", "1", "B737"),
+                      DetailedRow("1", "2", "A320")};
+    const Rows standard = {StandardRow("DTL", "1", "1"), StandardRow("DTL", "1", "2")};
+    // The cell's own rows again, changed so.
+    auto again = [&own](size_t field, const char* text) {
+        Rows rows = own;
+        for (const auto& row : own) {
+            rows.push_back(row);
+            rows.back()[field] = text;
+        }
+        return rows;
+    };
+    Rows lowerCase = own;
+    for (auto& row : lowerCase) row[0] = "sel", row[4] = row[4] == "A320" ? "a320" : "b737";
+    struct Case {
+        const char* what;
+        Rows rows;
+        const char* why;  // nothing: merged
+    };
+    const Case cases[] = {
+        {"the cell's own rows", own, nullptr},
+        {"names spelled in lower case", lowerCase, nullptr},
+        {"the rows again with the metric in lower case", again(0, "dnl"),
+         "does not hold the cell's receivers: it holds a row twice"},
+        {"the rows again for a metric the scenario does not compute", again(0, "CNEL"),
+         "holds rows of metric 'CNEL', which the scenario does not compute"},
+        {"the rows again under an aircraft the case does not fly", again(4, "ZZZ999"),
+         "holds rows of operation 'ZZZ999 D STANDARD 1 RW09 D1 0', which the case does not "
+         "have"},
+        {"the rows again on a track the case does not use", again(9, "D2"),
+         "holds rows of operation 'A320 D STANDARD 1 RW09 D2 0', which the case does not have"},
+    };
+    for (const Case& c : cases)
+        ExpectCellMerged(receivers, c.rows, standard, "grid_dtl.dbf000000",
+                         c.why == nullptr ? std::nullopt : std::optional<std::string>(c.why),
+                         c.what);
 }
 
 // A TALA run (threshold 65 dB) beside the engine tests' level flyover at 1000 ft (LAMAX 80 dB

@@ -411,13 +411,13 @@ TEST_F(RunServers, JobLinesCountInTheirServersShareOfTheLog) {
 std::int64_t g_clock = 0;
 std::int64_t FakeClock() { return g_clock; }
 
-// Saying again and again that a cell runs does not hold it longer: a running cell goes out
-// again once its server has held it for the hold limit, counted from its sending. Silence
-// for the stall limit from the server holding a cell sends it out again too, whatever the
-// server said before. A reply about a cell the server holds no more changes nothing: a
-// failure of its own earlier, finished cell leaves that cell done and the one it holds in
-// its hand. The server that held a cell is used no more, but its result counts when it comes
-// before the next server's, and then the next server's does not.
+// A server computes a cell it said runs for as long as the cell takes: a running cell, quiet
+// or not, stays with its server past the stall limit, and goes out again only once its server
+// has held it for the hold limit, counted from its sending; saying again and again that it
+// runs holds it no longer. A cell no reply has called running goes out again after the stall
+// limit. A reply about a cell the server holds no more changes nothing. The server that held
+// a cell is used no more, but its result counts when it comes before the next server's, and
+// then the next server's does not.
 TEST_F(RunServers, ACellHeldTooLongOrInSilenceGoesOutAgainAndTheFirstCompleteResultWins) {
     StandInServer first(app.Home().root, "eof\n", {}, "first");
     StandInServer second(app.Home().root, "eof\n", {}, "second");
@@ -433,30 +433,32 @@ TEST_F(RunServers, ACellHeldTooLongOrInSilenceGoesOutAgainAndTheFirstCompleteRes
     for (g_clock = 1000; g_clock < 1600; g_clock += 290) Reply("0:11:2:A\n");
     Reply("0:12:7:A\n");  // a cell it does not hold
     EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning);
-    Frame().RecallCells(1000 + 399, 300, 600);
-    EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning) << "quiet for 299 s";
-    Frame().RecallCells(1000 + 400, 300, 600);
-    EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting) << "quiet for 300 s";
-    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning) << "past the stall limit, talking";
     Frame().RecallCells(1000 + 599, 300, 600);
-    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellRunning) << "running, quiet for 499 s";
+    EXPECT_EQ(Frame().RunState().cells[0].state, kCellRunning) << "running, talking";
     Frame().RecallCells(1000 + 600, 300, 600);
     const RunJobCell& cell = Frame().RunState().cells[0];
     EXPECT_EQ(cell.state, kCellWaiting);
     EXPECT_EQ(cell.formerServer, 0);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting);
     EXPECT_FALSE(Frame().Servers().servers[0]->available);
     EXPECT_FALSE(Frame().Servers().servers[1]->available);
+    // Sent again, the second cell is not called running: it goes out after the stall limit.
+    Frame().RunState().cells[1].state = kCellDispatched;
+    Frame().RunState().cells[1].startTime = Frame().RunState().cells[1].lastHeard = 2000;
+    Frame().RecallCells(2000 + 299, 300, 600);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellDispatched) << "quiet for 299 s";
+    Frame().RecallCells(2000 + 300, 300, 600);
+    EXPECT_EQ(Frame().RunState().cells[1].state, kCellWaiting) << "quiet for 300 s";
     const std::string logged = RemoteLog();
-    EXPECT_NE(logged.find("Run server 1 has said nothing of cell 12 for 300 s: the cell goes out "
-                          "again.\n"),
-              std::string::npos)
-        << logged;
-    EXPECT_NE(logged.find("Run server 0 has held cell 11 for 600 s, longer than a server "
-                          "may hold a cell: the cell goes out again.\n"),
-              std::string::npos);
-    EXPECT_NE(logged.find("Reply of run server 0 about cell 12, which run server 1 was sent: "
-                          "ignored.\n"),
-              std::string::npos);
+    for (const char* line :
+         {"Run server 0 has held cell 11 for 600 s, longer than a server may hold a cell: the "
+          "cell goes out again.\n",
+          "Run server 1 has held cell 12 for 600 s, longer than a server may hold a cell: the "
+          "cell goes out again.\n",
+          "Run server 1 has said nothing of cell 12 for 300 s: the cell goes out again.\n",
+          "Reply of run server 0 about cell 12, which run server 1 was sent: ignored.\n"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << logged;
     SetRunServerClock(nullptr);
     Frame().Servers().servers[1]->available = TRUE;
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -45,6 +47,7 @@ using apx::run::RunManager;
 
 namespace {
 
+using apx::run::testing::BytesBelow;
 using apx::run::testing::Dump;
 using apx::run::testing::ScriptedRunStart;
 
@@ -975,6 +978,118 @@ TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {
     ASSERT_EQ(starts.size(), 3u) << "flight twice, compute once";
     EXPECT_EQ(starts[2].rfind("compute ", 0), 0u);
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+// Moves `folder` aside (to its name and ".moved") and puts a link to `target` in its place.
+void SwapForLink(const fs::path& folder, const fs::path& target) {
+    fs::rename(folder, folder.string() + ".moved");
+    fs::create_symlink(target, folder);
+}
+void UndoSwap(const fs::path& folder) {
+    fs::remove(folder);
+    fs::rename(folder.string() + ".moved", folder);
+}
+
+// The scenario folder of a run swapped for a link once the finishing has checked it (as the
+// run takes its end time), its scenario-parameter table removed, so that a save by path
+// would list the folder for the table and write the one the link leads to: the run's
+// scenario-parameter table goes only into the folder the finishing opened, the table outside
+// stays byte for byte, and the scenario is not run.
+TEST_F(RunStart, AScenarioFolderSwappedAsTheRunEndsGetsNoScenarioParameterTableOutside) {
+    SetUpProgramFolder();
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    // The case not yet marked as run: the run has a change to save.
+    const fs::path params = study / "SCEN1" / "scen_par.dbf";
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(apx::run::testing::DbfTool("append", params, "CASE1 100.0000 1.0000 N"), 0);
+    static fs::path scenario, outside;
+    scenario = study / "SCEN1";
+    outside = app.Home().root / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(params, outside / "scen_par.dbf");
+    const auto before = BytesBelow(outside);
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});  // the wait for compute runs its course
+    static bool swapped;
+    swapped = false;
+    // The base copies are the finishing's first step: the next time taken is the run's end.
+    RunManager::SetClock([]() -> std::int64_t {
+        if (!swapped && fs::exists(scenario / "BASE_CASE1_grid_std.dbf")) {
+            swapped = true;
+            fs::remove(scenario / "scen_par.dbf");
+            SwapForLink(scenario, outside);
+        }
+        return static_cast<std::int64_t>(std::time(nullptr));
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    RunManager::SetClock(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(BytesBelow(outside), before);
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(
+        script.Messages()[0].text.rfind("'" + scenario.string() + "' was moved or replaced", 0), 0u)
+        << script.Messages()[0].text;
+}
+
+// The case folder in the scenario's, the scenario folder and the case's own folder, each
+// swapped for a link to a folder outside the study that holds a file of every name flight
+// and the run's operations check write: before flight opens them, or as flight writes its
+// first file. flight writes only into the folders it opened without following a link, and
+// the run's operations sums only into the scenario folder it checked; each swap stops the
+// run with a message and without a run date, and the files outside stay byte for byte.
+TEST_F(RunStart, FoldersSwappedForLinksAsFlightWritesLeadNoFileOutsideTheStudy) {
+    // flight's wrapper runs the hook the test writes for each run.
+    const fs::path hook = app.Home().root / "flight_hook.sh";
+    SetUpProgramFolder(nullptr, (". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    const fs::path outside = app.Home().root / "outside";
+    fs::create_directories(outside / "CASE1");
+    for (const char* name :
+         {"flight.pth", "flight.txt", "_rwy_trk.bin", "ops_calc.dbf", "scen_ops_calc.dbf",
+          "Error&Warning.txt", "ThrustLevelInformation.txt"}) {
+        std::ofstream(outside / name) << "outside's " << name;
+        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
+    }
+    const auto before = BytesBelow(outside);
+    const std::string real = "'" + (bin / "flight.real").string() + "'";
+    const std::string swap = "mv '%F' '%F.moved' && ln -s '%T' '%F'\n";
+    // As flight writes its first file, a temporary file beside one of its own.
+    const std::string writing =
+        real + " \"$@\" & pid=$!\n" + "while kill -0 $pid 2>/dev/null && ! ls '" +
+        (study / "CASE1").string() + "' '" + (study / "SCEN1" / "CASE1").string() +
+        "' 2>/dev/null | grep -q '\\.tmp$'; do :; done\n" + swap + "wait $pid\nexit $?\n";
+    struct Case {
+        fs::path folder, target;
+    };
+    const Case folders[] = {{study / "SCEN1" / "CASE1", outside / "CASE1"},
+                            {study / "SCEN1", outside},
+                            {study / "CASE1", outside / "CASE1"}};
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    for (const Case& c : folders)
+        for (const std::string& moment : {swap, writing}) {
+            std::string text = moment;
+            for (size_t at; (at = text.find("%F")) != std::string::npos;)
+                text.replace(at, 2, c.folder.string());
+            for (size_t at; (at = text.find("%T")) != std::string::npos;)
+                text.replace(at, 2, c.target.string());
+            std::ofstream(hook) << text;
+            const std::string what =
+                c.folder.string() + (moment == swap ? " before flight" : " as flight writes");
+            const size_t shown = script.Messages().size();
+            ASSERT_TRUE(Run({"SCEN1"})) << what;
+            ASSERT_TRUE(fs::is_symlink(c.folder)) << what;
+            EXPECT_GT(script.Messages().size(), shown) << what;
+            EXPECT_EQ(BytesBelow(outside), before) << what;
+            EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "") << what;
+            EXPECT_FALSE(Runs().IsRunning()) << what;
+            UndoSwap(c.folder);
+        }
 }
 
 // A run said to last 10 000 hours is reported; the run still ends and the next one starts.

@@ -164,7 +164,9 @@ TEST_F(Expansion, MissingGroupsAreErrorsAndExpandedRowsStillWritten) {
         << messages;
 }
 
-TEST_F(Expansion, ValuesTheTableCannotHoldAreRefusedAsErrors) {
+TEST_F(Expansion, ValuesTheTableCannotHoldAreRefusedAsErrorsAndTheEarlierTableStays) {
+    const fs::path table = folder_.dir / "CASE1" / "ops_calc.dbf";
+    writeText(table, "the earlier table");
     AircraftId& a = aircraft("A");
     // Two sub-track ids that share their first character would merge in a one-character field.
     TrackSplit& t = track("RW09", 'D', "T1", {{"1", 50}, {"10", 50}});
@@ -172,10 +174,12 @@ TEST_F(Expansion, ValuesTheTableCannotHoldAreRefusedAsErrors) {
     TrackSplit& busy = track("RW27", 'D', "T2", {{"0", 100}});
     flight(&a, nullptr, 'D', busy, {20000, 0, 0});
     std::string messages;
-    const auto rows = expand(messages);
-    // Neither row is written: no stars and no cut digits stand for a count.
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], "A|D|STANDARD|1|RW09|T1|1|---|1.000000|0.000000|0.000000");
+    expand(messages);
+    // No stars and no cut digits stand for a count, and no table short of rows for the case's
+    // operations: the earlier one stays as it was.
+    EXPECT_EQ(readText(table), "the earlier table");
+    for (const auto& entry : fs::directory_iterator(folder_.dir / "CASE1"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     EXPECT_TRUE(contains(messages, "E> Text 10 too wide for field SUB of ")) << messages;
     EXPECT_TRUE(contains(messages, "for operation A-D-STANDARD-1-RW09-T1-10\n")) << messages;
     EXPECT_TRUE(contains(messages, "E> Count 20000 does not fit field DAY of ")) << messages;

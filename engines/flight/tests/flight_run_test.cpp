@@ -205,6 +205,35 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
     EXPECT_FALSE(has(o.console, "Calculating profiles"));
 }
 
+// Each folder mode F writes in, a link to a folder outside the study that holds a file of
+// every name flight writes: the scenario folder, the case's folder in it and the case's own
+// folder. flight walks down from the study folder without following a link, so the run ends
+// in an error status naming the folder it could not use, and nothing outside is written.
+TEST(FlightRun, FoldersThatAreLinksAreNotWrittenThrough) {
+    const fs::path dir = demoCopy();
+    const fs::path outside = dir.parent_path() / "outside";
+    fs::create_directories(outside);
+    const char* names[] = {"flight.pth",   "flight.txt",        "_rwy_trk.bin",
+                           "ops_calc.dbf", "Error&Warning.txt", "ThrustLevelInformation.txt"};
+    for (const char* name : names) writeText(outside / name, std::string("outside's ") + name);
+    const fs::path folders[] = {dir / "SCEN1", dir / "SCEN1" / "CASE1", dir / "CASE1"};
+    for (const fs::path& folder : folders) {
+        fs::rename(folder, folder.string() + ".moved");
+        fs::create_directory_symlink(outside, folder);
+        FlightResult run =
+            runFlight({"F", kProgramFolder, folderArg(dir), "SCEN1", "CASE1", todaysToken()});
+        EXPECT_LT(static_cast<signed char>(run.status), 0) << folder << run.console;
+        for (const char* name : names)
+            EXPECT_EQ(readText(outside / name), std::string("outside's ") + name)
+                << folder << " " << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}),
+                  static_cast<std::ptrdiff_t>(std::size(names)))
+            << folder;
+        fs::remove(folder);
+        fs::rename(folder.string() + ".moved", folder);
+    }
+}
+
 // The demo study with a value no study holds: the run ends in an error status with its
 // error line, and no flight-path file carries the value on to compute.
 TEST(FlightRun, ValuesNoStudyHoldsEndTheRunWithAnErrorLine) {

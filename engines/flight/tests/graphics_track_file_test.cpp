@@ -1,6 +1,8 @@
 // The runway and track graphics file of a mode F run: which runway ends and tracks the
 // operations bring into it and in what order, the fields taken from the built tracks, the
 // file's bytes, a file that cannot be written, and the file a whole run leaves.
+#include "engines/flight/graphics_track_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "engines/common/rwy_trk_file.h"
 #include "engines/flight/constants.h"
-#include "engines/flight/graphics_track_file.h"
 #include "engines/flight/phases.h"
 #include "engines/flight/tests/flight_input_fixture.h"
 
@@ -222,8 +223,8 @@ TEST_F(GraphicsTrackFile, EachRunwayEndOnceAndTracksByKey) {
     // The overflight adds no runway end; the helipad is its own other end.
     EXPECT_EQ(ids(file), (std::vector<std::string>{"09", "27", "H1", "H1"}));
     EXPECT_EQ(file.header.trackOffset, 185 + 4 * 37);
-    EXPECT_EQ(trackNames(file), (std::vector<std::string>{"09/AE", "27/DW", "27/S", "H1/HX",
-                                                          "OVF/O1"}));
+    EXPECT_EQ(trackNames(file),
+              (std::vector<std::string>{"09/AE", "27/DW", "27/S", "H1/HX", "OVF/O1"}));
     struct {
         size_t index;
         int operation;
@@ -303,19 +304,41 @@ TEST_F(GraphicsTrackFile, AFolderThatCannotTakeTheFileGivesAWarning) {
     Track& dep = track(*rw27, 'D', "DW", "0", 'P');
     points(dep, {{1.0, 0.0}, {-3.0, 0.0}});
     fly(dep);
-    // The scenario folder moved away while the run holds its message files open.
-    const fs::path scenario = folder.dir / "SCEN1";
-    const fs::path away = folder.dir / "elsewhere";
-    fs::rename(scenario, away);
+    // A folder in the file's place: the file written cannot be put there.
+    fs::create_directory(path());
     ::testing::internal::CaptureStdout();
     writeGraphicsTrackFile(*global, study);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    fs::rename(away, scenario);
-    EXPECT_EQ(out, "");
-    EXPECT_FALSE(fs::exists(path()));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::is_directory(path()));
     EXPECT_EQ(messageLines(messages()),
-              std::vector<std::string>{"w  Cannot open " + path().generic_string()});
+              std::vector<std::string>{"w  Cannot write " + path().generic_string()});
     EXPECT_FALSE(global->fatal());
+    for (const auto& entry : fs::directory_iterator(folder.dir / "SCEN1"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// The scenario folder moved away while the run holds it, and a link to a folder outside the
+// study put in its place: the file goes into the folder the run opened, wherever it now is,
+// and nothing through the link.
+TEST_F(GraphicsTrackFile, AScenarioFolderSwappedForALinkLeadsTheFileNowhereElse) {
+    Track& dep = track(*rw27, 'D', "DW", "0", 'P');
+    points(dep, {{1.0, 0.0}, {-3.0, 0.0}});
+    fly(dep);
+    const fs::path scenario = folder.dir / "SCEN1";
+    const fs::path away = folder.dir / "elsewhere";
+    const fs::path outside = folder.dir / "outside";
+    fs::create_directory(outside);
+    fs::rename(scenario, away);
+    fs::create_directory_symlink(outside, scenario);
+    ::testing::internal::CaptureStdout();
+    writeGraphicsTrackFile(*global, study);
+    ::testing::internal::GetCapturedStdout();
+    fs::remove(scenario);
+    fs::rename(away, scenario);
+    EXPECT_TRUE(fs::is_empty(outside));
+    rt::RwyTrkFile file;
+    std::string error;
+    EXPECT_TRUE(rt::readRwyTrkFile(path(), file, error)) << error;
 }
 
 TEST_F(GraphicsTrackFile, ReplacesAnOlderFileWhole) {
@@ -355,9 +378,9 @@ TEST(GraphicsTrackFileRun, DemoStudyLeavesItsFile) {
         runFlightProgram({"F", kProgramFolder, folderArg(study), "SCEN1", "CASE1"});
     ASSERT_EQ(run.status, 0) << run.console;
     const fs::path file = study / "SCEN1" / "_rwy_trk.bin";
-    EXPECT_NE(run.console.find("Writing output graphics track files:\n  " +
-                               file.generic_string() + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.console.find("Writing output graphics track files:\n  " + file.generic_string() + "\n"),
+        std::string::npos)
         << run.console;
     rt::RwyTrkFile read;
     std::string error;

@@ -125,6 +125,25 @@ TEST(OperationsRun, MissingRequiredTableNamesEveryPathTried) {
                          "E> Cannot open file " + folderArg(study) + "CASE1/ops_calc.dbf\n"));
 }
 
+// A calculated count too wide for its field ends the run with -5, and the case keeps the
+// calculated operations it had, byte for byte: a table short of that row is never put in
+// their place.
+TEST(OperationsRun, ACountTooWideForItsFieldKeepsTheEarlierTable) {
+    fs::path study = demoCopy();
+    const fs::path table = study / "CASE1" / "ops_calc.dbf";
+    ASSERT_EQ(runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"}).status, 0);
+    const std::string earlier = readText(table);
+    ASSERT_FALSE(earlier.empty());
+    // Two rows of one operation on a track of one sub-track: 12000 arrivals a day.
+    writeTable(study / "CASE1" / "ops_flt.dbf", kOpsFltLayout,
+               {"JETLG1|A|STANDARD|1|27|AS|6000|0|0", "JETLG1|A|STANDARD|1|27|AS|6000|0|0"});
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 251) << run.console;  // -5
+    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS\n"));
+    EXPECT_TRUE(contains(errorFileOf(study), " does not fit field DAY of ")) << errorFileOf(study);
+    EXPECT_EQ(readText(table), earlier);
+}
+
 TEST(OperationsRun, WarningsOnlyEndWithOne) {
     // The study's substitution record wins over the system's: members 60 and 30 are
     // renormalized to 66.67 and 33.33.
