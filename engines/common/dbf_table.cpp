@@ -249,6 +249,21 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
     uint64_t size = 0;
     std::FILE* f =
         apx::platform::openRegularFile(path_, mode == kUpdate ? "r+b" : "rb", status, &size);
+    return take_file(mode, f, status, size, target);
+}
+
+bool DbfTable::open_in(const platform::FolderHandle& folder, const std::string& name) {
+    close();
+    const std::string file = folder.FindName(name).value_or(name);
+    path_ = folder.PathOf(file).string();
+    apx::platform::InputStatus status{};
+    uint64_t size = 0;
+    std::FILE* f = folder.OpenFile(file, status, &size);
+    return take_file(kRead, f, status, size, {});
+}
+
+bool DbfTable::take_file(int mode, std::FILE* f, apx::platform::InputStatus status, uint64_t size,
+                         const std::string& target) {
     if (!f) {
         // The flight engine's callers take a missing table as an empty one; one that is
         // there but cannot be read is said to be so, lest its records vanish unnoticed.

@@ -77,6 +77,8 @@ public:
     // that is there cannot be opened or has a damaged header, which its callers would otherwise
     // take for a missing one.
     bool open(int mode, const std::string& path, const std::string& target = {});
+    // Mode 0 for the table `name` of an open folder (in any letter case), a link there refused.
+    bool open_in(const platform::FolderHandle& folder, const std::string& name);
     // Mode 3 into an open folder: the new table `name` (an existing file of that name in any
     // case, else the name in lower case) is written and put in place relative to the folder,
     // never by path.
@@ -128,6 +130,9 @@ private:
     enum class Io : uint8_t { None, Read, Write };
 
     bool fail_open(const std::string& text);
+    // Goes on with `f`, the table at path_ just opened for `mode` (or not, as `status` says).
+    bool take_file(int mode, std::FILE* f, apx::platform::InputStatus status, uint64_t size,
+                   const std::string& target);
     bool read_layout(std::FILE* f, uint64_t file_size, std::string& why);
     apx::platform::DbfExtent records_held(uint64_t file_size) const;
     bool make_backup();

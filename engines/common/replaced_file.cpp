@@ -198,16 +198,22 @@ bool ReplacedFile::write(std::string_view bytes) {
     return true;
 }
 
-bool ReplacedFile::flush() {
+bool ReplacedFile::handOver() {
     if (!file_) return fail("cannot write " + path_ + ": the file is not open");
     if (failed()) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_) || ::fsync(::fileno(file_)) != 0)
+    if (std::fflush(file_) != 0 || std::ferror(file_))
         return fail("cannot write " + path_ + ": " + reason());
     return true;
 }
 
-bool ReplacedFile::commit() {
-    bool ok = flush();
+bool ReplacedFile::flush() {
+    if (!handOver()) return false;
+    if (::fsync(::fileno(file_)) != 0) return fail("cannot write " + path_ + ": " + reason());
+    return true;
+}
+
+bool ReplacedFile::commit(Sync sync) {
+    bool ok = sync == Sync::Disk ? flush() : handOver();
     if (!file_) return false;
     if (std::fclose(file_) != 0 && ok) ok = fail("cannot write " + path_ + ": " + reason());
     file_ = nullptr;
@@ -220,7 +226,12 @@ bool ReplacedFile::commit() {
     }
     PendingFiles::remove(tempPath_);
     tempPath_.clear();
-    // The rename itself reaches the disk with the folder.
+    if (sync == Sync::Disk) syncFolder();
+    return true;
+}
+
+// The rename itself reaches the disk with the folder.
+void ReplacedFile::syncFolder() const {
     if (folder_.IsOpen()) {
         folder_.Sync();
     } else if (const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -228,7 +239,6 @@ bool ReplacedFile::commit() {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
 }
 
 std::string ReplacedFile::message() const {
@@ -245,6 +255,20 @@ void ReplacedFile::abandon() {
     removeTemporary(folder_, tempName_, tempPath_);
     PendingFiles::remove(tempPath_);
     tempPath_.clear();
+}
+
+bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
+                 std::string_view bytes, ReplacedFile::Sync sync) {
+    ReplacedFile file;
+    return file.open(folder, name) && file.write(bytes) && file.commit(sync);
+}
+
+bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
+                  std::string_view bytes) {
+    constexpr std::uint64_t kLongestLog = 16u << 20;
+    platform::InputBytes log = folder.ReadFile(name, kLongestLog);
+    log.bytes.append(bytes);
+    return replaceFile(folder, name, log.bytes);
 }
 
 int removeLeftTemporaryFiles(const std::filesystem::path& folder, std::optional<pid_t> pid) {

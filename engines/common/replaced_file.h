@@ -39,12 +39,16 @@ public:
     std::FILE* file() const { return file_; }
     bool fail(std::string text);
 
+    // Whether a commit waits for the file to reach the disk: a file rewritten many times a
+    // run only to show how far it has got need not.
+    enum class Sync { Disk, None };
+
     // Puts everything written so far on the disk; false when a write failed. Files that
     // belong together are all flushed before the first is committed.
     bool flush();
     // Flushes and syncs the file and renames it over the target. False, with the target
     // untouched and the temporary file removed, when anything failed on the way.
-    bool commit();
+    bool commit(Sync sync = Sync::Disk);
     // Removes the temporary file; the target stays as it was.
     void abandon();
 
@@ -59,6 +63,9 @@ public:
 
 private:
     bool createTemporary(const std::string& path);
+    // Hands what is buffered to the system; false when a write failed.
+    bool handOver();
+    void syncFolder() const;
 
     std::FILE* file_ = nullptr;
     std::string path_;
@@ -68,6 +75,16 @@ private:
     platform::FolderHandle folder_;
     std::string name_, tempName_;
 };
+
+// The file `name` of an open folder replaced whole by `bytes`; false when it could not be
+// written, and then the old file stays.
+bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
+                 std::string_view bytes, ReplacedFile::Sync sync = ReplacedFile::Sync::Disk);
+// `bytes` added at the end of the log `name` of an open folder: what the log held, and `bytes`,
+// replace it whole. A link or no regular file in its place, or a log of more than 16 MiB, is
+// replaced by `bytes` alone, never written through or read whole.
+bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
+                  std::string_view bytes);
 
 // Removes the temporary files of `folder` that a process killed before it could commit or
 // abandon them left behind: those of process `pid`, or with none given those of every

@@ -58,6 +58,15 @@ FolderHandle FolderHandle::Child(std::string_view name) const {
     return FolderHandle(fd, m_root, m_path / name);
 }
 
+FolderHandle FolderHandle::Parent() const {
+    const int fd = IsOpen() ? ::openat(Descriptor(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    fs::path path = (m_path / "..").lexically_normal();
+    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
+    // A folder above the root is one that only its path names.
+    const bool belowRoot = !m_root.empty() && m_path != m_root;
+    return FolderHandle(fd, belowRoot ? m_root : fs::path(), path.empty() ? "." : path);
+}
+
 std::FILE* FolderHandle::OpenFile(std::string_view name, InputStatus& status,
                                   std::uint64_t* size) const {
     if (!IsOpen()) {
@@ -65,6 +74,11 @@ std::FILE* FolderHandle::OpenFile(std::string_view name, InputStatus& status,
         return nullptr;
     }
     return openRegularFileAt(Descriptor(), Name(name), "rb", status, size, Links::Refuse);
+}
+
+InputBytes FolderHandle::ReadFile(std::string_view name, std::uint64_t maxBytes) const {
+    if (!IsOpen()) return {};
+    return readInputFileAt(Descriptor(), Name(name), maxBytes, Links::Refuse);
 }
 
 std::FILE* FolderHandle::PrivateCopy(std::string_view name, InputStatus& status,

@@ -41,10 +41,16 @@ public:
     bool StillAt() const;
     // The folder `name` in it, opened without following a link.
     FolderHandle Child(std::string_view name) const;
+    // The folder it lies in, reached from it rather than by a path: the folder it is in now,
+    // wherever that was moved, and never one a link leads to.
+    FolderHandle Parent() const;
 
     // The regular file `name` for reading (a link there is refused as NotRegular).
     std::FILE* OpenFile(std::string_view name, InputStatus& status,
                         std::uint64_t* size = nullptr) const;
+    // The whole regular file `name` of at most `maxBytes` bytes (a link there is refused as
+    // NotRegular).
+    InputBytes ReadFile(std::string_view name, std::uint64_t maxBytes) const;
     // A private copy of the regular file `name` (see privateCopy); a file of more than
     // `maxBytes` is refused as TooLarge before a byte of it is read.
     std::FILE* PrivateCopy(std::string_view name, InputStatus& status,

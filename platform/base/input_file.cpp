@@ -144,9 +144,14 @@ std::ifstream openRegularStream(const std::filesystem::path& path) {
 }
 
 InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    return readInputFileAt(AT_FDCWD, path, maxBytes, Links::Follow);
+}
+
+InputBytes readInputFileAt(int folder, const std::filesystem::path& name, std::uint64_t maxBytes,
+                           Links links) {
     InputBytes in;
     std::uint64_t size = 0;
-    std::FILE* file = openRegularFile(path, "rb", in.status, &size);
+    std::FILE* file = openRegularFileAt(folder, name, "rb", in.status, &size, links);
     if (!file) return in;
     if (size > maxBytes) {
         std::fclose(file);

@@ -61,6 +61,9 @@ struct InputBytes {
 
 // The whole file, when it is a regular file of at most `maxBytes` bytes.
 InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+// The same for `name` in the folder open as descriptor `folder`.
+InputBytes readInputFileAt(int folder, const std::filesystem::path& name, std::uint64_t maxBytes,
+                           Links links);
 
 // The next line of a text file without its line end (LF or CR LF), at most `maxChars`
 // characters of it: the rest of a longer line is skipped, and `cut` says so. False at the

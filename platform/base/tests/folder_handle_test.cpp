@@ -71,6 +71,16 @@ TEST_F(FolderHandleTest, WorkDoneThroughItStaysInTheFolderOpenedAfterASwap) {
     EXPECT_TRUE(caseFolder.Remove("part"));
     EXPECT_FALSE(caseFolder.Remove("part"));
 
+    // The folder it lies in, reached from it, is the scenario folder moved aside.
+    const FolderHandle parent = caseFolder.Parent();
+    EXPECT_EQ(parent.Path(), study / "SCEN1");
+    std::FILE* log = parent.MakeFile("log");
+    ASSERT_NE(log, nullptr);
+    std::fputs("the scenario's log", log);
+    std::fclose(log);
+    EXPECT_EQ(apx::testing::readFile(study / "SCEN1.moved" / "log"), "the scenario's log");
+    EXPECT_FALSE(fs::exists(outside / "log"));
+
     const fs::path moved = study / "SCEN1.moved" / "CASE1";
     EXPECT_EQ(apx::testing::readFile(moved / "grid"), "joined");
     EXPECT_FALSE(fs::exists(moved / "part"));
@@ -93,6 +103,9 @@ TEST_F(FolderHandleTest, ALinkInTheFolderIsNeverFollowed) {
     EXPECT_EQ(status, InputStatus::NotRegular);
     EXPECT_EQ(handle.OpenFile("none", status), nullptr);
     EXPECT_EQ(status, InputStatus::Missing);
+    EXPECT_EQ(handle.ReadFile("linked", 100).status, InputStatus::NotRegular);
+    EXPECT_EQ(handle.ReadFile("part", 100).bytes, "the case's part");
+    EXPECT_EQ(handle.ReadFile("part", 3).status, InputStatus::TooLarge);
     EXPECT_FALSE(handle.Child("CASE2").IsOpen());
     EXPECT_FALSE(handle.Child("..").IsOpen());
     EXPECT_EQ(handle.FindName("grid_std.dbf").value_or(""), "GRID_STD.DBF");

@@ -1,0 +1,60 @@
+// Files of an open folder replaced whole and logs added to through it: a link in the place of
+// either is replaced, never written through, and a log keeps what it held before what is
+// added.
+#include "engines/common/replaced_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/testing/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FolderFiles, LogsGrowAndLinksInTheirPlaceAreReplaced) {
+    const fs::path root = apx::testing::freshTestDir("replaced_file", "");
+    const fs::path folder = root / "case";
+    const fs::path outside = root / "outside.txt";
+    fs::create_directories(folder);
+    std::ofstream(outside) << "outside's file";
+    const apx::platform::FolderHandle handle = apx::platform::FolderHandle::Open(folder);
+
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "first\n"));
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "second\n"));
+    EXPECT_EQ(apx::testing::readFile(folder / "convert_err.txt"), "first\nsecond\n");
+
+    fs::create_symlink(outside, folder / "history.txt");
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "history.txt", "line\n"));
+    EXPECT_FALSE(fs::is_symlink(folder / "history.txt"));
+    EXPECT_EQ(apx::testing::readFile(folder / "history.txt"), "line\n")
+        << "nothing read through the link";
+
+    fs::create_symlink(outside, folder / "update_status.txt");
+    EXPECT_TRUE(apx::engines::replaceFile(handle, "update_status.txt", "CONTOUR GRID\n25.000000",
+                                          apx::engines::ReplacedFile::Sync::None));
+    EXPECT_FALSE(fs::is_symlink(folder / "update_status.txt"));
+    EXPECT_EQ(apx::testing::readFile(folder / "update_status.txt"), "CONTOUR GRID\n25.000000");
+
+    EXPECT_EQ(apx::testing::readFile(outside), "outside's file");
+    EXPECT_EQ(entriesOf(folder),
+              (std::vector<std::string>{"convert_err.txt", "history.txt", "update_status.txt"}))
+        << "no temporary file is left";
+    EXPECT_FALSE(
+        apx::engines::appendToFile(apx::platform::FolderHandle(), "convert_err.txt", "nowhere\n"));
+}
+
+}  // namespace
