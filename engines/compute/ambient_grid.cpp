@@ -1,9 +1,12 @@
 #include "ambient_grid.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,30 +31,48 @@ bool readSpectrum(BinaryInput& in, AmbientSpectrum& spectrum) {
 }
 
 void startNodataWarning(const AmbientRun& run, AmbientState& state) {
-    if (state.nodataWarning.is_open()) state.nodataWarning.close();
-    state.nodataWarning.open(run.caseFolder / "NODATA_warning.txt",
-                             std::ios::binary | std::ios::trunc);
-    state.nodataWarning << "NODATA locations used: \n";
-    state.nodataWarning.flush();
+    state.nodataWarning.reset(run.caseFolder.MakeFile("NODATA_warning.txt"));
+    if (!state.nodataWarning) return;
+    std::fputs("NODATA locations used: \n", state.nodataWarning.get());
+    std::fflush(state.nodataWarning.get());
 }
 
-bool readGridFile(const fs::path& path, AmbientGrid& grid) {
-    const auto bytes = readBinaryFile(path, input_bound::kGridBinary);
+bool readGridBytes(const std::optional<std::string>& bytes, AmbientGrid& grid) {
     if (!bytes) return false;
     BinaryInput in(*bytes);
     return readAmbientGridBinary(in, grid);
+}
+
+// The dose metric's binary grid: "<ambient_file>.bin" when it exists, else the copy in the
+// case folder, converted from the text grid when it is not there, so that the input folder
+// is never written into. `made` is false when neither is there nor could be made.
+std::optional<std::string> doseGridBytes(const AmbientRun& run, bool& made) {
+    made = true;
+    const fs::path beside(run.ambientFile + ".bin");
+    if (fs::exists(beside)) return readBinaryFile(beside, input_bound::kGridBinary);
+    const std::string copy = doseBinaryName(run);
+    struct stat st {};
+    if (run.caseFolder.Stat(copy, st)) {
+        platform::InputBytes in = run.caseFolder.ReadFile(copy, input_bound::kGridBinary);
+        return in.ok() ? std::optional<std::string>(std::move(in.bytes)) : std::nullopt;
+    }
+    std::optional<std::string> converted = convertAmbientGrid(run.ambientFile);
+    // A cut binary copy would be read as the grid by later runs.
+    made = converted && engines::replaceFile(run.caseFolder, copy, *converted);
+    return made ? converted : std::nullopt;
 }
 
 void loadDose(const AmbientRun& run, const engines::PthGrid& parameters, AmbientState& state) {
     state.metric.metricCode = 1;
     state.dose = true;
     if (parameters.do_ambient != 1) return;
-    const fs::path binary = doseBinaryPath(run);
-    if (!fs::exists(binary) && !convertAmbientGrid(run.ambientFile, binary)) {
+    bool made = false;
+    const std::optional<std::string> bytes = doseGridBytes(run, made);
+    if (!made) {
         state.inUse = false;
         return;
     }
-    if (!readGridFile(binary, state.grid)) return;
+    if (!readGridBytes(bytes, state.grid)) return;
     state.gridLoaded = true;
     state.grid.collectLevels();
     state.grid.project(run.airportLatitude, run.airportLongitude);
@@ -104,9 +125,10 @@ bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid) {
     return true;
 }
 
-bool convertAmbientGrid(const fs::path& textPath, const fs::path& binaryPath) {
+std::optional<std::string> convertAmbientGrid(const fs::path& textPath) {
     TokenTable table;
-    if (table.open(textPath, " ", input_bound::kGridText) != token_status::kSuccess) return false;
+    if (table.open(textPath, " ", input_bound::kGridText) != token_status::kSuccess)
+        return std::nullopt;
     const int columns = std::atoi(tokenText(table, 0, 1).c_str());
     const int rows = std::atoi(tokenText(table, 1, 1).c_str());
     const double west = std::atof(tokenText(table, 2, 1).c_str());
@@ -126,15 +148,11 @@ bool convertAmbientGrid(const fs::path& textPath, const fs::path& binaryPath) {
             w.i32(token == nodata ? -9999 : std::atoi(token.c_str()));
         }
     }
-    // A cut binary copy would be read as the grid by later runs.
-    engines::ReplacedFile file;
-    return file.open(binaryPath.string()) && file.write(out) && file.commit();
+    return out;
 }
 
-fs::path doseBinaryPath(const AmbientRun& run) {
-    const fs::path beside(run.ambientFile + ".bin");
-    if (fs::exists(beside)) return beside;
-    return run.caseFolder / (fs::path(run.ambientFile).filename().string() + ".bin");
+std::string doseBinaryName(const AmbientRun& run) {
+    return fs::path(run.ambientFile).filename().string() + ".bin";
 }
 
 void readTaudAmbient(const AmbientRun& run, AmbientState& state) {
@@ -181,24 +199,25 @@ void loadDoseTimeAboveAmbient(const AmbientRun& run, const engines::PthGrid& par
 }
 
 void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
-    const fs::path folder = run.caseFolder.parent_path();
+    const platform::FolderHandle folder = run.caseFolder.Parent();
     TokenTable table;
     state.metric.timeCompression = false;
-    if (table.open(folder / "time_compression_switch.txt", " ", input_bound::kControlFile) ==
+    if (table.open(folder.PathOf("time_compression_switch.txt"), " ", input_bound::kControlFile) ==
         token_status::kSuccess) {
         const std::string first = tokenText(table, 0, 0);
         state.metric.timeCompression = first == "YES" || first == "yes";
     }
     TokenTable history;
     history.createRows(1);
-    const std::vector<std::string> row = {
-        run.caseFolder.string(),
-        state.metric.timeCompression ? "Date/Time Time compression Used: "
-                                     : "Date/Time Time compression Not Used: ",
-        today("%m/%d/%y"), today("%H:%M:%S"), "\n"};
+    const std::vector<std::string> row = {run.caseFolder.Path().string(),
+                                          state.metric.timeCompression
+                                              ? "Date/Time Time compression Used: "
+                                              : "Date/Time Time compression Not Used: ",
+                                          today("%m/%d/%y"), today("%H:%M:%S"), "\n"};
     history.setRow(0, row);
-    std::ofstream out(folder / "time_compression_history.txt", std::ios::binary | std::ios::app);
+    std::ostringstream out;
     history.print(&out, ' ', 0, 0, 0, 0);
+    engines::appendToFile(folder, "time_compression_history.txt", out.str());
 }
 
 }  // namespace apx::compute

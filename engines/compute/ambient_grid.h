@@ -3,6 +3,8 @@
 // (TAUD): their binary form, the conversion from the text grid, the time-audible file with
 // its ambient spectra, and the per-grid load with the time-compression switch.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "ambient_state.h"
 #include "binary_input.h"
@@ -13,14 +15,13 @@ namespace apx::compute {
 // that are left.
 bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid);
 
-// Text grid (six header rows, then one row per grid row) to the binary form. False when
-// the text cannot be read or the binary cannot be written.
-bool convertAmbientGrid(const std::filesystem::path& textPath,
-                        const std::filesystem::path& binaryPath);
+// Text grid (six header rows, then one row per grid row) in the binary form; empty when
+// the text cannot be read.
+std::optional<std::string> convertAmbientGrid(const std::filesystem::path& textPath);
 
-// The dose metric's binary grid: "<ambient_file>.bin" when it exists, else the converted
-// copy in the case folder, so that the input folder is never written into.
-std::filesystem::path doseBinaryPath(const AmbientRun& run);
+// The name of the dose metric's binary grid converted into the case folder when there is
+// no "<ambient_file>.bin": the input folder is never written into.
+std::string doseBinaryName(const AmbientRun& run);
 
 // Reads the time-audible file; a missing one writes its message and ends the run (35).
 void readTaudAmbient(const AmbientRun& run, AmbientState& state);

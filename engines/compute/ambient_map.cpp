@@ -42,10 +42,11 @@ bool parseMap(TokenTable& table, AmbientMap& map) {
     return twoDigit;
 }
 
-void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
+void writeConvertedMap(const AmbientRun& run, const AmbientMap& map) {
     std::ostringstream out;
     out << formatText("ncols %d\n", map.columns) << formatText("nrows %d\n", map.rows)
-        << formatText("xllcorner %22.20lf\n", map.west) << formatText("yllcorner %22.20lf\n", map.south)
+        << formatText("xllcorner %22.20lf\n", map.west)
+        << formatText("yllcorner %22.20lf\n", map.south)
         << formatText("cellsize %22.20lf\n", map.cellSize)
         << formatText("nodata_value %d\n", map.nodata);
     for (int r = 0; r < map.rows; ++r) {
@@ -54,8 +55,7 @@ void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
         out << "\n";
     }
     // Only a whole copy replaces an earlier one.
-    engines::ReplacedFile file;
-    if (file.open(path.string()) && file.write(out.str())) file.commit();
+    engines::replaceFile(run.caseFolder, convertedAmbientMapName(run), out.str());
 }
 
 // Whole dB to tenths, in memory only.
@@ -63,19 +63,20 @@ void convertTwoDigitMap(const AmbientRun& run, AmbientMap& map, std::ostream& er
     for (int32_t& v : map.values) v *= 10;
     map.nodata *= 10;
     const fs::path copy = convertedAmbientMapPath(run);
-    writeConvertedMap(copy, map);
+    writeConvertedMap(run, map);
     errors << " Two - digit ambient data converted to APX standard Three - digit.\n"
            << " Original File left unchanged: " << run.ambientFile << "\n"
            << " Three - digit ambient file named: " << copy.string() << "\n";
 }
 
 void writeAmbientValues(const AmbientRun& run, const AmbientMap& map) {
-    std::ofstream out(run.caseFolder / "ambient_values.txt", std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << "Unique ambient values found in " << run.ambientFile << ".\n\n";
     const std::vector<int> levels = uniqueValues(map.values);
     for (std::size_t k = 0; k < levels.size(); ++k)
         out << formatText(" %d - %d\n", static_cast<int>(k + 1), levels[k]);
     out << "\nThis file may be useful in diagnosing unexpected results using ambient data files.\n";
+    engines::replaceFile(run.caseFolder, "ambient_values.txt", out.str());
 }
 
 void setPeriod(const AmbientRun& run, const engines::PthGrid& grid, TimeAboveSetup& t) {
@@ -154,20 +155,25 @@ void reapplyForResearchGround(const AmbientRun& run, const engines::PthGrid& gri
 
 }  // namespace
 
+std::string convertedAmbientMapName(const AmbientRun& run) {
+    return fs::path(run.ambientFile).filename().string() + "_3digit";
+}
+
 fs::path convertedAmbientMapPath(const AmbientRun& run) {
-    return run.caseFolder / (fs::path(run.ambientFile).filename().string() + "_3digit");
+    return run.caseFolder.PathOf(convertedAmbientMapName(run));
 }
 
 void readAmbientMap(const AmbientRun& run, AmbientState& state) {
-    std::ofstream errors(run.caseFolder / "ambient_error.txt", std::ios::binary | std::ios::trunc);
     TokenTable table;
     if (table.open(run.ambientFile, " ", input_bound::kGridText) != token_status::kSuccess) {
-        errors << " Time Above metric requires ambient file when using Relative Threshold.\n";
-        errors.close();
+        AmbientState::writeAmbientError(
+            run, " Time Above metric requires ambient file when using Relative Threshold.\n");
         exitWithCode(kAmbientMissing);
     }
     AmbientMap& map = state.map;
+    std::ostringstream errors;
     if (parseMap(table, map)) convertTwoDigitMap(run, map, errors);
+    AmbientState::writeAmbientError(run, errors.str());
     writeAmbientValues(run, map);
     map.projection = MapProjection::fromLatLong(run.airportLatitude / kDegreesPerRadian,
                                                 run.airportLongitude / kDegreesPerRadian);

@@ -2,6 +2,7 @@
 // The ambient map of the relative time-above threshold and the per-grid set-up of the
 // time-above threshold and its period.
 #include <filesystem>
+#include <string>
 
 #include "ambient_state.h"
 
@@ -9,6 +10,7 @@ namespace apx::compute {
 
 // Name of the converted copy of a two-digit ambient map, written into the case folder: the
 // user's map is an input and is never rewritten.
+std::string convertedAmbientMapName(const AmbientRun& run);
 std::filesystem::path convertedAmbientMapPath(const AmbientRun& run);
 
 // Reads the map once per run; a missing map writes its message and ends the run (35).

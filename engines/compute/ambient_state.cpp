@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "constants.h"
+#include "engines/common/replaced_file.h"
 #include "platform/base/file_lookup.h"
 
 namespace apx::compute {
@@ -35,7 +36,7 @@ void AmbientGrid::project(double airportLatDeg, double airportLongDeg) {
 }
 
 AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
-                                  const std::filesystem::path& caseFolder, bool researchGround) {
+                                  const platform::FolderHandle& caseFolder, bool researchGround) {
     AmbientRun run;
     run.caseFolder = caseFolder;
     run.metricId = header.metric_id;
@@ -51,20 +52,17 @@ AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
 }
 
 void AmbientState::writeAmbientError(const AmbientRun& run, std::string_view text) {
-    std::ofstream out(run.caseFolder / "ambient_error.txt", std::ios::binary | std::ios::trunc);
-    out << text;
+    engines::replaceFile(run.caseFolder, "ambient_error.txt", text);
 }
 
 void AmbientState::warnNodata(double xFt, double yFt) {
-    if (!nodataWarning.is_open()) return;
-    char line[96];
-    std::snprintf(line, sizeof line, "x %5.2f y %5.2f \n", xFt / kFeetPerNmi, yFt / kFeetPerNmi);
-    nodataWarning << line;
-    nodataWarning.flush();
+    if (!nodataWarning) return;
+    std::fprintf(nodataWarning.get(), "x %5.2f y %5.2f \n", xFt / kFeetPerNmi, yFt / kFeetPerNmi);
+    std::fflush(nodataWarning.get());
 }
 
-bool receiverLatLong(const MapProjection& projection, double xFt, double yFt,
-                     double& latitudeDeg, double& longitudeDeg) {
+bool receiverLatLong(const MapProjection& projection, double xFt, double yFt, double& latitudeDeg,
+                     double& longitudeDeg) {
     double lat = 0, lon = 0;
     const bool ok = projection.toLatLong(xFt / kFeetPerNmi, yFt / kFeetPerNmi, lat, lon);
     latitudeDeg = lat * kDegreesPerRadian;

@@ -5,14 +5,16 @@
 // case files they report into.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engines/common/pth_records.h"
 #include "map_projection.h"
+#include "platform/base/folder_handle.h"
 #include "point_in_polygon.h"
 #include "spectra.h"
 
@@ -51,7 +53,7 @@ struct AmbientGrid {
     double south = 0, west = 0, cellSize = 0;  // degrees
     int32_t columns = 0, rows = 0;
     std::vector<int32_t> values;
-    std::vector<int> levels;       // distinct values
+    std::vector<int> levels;  // distinct values
     std::vector<float> levelsF;
     int largestGap = 0;
     MapProjection projection;
@@ -101,7 +103,7 @@ struct AmbientMetricState {
 
 // What the loaders need from the run.
 struct AmbientRun {
-    std::filesystem::path caseFolder;
+    platform::FolderHandle caseFolder;  // the files it reports into, by name
     std::string metricId;
     char metricType = 0;
     std::string ambientFile;          // the header's ambient_file
@@ -111,7 +113,7 @@ struct AmbientRun {
     bool researchGround = false;
 
     static AmbientRun fromHeader(const engines::PthHeader& header,
-                                 const std::filesystem::path& caseFolder, bool researchGround);
+                                 const platform::FolderHandle& caseFolder, bool researchGround);
     bool isDose() const { return metricId.starts_with("DDOSE"); }
     bool isTimeAudible() const { return metricId.starts_with("TAUD"); }
 };
@@ -128,7 +130,11 @@ struct AmbientState {
     AmbientMap map;
     TimeAboveSetup timeAbove;
     AmbientMetricState metric;
-    std::ofstream nodataWarning;
+    // NODATA_warning.txt, open while grids that use the ambient data are computed.
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> nodataWarning;
     // The study polygons of audibility mode BOTH, in feet, closed.
     std::vector<PolygonVertex> outerPolygon, innerPolygon;
 
@@ -140,7 +146,7 @@ struct AmbientState {
 
 // Latitude and longitude in degrees of a receiver (feet) through a projection about the
 // airport; false outside the projection's span.
-bool receiverLatLong(const MapProjection& projection, double xFt, double yFt,
-                     double& latitudeDeg, double& longitudeDeg);
+bool receiverLatLong(const MapProjection& projection, double xFt, double yFt, double& latitudeDeg,
+                     double& longitudeDeg);
 
 }  // namespace apx::compute

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 
 #include "ambient_level.h"
 #include "engines/common/exit_codes.h"
+#include "engines/common/replaced_file.h"
 #include "exit_code.h"
 #include "geometry.h"
 #include "ground_effect.h"
@@ -60,7 +60,7 @@ void checkHydroExtent(RunState& run, const Point3& p) {
     std::snprintf(line, sizeof line,
                   " Receiver coordinates outside of hydro file. X-coord: %f ft. Y:coord %f ft.\n",
                   static_cast<double>(p.x), static_cast<double>(p.y));
-    std::ofstream(run.inCaseFolder("hydroinfo.err"), std::ios::binary) << line;
+    engines::replaceFile(run.caseFolder, "hydroinfo.err", line);
     exitWithCode(code::kOutsideHydro);
 }
 

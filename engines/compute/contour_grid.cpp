@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 
 #include "constants.h"
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
+#include "engines/common/replaced_file.h"
 #include "exit_code.h"
 #include "grid_refinement.h"
 #include "ground_effect.h"
@@ -85,8 +85,7 @@ void pickContourMetric(RunState& run, float& refinementRadius) {
 
 void openAll(const RunState& run, std::vector<engines::ReplacedFile>& files,
              const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        files.push_back(createResultFile(run, run.inCaseFolder(name)));
+    for (const std::string& name : names) files.push_back(createResultFile(run, name));
 }
 
 void createFiles(const RunState& run, ContourFiles& files, bool contourOnly) {
@@ -178,7 +177,7 @@ void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& g
 }
 
 void appendConverterNote(const RunState& run, const std::string& line) {
-    std::ofstream(run.inCaseFolder("convert_err.txt"), std::ios::app) << line << '\n';
+    engines::appendToFile(run.caseFolder, "convert_err.txt", line + '\n');
 }
 
 }  // namespace
@@ -238,8 +237,15 @@ std::string contourGridHeader(const engines::PthGrid& grid, const engines::PthHe
 }
 
 void startConverter(const RunState& run) {
+    // The converter, a program of its own, finds the case folder by its path: not once that
+    // path leads elsewhere.
+    if (!run.caseFolder.StillAt()) {
+        appendConverterNote(run, "Converter not run: " + run.caseFolder.Path().string() +
+                                     " is no longer the case folder the run writes in");
+        return;
+    }
     const fs::path program = fs::absolute(run.programFolder) / "apxconvert";
-    const std::string config = (fs::absolute(run.caseFolder) / "metric.cfg").string();
+    const std::string config = (fs::absolute(run.caseFolder.Path()) / "metric.cfg").string();
     platform::ProcessOptions options;
     options.workingDirectory = run.programFolder;
     platform::ChildProcess converter;

@@ -77,22 +77,33 @@ void computePointGrid(RunState& run, const PthGrid& grid, bool detailed) {
 
 void computeGrid(RunState& run, const PthGrid& grid) {
     switch (grid.grid_type) {
-        case 'A': run.screeningParameters = grid; break;
-        case 'P': run.populationParameters = grid; break;
-        case 'L': run.locationParameters = grid; break;
+        case 'A':
+            run.screeningParameters = grid;
+            break;
+        case 'P':
+            run.populationParameters = grid;
+            break;
+        case 'L':
+            run.locationParameters = grid;
+            break;
         case 'C':
             run.metricCode = kRunMetricCode;
             setRunMetricFamily(run, grid);
             setUpAmbientMap(run, grid);
             contourGridDriver(run, grid);
             break;
-        case 'D': computePointGrid(run, grid, true); break;
-        case 'S': computePointGrid(run, grid, false); break;
+        case 'D':
+            computePointGrid(run, grid, true);
+            break;
+        case 'S':
+            computePointGrid(run, grid, false);
+            break;
         case 'F':
             gridSetUp(run, grid, code::kGridInContourRun);
             computeFixedGrid(run, grid, gridPointNoise);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -132,23 +143,22 @@ void computeGrids(RunState& run) {
 
 void computePointSets(RunState& run) {
     const auto& h = run.header();
-    computePointSet(run, {h.numb_pop_pts, run.populationParameters, "pop_nois",
-                          PartNumbering::WithSuffix, code::kGridInContourRun,
-                          &ProgressFile::writePopulationProgress,
-                          [](RunState& r, engines::DbfTable& t) {
-                              requireRead(r, r.reader.readPopPoint());
-                              noiseAtPopulationPoint(r, t, r.reader.popPoint());
-                          }});
-    computePointSet(run, {h.numb_loc_pts, run.locationParameters, "loc_nois",
-                          PartNumbering::WithSuffix, code::kGridInContourRun,
-                          &ProgressFile::writeLocationProgress,
-                          [](RunState& r, engines::DbfTable& t) {
-                              requireRead(r, r.reader.readLocPoint());
-                              noiseAtLocationPoint(r, t, r.reader.locPoint());
-                          }});
-    computePointSet(run, {h.numb_scr_pts, run.screeningParameters, "scr_nois",
-                          PartNumbering::Never, code::kScreeningInContourRun,
-                          &ProgressFile::writeScreeningProgress,
+    computePointSet(
+        run, {h.numb_pop_pts, run.populationParameters, "pop_nois", PartNumbering::WithSuffix,
+              code::kGridInContourRun, &ProgressFile::writePopulationProgress,
+              [](RunState& r, engines::DbfTable& t) {
+                  requireRead(r, r.reader.readPopPoint());
+                  noiseAtPopulationPoint(r, t, r.reader.popPoint());
+              }});
+    computePointSet(run,
+                    {h.numb_loc_pts, run.locationParameters, "loc_nois", PartNumbering::WithSuffix,
+                     code::kGridInContourRun, &ProgressFile::writeLocationProgress,
+                     [](RunState& r, engines::DbfTable& t) {
+                         requireRead(r, r.reader.readLocPoint());
+                         noiseAtLocationPoint(r, t, r.reader.locPoint());
+                     }});
+    computePointSet(run, {h.numb_scr_pts, run.screeningParameters, "scr_nois", PartNumbering::Never,
+                          code::kScreeningInContourRun, &ProgressFile::writeScreeningProgress,
                           [](RunState& r, engines::DbfTable& t) {
                               requireRead(r, r.reader.readScrPoint());
                               noiseAtScreeningPoint(r, t, r.reader.scrPoint());
@@ -156,8 +166,7 @@ void computePointSets(RunState& run) {
 }
 
 void computeFixedGrid(RunState& run, const PthGrid& grid, const FixedPointValue& pointValue) {
-    engines::ReplacedFile file =
-        createResultFile(run, run.inCaseFolder(run.withSuffix("fixedgrid")));
+    engines::ReplacedFile file = createResultFile(run, run.withSuffix("fixedgrid"));
     const int total = int{grid.numb_i} * grid.numb_j;
     run.progress.writeFixedProgress(0, total);
 

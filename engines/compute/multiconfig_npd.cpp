@@ -24,6 +24,8 @@ constexpr int kInconsistentCounts = 42;
 constexpr int kNoiseIdMissing = 43;
 constexpr int kFlapIdMissing = 44;
 
+constexpr const char* kErrorFile = "multiconfig_NPD_error.txt";
+
 constexpr const char* kCountHelp =
     " Error in MultiConfig_Control.txt File ----> Check Noise Curve Number Consistency.\n"
     " Consistent noise curve count example: \n"
@@ -124,23 +126,22 @@ void MultiConfiguration::sizeFromGroups() {
 }
 
 void MultiConfigNpd::fail(int code, std::string_view text) {
-    errors_ << text;
-    errors_.flush();
+    errors_ += text;
+    engines::replaceFile(errorFolder_, kErrorFile, errors_);
     release();
     exitWithCode(code);
 }
 
-void MultiConfigNpd::load(const fs::path& sysData, const fs::path& caseFolder) {
-    const fs::path errorPath = caseFolder / "multiconfig_NPD_error.txt";
+void MultiConfigNpd::load(const fs::path& sysData, const platform::FolderHandle& caseFolder) {
+    errorFolder_ = caseFolder;
+    errors_.clear();
     const auto binary = platform::findNamedFile(sysData, "multiconfig_NPD.bin");
-    if (binary && readBinary(*binary)) {
-        errors_.open(errorPath, std::ios::binary | std::ios::trunc);
-        return;
-    }
-    errors_.open(errorPath, std::ios::binary | std::ios::trunc);
-    errors_ << "sys_data//Multiconfig_NPD.bin <-- MultiConfig Binary File not found. Attempting "
-               "to use MultiConfig_Control.txt and DBF file.\n";
-    errors_.flush();
+    if (!binary || !readBinary(*binary))
+        errors_ =
+            "sys_data//Multiconfig_NPD.bin <-- MultiConfig Binary File not found. Attempting "
+            "to use MultiConfig_Control.txt and DBF file.\n";
+    engines::replaceFile(errorFolder_, kErrorFile, errors_);
+    if (errors_.empty()) return;
     fs::path table;
     readControl(sysData, table);
     readTable(table);
@@ -286,7 +287,8 @@ void MultiConfigNpd::release() {
     adjusted_.clear();
     configurations_.clear();
     configurations_.shrink_to_fit();
-    if (errors_.is_open()) errors_.close();
+    errorFolder_ = {};
+    errors_.clear();
 }
 
 double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& ordinary, int family,

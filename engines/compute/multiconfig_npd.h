@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engines/common/dbf_table.h"
 #include "npd_lookup.h"
 #include "operation_types.h"
+#include "platform/base/folder_handle.h"
 #include "spectra.h"
 
 namespace apx::compute {
@@ -65,7 +65,7 @@ class MultiConfigNpd {
 public:
     // Loads from sysData, writing multiconfig_NPD_error.txt in the case folder; loading
     // errors end the run (40 to 42).
-    void load(const std::filesystem::path& sysData, const std::filesystem::path& caseFolder);
+    void load(const std::filesystem::path& sysData, const platform::FolderHandle& caseFolder);
     bool readBinary(const std::filesystem::path& path);
     void referToSpeed();
     void release();
@@ -100,7 +100,9 @@ private:
 
     std::vector<MultiConfiguration> configurations_;
     std::vector<bool> adjusted_;  // per configuration
-    std::ofstream errors_;
+    // multiconfig_NPD_error.txt of the case folder and what it holds, rewritten whole.
+    platform::FolderHandle errorFolder_;
+    std::string errors_;
 };
 
 }  // namespace apx::compute

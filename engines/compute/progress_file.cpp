@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "engines/common/replaced_file.h"
+
 namespace apx::compute {
 
-std::string makeProgressFileName(std::string_view caseFolder, std::string_view partSuffix) {
-    std::string name(caseFolder);
-    name += "/update_status";
+std::string makeProgressFileName(std::string_view partSuffix) {
+    std::string name = "update_status";
     if (!partSuffix.empty()) {
         name += '_';
         name += partSuffix;
@@ -21,11 +22,12 @@ void ProgressFile::write(std::string_view kindLine, int done, int total) const {
     const int whole = static_cast<int>(percent);
     const bool finished = done >= total;
     if (kindLine == writtenKind_ && whole == writtenWholePercent_ && !finished) return;
-    std::FILE* f = std::fopen(name_.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(kindLine.data(), 1, kindLine.size(), f);
-    std::fprintf(f, "%f", percent);
-    std::fclose(f);
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%f", percent);
+    // Only a sign of how far the run has got: it need not wait for the disk.
+    if (!engines::replaceFile(folder_, name_, std::string(kindLine) + figure,
+                              engines::ReplacedFile::Sync::None))
+        return;
     writtenKind_ = kindLine;
     writtenWholePercent_ = whole;
     ++writes_;

@@ -1,21 +1,26 @@
 #pragma once
 // The progress file run control polls while a case is computed: the kind of grid or point
 // set in hand and the percentage done, rewritten whole at every visible update.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::compute {
 
-// caseFolder + "/update_status" [+ "_" + suffix] + ".txt".
-std::string makeProgressFileName(std::string_view caseFolder, std::string_view partSuffix);
+// "update_status" [+ "_" + suffix] + ".txt".
+std::string makeProgressFileName(std::string_view partSuffix);
 
 class ProgressFile {
 public:
     ProgressFile() = default;
-    ProgressFile(std::string_view caseFolder, std::string_view partSuffix)
-        : name_(makeProgressFileName(caseFolder, partSuffix)) {}
+    // The progress file of the open case folder, rewritten in it by name.
+    ProgressFile(const platform::FolderHandle& caseFolder, std::string_view partSuffix)
+        : folder_(caseFolder), name_(makeProgressFileName(partSuffix)) {}
 
     const std::string& name() const { return name_; }
+    std::filesystem::path path() const { return folder_.PathOf(name_); }
     // N of the contour grid: its progress counts finished top cells out of N x N.
     void setContourCellsPerSide(int n) { contourCellsPerSide_ = n; }
 
@@ -34,9 +39,11 @@ public:
     int writeCount() const { return writes_; }
 
 private:
-    // An update that cannot be written is skipped; it never ends the run.
+    // An update that cannot be written is skipped; it never ends the run. Each replaces the
+    // file whole, so that run control never reads half of one.
     void write(std::string_view kindLine, int done, int total) const;
 
+    platform::FolderHandle folder_;
     std::string name_;
     int contourCellsPerSide_ = 0;
     // What the file holds: its kind line (one of the writers' literals) and whole percent

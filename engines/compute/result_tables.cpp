@@ -1,5 +1,7 @@
 #include "result_tables.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -12,9 +14,12 @@ namespace apx::compute {
 namespace fs = std::filesystem;
 
 namespace {
-bool sameFile(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::exists(b, ec) && fs::equivalent(a, b, ec);
+// Whether the file `name` of `folder` is the file at `path`.
+bool sameFile(const fs::path& path, const platform::FolderHandle& folder, const std::string& name) {
+    struct stat a {
+    }, b{};
+    return ::stat(path.c_str(), &a) == 0 && folder.Stat(name, b) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 [[noreturn]] void failResultFile(const RunState& run, const std::string& why) {
@@ -30,16 +35,17 @@ std::unique_ptr<engines::DbfTable> createResultTable(const RunState& run, std::s
         ".dbf";
     const fs::path templ =
         platform::namedFilePath(run.programFolder / "sys_dbf", std::string(name) + ".dbf");
-    const fs::path target = platform::namedFilePath(run.caseFolder, fileName);
+    const std::string target = run.caseFolder.FindName(fileName).value_or(fileName);
 
     auto table = std::make_unique<engines::DbfTable>(engines::DbfTable::Form::Compute);
     table->set_message_sink([&run](const std::string& text) { run.message(text); });
     // A case folder that is the template folder would see its template emptied.
-    if (sameFile(templ, target)) {
-        run.message("Result table " + target.string() + " would replace its template\n");
+    if (sameFile(templ, run.caseFolder, target)) {
+        run.message("Result table " + run.caseFolder.PathOf(target).string() +
+                    " would replace its template\n");
         exitWithCode(engines::compute_exit::kTemplate);
     }
-    if (!table->open(engines::DbfTable::kCreate, templ.string(), target.string()))
+    if (!table->create_in(templ.string(), run.caseFolder, fileName))
         exitWithCode(engines::compute_exit::kTemplate);
     return table;
 }
@@ -54,9 +60,9 @@ void closeResultTable(engines::DbfTable& table) {
     if (!table.close()) exitWithCode(engines::compute_exit::kTemplate);
 }
 
-engines::ReplacedFile createResultFile(const RunState& run, const fs::path& path) {
+engines::ReplacedFile createResultFile(const RunState& run, const std::string& name) {
     engines::ReplacedFile file;
-    if (!file.open(path.string())) failResultFile(run, file.message());
+    if (!file.open(run.caseFolder, name)) failResultFile(run, file.message());
     return file;
 }
 

@@ -26,8 +26,9 @@ void appendResultRow(const RunState& run, engines::DbfTable& table);
 // 405. Nothing is done for a table that is not open.
 void closeResultTable(engines::DbfTable& table);
 
-// A binary result file open for writing; one that cannot be created ends the run with 405.
-engines::ReplacedFile createResultFile(const RunState& run, const std::filesystem::path& path);
+// The binary result file `name` of the case folder open for writing; one that cannot be
+// created ends the run with 405.
+engines::ReplacedFile createResultFile(const RunState& run, const std::string& name);
 // Appends bytes; a failed write ends the run with 405.
 void writeResultBytes(const RunState& run, engines::ReplacedFile& file, std::string_view bytes);
 // Puts the file in place; a failed write ends the run with 405.

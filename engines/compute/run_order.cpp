@@ -39,24 +39,45 @@ fs::path comparableFolder(const fs::path& folder) {
 void checkCaseId(const RunState& run) {
     const std::string caseId = platform::normalizeSeparators(run.header().case_id);
     if (caseId.empty()) return;
-    if (comparableFolder(caseId) == comparableFolder(run.caseFolder)) return;
+    if (comparableFolder(caseId) == comparableFolder(run.caseFolder.Path())) return;
     run.message("The flight-path file names the case folder " + caseId +
-                ", not its own folder; results are written into " + run.caseFolder.string() +
+                ", not its own folder; results are written into " + run.caseFolder.Path().string() +
                 " only\n");
 }
 
+// The study folder a case folder (study/scenario/case) lies in, or as far up as its path
+// goes.
+fs::path studyFolderOf(const fs::path& caseFolder) {
+    fs::path study = caseFolder;
+    for (int up = 0; up < 2; ++up)
+        study = study.has_parent_path() ? study.parent_path() : fs::path(".");
+    return study;
+}
+
+// A scenario or case folder swapped for a link is refused, so that the run's files go nowhere
+// but into the folders run control checked.
+platform::FolderHandle openCaseFolder(const RunState& run, const fs::path& folder) {
+    if (run.caseFolderOpening == RunState::CaseFolderOpening::ByPath)
+        return platform::FolderHandle::Open(folder);
+    return platform::FolderHandle::OpenBelow(studyFolderOf(folder), folder);
+}
+
 void openFlightPathFile(RunState& run) {
-    if (!run.reader.open(run.flightPathFile)) {
+    const fs::path path(run.flightPathFile);
+    run.caseFolder = openCaseFolder(run, path.has_parent_path() ? path.parent_path() : ".");
+    const std::string name = path.filename().string();
+    if (!run.reader.open(run.caseFolder, name)) {
         std::string why = "Cannot open flight path file " + run.flightPathFile;
-        if (run.reader.failed()) why += ": " + run.reader.error();
+        if (!run.caseFolder.IsOpen())
+            why += ": its folder is a link, no folder or missing";
+        else if (run.reader.failed())
+            why += ": " + run.reader.error();
         failFlightPathFile(run, why);
     }
     // Such a value would end as a made-up level or an overflowing result field.
     if (const auto why = engines::headerOutsideStudy(run.header()))
         failFlightPathFile(run, "Cannot use flight path file " + run.flightPathFile + ": " + *why +
                                     ", which no study holds");
-    const fs::path folder = fs::path(run.flightPathFile).parent_path();
-    run.caseFolder = folder.empty() ? fs::path(".") : folder;
     checkCaseId(run);
     run.groundFile = run.header().ground_file;
 }
@@ -140,7 +161,7 @@ int runComputation(RunState& run, std::string_view flightPathFile) {
     run.variant =
         h.do_contours == 'Y' && h.run_type != 'S' ? RunVariant::ContourOnly : RunVariant::Standard;
     readSpectra(run);
-    run.progress = ProgressFile(run.caseFolder.string(), run.partSuffix);
+    run.progress = ProgressFile(run.caseFolder, run.partSuffix);
     createOperationTables(run);
     setUpTerrain(run);
     if (h.use_boundary_file == 'Y') readBoundaryPolygon(run);

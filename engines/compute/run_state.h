@@ -14,6 +14,7 @@
 #include "engines/common/dbf_table.h"
 #include "engines/common/flight_pth_reader.h"
 #include "map_projection.h"
+#include "platform/base/folder_handle.h"
 #include "progress_file.h"
 #include "run_setup.h"
 #include "spectra.h"
@@ -44,9 +45,15 @@ struct RunState {
     std::filesystem::path programFolder;  // holds sys_data/ and sys_dbf/
     std::string flightPathFile;
     std::string partSuffix;  // two characters, or empty
-    // The folder of the flight-path file: every output of the run goes here, whatever
-    // the header's case_id says.
-    std::filesystem::path caseFolder{"."};
+    // The folder of the flight-path file, opened once before the file is read: every output
+    // of the run is written relative to it, by name, whatever the header's case_id says and
+    // wherever its path leads later.
+    platform::FolderHandle caseFolder;
+    // How the case folder is opened: below the study folder without following a link (the
+    // engine run control starts in a study its run servers may change), or by its path (a
+    // host that names a case folder of its own).
+    enum class CaseFolderOpening { BelowStudy, ByPath };
+    CaseFolderOpening caseFolderOpening = CaseFolderOpening::BelowStudy;
     std::string groundFile;
     RunVariant variant = RunVariant::Standard;
     bool researchGround = false;
@@ -77,9 +84,6 @@ struct RunState {
     void message(const std::string& text) const;
     // name, or name + "_" + the part suffix in a part run.
     std::string withSuffix(std::string_view name) const;
-    std::filesystem::path inCaseFolder(std::string_view fileName) const {
-        return caseFolder / std::string(fileName);
-    }
     // Closes the flight-path file and the result tables, which then replace those of an
     // earlier run (a failed write ends the run with 405); also before the contour-only exits.
     void closeFiles();

@@ -1,9 +1,10 @@
 #include "spectral_cutoff.h"
 
 #include <ctime>
-#include <fstream>
+#include <sstream>
 #include <utility>
 
+#include "engines/common/replaced_file.h"
 #include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "run_phases.h"
@@ -57,22 +58,23 @@ std::vector<SpectralCutoffEntry> cutoffEntries(const std::vector<SpectralCutoffR
     return entries;
 }
 
-void logSpectralCutoffUse(const fs::path& caseFolder) {
+void logSpectralCutoffUse(const platform::FolderHandle& caseFolder) {
     TokenTable line;
     line.createRows(1);
     const auto [date, time] = dateAndTime();
     const std::vector<std::string> tokens = {"\nDate/Time Spectral Cutoff Used: ", date, time};
     line.setRow(0, tokens);
-    std::ofstream out(platform::namedFilePath(caseFolder, "spectral_cutoff_info.txt"),
-                      std::ios::binary | std::ios::app);
+    std::ostringstream out;
+    line.print(&out, ' ', 0, 0, 0, 0);
     // The log is advisory: a case folder that cannot take it does not stop the run.
-    if (out) line.print(&out, ' ', 0, 0, 0, 0);
+    const std::string name = "spectral_cutoff_info.txt";
+    engines::appendToFile(caseFolder, caseFolder.FindName(name).value_or(name), out.str());
 }
 
 void readSpectralCutoff(RunState& run) {
     std::vector<SpectralCutoffEntry>& table = run.setup.spectralCutoff;
     table.clear();
-    const auto file = platform::findNamedFile(run.caseFolder, "flight_pth_taud_cutoff.txt");
+    const auto file = platform::findNamedFile(run.caseFolder.Path(), "flight_pth_taud_cutoff.txt");
     if (!file) return;
     const auto rows = readSpectralCutoffFile(*file);
     if (!rows) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "npd_blocks.h"
+#include "platform/base/folder_handle.h"
 
 namespace apx::compute {
 
@@ -33,6 +34,6 @@ std::optional<std::vector<SpectralCutoffRow>> readSpectralCutoffFile(
 std::vector<SpectralCutoffEntry> cutoffEntries(const std::vector<SpectralCutoffRow>& rows);
 
 // Appends to the case folder's cutoff log the line that records the cutoff's use now.
-void logSpectralCutoffUse(const std::filesystem::path& caseFolder);
+void logSpectralCutoffUse(const platform::FolderHandle& caseFolder);
 
 }  // namespace apx::compute

@@ -49,8 +49,9 @@ extern "C" __attribute__((visibility("default"))) int dllNoise(const char* path)
         apx::compute::RunState run;
         run.programFolder = libraryFolder();
         run.messages = toHost;
-        const int result =
-            apx::compute::runComputationReturningCode(run, path ? path : "");
+        // The host names a case folder of its own, which may lie anywhere.
+        run.caseFolderOpening = apx::compute::RunState::CaseFolderOpening::ByPath;
+        const int result = apx::compute::runComputationReturningCode(run, path ? path : "");
         return result == code::kSuccess ? 0 : result;
     } catch (const std::exception& e) {
         // Nothing may unwind into a host that knows no exceptions.

@@ -49,14 +49,14 @@ protected:
         dir = freshFolder();
         fs::create_directories(dir / "SCEN" / "CASE");
         fs::create_directories(dir / "input");
-        run.caseFolder = dir / "SCEN" / "CASE";
+        run.caseFolder = apx::platform::FolderHandle::Open(dir / "SCEN" / "CASE");
         run.metricId = "TALA";
         run.metricType = 'T';
         run.ambientFile = (dir / "input" / "ambient.txt").string();
         run.airportLatitude = kAirportLat;
         run.airportLongitude = kAirportLon;
     }
-    std::string caseFile(const char* name) const { return readFile(run.caseFolder / name); }
+    std::string caseFile(const char* name) const { return readFile(run.caseFolder.Path() / name); }
     // The call ends the run with 35, leaving the line in the ambient error file.
     template <class F>
     void expectAmbientError(F call, const char* line) {
@@ -93,9 +93,10 @@ TEST_F(AmbientTest, ThreeDigitMapIsReadAsItStandsAndListsItsValues) {
     ASSERT_TRUE(state.map.read);
     EXPECT_DOUBLE_EQ(state.map.north(), 38.03);
     EXPECT_EQ(state.map.values[1], 510);
-    EXPECT_EQ(caseFile("ambient_values.txt"),
-              "Unique ambient values found in " + run.ambientFile + ".\n\n 1 - 500\n 2 - 510\n"
-              "\nThis file may be useful in diagnosing unexpected results using ambient data files.\n");
+    EXPECT_EQ(caseFile("ambient_values.txt"), "Unique ambient values found in " + run.ambientFile +
+                                                  ".\n\n 1 - 500\n 2 - 510\n"
+                                                  "\nThis file may be useful in diagnosing "
+                                                  "unexpected results using ambient data files.\n");
     EXPECT_EQ(caseFile("ambient_error.txt"), "");
     EXPECT_FALSE(fs::exists(convertedAmbientMapPath(run)));
 }
@@ -116,8 +117,11 @@ TEST_F(AmbientTest, TwoDigitMapIsConvertedInMemoryAndTheInputLeftAlone) {
     EXPECT_EQ(copy.find("xllcorner -77.00000000000000000000\n"), 16u) << copy;
     EXPECT_EQ(caseFile("ambient_error.txt"),
               " Two - digit ambient data converted to APX standard Three - digit.\n"
-              " Original File left unchanged: " + run.ambientFile + "\n"
-              " Three - digit ambient file named: " + convertedAmbientMapPath(run).string() + "\n");
+              " Original File left unchanged: " +
+                  run.ambientFile +
+                  "\n"
+                  " Three - digit ambient file named: " +
+                  convertedAmbientMapPath(run).string() + "\n");
 }
 
 TEST_F(AmbientTest, MapLevelIsBilinearPlusOffsetWithinLimits) {
@@ -167,10 +171,10 @@ TEST_F(AmbientTest, DoseGridIsConvertedIntoTheCaseFolderAndReused) {
     run.metricId = "DDOSE";
     writeFile(run.ambientFile, mapText("500 510 -9999\n500 500 500\n450 500 500\n"));
     loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state);
-    const fs::path binary = run.caseFolder / "ambient.txt.bin";
+    const fs::path binary = run.caseFolder.Path() / "ambient.txt.bin";
     ASSERT_TRUE(fs::exists(binary));
     EXPECT_FALSE(fs::exists(run.ambientFile + ".bin"));
-    EXPECT_EQ(binary, doseBinaryPath(run));
+    EXPECT_EQ(binary.filename(), doseBinaryName(run));
     EXPECT_EQ(state.metric.metricCode, 1);
     EXPECT_TRUE(state.dose);
     ASSERT_TRUE(state.gridLoaded);
@@ -214,7 +218,7 @@ TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     w.text("QUIET", 255);
     for (int b = 0; b < kBandCount; ++b) w.f32(static_cast<float>(b));
     writeFile(run.ambientFile, bytes);
-    writeFile(run.caseFolder.parent_path() / "time_compression_switch.txt", "yes\n");
+    writeFile(run.caseFolder.Path().parent_path() / "time_compression_switch.txt", "yes\n");
     loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state);
     EXPECT_TRUE(state.inUse);
     EXPECT_TRUE(state.relativeThreshold);
@@ -226,19 +230,22 @@ TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     EXPECT_FLOAT_EQ(state.spectra[0].bands[23], 23);
     EXPECT_TRUE(state.metric.timeCompression);
     const std::string history =
-        readFile(run.caseFolder.parent_path() / "time_compression_history.txt");
-    EXPECT_EQ(history.rfind(run.caseFolder.string() + " Date/Time Time compression Used:  ", 0), 0u)
+        readFile(run.caseFolder.Path().parent_path() / "time_compression_history.txt");
+    EXPECT_EQ(
+        history.rfind(run.caseFolder.Path().string() + " Date/Time Time compression Used:  ", 0),
+        0u)
         << history;
     EXPECT_TRUE(history.ends_with(" \n \n")) << history;
     // A switch holding NO turns compression off and adds its own record.
-    writeFile(run.caseFolder.parent_path() / "time_compression_switch.txt", "NO\n");
+    writeFile(run.caseFolder.Path().parent_path() / "time_compression_switch.txt", "NO\n");
     loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state);
     EXPECT_FALSE(state.metric.timeCompression);
     const std::string second =
-        readFile(run.caseFolder.parent_path() / "time_compression_history.txt");
-    EXPECT_EQ(second.find(run.caseFolder.string() + " Date/Time Time compression Not Used:  ",
-                          history.size()),
-              history.size())
+        readFile(run.caseFolder.Path().parent_path() / "time_compression_history.txt");
+    EXPECT_EQ(
+        second.find(run.caseFolder.Path().string() + " Date/Time Time compression Not Used:  ",
+                    history.size()),
+        history.size())
         << second;
     // The marked offset loads the file but leaves the relative threshold off.
     loadDoseTimeAboveAmbient(run, gridRecord(1, kNoAmbientOffset), state);

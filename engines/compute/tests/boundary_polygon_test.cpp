@@ -1,5 +1,7 @@
 // The boundary polygon: the points of its file, their projection and closing, the fixed
 // grid limited by it, and the header switch and missing files of a whole run.
+#include "engines/compute/boundary_polygon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/tests/pth_test_util.h"
-#include "engines/compute/boundary_polygon.h"
 #include "engines/compute/constants.h"
 #include "engines/compute/grid_loop.h"
 #include "engines/compute/run_order.h"
@@ -116,7 +117,7 @@ TEST(BoundaryPolygon, ProjectedInFeetAndClosed) {
 // inside and computed, the others are outside and hold 0.
 TEST(BoundaryPolygon, FixedGridPointsOutsideHoldZero) {
     RunState run;
-    run.caseFolder = freshFolder();
+    run.caseFolder = apx::platform::FolderHandle::Open(freshFolder());
     run.projection = projectionAt(38, 0);
     run.boundary.points = {{37.99, -0.01}, {38.01, -0.01}, {38.01, 0.01}, {37.99, 0.01}};
     run.boundaryLoaded = true;
@@ -137,7 +138,7 @@ TEST(BoundaryPolygon, FixedGridPointsOutsideHoldZero) {
         return 1.0;
     });
     EXPECT_EQ(computed, 9);
-    const std::string bytes = readFile(run.caseFolder / "fixedgrid");
+    const std::string bytes = readFile(run.caseFolder.Path() / "fixedgrid");
     ASSERT_EQ(bytes.size(), 25u * 16);
     for (int k = 0; k < 25; ++k) {
         float x, y;
@@ -158,10 +159,11 @@ TEST(BoundaryPolygon, OutsideOnlyWhenLoaded) {
     const struct {
         float x, y;
         bool outside;
-    } cases[] = {{500, 500, false}, {-500, 500, true}, {1500, 500, true}, {500, 1500, true},
-                 {1000, 500, false}, {0, 500, true}};
+    } cases[] = {{500, 500, false}, {-500, 500, true},  {1500, 500, true},
+                 {500, 1500, true}, {1000, 500, false}, {0, 500, true}};
     run.boundaryLoaded = true;
-    for (const auto& c : cases) EXPECT_EQ(outsideBoundary(run, c.x, c.y), c.outside) << c.x << ", " << c.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(outsideBoundary(run, c.x, c.y), c.outside) << c.x << ", " << c.y;
     run.boundaryLoaded = false;
     for (const auto& c : cases) EXPECT_FALSE(outsideBoundary(run, c.x, c.y));
 }

@@ -10,6 +10,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/start_token.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/run_order.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 #include "platform/base/process.h"
@@ -73,6 +74,27 @@ std::vector<std::string> filesIn(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A case with a standard grid, a fixed grid and every point set: what it writes into its case
+// folder besides its flight-path file.
+std::vector<apx::engines::PthGrid> everyOutputGrids() {
+    return {grid("A", 'A', 0, 0), grid("STD", 'S', 3, 2), grid("FIX", 'F', 3, 2)};
+}
+const std::vector<std::string> kEveryOutput = {"NODATA_warning.txt", "fixedgrid",    "grid_std.dbf",
+                                               "loc_nois.dbf",       "pop_nois.dbf", "scr_nois.dbf",
+                                               "update_status.txt"};
+
+// A folder outside the study with files of the outputs' names, in it and in its CASE1, and
+// the flight paths of a case of its own in CASE1.
+fs::path outsideFolder(const fs::path& dir) {
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside / "CASE1");
+    writeCase(caseWith(everyOutputGrids(), true), outside / "CASE1");
+    for (const std::string& name : kEveryOutput)
+        for (const fs::path& folder : {outside, outside / "CASE1"})
+            apx::compute::testing::writeFile(folder / name, "outside's " + name);
+    return outside;
 }
 
 }  // namespace
@@ -263,6 +285,90 @@ TEST(ComputeProgram, CaseFolderOfTheHeaderIsOnlyReported) {
     EXPECT_TRUE(fs::exists(caseDir / "update_status.txt"));
 }
 
+// The engine run control starts walks down from the study folder to the case folder without
+// following a link: a scenario or case folder a run server swapped for a link to a folder
+// outside the study, even one holding a case, is refused before anything is written.
+TEST(ComputeProgram, AScenarioOrCaseFolderThatIsALinkIsRefusedUnwritten) {
+    const fs::path dir = freshFolder();
+    const fs::path outside = outsideFolder(dir);
+    const auto before = apx::testing::readFilesBelow(outside);
+    const fs::path study = dir / "study";
+    const fs::path file = study / "SCEN1" / "CASE1" / "flight.pth";
+    const struct {
+        fs::path link, target;
+    } rows[] = {{study / "SCEN1", outside}, {study / "SCEN1" / "CASE1", outside / "CASE1"}};
+    for (const auto& r : rows) {
+        fs::create_directories(r.link.parent_path());
+        fs::create_directory_symlink(r.target, r.link);
+        const ProgramRun run = runWithToken(file.string());
+        EXPECT_EQ(run.status, exitByte(code::kFlightPathFile)) << r.link;
+        EXPECT_NE(run.console.find(file.string() + ": its folder is a link"), std::string::npos)
+            << run.console;
+        EXPECT_EQ(apx::testing::readFilesBelow(outside), before) << r.link;
+        fs::remove(r.link);
+    }
+    // The same case in the study's own folders is computed.
+    fs::rename(outside / "CASE1", file.parent_path());
+    EXPECT_EQ(runWithToken(file.string()).status, 36);
+    EXPECT_EQ(readFile(file.parent_path() / "update_status.txt"),
+              "SCREENING POINT GRID\n100.000000");
+}
+
+// A scenario or case folder swapped for a link once the run has opened the case folder (from
+// the run's first message, which the header's other case folder brings): every output goes
+// into the folder the run opened, wherever it now is, and none through the link.
+TEST(ComputeProgram, AFolderSwappedForALinkAfterItWasOpenedLeadsNoOutputElsewhere) {
+    for (const char* swapped : {"SCEN1", "SCEN1/CASE1"}) {
+        SCOPED_TRACE(swapped);
+        const fs::path dir = freshFolder();
+        const fs::path outside = outsideFolder(dir);
+        const auto before = apx::testing::readFilesBelow(outside);
+        const fs::path caseFolder = dir / "study" / "SCEN1" / "CASE1";
+        fs::create_directories(caseFolder);
+        pthtest::PthFile f = caseWith(everyOutputGrids(), true);
+        f.header.case_id = (dir / "elsewhere").string();
+        f.setCounts();
+        ASSERT_TRUE(pthtest::writePthFile(f, (caseFolder / "flight.pth").string()));
+
+        const fs::path folder = dir / "study" / swapped;
+        const fs::path target = folder == caseFolder ? outside / "CASE1" : outside;
+        apx::compute::RunState run;
+        run.programFolder = kBin;
+        run.messages = [&](const std::string&) {
+            if (fs::is_symlink(folder)) return;
+            fs::rename(folder, folder.string() + ".moved");
+            fs::create_directory_symlink(target, folder);
+        };
+        EXPECT_EQ(
+            apx::compute::runComputationReturningCode(run, (caseFolder / "flight.pth").string()),
+            code::kSuccess);
+        ASSERT_TRUE(fs::is_symlink(folder));
+        EXPECT_EQ(apx::testing::readFilesBelow(outside), before);
+        const fs::path moved = folder == caseFolder ? fs::path(caseFolder.string() + ".moved")
+                                                    : dir / "study" / "SCEN1.moved" / "CASE1";
+        std::vector<std::string> expected = kEveryOutput;
+        expected.push_back("flight.pth");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesIn(moved), expected);
+    }
+}
+
+// A link in the place of an output is replaced by the output, never written through.
+TEST(ComputeProgram, ALinkInThePlaceOfAnOutputIsReplaced) {
+    const fs::path dir = freshFolder();
+    const fs::path outside = outsideFolder(dir);
+    const auto before = apx::testing::readFilesBelow(outside);
+    const fs::path caseFolder = dir / "case";
+    fs::create_directories(caseFolder);
+    for (const std::string& name : kEveryOutput)
+        fs::create_symlink(outside / name, caseFolder / name);
+    const fs::path file = writeCase(caseWith(everyOutputGrids(), true), caseFolder);
+    EXPECT_EQ(runWithToken(file.string()).status, 36);
+    EXPECT_EQ(apx::testing::readFilesBelow(outside), before);
+    for (const std::string& name : kEveryOutput)
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(caseFolder / name))) << name;
+}
+
 // The library as an outside host loads it: by path, both entries looked up by name.
 class ComputeLibrary : public ::testing::Test {
 protected:
@@ -309,4 +415,15 @@ TEST_F(ComputeLibrary, RunsACaseAndReturnsFailuresAsCodes) {
               code::kGridInContourRun);
     // The host goes on after every failure, and the next call succeeds again.
     EXPECT_EQ(dllNoise_(file.c_str()), 0);
+}
+
+// The host names a case folder of its own, which may be reached through a link.
+TEST_F(ComputeLibrary, TheHostsCaseFolderMayBeReachedThroughALink) {
+    const fs::path dir = freshFolder();
+    const fs::path real = dir / "cases" / "CASE1";
+    fs::create_directories(real);
+    fs::create_directory_symlink(dir / "cases", dir / "linked");
+    writeCase(caseWith({grid("STD", 'S', 2, 2)}, false), real);
+    EXPECT_EQ(dllNoise_((dir / "linked" / "CASE1" / "flight.pth").c_str()), 0) << messages();
+    EXPECT_TRUE(fs::exists(real / "grid_std.dbf"));
 }

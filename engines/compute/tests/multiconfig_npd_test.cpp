@@ -46,6 +46,9 @@ protected:
         fs::create_directories(sysData);
         fs::create_directories(caseFolder);
     }
+    apx::platform::FolderHandle caseHandle() const {
+        return apx::platform::FolderHandle::Open(caseFolder);
+    }
     void writeControl(const std::string& approach, const std::string& departure) {
         writeFile(sysData / "multiconfig_control.txt",
                   "mc_npd.dbf\n1\n " + approach + " \n " + departure + " \n");
@@ -81,7 +84,7 @@ protected:
 constexpr const char* kNoDeparture = "D,0,0,0,0,0,0,0,0,0,0,0,0";
 
 TEST_F(MultiConfigTest, WithoutControlFileEnds40) {
-    EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(40)), "");
+    EXPECT_EXIT(data.load(sysData, caseHandle()), ::testing::ExitedWithCode(exitByte(40)), "");
     EXPECT_EQ(errors(), kNotFoundBinary +
                             "sys_data//MultiConfig_Control.txt <-- MultiConfig Control File not "
                             "found. Put MultiConfig_Control.txt in APX sys_data directory.\n"
@@ -90,7 +93,7 @@ TEST_F(MultiConfigTest, WithoutControlFileEnds40) {
 
 TEST_F(MultiConfigTest, InconsistentCurveCountsEnd42) {
     writeControl("A,96,48,88,4,6,2,96,48,48,4,6,2", "D,96,48,48,4,6,2,72,36,36,3,6,2");
-    EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(42)), "");
+    EXPECT_EXIT(data.load(sysData, caseHandle()), ::testing::ExitedWithCode(exitByte(42)), "");
     const std::string text = errors();
     EXPECT_EQ(text.find(kNotFoundBinary +
                         " Error in MultiConfig_Control.txt File ----> Check Noise Curve Number "
@@ -106,7 +109,7 @@ TEST_F(MultiConfigTest, InconsistentCurveCountsEnd42) {
 TEST_F(MultiConfigTest, ConsistentCountsPassOnToTheTable) {
     // The Part's consistent example: only the missing table stops it.
     writeControl("A,96,48,48,4,6,2,96,48,48,4,6,2", "D,96,48,48,4,6,2,72,36,36,3,6,2");
-    EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(41)), "");
+    EXPECT_EXIT(data.load(sysData, caseHandle()), ::testing::ExitedWithCode(exitByte(41)), "");
     EXPECT_NE(errors().find("mc_npd.dbf <-- MultiConfig DBF File not found."), std::string::npos);
 }
 
@@ -121,7 +124,7 @@ TEST_F(MultiConfigTest, ATableWithOneRecordTooManyEnds42) {
     t.blank_record();
     ASSERT_TRUE(t.append_record());
     ASSERT_TRUE(t.close());
-    EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(42)), "");
+    EXPECT_EXIT(data.load(sysData, caseHandle()), ::testing::ExitedWithCode(exitByte(42)), "");
     EXPECT_NE(errors().find(" MultiConfig_control.txt specifies 8 records.\nsys_data//mc_npd.dbf "
                             "contains 9 records.\n Exiting APX.\n"),
               std::string::npos)
@@ -131,7 +134,7 @@ TEST_F(MultiConfigTest, ATableWithOneRecordTooManyEnds42) {
 TEST_F(MultiConfigTest, ExposureLevelsAreReferredTo160KnotsAtLoad) {
     writeControl("A,4,2,2,2,1,1,4,2,2,2,1,1", kNoDeparture);
     writeTable({{0, 0, 140}, {1, 0, 140}});
-    data.load(sysData, caseFolder);
+    data.load(sysData, caseHandle());
     ASSERT_EQ(data.configurations().size(), 1u);
     const MultiConfiguration& c = data.configurations()[0];
     ASSERT_EQ(c.blockCount, 1);
@@ -152,7 +155,7 @@ TEST_F(MultiConfigTest, ExposureLevelsAreReferredTo160KnotsAtLoad) {
 TEST_F(MultiConfigTest, SpectralAdjustmentReachesTheMatchingConfigurationOnce) {
     writeControl("A,4,2,2,2,1,1,4,2,2,2,1,1", kNoDeparture);
     writeTable({{0, 0, 160}, {1, 0, 160}});
-    data.load(sysData, caseFolder);
+    data.load(sysData, caseHandle());
     MultiConfigNpd::DistanceAdjustment approach{}, departure{};
     approach[kNpdDistanceEntries[3]] = 1.5;  // 1000 ft
     data.adjustToSpectra("OTHER", approach, departure);
@@ -172,7 +175,7 @@ protected:
         // Two thrust columns, one flap setting, two speeds (140 and 160 kt).
         writeControl("A,8,4,4,2,1,2,8,4,4,2,1,2", kNoDeparture);
         writeTable({{0, 0, 140}, {0, 1, 160}, {1, 0, 140}, {1, 1, 160}});
-        data.load(sysData, caseFolder);
+        data.load(sysData, caseHandle());
         segment.npdMode = 'A';
         segment.meanSpeed = 150;
         segment.thrustAtClosest = 7500;
@@ -231,7 +234,7 @@ TEST_F(MultiConfigTest, BinaryImageIsReadAndReferredToSpeed) {
     w.text("F30", 6);
     bytes.resize(blockStart + kMultiConfigBlockSize, '\0');
     writeFile(sysData / "multiconfig_NPD.bin", bytes);
-    data.load(sysData, caseFolder);
+    data.load(sysData, caseHandle());
     ASSERT_EQ(data.configurations().size(), 1u);
     const MultiConfigBlock& b = data.configurations()[0].blocks[0];
     EXPECT_EQ(b.noiseId, "JETMC1");
@@ -261,7 +264,7 @@ TEST_F(MultiConfigTest, ANumberTheTableCannotHoldEnds41) {
         writeControl("A,4,2,2,2,1,1,4,2,2,2,1,1", kNoDeparture);
         writeTable({{0, 0, 140}, {1, 0, 140}});
         dbftest::setFieldText(sysData / "mc_npd.dbf", c.record - 1, c.field, c.text);
-        EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(41)), "");
+        EXPECT_EXIT(data.load(sysData, caseHandle()), ::testing::ExitedWithCode(exitByte(41)), "");
         EXPECT_NE(errors().find(std::string("sys_data//mc_npd.dbf <-- ") + c.said +
                                 ", which is no number the field holds. Exiting APX.\n"),
                   std::string::npos)

@@ -1,6 +1,7 @@
+#include "engines/compute/progress_file.h"
+
 #include <gtest/gtest.h>
 
-#include "engines/compute/progress_file.h"
 #include "test_files.h"
 
 using namespace apx::compute;
@@ -8,21 +9,20 @@ using apx::compute::testing::freshFolder;
 using apx::compute::testing::readFile;
 
 TEST(ProgressFile, NameWithAndWithoutPartSuffix) {
-    EXPECT_EQ(makeProgressFileName("study/SCEN1/CASE1", ""), "study/SCEN1/CASE1/update_status.txt");
-    EXPECT_EQ(makeProgressFileName("study/SCEN1/CASE1", "03"),
-              "study/SCEN1/CASE1/update_status_03.txt");
+    EXPECT_EQ(makeProgressFileName(""), "update_status.txt");
+    EXPECT_EQ(makeProgressFileName("03"), "update_status_03.txt");
 }
 
 TEST(ProgressFile, FinishedStandardGrid) {
     const auto dir = freshFolder();
-    const ProgressFile progress(dir.string(), "");
+    const ProgressFile progress(apx::platform::FolderHandle::Open(dir), "");
     progress.writeStandardProgress(40, 40);
     EXPECT_EQ(readFile(dir / "update_status.txt"), "STANDARD POINT GRID\n100.000000");
 }
 
 TEST(ProgressFile, PartRunWritesOnlyItsOwnFile) {
     const auto dir = freshFolder();
-    const ProgressFile progress(dir.string(), "07");
+    const ProgressFile progress(apx::platform::FolderHandle::Open(dir), "07");
     progress.writeFixedProgress(3, 8);
     EXPECT_EQ(readFile(dir / "update_status_07.txt"), "FIXED POINT GRID\n37.500000");
     EXPECT_FALSE(std::filesystem::exists(dir / "update_status.txt"));
@@ -30,7 +30,7 @@ TEST(ProgressFile, PartRunWritesOnlyItsOwnFile) {
 
 TEST(ProgressFile, ContourProgressCountsTopCells) {
     const auto dir = freshFolder();
-    ProgressFile progress(dir.string(), "");
+    ProgressFile progress(apx::platform::FolderHandle::Open(dir), "");
     progress.setContourCellsPerSide(8);
     progress.writeContourProgress(16, 999);  // the second argument is not used
     EXPECT_EQ(readFile(dir / "update_status.txt"), "CONTOUR GRID\n25.000000");
@@ -38,7 +38,7 @@ TEST(ProgressFile, ContourProgressCountsTopCells) {
 
 TEST(ProgressFile, EachKindLineAndRewrite) {
     const auto dir = freshFolder();
-    const ProgressFile p(dir.string(), "");
+    const ProgressFile p(apx::platform::FolderHandle::Open(dir), "");
     using Writer = void (ProgressFile::*)(int, int) const;
     const std::pair<Writer, const char*> kinds[] = {
         {&ProgressFile::writeDetailedProgress, "DETAILED POINT GRID\n"},
@@ -54,18 +54,18 @@ TEST(ProgressFile, EachKindLineAndRewrite) {
 
 TEST(ProgressFile, EmptyGridAndMissingFolder) {
     const auto dir = freshFolder();
-    const ProgressFile p(dir.string(), "");
+    const ProgressFile p(apx::platform::FolderHandle::Open(dir), "");
     p.writeFixedProgress(0, 0);
     EXPECT_EQ(readFile(dir / "update_status.txt"), "FIXED POINT GRID\n0.000000");
     // An update that cannot be written is skipped without harm.
-    const ProgressFile nowhere((dir / "no" / "such").string(), "");
+    const ProgressFile nowhere(apx::platform::FolderHandle::Open(dir / "no" / "such"), "");
     nowhere.writeStandardProgress(1, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
 TEST(ProgressFile, RewrittenOnlyWhenTheWholePercentChanges) {
     const auto dir = freshFolder();
-    const ProgressFile p(dir.string(), "");
+    const ProgressFile p(apx::platform::FolderHandle::Open(dir), "");
     const auto file = dir / "update_status.txt";
     // A grid of 10000 points, updated before each point and after the last: the whole
     // percents 0 to 100 are written once each.
@@ -84,7 +84,7 @@ TEST(ProgressFile, RewrittenOnlyWhenTheWholePercentChanges) {
 
 TEST(ProgressFile, ANewKindAndTheEndAreAlwaysWritten) {
     const auto dir = freshFolder();
-    const ProgressFile p(dir.string(), "");
+    const ProgressFile p(apx::platform::FolderHandle::Open(dir), "");
     const auto file = dir / "update_status.txt";
     p.writePopulationProgress(3, 3);
     p.writePopulationProgress(3, 3);  // the end again

@@ -57,8 +57,21 @@ pthtest::PthFile withGrids(std::vector<apx::engines::PthGrid> grids) {
 }
 
 apx::engines::PthGrid grid(char type, int ni, int nj, float angle = 0) {
-    return {"G", type, 1000, -500, angle, 100, 50, static_cast<int16_t>(ni),
-            static_cast<int16_t>(nj), 65, 0, 0, 0, 24, ni * nj};
+    return {"G",
+            type,
+            1000,
+            -500,
+            angle,
+            100,
+            50,
+            static_cast<int16_t>(ni),
+            static_cast<int16_t>(nj),
+            65,
+            0,
+            0,
+            0,
+            24,
+            ni * nj};
 }
 
 }  // namespace
@@ -83,10 +96,10 @@ TEST(PartSuffix, ComesFromTheFileNameOnly) {
 
 TEST(StartToken, RefusesCountsLengthsAndOtherDays) {
     const std::tm today = apx::engines::localNow();
-    const std::string tok = apx::engines::buildStartToken("/c/flight.pth", today,
-                                                          apx::engines::tokenKey());
-    const std::string old = apx::engines::buildStartToken("/c/flight.pth", yesterdayLate(),
-                                                          apx::engines::tokenKey());
+    const std::string tok =
+        apx::engines::buildStartToken("/c/flight.pth", today, apx::engines::tokenKey());
+    const std::string old =
+        apx::engines::buildStartToken("/c/flight.pth", yesterdayLate(), apx::engines::tokenKey());
     const std::string len = std::to_string(tok.size());
     struct {
         std::vector<std::string> args;
@@ -113,26 +126,26 @@ TEST(StartToken, RefusesCountsLengthsAndOtherDays) {
 TEST(ResultTables, NamedWithTheSuffixAndRefusedWithoutTemplate) {
     RunState run;
     run.programFolder = APX_BIN_DIR;
-    run.caseFolder = freshFolder();
+    run.caseFolder = apx::platform::FolderHandle::Open(freshFolder());
     run.partSuffix = "03";
     createResultTable(run, "grid_std", PartNumbering::WithSuffix)->close();
     createResultTable(run, "scr_nois", PartNumbering::Never)->close();
-    EXPECT_TRUE(fs::exists(run.caseFolder / "grid_std_03.dbf"));
-    EXPECT_TRUE(fs::exists(run.caseFolder / "scr_nois.dbf"));
+    EXPECT_TRUE(fs::exists(run.caseFolder.Path() / "grid_std_03.dbf"));
+    EXPECT_TRUE(fs::exists(run.caseFolder.Path() / "scr_nois.dbf"));
 
     std::string log;
     run.messages = [&](const std::string& m) { log += m; };
     RunState noTemplates;
-    noTemplates.programFolder = run.caseFolder;  // no sys_dbf there
+    noTemplates.programFolder = run.caseFolder.Path();  // no sys_dbf there
     noTemplates.caseFolder = run.caseFolder;
     EXPECT_EQ(exitCodeOf([&] { createResultTable(noTemplates, "pop_nois", PartNumbering::Never); }),
               code::kTemplate);
-    EXPECT_FALSE(fs::exists(run.caseFolder / "pop_nois.dbf"));
+    EXPECT_FALSE(fs::exists(run.caseFolder.Path() / "pop_nois.dbf"));
 
     // Results written beside the templates would replace them.
     const fs::path templ = fs::path(APX_BIN_DIR) / "sys_dbf" / "loc_nois.dbf";
     const std::string before = readFile(templ);
-    run.caseFolder = templ.parent_path();
+    run.caseFolder = apx::platform::FolderHandle::Open(templ.parent_path());
     run.partSuffix.clear();
     EXPECT_EQ(exitCodeOf([&] { createResultTable(run, "loc_nois", PartNumbering::WithSuffix); }),
               code::kTemplate);
@@ -142,10 +155,10 @@ TEST(ResultTables, NamedWithTheSuffixAndRefusedWithoutTemplate) {
 
 TEST(FixedGrid, RowsAlongIPointsAlongJWithProgressBeforeEachPoint) {
     RunState run;
-    run.caseFolder = freshFolder();
+    run.caseFolder = apx::platform::FolderHandle::Open(freshFolder());
     run.partSuffix = "05";
-    run.progress = ProgressFile(run.caseFolder.string(), run.partSuffix);
-    const fs::path progressFile = run.caseFolder / "update_status_05.txt";
+    run.progress = ProgressFile(run.caseFolder, run.partSuffix);
+    const fs::path progressFile = run.caseFolder.Path() / "update_status_05.txt";
     std::vector<std::string> seen;
     computeFixedGrid(run, grid('F', 3, 2), [&](RunState&, float x, float y) {
         seen.push_back(readFile(progressFile));
@@ -161,7 +174,7 @@ TEST(FixedGrid, RowsAlongIPointsAlongJWithProgressBeforeEachPoint) {
     }
     EXPECT_EQ(seen, expected);
 
-    const std::string bytes = readFile(run.caseFolder / "fixedgrid_05");
+    const std::string bytes = readFile(run.caseFolder.Path() / "fixedgrid_05");
     ASSERT_EQ(bytes.size(), 96u);
     const float xs[] = {1000, 1000, 1100, 1100, 1200, 1200};
     const float ys[] = {-500, -450, -500, -450, -500, -450};
@@ -179,9 +192,9 @@ TEST(FixedGrid, RowsAlongIPointsAlongJWithProgressBeforeEachPoint) {
 
 TEST(FixedGrid, TurnedByTheGridAngle) {
     RunState run;
-    run.caseFolder = freshFolder();
+    run.caseFolder = apx::platform::FolderHandle::Open(freshFolder());
     computeFixedGrid(run, grid('F', 2, 2, 90), [](RunState&, float, float) { return 0.0; });
-    const std::string bytes = readFile(run.caseFolder / "fixedgrid");
+    const std::string bytes = readFile(run.caseFolder.Path() / "fixedgrid");
     ASSERT_EQ(bytes.size(), 64u);
     // i runs north and j west once the grid is turned a quarter to the left.
     const float expected[4][2] = {{1000, -500}, {950, -500}, {1000, -400}, {950, -400}};
@@ -215,7 +228,8 @@ TEST(RunOrder, ContourOnlyRunsRefuseOtherGridsAndPoints) {
         CaseFile c(f);
         RunState run;
         run.programFolder = APX_BIN_DIR;
-        EXPECT_EQ(runComputationReturningCode(run, c.file.string()), r.code) << r.grids[0].grid_type;
+        EXPECT_EQ(runComputationReturningCode(run, c.file.string()), r.code)
+            << r.grids[0].grid_type;
         EXPECT_FALSE(fs::exists(c.dir / "fixedgrid"));
         EXPECT_FALSE(fs::exists(c.dir / "scr_nois.dbf"));
     }

@@ -1,5 +1,7 @@
 // The spectral cutoff table: its file's columns, the cutoff log, the table's levels in the
 // NPD block of a whole run, and the cutoff of segments flown with multi-configuration data.
+#include "engines/compute/spectral_cutoff.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "engines/compute/run_order.h"
 #include "engines/compute/run_phases.h"
 #include "engines/compute/run_setup.h"
-#include "engines/compute/spectral_cutoff.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 
@@ -72,13 +73,13 @@ TEST(SpectralCutoff, ColumnsOfTheFile) {
 
 TEST(SpectralCutoff, PhaseFillsTheTableAndLogsEachUse) {
     RunState run;
-    run.caseFolder = freshFolder();
+    run.caseFolder = apx::platform::FolderHandle::Open(freshFolder());
     run.setup.spectralCutoff = {{"OLD", 1}};
     readSpectralCutoff(run);
     EXPECT_TRUE(run.setup.spectralCutoff.empty());
-    EXPECT_FALSE(fs::exists(run.caseFolder / "spectral_cutoff_info.txt"));
+    EXPECT_FALSE(fs::exists(run.caseFolder.Path() / "spectral_cutoff_info.txt"));
 
-    writeFile(run.caseFolder / "flight_pth_taud_cutoff.txt",
+    writeFile(run.caseFolder.Path() / "flight_pth_taud_cutoff.txt",
               std::string(kHeading) + "1 CFM563 A 0 A 1 71.5\n2 H1 A 0 A 1 -1\n");
     readSpectralCutoff(run);
     const auto& table = run.setup.spectralCutoff;
@@ -89,7 +90,7 @@ TEST(SpectralCutoff, PhaseFillsTheTableAndLogsEachUse) {
     EXPECT_EQ(table[1].level, 10000000.0f);
     readSpectralCutoff(run);
 
-    const std::string log = readFile(run.caseFolder / "spectral_cutoff_info.txt");
+    const std::string log = readFile(run.caseFolder.Path() / "spectral_cutoff_info.txt");
     std::smatch m;
     std::string rest = log;
     int lines = 0;
