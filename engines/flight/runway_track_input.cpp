@@ -2,6 +2,7 @@
 // and their segments or points, and the rewrite of an out-of-order segment table.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -69,8 +70,8 @@ Track* trackOfRecord(const InputTable& table, Study& study, Global& global) {
     table.check(operations, 2);
     const std::string tail = "-" + table.text(3) + "-" + table.text(4);
     if (!end) return study.vectorTracks.find(operationTypes.name_of('V') + tail);
-    const std::string& name = operation == 'F' ? operationTypes.name_of('T')
-                                               : operations.name_of(operation);
+    const std::string& name =
+        operation == 'F' ? operationTypes.name_of('T') : operations.name_of(operation);
     return end->tracks.find(end->key + "-" + name + tail);
 }
 
@@ -82,8 +83,7 @@ void startTrack(Track& track, double value) {
         track.startPoint = end.position;
         return;
     }
-    const double threshold =
-        track.operation == 'D' ? end.takeoffThreshold : end.approachThreshold;
+    const double threshold = track.operation == 'D' ? end.takeoffThreshold : end.approachThreshold;
     const double along = (value + threshold) / kFeetPerNmi;
     track.startDirection = end.direction;
     track.startPoint = end.position;
@@ -110,14 +110,13 @@ void addTrackPoint(Track& track, const Study& study, double x, double y, bool& d
         }
         previous->direction = unit(dx, dy);
     }
-    const Vector3 direction = track.points.empty() ? Vector3{0.0, 0.0, 1.0}
-                                                   : track.points.last()->direction;
+    const Vector3 direction =
+        track.points.empty() ? Vector3{0.0, 0.0, 1.0} : track.points.last()->direction;
     TrackPoint& point = track.addPoint(x, y, direction);
     point.position = studyPoint(study, x, y);
 }
 
-void addSegment(Track& track, char type, const std::string& number, double first,
-                double second) {
+void addSegment(Track& track, char type, const std::string& number, double first, double second) {
     if (type == 'S') {
         auto& straight = track.segments.emplace<StraightSegment>(number);
         straight.values[0] = first;
@@ -298,36 +297,36 @@ void Track::checkSegments(Global& global) const {
 
 // The old table is copied to the backup name, which replaces an older backup, once the new
 // one is written; it stays in place until the new one is whole, so that no record is lost.
+// All of it goes through the study folder as the run opened it: a link in the place of
+// either table is replaced, never read or written through.
 bool reorderTrackSegments(Global& global) {
-    namespace fs = std::filesystem;
-    const std::string& folder = studyFolder(global);
+    const platform::FolderHandle& folder = global.studyFolder();
+    const std::string name = folder.FindName(kSegmentTable).value_or(kSegmentTable);
+    const std::string path = folder.PathOf(name).string();
     engines::DbfTable table;
-    if (!table.open(engines::DbfTable::kRead, tablePath(folder, kSegmentTable))) {
-        global.errorLine("Cannot open file", tablePath(folder, kSegmentTable));
+    if (!table.open_in(folder, name)) {
+        global.errorLine("Cannot open file", path);
         return false;
     }
     const std::vector<SegmentRecord> records = readSegmentRecords(table);
-    const fs::path old = table.path();
     table.close();
 
     // A new table left unclosed is dropped, and the old one stays.
     const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), kSegmentTable);
     engines::DbfTable rewritten;
     sendTableMessagesTo(rewritten, global);
-    if (!rewritten.open(engines::DbfTable::kCreate, templatePath, old.string()) ||
+    if (!rewritten.create_in(templatePath, folder, name) ||
         !appendSegmentRecords(rewritten, records)) {
-        global.errorLine("Cannot create file", old.string());
+        global.errorLine("Cannot create file", path);
         return false;
     }
-    const fs::path backup = fs::path(folder) / kSegmentBackup;
-    std::error_code ec;
-    fs::copy_file(old, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        global.errorLine("Cannot create file", backup.string());
+    const platform::InputBytes old = folder.ReadFile(name, UINT64_MAX);
+    if (!old.ok() || !engines::replaceFile(folder, kSegmentBackup, old.bytes)) {
+        global.errorLine("Cannot create file", folder.PathOf(kSegmentBackup).string());
         return false;
     }
     if (!rewritten.close()) {
-        global.errorLine("Cannot create file", old.string());
+        global.errorLine("Cannot create file", path);
         return false;
     }
     return true;
