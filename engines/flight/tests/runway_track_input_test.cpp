@@ -82,7 +82,8 @@ TEST_F(LayoutInput, MissingTablesAreErrors) {
     fs::remove(folder.dir / "track.dbf");
     readTracks(*global, study);
     const std::string text = messages();
-    EXPECT_NE(text.find("E> Cannot open file " + folder.path() + "runway.dbf\n"), std::string::npos);
+    EXPECT_NE(text.find("E> Cannot open file " + folder.path() + "runway.dbf\n"),
+              std::string::npos);
     EXPECT_NE(text.find("E> Cannot open file " + folder.path() + "track.dbf\n"), std::string::npos);
 }
 
@@ -152,8 +153,8 @@ TEST_F(LayoutInput, PointTracksDropDuplicatesAndPointEachPointOnwards) {
 TEST_F(LayoutInput, OutOfOrderSegmentsAreRewrittenInOrder) {
     Track& dep = departure("T1");
     approach("T1");
-    table("track.dbf", {{"09", "D", "T1", "0", "100", "V", "0"},
-                        {"09", "A", "T1", "0", "100", "V", "0"}});
+    table("track.dbf",
+          {{"09", "D", "T1", "0", "100", "V", "0"}, {"09", "A", "T1", "0", "100", "V", "0"}});
     table("trk_segs.dbf", {{"09", "D", "T1", "0", "2", "L", "90", "1"},
                            {"09", "A", "T1", "0", "1", "S", "10", "0"},
                            {"09", "D", "T1", "0", "1", "S", "2", "0"},
@@ -162,17 +163,47 @@ TEST_F(LayoutInput, OutOfOrderSegmentsAreRewrittenInOrder) {
     writeText(folder.dir / "trk_segs.dbf.bak", "an older backup");
     readTracks(*global, study);
 
-    EXPECT_EQ(segmentRows(),
-              (std::vector<std::string>{"09|A|T1|0|1|S|10.0000|0.0000",
-                                        "09|D|T1|0|1|S|2.0000|0.0000",
-                                        "09|D|T1|0|2|L|90.0000|1.0000",
-                                        "09|D|T1|0|3|S|3.0000|0.0000",
-                                        "27|D|OTHER|0|1|S|1.0000|0.0000"}));
+    EXPECT_EQ(segmentRows(), (std::vector<std::string>{
+                                 "09|A|T1|0|1|S|10.0000|0.0000", "09|D|T1|0|1|S|2.0000|0.0000",
+                                 "09|D|T1|0|2|L|90.0000|1.0000", "09|D|T1|0|3|S|3.0000|0.0000",
+                                 "27|D|OTHER|0|1|S|1.0000|0.0000"}));
     // The backup is the table as it was; it replaced the older one.
     EXPECT_EQ(tableRows(folder.dir / "trk_segs.dbf.bak").front(), "09|D|T1|0|2|L|90.0000|1.0000");
     ASSERT_EQ(dep.segments.size(), 3u);
     EXPECT_EQ(dep.segments[1].type, 'L');
     EXPECT_EQ(countOf(kOutOfOrder), 1);
+}
+
+// Links to files outside the study in the places of the backup and of the table: the backup
+// link is replaced by the backup, the table behind a link is not rewritten, and neither file
+// outside changes.
+TEST_F(LayoutInput, OutOfOrderSegmentsAreRewrittenThroughNoLink) {
+    departure("T1");
+    table("track.dbf", {{"09", "D", "T1", "0", "100", "V", "0"}});
+    const Rows shuffled = {{"09", "D", "T1", "0", "2", "L", "90", "1"},
+                           {"09", "D", "T1", "0", "1", "S", "2", "0"}};
+    const fs::path outside = folder.dir.parent_path() / "outside";
+    fs::create_directories(outside);
+    writeTemplateTable(outside, "trk_segs.dbf", shuffled);
+    writeText(outside / "trk_segs.dbf.bak", "outside's backup");
+    const auto before = apx::testing::readFilesBelow(outside);
+
+    table("trk_segs.dbf", shuffled);
+    fs::create_symlink(outside / "trk_segs.dbf.bak", folder.dir / "trk_segs.dbf.bak");
+    readTracks(*global, study);
+    EXPECT_FALSE(fs::is_symlink(folder.dir / "trk_segs.dbf.bak"));
+    EXPECT_EQ(tableRows(folder.dir / "trk_segs.dbf.bak").front(), "09|D|T1|0|2|L|90.0000|1.0000");
+    EXPECT_EQ(segmentRows().front(), "09|D|T1|0|1|S|2.0000|0.0000");
+
+    fs::remove(folder.dir / "trk_segs.dbf");
+    fs::create_symlink(outside / "trk_segs.dbf", folder.dir / "trk_segs.dbf");
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(reorderTrackSegments(*global));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("trk_segs.dbf' is not a regular file"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(folder.dir / "trk_segs.dbf"));
+    EXPECT_EQ(apx::testing::readFilesBelow(outside), before);
+    EXPECT_EQ(countOf("E> Cannot open file " + folder.path() + "trk_segs.dbf\n"), 1);
 }
 
 TEST_F(LayoutInput, GapInSegmentNumbersStaysOutOfOrder) {
@@ -195,8 +226,8 @@ TEST_F(LayoutInput, GapInSegmentNumbersStaysOutOfOrder) {
 TEST_F(LayoutInput, OverflightPointTrackStartsAtItsFirstPoint) {
     Track& over = Track::createVector(study, "OVF-V1-0", 'A', "V1", "0");
     table("track.dbf", {{"", "V", "V1", "0", "100", "P", "0"}});
-    table("trk_segs.dbf", {{"", "V", "V1", "0", "1", "P", "-3", "4"},
-                           {"", "V", "V1", "0", "2", "P", "3", "-4"}});
+    table("trk_segs.dbf",
+          {{"", "V", "V1", "0", "1", "P", "-3", "4"}, {"", "V", "V1", "0", "2", "P", "3", "-4"}});
     readTracks(*global, study);
     EXPECT_EQ(over.startPoint.x, -3.0);
     EXPECT_DOUBLE_EQ(over.startDirection.x, 0.6);
@@ -213,15 +244,17 @@ TEST(SegmentRewrite, FailedRewriteKeepsTheTable) {
     StudyFolder folder({"SCEN1", "CASE1"});
     const fs::path program = programCopy();
     fs::remove(program / "sys_dbf" / "trk_segs.dbf");
-    writeTemplateTable(folder.dir, "trk_segs.dbf", {{"09", "D", "T1", "0", "2", "S", "1", "0"},
-                                                    {"09", "D", "T1", "0", "1", "S", "1", "0"}});
+    writeTemplateTable(
+        folder.dir, "trk_segs.dbf",
+        {{"09", "D", "T1", "0", "2", "S", "1", "0"}, {"09", "D", "T1", "0", "1", "S", "1", "0"}});
     const auto before = tableRows(folder.dir / "trk_segs.dbf");
     InputRun run(folder.dir, {"F", "SCEN1", "CASE1"}, folderArg(program));
     ASSERT_TRUE(run.ready()) << run.console();
     EXPECT_FALSE(reorderTrackSegments(run.global));
     EXPECT_EQ(tableRows(folder.dir / "trk_segs.dbf"), before);
     EXPECT_FALSE(fs::exists(folder.dir / "trk_segs.dbf.bak"));
-    EXPECT_TRUE(contains(run.finish(), "E> Cannot create file " + folder.path() + "trk_segs.dbf\n"));
+    EXPECT_TRUE(
+        contains(run.finish(), "E> Cannot create file " + folder.path() + "trk_segs.dbf\n"));
 }
 
 }  // namespace
