@@ -1,5 +1,7 @@
 #include "apx/run/flight_path_parts.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "apx/app/program_folders.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/flight_pth_reader.h"
 #include "engines/common/replaced_file.h"
@@ -174,11 +177,20 @@ bool CopyPoints(FlightPthReader& in, PartBody& body, int count, PartShare share,
     return true;
 }
 
-bool WritePart(const std::string& path, const PthHeader& header, const std::string& body) {
+// The part's file `name` of the case folder; its path, or empty when it could not be written.
+std::string WritePart(const platform::FolderHandle& folder, const std::string& name,
+                      const PthHeader& header, const std::string& body) {
     std::string bytes;
     engines::writeRecord(header, bytes);
     engines::ReplacedFile out;
-    return out.open(path) && out.write(bytes) && out.write(body) && out.commit();
+    if (!(out.open(folder, name) && out.write(bytes) && out.write(body) && out.commit())) return {};
+    return folder.PathOf(name).string();
+}
+
+// The folder of the case's flight-path file, opened below the study without following a link:
+// the parts' files are read and written through it only.
+platform::FolderHandle CaseFolderOf(const std::string& flightPath) {
+    return OpenStudyFolder(fs::path(flightPath).parent_path());
 }
 
 }  // namespace
@@ -186,10 +198,9 @@ bool WritePart(const std::string& path, const PthHeader& header, const std::stri
 std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
                                 std::vector<std::string>& offsets) {
     if (parts <= 1) return flightPath;
-    const fs::path folder = fs::path(flightPath).parent_path();
-    const std::string partPath = (folder / Numbered("flight_%.2d.pth", k)).string();
+    const platform::FolderHandle folder = CaseFolderOf(flightPath);
     FlightPthReader in;
-    if (!in.open(flightPath)) return {};
+    if (!in.open(folder, fs::path(flightPath).filename().string())) return {};
     PthHeader header = in.header();
     if (k >= 1) header.terrain_dir = PartTerrainFolder(k);
     const PartShare pop = PointShare(in.header().numb_pop_pts, parts, k);
@@ -205,16 +216,16 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
                     &FlightPthReader::locPoint))
         return {};
     // Screening points stay out of every part.
-    if (!WritePart(partPath, header, body.bytes)) return {};
-    if (body.grids == header.numb_grid) return partPath;
+    const std::string partPath =
+        WritePart(folder, Numbered("flight_%.2d.pth", k), header, body.bytes);
+    if (partPath.empty() || body.grids == header.numb_grid) return partPath;
 
     // Grids left out: a file whose header counts what it holds.
     header.numb_grid = body.grids;
     if (!body.standard) header.do_standard_grids = 0;
     if (!body.detailed) header.do_detailed_grids = 0;
-    const std::string newPath = (folder / Numbered("newflight_%.2d.pth", k)).string();
     // The part's own file counts grids it does not hold: without the rewrite it cannot run.
-    return WritePart(newPath, header, body.bytes) ? newPath : std::string();
+    return WritePart(folder, Numbered("newflight_%.2d.pth", k), header, body.bytes);
 }
 
 std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts,
@@ -234,12 +245,10 @@ std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int
 }
 
 void RemovePartScratchFiles(const std::string& flightPath, int parts) {
-    const fs::path folder = fs::path(flightPath).parent_path();
+    const platform::FolderHandle folder = CaseFolderOf(flightPath);
     for (int k = 0; k < parts; ++k)
-        for (const char* format : {"newflight_%.2d.pth", "update_status_%.2d.txt"}) {
-            std::error_code ec;
-            fs::remove(folder / Numbered(format, k), ec);
-        }
+        for (const char* format : {"newflight_%.2d.pth", "update_status_%.2d.txt"})
+            folder.Remove(Numbered(format, k));
 }
 
 namespace {
@@ -345,25 +354,33 @@ constexpr GridTable kGridTables[] = {{"grid_std_%.2d.dbf", 1, 2, true},
 // on any thread, and what failed is left as a text for the calling thread to show.
 class PartRenumbering {
 public:
-    // False after a message when a table that is there does not open.
-    bool Open(int part, const std::string& folder) {
+    // False after a message when a table that is there does not open, or the case folder
+    // does not.
+    bool Open(int part, const std::string& flightPath) {
         m_part = part;
+        m_folder = CaseFolderOf(flightPath);
         for (size_t t = 0; t < std::size(kGridTables); ++t) {
-            const std::string path = folder + Numbered(kGridTables[t].format, part);
+            const std::string name = Numbered(kGridTables[t].format, part);
+            m_names[t] = m_folder.FindName(name).value_or(name);
+        }
+        if (!m_folder.IsOpen()) {
+            ShowFailure(FailureText(Path(0)));
+            return false;
+        }
+        for (size_t t = 0; t < std::size(kGridTables); ++t) {
             // A part that computed no grid of this kind has no table.
-            std::error_code ec;
-            if (!fs::exists(core::ExistingFile(path), ec)) continue;
+            struct stat st {};
+            if (!m_folder.Stat(m_names[t], st)) continue;
             m_tables[t] = std::make_unique<core::DbfFile>();
-            if (m_tables[t]->Open(core::DbfFile::kRead, path.c_str())) continue;
-            if (!m_tables[t]->IsDamaged()) ShowFailure(FailureText(path));
+            if (m_tables[t]->OpenCopy(Table(m_names[t]), Path(t))) continue;
+            if (!m_tables[t]->IsDamaged()) ShowFailure(FailureText(Path(t)));
             return false;
         }
         return true;
     }
     bool Run(const std::vector<std::string>& offsets) {
         for (size_t t = 0; t < std::size(kGridTables); ++t)
-            if (m_tables[t] != nullptr && !Renumber(*m_tables[t], kGridTables[t], offsets))
-                return false;
+            if (m_tables[t] != nullptr && !Renumber(t, offsets)) return false;
         return true;
     }
     const std::string& Failure() const { return m_failure; }
@@ -376,12 +393,19 @@ private:
     static std::string FailureText(const std::string& table) {
         return "Unable to number the rows of '" + table + "' as rows of the whole grid.";
     }
-    bool Renumber(core::DbfFile& in, const GridTable& table,
-                  const std::vector<std::string>& offsets) {
-        const std::string path = in.GetPath();
+    std::string Path(size_t t) const { return m_folder.PathOf(m_names[t]).string(); }
+    // The part's table for reading, a link in its place refused.
+    std::FILE* Table(const std::string& name) const {
+        platform::InputStatus status{};
+        return m_folder.OpenFile(name, status);
+    }
+    bool Renumber(size_t t, const std::vector<std::string>& offsets) {
+        core::DbfFile& in = *m_tables[t];
+        const GridTable& table = kGridTables[t];
+        const std::string path = Path(t);
         // The renumbered table takes the part's own layout and replaces it only when whole.
         core::DbfFile out;
-        bool ok = out.Open(core::DbfFile::kCreate, path.c_str(), path.c_str());
+        bool ok = out.Create(Table(m_names[t]), m_folder, m_names[t]);
         int copied = 0;
         for (; ok && in.ReadNext(); ++copied) {
             CString id;
@@ -402,6 +426,8 @@ private:
     }
 
     int m_part = 0;
+    platform::FolderHandle m_folder;
+    std::array<std::string, std::size(kGridTables)> m_names;
     std::array<std::unique_ptr<core::DbfFile>, std::size(kGridTables)> m_tables;
     std::string m_failure;
 };
@@ -412,7 +438,7 @@ int OffsetPartGridRows(int part, const std::vector<std::string>& offsets,
                        const std::string& flightPath) {
     if (part == 0) return 1;
     PartRenumbering renumbering;
-    if (!renumbering.Open(part, fs::path(flightPath).parent_path().string() + "/")) return 0;
+    if (!renumbering.Open(part, flightPath)) return 0;
     if (renumbering.Run(offsets)) return 1;
     PartRenumbering::ShowFailure(renumbering.Failure());
     return 0;
@@ -423,10 +449,9 @@ int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets,
     // Part 0's bands start at row 0; each later part's tables are its own, so they are
     // renumbered side by side. Rows left numbered from the band's start would merge over
     // the first band's.
-    const std::string folder = fs::path(flightPath).parent_path().string() + "/";
     std::vector<PartRenumbering> renumberings(static_cast<size_t>(std::max(parts - 1, 0)));
     for (size_t k = 0; k < renumberings.size(); ++k)
-        if (!renumberings[k].Open(static_cast<int>(k) + 1, folder)) return 0;
+        if (!renumberings[k].Open(static_cast<int>(k) + 1, flightPath)) return 0;
     std::vector<char> done(renumberings.size(), 0);
     {
         std::vector<std::jthread> workers;

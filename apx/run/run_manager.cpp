@@ -810,7 +810,7 @@ bool RunManager::AbandonCaseParts(PartComputation& computation, const std::strin
     while (!computation.Ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     computation.JoinWatcher();
     QCoreApplication::sendPostedEvents();
-    const fs::path caseFolder = fs::path(flightPath).parent_path();
+    const platform::FolderHandle caseFolder = OpenStudyFolder(fs::path(flightPath).parent_path());
     for (const pid_t pid : computation.Processes())
         engines::removeLeftTemporaryFiles(caseFolder, pid);
     return false;

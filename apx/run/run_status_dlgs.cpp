@@ -1,4 +1,3 @@
-#include "apx/res/ids.h"
 #include "apx/run/run_status_dlgs.h"
 
 #include <QCoreApplication>
@@ -15,7 +14,9 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/core/text/error_report.h"
+#include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "platform/qt/listbox.h"
@@ -28,7 +29,9 @@ using namespace apx::run;
 namespace apx::run {
 
 std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool parts) {
-    return (cases::StudyFolder() / scenario / caseId / (parts ? "update_status_00.txt" : "update_status.txt")).string();
+    return (cases::StudyFolder() / scenario / caseId /
+            (parts ? "update_status_00.txt" : "update_status.txt"))
+        .string();
 }
 
 }  // namespace apx::run
@@ -39,7 +42,8 @@ constexpr UINT_PTR kStatusTimer = 1;
 CRStsDlg* g_current = nullptr;
 
 ::CScenarioDoc* Scenarios() {
-    return dynamic_cast<::CScenarioDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    return dynamic_cast<::CScenarioDoc*>(
+        apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
 }
 
 // The cases of the scenario's annualization table; empty when it cannot be opened.
@@ -50,8 +54,9 @@ std::vector<std::string> CasesOf(const CString& scenario) {
 
 // The phases whose percentage the window shows.
 bool IsShownPhase(const std::string& phase) {
-    static const char* const kPhases[] = {"POPULATION POINT GRID", "CONTOUR GRID",       "SCREENING POINT GRID",
-                                          "LOCATION POINT GRID",   "FIXED POINT GRID",   "STANDARD POINT GRID",
+    static const char* const kPhases[] = {"POPULATION POINT GRID", "CONTOUR GRID",
+                                          "SCREENING POINT GRID",  "LOCATION POINT GRID",
+                                          "FIXED POINT GRID",      "STANDARD POINT GRID",
                                           "DETAILED POINT GRID"};
     for (const char* p : kPhases)
         if (phase == p) return true;
@@ -59,7 +64,8 @@ bool IsShownPhase(const std::string& phase) {
 }
 
 std::string RightTrimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t'))
+        text.pop_back();
     return text;
 }
 
@@ -78,9 +84,10 @@ END_MESSAGE_MAP()
 
 CRStsDlg::CRStsDlg(CWnd* parent)
     : CDialog(IDD_RUN_STATUS, parent),
-      m_runManager(dynamic_cast<RunManager*>(
-          dynamic_cast<CStudyApp*>(AfxGetApp()) != nullptr ? dynamic_cast<CStudyApp*>(AfxGetApp())->GetRunManager()
-                                                           : nullptr)) {
+      m_runManager(
+          dynamic_cast<RunManager*>(dynamic_cast<CStudyApp*>(AfxGetApp()) != nullptr
+                                        ? dynamic_cast<CStudyApp*>(AfxGetApp())->GetRunManager()
+                                        : nullptr)) {
     g_current = this;
 }
 
@@ -154,7 +161,8 @@ void CRStsDlg::OnTimer(UINT id) {
 
 void CRStsDlg::ShowProgress() {
     const MainFrameRunState* state = TheRunState();
-    std::ifstream file(ProgressFileName(m_scenario.str(), m_case.str(), state != nullptr && state->runningParts > 1));
+    std::ifstream file(ProgressFileName(m_scenario.str(), m_case.str(),
+                                        state != nullptr && state->runningParts > 1));
     if (!file) return;
     std::string phase;
     std::string percent;
@@ -173,8 +181,10 @@ void CRStsDlg::DeleteProgressFile() {
     m_timer = 0;
     const MainFrameRunState* state = TheRunState();
     if (state == nullptr) return;
-    std::error_code ec;
-    fs::remove(ProgressFileName(Trimmed(state->runningScenario), Trimmed(state->runningCase), state->runningParts > 1), ec);
+    const fs::path file = ProgressFileName(Trimmed(state->runningScenario),
+                                           Trimmed(state->runningCase), state->runningParts > 1);
+    // Through the case folder opened below the study: a link in its place leads nowhere.
+    OpenStudyFolder(file.parent_path()).Remove(file.filename().string());
 }
 
 void CRStsDlg::ShowRunEnd(const CString& outcome) {
@@ -182,7 +192,8 @@ void CRStsDlg::ShowRunEnd(const CString& outcome) {
     m_timer = 0;
     m_ended = TRUE;
     RefreshRunLists(FALSE);
-    for (int id : {IDC_RUN_SCENARIO, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT}) SetDlgItemText(id, "");
+    for (int id : {IDC_RUN_SCENARIO, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT})
+        SetDlgItemText(id, "");
     SetDlgItemText(IDC_RUN_OUTCOME, outcome);
     if (CWnd* abort = GetDlgItem(IDC_RUN_ABORT)) abort->ShowWindow(SW_HIDE);
     if (CWnd* close = GetDlgItem(IDCANCEL)) {
@@ -257,7 +268,8 @@ CProfileMgr* Profile() {
 
 int ServerCount() {
     int count = 0;
-    if (CProfileMgr* profile = Profile()) profile->GetAppKeyInt("APXServers", "NumberOfServers", count);
+    if (CProfileMgr* profile = Profile())
+        profile->GetAppKeyInt("APXServers", "NumberOfServers", count);
     return count;
 }
 
@@ -335,16 +347,20 @@ int CRunMultiStsDlg::RefreshServerList() {
     const size_t file = share.find_last_of("\\/");
     share.erase(file == std::string::npos ? 0 : file);
     const size_t folder = share.find_last_of("\\/");
-    SetDlgItemText(IDC_RUN_SCENARIO, (folder == std::string::npos ? share : share.substr(folder + 1)).c_str());
+    SetDlgItemText(IDC_RUN_SCENARIO,
+                   (folder == std::string::npos ? share : share.substr(folder + 1)).c_str());
     auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_WAITING));
     auto* done = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_DONE));
     if (waiting == nullptr || done == nullptr) return 1;
     waiting->ResetContent();
     done->ResetContent();
-    for (size_t i = 0; i < state->selectedScenarios.size() && i < state->scenarioStatus.size(); ++i) {
+    for (size_t i = 0; i < state->selectedScenarios.size() && i < state->scenarioStatus.size();
+         ++i) {
         const std::string id = Trimmed(state->selectedScenarios[i]);
-        if (state->scenarioStatus[i] == kDone) done->AddString(id.c_str());
-        else if (state->scenarioStatus[i] == kWaiting) waiting->AddString(id.c_str());
+        if (state->scenarioStatus[i] == kDone)
+            done->AddString(id.c_str());
+        else if (state->scenarioStatus[i] == kWaiting)
+            waiting->AddString(id.c_str());
     }
     return 1;
 }

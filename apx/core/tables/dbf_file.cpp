@@ -87,7 +87,15 @@ bool DbfFile::Open(int mode, const char* path, const char* newPath) {
 
 bool DbfFile::Create(const char* templatePath, const platform::FolderHandle& folder,
                      const std::string& name) {
-    if (!Open(kRead, templatePath)) return false;
+    return Open(kRead, templatePath) && StartIn(folder, name);
+}
+
+bool DbfFile::Create(std::FILE* layout, const platform::FolderHandle& folder,
+                     const std::string& name) {
+    return OpenCopy(layout, folder.PathOf(name).string()) && StartIn(folder, name);
+}
+
+bool DbfFile::StartIn(const platform::FolderHandle& folder, const std::string& name) {
     m_mode = kCreate;
     std::fclose(m_file);
     m_file = nullptr;

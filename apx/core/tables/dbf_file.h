@@ -48,8 +48,12 @@ public:
     // case, else the name in lower case) is written and put in place relative to the folder.
     bool Create(const char* templatePath, const platform::FolderHandle& folder,
                 const std::string& name);
-    // Reads the table from `file`, open for reading (a private copy of a table), from its
-    // start; the table owns the file from then on. `name` names the table in messages.
+    // The same with the layout of `layout`, a table open for reading, which the table owns
+    // from then on.
+    bool Create(std::FILE* layout, const platform::FolderHandle& folder, const std::string& name);
+    // Reads the table from `file`, open for reading (a private copy of a table, or one opened
+    // through its folder), from its start; the table owns the file from then on. `name` names the
+    // table in messages.
     bool OpenCopy(std::FILE* file, const std::string& name);
     // The last Open refused the table as damaged (its message shown).
     bool IsDamaged() const { return m_damaged; }
@@ -114,6 +118,8 @@ private:
     // The header of the table just opened, checked against the file; false (closed) when
     // it does not hold.
     bool TakeHeader(int mode);
+    // With the layout just read, the new table `name` of `folder` begun.
+    bool StartIn(const platform::FolderHandle& folder, const std::string& name);
     bool ReadHeader();
     // The file holds the records the header counts, no more and no less (the end mark
     // aside); else the damaged-table message is shown.
