@@ -1092,6 +1092,87 @@ TEST_F(RunStart, FoldersSwappedForLinksAsFlightWritesLeadNoFileOutsideTheStudy) 
         }
 }
 
+// The case folder and the scenario folder of a fixed-grid scenario each swapped for a link
+// before compute starts and as it writes its first file, in runs of one part and of two: no
+// file of compute, of its parts or of their merge is written or removed outside the study
+// (outside files of those names stay byte for byte), and the scenario gets no run date.
+TEST_F(SplitRun, FoldersSwappedForLinksAsComputeWritesLeadNoFileOutsideTheStudy) {
+    // compute's wrapper runs the hook the test writes for each run.
+    const fs::path hook = app.Home().root / "compute_hook.sh";
+    SetUpProgramFolder((". '" + hook.string() + "'").c_str());
+    StartOnFixedGrid();
+    const fs::path study = app.StudyCopy();
+    const fs::path outside = app.Home().root / "outside";
+    fs::create_directories(outside / "CASE1");
+    for (const char* name : {"flight.pth",
+                             "flight_00.pth",
+                             "flight_01.pth",
+                             "newflight_01.pth",
+                             "grid_std.dbf",
+                             "grid_std_00.dbf",
+                             "grid_std_01.dbf",
+                             "pop_nois.dbf",
+                             "pop_nois_01.dbf",
+                             "loc_nois.dbf",
+                             "loc_nois_01.dbf",
+                             "fixedgrid",
+                             "fixedgrid_00",
+                             "fixedgrid_01",
+                             "grid",
+                             "temp_grid",
+                             "update_status.txt",
+                             "update_status_00.txt",
+                             "update_status_01.txt",
+                             "convert_err.txt",
+                             "NODATA_warning.txt",
+                             "zontra.grd"}) {
+        std::ofstream(outside / name) << "outside's " << name;
+        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
+    }
+    const auto before = BytesBelow(outside);
+    // One compute of the case swaps the folder: the one that gets the lock.
+    const fs::path lock = app.Home().root / "swap.lock";
+    const std::string swap =
+        "mkdir '" + lock.string() + "' 2>/dev/null && mv '%F' '%F.moved' && ln -s '%T' '%F'\n";
+    // As compute writes its first file, a temporary file beside one of its own.
+    const std::string real = "'" + (bin / "compute.real").string() + "'";
+    const std::string writing =
+        real + " \"$@\" & pid=$!\n" + "while kill -0 $pid 2>/dev/null && ! ls '" +
+        (study / "SCEN1" / "CASE1").string() + "' 2>/dev/null | grep -q '\\.tmp$'; do :; done\n" +
+        swap + "wait $pid\nexit $?\n";
+    struct Case {
+        fs::path folder, target;
+    };
+    const Case folders[] = {{study / "SCEN1" / "CASE1", outside / "CASE1"},
+                            {study / "SCEN1", outside}};
+    fwtest::Script script;
+    for (const int parts : {1, 2})
+        for (const Case& c : folders)
+            for (const std::string& moment : {swap, writing}) {
+                UseParts(parts);
+                std::string text = moment;
+                for (size_t at; (at = text.find("%F")) != std::string::npos;)
+                    text.replace(at, 2, c.folder.string());
+                for (size_t at; (at = text.find("%T")) != std::string::npos;)
+                    text.replace(at, 2, c.target.string());
+                std::ofstream(hook) << text;
+                const std::string what =
+                    c.folder.string() + " in " + std::to_string(parts) +
+                    (moment == swap ? " parts, before compute" : " parts, as compute writes");
+                script.OnDialog([](CDialog&) {});  // the wait for compute
+                const size_t shown = script.Messages().size();
+                ASSERT_TRUE(Run({"SCEN1"})) << what;
+                ASSERT_TRUE(fs::is_symlink(c.folder)) << what;
+                EXPECT_GT(script.Messages().size(), shown) << what;
+                EXPECT_EQ(BytesBelow(outside), before) << what;
+                EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "") << what;
+                EXPECT_FALSE(Runs().IsRunning()) << what;
+                UndoSwap(c.folder);
+                fs::remove(lock);
+            }
+    UseParts(1);
+}
+
 // A run said to last 10 000 hours is reported; the run still ends and the next one starts.
 TEST_F(RunStart, TenThousandHourRunIsReportedAndTheNextRunStarts) {
     SetUpProgramFolder();
