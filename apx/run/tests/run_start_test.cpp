@@ -94,6 +94,16 @@ std::string Field(const fs::path& table, const std::string& key, int field) {
     return "?";
 }
 
+// Moves `folder` aside (to its name and ".moved") and puts a link to `target` in its place.
+void SwapForLink(const fs::path& folder, const fs::path& target) {
+    fs::rename(folder, folder.string() + ".moved");
+    fs::create_symlink(target, folder);
+}
+void UndoSwap(const fs::path& folder) {
+    fs::remove(folder);
+    fs::rename(folder.string() + ".moved", folder);
+}
+
 class RunStart : public ::testing::Test {
 protected:
     // The program folder: the engines' wrappers, the real engines beside them, the data.
@@ -120,6 +130,50 @@ protected:
     }
 
     void TearDown() override { unsetenv("APX_HOME"); }
+
+    // A folder outside the study with a file of each name, in it and in its CASE1.
+    fs::path OutsideFolder(std::initializer_list<const char*> names) {
+        const fs::path outside = app.Home().root / "outside";
+        fs::create_directories(outside / "CASE1");
+        for (const char* name : names)
+            for (const fs::path& folder : {outside, outside / "CASE1"})
+                std::ofstream(folder / name) << "outside's " << name;
+        return outside;
+    }
+    // Lines of an engine wrapper's hook that swap `folder` for a link to `target`: before the
+    // engine runs, or, with folders to watch, once the engine `real` has a temporary file in
+    // one of them, as it writes its first file. Of the engines of a run only the first to take
+    // the lock swaps.
+    std::string SwapHook(const fs::path& folder, const fs::path& target, const fs::path& real = {},
+                         const std::vector<fs::path>& watched = {}) {
+        const std::string swap = "mkdir '" + SwapLock().string() + "' 2>/dev/null && mv '" +
+                                 folder.string() + "' '" + folder.string() + ".moved' && ln -s '" +
+                                 target.string() + "' '" + folder.string() + "'\n";
+        if (watched.empty()) return swap;
+        std::string listed;
+        for (const fs::path& f : watched) listed += " '" + f.string() + "'";
+        return "'" + real.string() + "' \"$@\" & pid=$!\n" +
+               "while kill -0 $pid 2>/dev/null && ! ls" + listed +
+               " 2>/dev/null | grep -q '\\.tmp$'; do :; done\n" + swap + "wait $pid\nexit $?\n";
+    }
+    fs::path SwapLock() { return app.Home().root / "swap.lock"; }
+    // A run in which a hook swaps `folder` for a link into `outside` (`what` says when): the
+    // link is in place after it, a message was shown, no file outside changed, the scenario
+    // has no run date and the run is over. The swap is undone after.
+    void ExpectNothingOutside(const fwtest::Script& script, const fs::path& folder,
+                              const fs::path& outside,
+                              const std::map<std::string, std::string>& before,
+                              const std::string& what) {
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run({"SCEN1"})) << what;
+        ASSERT_TRUE(fs::is_symlink(folder)) << what;
+        EXPECT_GT(script.Messages().size(), shown) << what;
+        EXPECT_EQ(BytesBelow(outside), before) << what;
+        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "") << what;
+        EXPECT_FALSE(Runs().IsRunning()) << what;
+        UndoSwap(folder);
+        fs::remove(SwapLock());
+    }
 
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     // What the status window left open at the run's end says; "(none)" without one.
@@ -980,16 +1034,6 @@ TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {
     EXPECT_FALSE(Runs().IsRunning());
 }
 
-// Moves `folder` aside (to its name and ".moved") and puts a link to `target` in its place.
-void SwapForLink(const fs::path& folder, const fs::path& target) {
-    fs::rename(folder, folder.string() + ".moved");
-    fs::create_symlink(target, folder);
-}
-void UndoSwap(const fs::path& folder) {
-    fs::remove(folder);
-    fs::rename(folder.string() + ".moved", folder);
-}
-
 // The scenario folder of a run swapped for a link once the finishing has checked it (as the
 // run takes its end time), its scenario-parameter table removed, so that a save by path
 // would list the folder for the table and write the one the link leads to: the run's
@@ -1047,22 +1091,10 @@ TEST_F(RunStart, FoldersSwappedForLinksAsFlightWritesLeadNoFileOutsideTheStudy) 
     SetUpProgramFolder(nullptr, (". '" + hook.string() + "'").c_str());
     ASSERT_TRUE(app.StartOnDemoCopy());
     const fs::path study = app.StudyCopy();
-    const fs::path outside = app.Home().root / "outside";
-    fs::create_directories(outside / "CASE1");
-    for (const char* name :
-         {"flight.pth", "flight.txt", "_rwy_trk.bin", "ops_calc.dbf", "scen_ops_calc.dbf",
-          "Error&Warning.txt", "ThrustLevelInformation.txt"}) {
-        std::ofstream(outside / name) << "outside's " << name;
-        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
-    }
+    const fs::path outside =
+        OutsideFolder({"flight.pth", "flight.txt", "_rwy_trk.bin", "ops_calc.dbf",
+                       "scen_ops_calc.dbf", "Error&Warning.txt", "ThrustLevelInformation.txt"});
     const auto before = BytesBelow(outside);
-    const std::string real = "'" + (bin / "flight.real").string() + "'";
-    const std::string swap = "mv '%F' '%F.moved' && ln -s '%T' '%F'\n";
-    // As flight writes its first file, a temporary file beside one of its own.
-    const std::string writing =
-        real + " \"$@\" & pid=$!\n" + "while kill -0 $pid 2>/dev/null && ! ls '" +
-        (study / "CASE1").string() + "' '" + (study / "SCEN1" / "CASE1").string() +
-        "' 2>/dev/null | grep -q '\\.tmp$'; do :; done\n" + swap + "wait $pid\nexit $?\n";
     struct Case {
         fs::path folder, target;
     };
@@ -1072,23 +1104,14 @@ TEST_F(RunStart, FoldersSwappedForLinksAsFlightWritesLeadNoFileOutsideTheStudy) 
     fwtest::Script script;
     script.OnDialog([](CDialog&) {});
     for (const Case& c : folders)
-        for (const std::string& moment : {swap, writing}) {
-            std::string text = moment;
-            for (size_t at; (at = text.find("%F")) != std::string::npos;)
-                text.replace(at, 2, c.folder.string());
-            for (size_t at; (at = text.find("%T")) != std::string::npos;)
-                text.replace(at, 2, c.target.string());
-            std::ofstream(hook) << text;
-            const std::string what =
-                c.folder.string() + (moment == swap ? " before flight" : " as flight writes");
-            const size_t shown = script.Messages().size();
-            ASSERT_TRUE(Run({"SCEN1"})) << what;
-            ASSERT_TRUE(fs::is_symlink(c.folder)) << what;
-            EXPECT_GT(script.Messages().size(), shown) << what;
-            EXPECT_EQ(BytesBelow(outside), before) << what;
-            EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "") << what;
-            EXPECT_FALSE(Runs().IsRunning()) << what;
-            UndoSwap(c.folder);
+        for (const bool writing : {false, true}) {
+            // As flight writes its first file, a temporary file beside one of its own.
+            std::ofstream(hook) << (writing ? SwapHook(c.folder, c.target, bin / "flight.real",
+                                                       {study / "CASE1", study / "SCEN1" / "CASE1"})
+                                            : SwapHook(c.folder, c.target));
+            ExpectNothingOutside(
+                script, c.folder, outside, before,
+                c.folder.string() + (writing ? " as flight writes" : " before flight"));
         }
 }
 
@@ -1102,44 +1125,29 @@ TEST_F(SplitRun, FoldersSwappedForLinksAsComputeWritesLeadNoFileOutsideTheStudy)
     SetUpProgramFolder((". '" + hook.string() + "'").c_str());
     StartOnFixedGrid();
     const fs::path study = app.StudyCopy();
-    const fs::path outside = app.Home().root / "outside";
-    fs::create_directories(outside / "CASE1");
-    for (const char* name : {"flight.pth",
-                             "flight_00.pth",
-                             "flight_01.pth",
-                             "newflight_01.pth",
-                             "grid_std.dbf",
-                             "grid_std_00.dbf",
-                             "grid_std_01.dbf",
-                             "pop_nois.dbf",
-                             "pop_nois_01.dbf",
-                             "loc_nois.dbf",
-                             "loc_nois_01.dbf",
-                             "fixedgrid",
-                             "fixedgrid_00",
-                             "fixedgrid_01",
-                             "grid",
-                             "temp_grid",
-                             "update_status.txt",
-                             "update_status_00.txt",
-                             "update_status_01.txt",
-                             "convert_err.txt",
-                             "NODATA_warning.txt",
-                             "zontra.grd"}) {
-        std::ofstream(outside / name) << "outside's " << name;
-        std::ofstream(outside / "CASE1" / name) << "outside's " << name;
-    }
+    const fs::path outside = OutsideFolder({"flight.pth",
+                                            "flight_00.pth",
+                                            "flight_01.pth",
+                                            "newflight_01.pth",
+                                            "grid_std.dbf",
+                                            "grid_std_00.dbf",
+                                            "grid_std_01.dbf",
+                                            "pop_nois.dbf",
+                                            "pop_nois_01.dbf",
+                                            "loc_nois.dbf",
+                                            "loc_nois_01.dbf",
+                                            "fixedgrid",
+                                            "fixedgrid_00",
+                                            "fixedgrid_01",
+                                            "grid",
+                                            "temp_grid",
+                                            "update_status.txt",
+                                            "update_status_00.txt",
+                                            "update_status_01.txt",
+                                            "convert_err.txt",
+                                            "NODATA_warning.txt",
+                                            "zontra.grd"});
     const auto before = BytesBelow(outside);
-    // One compute of the case swaps the folder: the one that gets the lock.
-    const fs::path lock = app.Home().root / "swap.lock";
-    const std::string swap =
-        "mkdir '" + lock.string() + "' 2>/dev/null && mv '%F' '%F.moved' && ln -s '%T' '%F'\n";
-    // As compute writes its first file, a temporary file beside one of its own.
-    const std::string real = "'" + (bin / "compute.real").string() + "'";
-    const std::string writing =
-        real + " \"$@\" & pid=$!\n" + "while kill -0 $pid 2>/dev/null && ! ls '" +
-        (study / "SCEN1" / "CASE1").string() + "' 2>/dev/null | grep -q '\\.tmp$'; do :; done\n" +
-        swap + "wait $pid\nexit $?\n";
     struct Case {
         fs::path folder, target;
     };
@@ -1148,27 +1156,17 @@ TEST_F(SplitRun, FoldersSwappedForLinksAsComputeWritesLeadNoFileOutsideTheStudy)
     fwtest::Script script;
     for (const int parts : {1, 2})
         for (const Case& c : folders)
-            for (const std::string& moment : {swap, writing}) {
+            for (const bool writing : {false, true}) {
                 UseParts(parts);
-                std::string text = moment;
-                for (size_t at; (at = text.find("%F")) != std::string::npos;)
-                    text.replace(at, 2, c.folder.string());
-                for (size_t at; (at = text.find("%T")) != std::string::npos;)
-                    text.replace(at, 2, c.target.string());
-                std::ofstream(hook) << text;
-                const std::string what =
-                    c.folder.string() + " in " + std::to_string(parts) +
-                    (moment == swap ? " parts, before compute" : " parts, as compute writes");
+                // As compute writes its first file, a temporary file beside one of its own.
+                std::ofstream(hook) << (writing ? SwapHook(c.folder, c.target, bin / "compute.real",
+                                                           {study / "SCEN1" / "CASE1"})
+                                                : SwapHook(c.folder, c.target));
                 script.OnDialog([](CDialog&) {});  // the wait for compute
-                const size_t shown = script.Messages().size();
-                ASSERT_TRUE(Run({"SCEN1"})) << what;
-                ASSERT_TRUE(fs::is_symlink(c.folder)) << what;
-                EXPECT_GT(script.Messages().size(), shown) << what;
-                EXPECT_EQ(BytesBelow(outside), before) << what;
-                EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "") << what;
-                EXPECT_FALSE(Runs().IsRunning()) << what;
-                UndoSwap(c.folder);
-                fs::remove(lock);
+                ExpectNothingOutside(
+                    script, c.folder, outside, before,
+                    c.folder.string() + " in " + std::to_string(parts) +
+                        (writing ? " parts, as compute writes" : " parts, before compute"));
             }
     UseParts(1);
 }
