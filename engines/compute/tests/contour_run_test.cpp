@@ -189,6 +189,39 @@ TEST(ContourRun, MissingConverterIsLoggedAndTheRunSucceeds) {
     EXPECT_EQ(readFile(dir / "grid").size(), 194u);
 }
 
+// The converter finds the case folder by its path: it is not started once that path leads
+// elsewhere (the folder swapped for a link from the run's first message, which the header's
+// other case folder brings), and the note goes into the folder the run writes in.
+TEST(ContourRun, ConverterIsNotStartedOnceTheCaseFolderLeadsElsewhere) {
+    const fs::path dir = freshFolder("study") / "SCEN1" / "CASE1";
+    const fs::path outside = dir.parent_path().parent_path().parent_path() / "outside";
+    fs::create_directories(dir);
+    fs::create_directories(outside);
+    writeFile(outside / "convert_err.txt", "outside's log");
+    const fs::path argsFile = outside.parent_path() / "converter-args";
+    const fs::path program = programFolderWithConverter(
+        outside.parent_path(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile.string() + "'\n");
+    pthtest::PthFile f = contourCase('S', 10);
+    f.header.case_id = outside.string();
+    f.setCounts();
+    ASSERT_TRUE(pthtest::writePthFile(f, (dir / "flight.pth").string()));
+    apx::compute::RunState state;
+    state.programFolder = program;
+    state.messages = [&](const std::string&) {
+        if (fs::is_symlink(dir)) return;
+        fs::rename(dir, dir.string() + ".moved");
+        fs::create_directory_symlink(outside, dir);
+    };
+    ASSERT_EQ(apx::compute::runComputationReturningCode(state, (dir / "flight.pth").string()),
+              code::kSuccess);
+    EXPECT_FALSE(fs::exists(argsFile));
+    EXPECT_EQ(readFile(outside / "convert_err.txt"), "outside's log");
+    EXPECT_EQ(
+        readFile(dir.string() + ".moved/convert_err.txt"),
+        "Converter not run: " + dir.string() + " is no longer the case folder the run writes in\n");
+    EXPECT_EQ(readFile(dir.string() + ".moved/grid").size(), 194u);
+}
+
 TEST(ContourRun, CellsOutsideTheBoundaryAreWrittenWithoutBeingComputed) {
     const fs::path dir = freshFolder();
     // A box of about 2900 x 3600 ft around the airport, inside the left column of cells.
