@@ -334,11 +334,7 @@ TEST(ComputeProgram, AFolderSwappedForALinkAfterItWasOpenedLeadsNoOutputElsewher
         const fs::path target = folder == caseFolder ? outside / "CASE1" : outside;
         apx::compute::RunState run;
         run.programFolder = kBin;
-        run.messages = [&](const std::string&) {
-            if (fs::is_symlink(folder)) return;
-            fs::rename(folder, folder.string() + ".moved");
-            fs::create_directory_symlink(target, folder);
-        };
+        run.messages = apx::compute::testing::swapForALinkAtFirstMessage(folder, target);
         EXPECT_EQ(
             apx::compute::runComputationReturningCode(run, (caseFolder / "flight.pth").string()),
             code::kSuccess);

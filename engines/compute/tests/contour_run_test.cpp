@@ -207,11 +207,7 @@ TEST(ContourRun, ConverterIsNotStartedOnceTheCaseFolderLeadsElsewhere) {
     ASSERT_TRUE(pthtest::writePthFile(f, (dir / "flight.pth").string()));
     apx::compute::RunState state;
     state.programFolder = program;
-    state.messages = [&](const std::string&) {
-        if (fs::is_symlink(dir)) return;
-        fs::rename(dir, dir.string() + ".moved");
-        fs::create_directory_symlink(outside, dir);
-    };
+    state.messages = apx::compute::testing::swapForALinkAtFirstMessage(dir, outside);
     ASSERT_EQ(apx::compute::runComputationReturningCode(state, (dir / "flight.pth").string()),
               code::kSuccess);
     EXPECT_FALSE(fs::exists(argsFile));
