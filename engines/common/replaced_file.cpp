@@ -265,10 +265,28 @@ bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
 
 bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
                   std::string_view bytes) {
-    constexpr std::uint64_t kLongestLog = 16u << 20;
-    platform::InputBytes log = folder.ReadFile(name, kLongestLog);
-    log.bytes.append(bytes);
-    return replaceFile(folder, name, log.bytes);
+    if (!folder.IsOpen()) return false;
+    // Added in place: a log is never replaced, so nothing it held is read or lost. A link,
+    // pipe or anything but a regular file in its place is removed and a new log begun.
+    int fd = ::openat(folder.Descriptor(), name.c_str(),
+                      O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        folder.Remove(name);
+        fd = folder.CreateNew(name, 0666);
+    }
+    if (fd < 0) return false;
+    bool written = true;
+    while (written && !bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        written = n > 0;
+        if (written) bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::close(fd) == 0 && written;
 }
 
 int removeLeftTemporaryFiles(const std::filesystem::path& folder, std::optional<pid_t> pid) {

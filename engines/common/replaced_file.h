@@ -80,9 +80,8 @@ private:
 // written, and then the old file stays.
 bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
                  std::string_view bytes, ReplacedFile::Sync sync = ReplacedFile::Sync::Disk);
-// `bytes` added at the end of the log `name` of an open folder: what the log held, and `bytes`,
-// replace it whole. A link or no regular file in its place, or a log of more than 16 MiB, is
-// replaced by `bytes` alone, never written through or read whole.
+// `bytes` added at the end of the log `name` of an open folder. A link or no regular file in
+// its place is replaced by a log of `bytes` alone, never written through.
 bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
                   std::string_view bytes);
 
