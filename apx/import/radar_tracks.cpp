@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -10,11 +11,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "apx/core/text/restricted_string.h"
 #include "apx/core/values/format_table.h"
-#include "apx/core/values/number_text.h"
 #include "apx/core/values/units.h"
 #include "apx/import/text_input.h"
 #include "apx/res/ids.h"
@@ -30,6 +31,10 @@ constexpr UINT kIdsLatitudeField = 1605;   // Latitude
 constexpr UINT kIdsLongitudeField = 1606;  // Longitude
 constexpr std::size_t kMaxLineLength = 499;
 constexpr UINT kRadarStopped = 2;  // stopped at the user's request
+// The values a point line and a flight plan line need at least; the commas before them.
+constexpr std::size_t kPointValues = 4;
+constexpr std::size_t kFlightPlanFields = 7;
+constexpr std::size_t kLeastCommas[] = {0, kPointValues, kFlightPlanFields - 1};
 constexpr std::int32_t kMaxFlightCode = 32766;
 // The operation codes a flight may have: departure, arrival, overflight.
 constexpr const char* kRadarOperations = "DAV";
@@ -64,6 +69,10 @@ std::string CommaBody(const std::string& raw) {
     const auto begin = raw.find_first_not_of(',');
     if (begin == std::string::npos) return {};
     return TrimBlanks(raw.substr(begin, raw.find_last_not_of(',') - begin + 1));
+}
+
+std::size_t CommaCount(const std::string& raw) {
+    return static_cast<std::size_t>(std::count(raw.begin(), raw.end(), ','));
 }
 
 CStringEx ToStringEx(const std::string& text) {
@@ -188,24 +197,24 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
     std::string raw;
     bool tooLong = false;
     SkipByteOrderMark(input);
+    LearnLineShapes(input);
     while (!m_stop && ReadLine(input, raw, tooLong)) {
         ++m_line;
         if (tooLong) {
             HandleLineError({IDS_BAD_TEXT_LINE, Printable(raw)});
             continue;
         }
-        const apx::core::CCommaTokens tokens(raw.c_str());
-        std::string line = TrimBlanks(tokens.GetData());
-        if (raw.empty() || raw[0] == '#' || raw[0] == ';') continue;
+        const LineKind kind = KindOf(raw);
+        if (kind == kComment) continue;
         // The comma list refuses a line with an empty field or a byte that does not print;
         // such a line is still a flight plan or a point, and an error of its own. A NUL ends
         // the text the comma list sees, hiding the rest of its line (and any line end it took
         // the place of): such a line is unreadable too.
-        const bool unreadable =
-            (line.empty() && !CommaBody(raw).empty()) || raw.find('\0') != std::string::npos;
-        if (line.empty() && !unreadable) continue;
-        if (unreadable) line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
-        if (raw[0] == ',')
+        const apx::core::CCommaTokens tokens(raw.c_str());
+        std::string line = TrimBlanks(tokens.GetData());
+        if (line.empty() || raw.find('\0') != std::string::npos)
+            line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
+        if (kind == kPoint)
             HandlePointLine(line, raw);
         else
             HandleFlightPlanLine(line, raw);
@@ -222,6 +231,41 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
          " flights with " + std::to_string(m_tkBytes / static_cast<long>(kRadarTrackPointSize)) +
          " track points.")));
     return {};
+}
+
+RadarTrackConversion::LineKind RadarTrackConversion::KindOf(const std::string& raw) {
+    if (raw.empty() || raw[0] == '#' || raw[0] == ';' || CommaBody(raw).empty()) return kComment;
+    return raw[0] == ',' ? kPoint : kFlightPlan;
+}
+
+void RadarTrackConversion::LearnLineShapes(std::istream& input) {
+    const std::streampos start = input.tellg();
+    if (start == std::streampos(-1)) return;
+    std::map<std::size_t, unsigned long> shapes[3];
+    std::string raw;
+    bool tooLong = false;
+    while (ReadLine(input, raw, tooLong))
+        if (!tooLong) ++shapes[KindOf(raw)][CommaCount(raw)];
+    // Unread, the file would convert as empty.
+    input.clear();
+    if (!input.seekg(start)) input.setstate(std::ios::badbit);
+    for (const LineKind kind : {kPoint, kFlightPlan}) {
+        unsigned long most = 0;
+        // Of the lines that hold enough values, and on a tie the fewer values: a lost line end
+        // only adds values.
+        for (const auto& [commas, lines] : shapes[kind])
+            if (commas >= kLeastCommas[kind] && lines > most) {
+                most = lines;
+                m_usualCommas[kind] = static_cast<long>(commas);
+            }
+    }
+}
+
+bool RadarTrackConversion::HasFileShape(LineKind kind, const std::string& raw) {
+    const auto commas = static_cast<long>(CommaCount(raw));
+    // A stream that cannot be read twice takes its shape from its first line of the kind.
+    if (m_usualCommas[kind] < 0) m_usualCommas[kind] = commas;
+    return commas == m_usualCommas[kind];
 }
 
 bool RadarTrackConversion::ReadLine(std::istream& input, std::string& line, bool& tooLong) {
@@ -254,8 +298,9 @@ void RadarTrackConversion::HandleFlightPlanLine(const std::string& line, const s
     m_points = 0;
     m_hasPending = false;
     RadarFlightPlan plan;
-    const LineError error =
-        line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)} : ParseFlightPlan(line, plan);
+    const LineError error = line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)}
+                            : !HasFileShape(kFlightPlan, raw) ? LineError{IDS_BAD_TEXT_LINE, line}
+                                                              : ParseFlightPlan(line, plan);
     if (error.id != 0) {
         HandleLineError(error);
         return;
@@ -267,7 +312,7 @@ void RadarTrackConversion::HandleFlightPlanLine(const std::string& line, const s
 RadarTrackConversion::LineError RadarTrackConversion::ParseFlightPlan(const std::string& line,
                                                                       RadarFlightPlan& plan) {
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 7) return {IDS_BAD_TEXT_LINE, line};
+    if (fields.size() < kFlightPlanFields) return {IDS_BAD_TEXT_LINE, line};
     struct TextField {
         const std::string& value;
         const char* name;
@@ -310,8 +355,9 @@ void RadarTrackConversion::HandlePointLine(const std::string& line, const std::s
         return;
     }
     RadarTrackPoint point;
-    const LineError error =
-        line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)} : ParsePoint(line, point);
+    const LineError error = line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)}
+                            : !HasFileShape(kPoint, raw) ? LineError{IDS_BAD_TEXT_LINE, line}
+                                                         : ParsePoint(line, point);
     if (error.id != 0) {
         HandleLineError(error);
         return;
@@ -332,9 +378,8 @@ void RadarTrackConversion::HandlePointLine(const std::string& line, const std::s
 RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::string& line,
                                                                  RadarTrackPoint& point) {
     const std::vector<std::string> fields = SplitFields(line);
-    // Values after the fourth (a speed, a heading) are not read, unless they are points run
-    // together where a line end was lost.
-    if (fields.size() < 4 || RunsPointsTogether(fields)) return {IDS_BAD_TEXT_LINE, line};
+    // Values after the fourth (a speed, a heading) are not read.
+    if (fields.size() < kPointValues) return {IDS_BAD_TEXT_LINE, line};
     double x = 0;
     double y = 0;
     LineError error = ParsePosition(fields[1], fields[2], x, y);
@@ -351,19 +396,6 @@ RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::stri
     point.y = static_cast<float>(y);
     point.altitude = static_cast<float>(feet);
     return {};
-}
-
-bool RadarTrackConversion::RunsPointsTogether(const std::vector<std::string>& fields) const {
-    constexpr std::size_t kPointValues = 4;
-    if (fields.size() < 2 * kPointValues || fields.size() % kPointValues != 0) return false;
-    for (std::size_t at = kPointValues; at < fields.size(); at += kPointValues) {
-        double x = 0, y = 0;
-        if (!fields[at].empty() && !apx::core::WholeTextNumber(fields[at])) return false;
-        if (ParsePosition(fields[at + 1], fields[at + 2], x, y).id != 0) return false;
-        const UINT altitude = CheckAltitude(fields[at + 3]).id;
-        if (altitude != 0 && altitude != IDS_VALUE_ABOVE_MAXIMUM) return false;
-    }
-    return true;
 }
 
 RadarTrackConversion::LineError RadarTrackConversion::ParsePosition(const std::string& first,

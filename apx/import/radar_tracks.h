@@ -94,12 +94,14 @@ public:
     RadarResult Convert(std::istream& input, std::FILE* fp, std::FILE* tk);
 
 private:
+    // A comment stands for every line that is passed over: empty, blank or commas only.
     enum LineKind { kComment, kPoint, kFlightPlan };
     struct LineError {
         UINT id = 0;
         std::string argument;
     };
 
+    static LineKind KindOf(const std::string& raw);
     bool ReadLine(std::istream& input, std::string& line, bool& tooLong);
     // `line` is the line's fields as a comma list, empty when a byte of `raw` does not print.
     void HandleFlightPlanLine(const std::string& line, const std::string& raw);
@@ -111,9 +113,12 @@ private:
     // The altitude's error id as its format gives it, without the warning of one too high.
     LineError CheckAltitude(const std::string& text) const;
     LineError ParseAltitude(const std::string& text, double& feet);
-    // Whether a point line of more than four values is points run together where a line end
-    // was lost: a multiple of four values, each four after the first reading as a point.
-    bool RunsPointsTogether(const std::vector<std::string>& fields) const;
+    // Reads the input to its end for the number of values most of its point lines and most
+    // of its flight plan lines carry, then goes back to where it was.
+    void LearnLineShapes(std::istream& input);
+    // Whether the line carries as many values as most lines of its kind in the file: a line
+    // end lost runs two lines into one, which would read as one line and lose the other.
+    bool HasFileShape(LineKind kind, const std::string& raw);
     // Writes the pending flight plan with points: false on a write failure.
     bool CompletePending();
     void QueueWarning(const std::string& text);
@@ -143,6 +148,8 @@ private:
     bool m_stop = false;
     long m_fpBytes = 0;
     long m_tkBytes = 0;
+    // The number of commas most lines of each kind hold; -1 until known.
+    std::array<long, 3> m_usualCommas = {-1, -1, -1};
 };
 
 }  // namespace apx::import

@@ -308,6 +308,7 @@ int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& level
     for (std::string why :
          {apx::core::ShapeFileLengthDamage(named(".shp")),
           apx::core::ShapeFileLengthDamage(named(".shx")),
+          apx::core::ShapeIndexDamage(named(".shp"), named(".shx")),
           apx::core::DbfExtentDamage(named(".dbf")), apx::core::DbfFieldListDamage(named(".dbf")),
           apx::core::ShapeTableRowsDamage(named(".shx"), named(".dbf"))})
         if (!why.empty()) return refuse(std::move(why));

@@ -12,13 +12,13 @@ namespace graph::output {
 // shape, in input order, named "%s_%.0f" from the metric and the level; one piece per shape part)
 // and writes `target` whole. 1 when written; 0 when an input file cannot be opened, a file
 // disagrees with its header (a cut index, a table holding more or fewer rows than it counts,
-// a table's field list not ending where its header says), the table holds more or fewer rows
-// than the index shapes, a record is damaged (its counts beyond its length or the file, a
-// point not finite or farther than 10^6 ft from the origin), a level is no number or holds a
-// NUL byte inside its text, no level was read, there are more levels than the file counts,
-// or the target cannot be written; the target is then untouched, and `damage` (when given)
-// says what was wrong with the input, naming the file. Shapes and attribute rows pair by
-// position.
+// a table's field list not ending where its header says), the main file's records are not
+// those its index lists, the table holds more or fewer rows than the index shapes, a record
+// is damaged (its counts beyond its length or the file, a point not finite or farther than
+// 10^6 ft from the origin), a level is no number or holds a NUL byte inside its text, no
+// level was read, there are more levels than the file counts, or the target cannot be
+// written; the target is then untouched, and `damage` (when given) says what was wrong with
+// the input, naming the file. Shapes and attribute rows pair by position.
 int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& levels,
                            const std::filesystem::path& target, const std::string& metric,
                            std::string* damage = nullptr);

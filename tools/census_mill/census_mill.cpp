@@ -86,6 +86,7 @@ std::string ShapefileDamage(const std::filesystem::path& shp) {
     const bool hasIndex = std::filesystem::exists(shx, error);
     const bool hasTable = std::filesystem::exists(dbf, error);
     for (std::string damage : {hasIndex ? apx::core::ShapeFileLengthDamage(shx) : std::string(),
+                               hasIndex ? apx::core::ShapeIndexDamage(shp, shx) : std::string(),
                                hasTable ? apx::core::DbfExtentDamage(dbf) : std::string(),
                                hasTable ? apx::core::DbfFieldListDamage(dbf) : std::string()})
         if (!damage.empty()) return damage;

@@ -40,8 +40,8 @@ bool ReadMillArguments(int argc, char** argv, const char* program, const char* f
                        MillConfig& config);
 
 // Empty when the shapefile at `shp` and the index and table beside it hold what their
-// headers say, and the table a row for each shape of the index; else why not, naming the
-// damaged file.
+// headers say, the main file the records its index lists, and the table a row for each shape
+// of the index; else why not, naming the damaged file.
 std::string ShapefileDamage(const std::filesystem::path& shp);
 
 // A number of an attribute text: the whole text (blanks around it allowed) a finite decimal

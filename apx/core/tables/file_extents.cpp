@@ -26,6 +26,12 @@ std::int64_t RegularFileSize(const std::filesystem::path& path) {
     return error ? -1 : static_cast<std::int64_t>(size);
 }
 
+std::int64_t BigEndianWord(const std::uint8_t* bytes) {
+    std::int64_t word = 0;
+    for (int i = 0; i < 4; ++i) word = (word << 8) | bytes[i];
+    return word;
+}
+
 template <std::size_t N>
 bool ReadStart(const std::filesystem::path& path, std::array<std::uint8_t, N>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -107,10 +113,7 @@ std::string ShapeFileLengthDamage(const std::filesystem::path& path) {
     std::array<std::uint8_t, kShapeHeaderBytes> header{};
     if (size < kShapeHeaderBytes || !ReadStart(path, header))
         return "Shapefile '" + path.string() + "' is damaged: it is shorter than its header";
-    std::int64_t words = 0;
-    for (std::int64_t i = 0; i < 4; ++i)
-        words = (words << 8) | header[static_cast<std::size_t>(kShapeLengthOffset + i)];
-    const std::int64_t length = 2 * words;
+    const std::int64_t length = 2 * BigEndianWord(header.data() + kShapeLengthOffset);
     std::string extension = path.extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool index = extension == ".shx";
@@ -129,6 +132,45 @@ std::string ShapeTableRowsDamage(const std::filesystem::path& shx,
     if (shapes == rows.held) return std::string();
     return "DBF file '" + dbf.string() + "' is damaged: it holds " + std::to_string(rows.held) +
            " rows for the " + std::to_string(shapes) + " shapes of '" + shx.string() + "'";
+}
+
+std::string ShapeIndexDamage(const std::filesystem::path& shp, const std::filesystem::path& shx) {
+    const std::int64_t mainSize = RegularFileSize(shp), indexSize = RegularFileSize(shx);
+    std::ifstream records(shp, std::ios::binary), index(shx, std::ios::binary);
+    if (mainSize < kShapeHeaderBytes || indexSize < kShapeHeaderBytes ||
+        !records.seekg(kShapeHeaderBytes) || !index.seekg(kShapeHeaderBytes))
+        return std::string();
+    const std::int64_t listed = (indexSize - kShapeHeaderBytes) / kShapeIndexEntryBytes;
+    const std::string named = "Shapefile '" + shp.string() + "' is damaged: ";
+    const std::string indexNamed = "its index '" + shx.string() + "'";
+    std::string differs;
+    std::int64_t held = 0;
+    std::array<std::uint8_t, kShapeIndexEntryBytes> record{}, entry{};
+    // Record headers only: the walk seeks past each record's content.
+    for (std::int64_t at = kShapeHeaderBytes; at < mainSize; ++held) {
+        if (mainSize - at < kShapeIndexEntryBytes ||
+            !records.read(reinterpret_cast<char*>(record.data()), kShapeIndexEntryBytes))
+            return named + "shape " + std::to_string(held + 1) + " is cut inside its header";
+        const std::int64_t length = 2 * BigEndianWord(record.data() + 4);
+        const std::int64_t next = at + kShapeIndexEntryBytes + length;
+        if (next > mainSize || !records.seekg(next))
+            return named + "shape " + std::to_string(held + 1) + " runs past its end";
+        if (differs.empty() && held < listed &&
+            index.read(reinterpret_cast<char*>(entry.data()), kShapeIndexEntryBytes)) {
+            const std::int64_t listedAt = 2 * BigEndianWord(entry.data());
+            const std::int64_t listedLength = 2 * BigEndianWord(entry.data() + 4);
+            if (listedAt != at || listedLength != length)
+                differs = named + "its shape " + std::to_string(held + 1) + " lies at byte " +
+                          std::to_string(at) + " with " + std::to_string(length) + " bytes, " +
+                          indexNamed + " gives byte " + std::to_string(listedAt) + " with " +
+                          std::to_string(listedLength);
+        }
+        at = next;
+    }
+    if (held != listed)
+        return named + "it holds " + std::to_string(held) + " shapes, " + indexNamed + " lists " +
+               std::to_string(listed);
+    return differs;
 }
 
 }  // namespace apx::core

@@ -48,4 +48,11 @@ std::string ShapeFileLengthDamage(const std::filesystem::path& path);
 std::string ShapeTableRowsDamage(const std::filesystem::path& shx,
                                  const std::filesystem::path& dbf);
 
+// Empty when the records of the main file `shp` are the ones its index `shx` lists: as many,
+// each at the offset and of the length its index entry gives (or either file is shorter than
+// its header, which their own checks name); else why not, naming both files. A reader that
+// goes through the main file record by record and one that goes by the index must read the
+// same shapes: a record written twice would move every shape after it onto the next row.
+std::string ShapeIndexDamage(const std::filesystem::path& shp, const std::filesystem::path& shx);
+
 }  // namespace apx::core

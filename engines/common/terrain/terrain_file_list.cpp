@@ -171,9 +171,16 @@ int TerrainFileList::convert3TXTo3CD() {
     std::vector<char> profile(2 * kTileSamples);
     std::string line;
     line.reserve(kLongest3txLine);
+    bool textEnded = false;
     for (int p = 0; p < kTileSamples; ++p) {
         for (int s = 0; s < kTileSamples; ++s) {
             if (!read3txLine(file_, line)) return kCannotRead3tx;
+            // The last value may close the text itself: "300\x1a", or "300\x1a" and a line end.
+            if (p == kTileSamples - 1 && s == kTileSamples - 1) {
+                const std::size_t end = line.find(kDosEndOfFile);
+                textEnded = end != std::string::npos;
+                if (textEnded) line.resize(end);
+            }
             long value = 0;
             if (!readIntegers(line, &value, 1) || value < -199 || value > 9999)
                 return kInvalid3txElevation;
@@ -185,7 +192,7 @@ int TerrainFileList::convert3TXTo3CD() {
         }
         if (!out.write(std::string_view(profile.data(), profile.size()))) return kCannotWrite3cd;
     }
-    if (!onlyBlankLinesLeft(file_)) return kInvalid3txElevation;
+    if (!textEnded && !onlyBlankLinesLeft(file_)) return kInvalid3txElevation;
     const auto trailer = tileTrailer(static_cast<std::int16_t>(lowest),
                                      static_cast<std::int16_t>(highest), tileCell);
     if (!out.write(

@@ -253,7 +253,7 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
         for (int i = 0; i < 4; ++i)
             dbf[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(count >> (8 * i));
     };
-    const fs::path shx = dir / "zone.shx", dbf = dir / "zone.dbf";
+    const fs::path shp = dir / "zone.shp", shx = dir / "zone.shx", dbf = dir / "zone.dbf";
     const std::vector<ShapeParts> squares = {
         {FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}};
     const auto secondLevel = [&](const std::string& text) {
@@ -327,6 +327,41 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
          },
          "DBF file '" + dbf.string() +
              "' is damaged: field LEVEL of row 2 holds a NUL byte inside its level '6?5'"},
+        // Each square's record: 8 bytes of header and 128 of content (type, box, counts, one
+        // part start, five points), the first at byte 100. A shape written twice in the main
+        // file, its header's length mended: read in order, 70 would take the shape of 65.
+        {"a shape written twice",
+         [&] {
+             auto bytes = FileBytes(shp);
+             const std::vector<unsigned char> second(bytes.begin() + 236, bytes.begin() + 372);
+             bytes.insert(bytes.begin() + 372, second.begin(), second.end());
+             constexpr int kWords = (100 + 4 * 136) / 2;
+             bytes[26] = kWords >> 8;
+             bytes[27] = kWords & 0xFF;
+             Bytes{bytes}.Save(shp);
+         },
+         "Shapefile '" + shp.string() + "' is damaged: it holds 4 shapes, its index '" +
+             shx.string() + "' lists 3"},
+        {"an index entry at another shape's offset",
+         [&] {
+             auto bytes = FileBytes(shx);
+             bytes[100 + 8 + 3] = 50;  // 100 bytes in 16-bit words
+             Bytes{bytes}.Save(shx);
+         },
+         "Shapefile '" + shp.string() +
+             "' is damaged: its shape 2 lies at byte 236 with 128 "
+             "bytes, its index '" +
+             shx.string() + "' gives byte 100 with 128"},
+        {"an index entry of another length",
+         [&] {
+             auto bytes = FileBytes(shx);
+             bytes[100 + 16 + 7] = 60;
+             Bytes{bytes}.Save(shx);
+         },
+         "Shapefile '" + shp.string() +
+             "' is damaged: its shape 3 lies at byte 372 with 128 "
+             "bytes, its index '" +
+             shx.string() + "' gives byte 372 with 120"},
         {"a shapefile without a shape", [&] { WriteShapefile(dir / "zone", {}, {}); },
          "The shapefile '" + (dir / "zone.shp").string() + "' holds no contour level"},
         // A byte lost before the records: the length still fits, with the end mark taken

@@ -155,15 +155,37 @@ void AddRowAgain(std::string& dbf) {
     PutUint32(dbf, 4, static_cast<std::uint32_t>(rows + 1));
 }
 
-// The 32-bit little-endian word at `offset` of the record of shape `shape` (from 1).
-void PutShapeWord(const fs::path& shp, int shape, std::size_t offset, std::int32_t value) {
+// The big-endian 32-bit word at `at`.
+std::size_t BigWordAt(const std::string& bytes, std::size_t at) {
+    std::size_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        word = (word << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return word;
+}
+
+// The byte offset in the main file of shape `shape` (from 1), and its length with its
+// record header, as the index gives them.
+std::pair<std::size_t, std::size_t> ShapeRecordAt(const fs::path& shp, int shape) {
     const std::string index = apx::testing::readFile(fs::path(shp).replace_extension(".shx"));
     const std::size_t entry = 100 + 8 * static_cast<std::size_t>(shape - 1);
-    std::size_t words = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        words = (words << 8) | static_cast<unsigned char>(index[entry + i]);
+    return {2 * BigWordAt(index, entry), 8 + 2 * BigWordAt(index, entry + 4)};
+}
+
+// The 32-bit little-endian word at `offset` of the record of shape `shape` (from 1).
+void PutShapeWord(const fs::path& shp, int shape, std::size_t offset, std::int32_t value) {
+    const std::size_t at = ShapeRecordAt(shp, shape).first;
+    EditFile(shp,
+             [&](std::string& b) { PutUint32(b, at + offset, static_cast<std::uint32_t>(value)); });
+}
+
+// Shape `shape` written once more after itself, the main file's header giving its new
+// length; the index and the table as they were.
+void WriteShapeTwice(const fs::path& shp, int shape) {
+    const auto [at, length] = ShapeRecordAt(shp, shape);
     EditFile(shp, [&](std::string& b) {
-        PutUint32(b, 2 * words + offset, static_cast<std::uint32_t>(value));
+        b.insert(at + length, b.substr(at, length));
+        const std::size_t words = b.size() / 2;
+        for (std::size_t i = 0; i < 4; ++i) b[24 + i] = static_cast<char>(words >> (8 * (3 - i)));
     });
 }
 
@@ -204,6 +226,10 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
         {"a table whose header is one byte short",
          [&] { EditFile(dbf, [](std::string& b) { b.erase(40, 1); }); },
          dbf.string() + "' is damaged: its fields do not end where its header of 129 bytes says"},
+        // Read in order, the third block would take the second's shape.
+        {"a block written twice", [&] { WriteShapeTwice(shp, 2); },
+         shp.string() + "' is damaged: it holds 4 shapes, its index '" +
+             fs::path(shp).replace_extension(".shx").string() + "' lists 3"},
         {"a population -inf",
          [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-inf"); }); },
          shp.string() + " is damaged: the population '-inf' of block record 1 is not a number"},
@@ -304,9 +330,16 @@ TEST_F(CensusMills, LinemillRefusesEdgesItCannotReadWholeAndKeepsTheOlderLayers)
              " bytes"},
         {"a cut table", [&] { fs::resize_file(dbf, fs::file_size(dbf) - 7); },
          dbf.string() + "' is damaged: its header counts 3 records, the file holds 2"},
+        // Each edge's record: 8 bytes of header and 80 of content (type, box, counts, one
+        // part start, two points), the first at byte 100. The second's offset, 94 words, with
+        // 0x7f in its second byte: 0x7f005e words.
         {"an index entry past the shapes",
          [&] { EditFile(shx, [](std::string& b) { b[100 + 8 + 1] = 0x7f; }); },
-         shp.string() + " cannot be read whole"},
+         shp.string() + "' is damaged: its shape 2 lies at byte 188 with 80 bytes, its index '" +
+             shx.string() + "' gives byte 16646332 with 80"},
+        {"an edge written twice", [&] { WriteShapeTwice(shp, 2); },
+         shp.string() + "' is damaged: it holds 4 shapes, its index '" + shx.string() +
+             "' lists 3"},
         {"a table of a row more than its shapes", [&] { EditFile(dbf, AddRowAgain); },
          dbf.string() + "' is damaged: it holds 4 rows for the 3 shapes of '" + shx.string() + "'"},
         // A record whose type or counts are damaged reads as no line, or none at all.

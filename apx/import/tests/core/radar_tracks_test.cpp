@@ -325,8 +325,8 @@ TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
 }
 
 // A line with an empty field or a byte that does not print, with fewer values than a point, or
-// with points run together, is an error of its line: a flight plan's points never go to the flight
-// before it, and no point is changed or lost unseen.
+// with more values than the file's other point lines, is an error of its line: a flight plan's
+// points never go to the flight before it, and no point is changed or lost unseen.
 TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
     const std::string first = "1,F1,B738,D,OKC,DFW,35R\n,1,0,0,100\n";
     struct Case {
@@ -351,8 +351,7 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
          "Error: Cannot process the text input line ',2,4.0,2.5,27?50' (line 3)"},
         {std::string(",2,4.0,2.5,2760\0\0,3,4.5,3.0,2800\n", 33),
          "Error: Cannot process the text input line ',2,4.0,2.5,2760??,3,4.5,3.0,2800' (line 3)"},
-        // Points run together where line ends were lost: each four values after the first
-        // four read as a point.
+        // Points run together where line ends were lost: more values than the other point.
         {",2,4.0,2.5,2760,3,4.5,3.0,2800\n",
          "Error: Cannot process the text input line '2,4.0,2.5,2760,3,4.5,3.0,2800' (line 3)"},
         {",2,4.0,2.5,2760,3,4.5,3.0,2800,,5.0,3.5,70000\n",
@@ -373,30 +372,107 @@ TEST_F(RadarTracksTest, LinesWithAnEmptyFieldOrAnUnprintableByteAreLineErrors) {
     }
 }
 
-// Radar exports that write more columns after the altitude (a speed, a heading, a time): a
-// point is read from its first four values, and the files are those of the clean twin. Eight
-// values whose last four are no point are columns too, not points run together.
-TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
-    ASSERT_EQ(Convert(kRadar3).error, 0u) << m_host.log;
-    const std::string fp = Fp(), tk = Tk(), log = m_host.log;
-    std::string wide = kRadar3;
-    const char* const extra[] = {",250", ",250,270", ",250,270,12:00:01", ",250,270,12:00:01,7700",
-                                 ",250,270,1,,"};
-    std::size_t at = 0;
-    for (int point = 0; (at = wide.find("\n,", at)) != std::string::npos; ++point) {
-        const std::size_t end = wide.find('\n', at + 1);
-        const std::string columns = extra[point % std::size(extra)];
-        wide.insert(end, columns);
-        at = end + columns.size();
+// kRadar3 with latitudes and longitudes in place of X and Y.
+const char* const kRadar3LatLong =
+    "# flight code, flight, aircraft, operation, from, to, runway\n"
+    "101,AAL123,B738,A,DFW,OKC,17L\n"
+    ",1,35.0350,-97.2100,3000\n"
+    ",2,35.0250,-97.1600,2500\n"
+    ",3,35.0170,-97.1200,2000\n"
+    ",4,35.0080,-97.0800,1500\n"
+    ",5,35.0000,-97.0400,1000\n"
+    "102,SWA9,B737,D,OKC,HOU,35R\n"
+    "103,N12345,C172,V,OKC,TUL,NONE\n"
+    ",1,35.0000,-97.0000,500.0\n"
+    ",2,34.9420,-96.9750,800\n";
+
+// `text` with `columns` after the altitude of each point line.
+std::string WithColumns(std::string text, const std::string& columns) {
+    for (std::size_t at = 0; (at = text.find("\n,", at)) != std::string::npos;) {
+        at = text.find('\n', at + 1);
+        text.insert(at, columns);
+        at += columns.size();
     }
-    ASSERT_NE(wide.find(",4,-4.0,0.5,1500,250,270,12:00:01,7700\n"), std::string::npos) << wide;
-    fs::remove(FpPath());
-    fs::remove(TkPath());
-    m_host = RecordingHost();
-    ASSERT_EQ(Convert(wide).error, 0u) << m_host.log;
-    EXPECT_EQ(Fp(), fp);
-    EXPECT_EQ(Tk(), tk);
-    EXPECT_EQ(m_host.log, log);
+    return text;
+}
+
+// Radar exports that write more values after the altitude (a speed, a heading, a vertical
+// rate, a transponder code): every point is read from its first four values, and the files
+// are those of the four-column twin, in X/Y as in latitude/longitude. In X/Y the four values
+// after the altitude would read as a point of their own.
+TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
+    for (const bool latLong : {false, true}) {
+        SCOPED_TRACE(latLong ? "latitude/longitude" : "X/Y");
+        m_settings.latLongMode = latLong;
+        const std::string twin = latLong ? kRadar3LatLong : kRadar3;
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        ASSERT_EQ(Convert(twin).error, 0u) << m_host.log;
+        const std::string fp = Fp(), tk = Tk(), log = m_host.log;
+        ASSERT_EQ(tk.size(), 112u);
+        // 8 and 12 values; an empty last value (no transponder code) is a column too.
+        for (const char* columns :
+             {",250,270,-500,7700", ",250,270,-500,7700,1,35.1,-97.2,2800", ",250,270,-500,"}) {
+            SCOPED_TRACE(columns);
+            const std::string wide = WithColumns(twin, columns);
+            ASSERT_NE(wide.find("0,250,270,-500,"), std::string::npos) << wide;
+            fs::remove(FpPath());
+            fs::remove(TkPath());
+            m_host = RecordingHost();
+            ASSERT_EQ(Convert(wide).error, 0u) << m_host.log;
+            EXPECT_EQ(Fp(), fp);
+            EXPECT_EQ(Tk(), tk);
+            EXPECT_EQ(m_host.log, log);
+        }
+    }
+}
+
+// A line end lost runs two lines into one: a point line with more values than the file's other
+// point lines, or a flight plan line with more than its other flight plan lines, is an error
+// of its line, whichever line of the file it is: not one point that took the next line's
+// values, two flights merged, or a point lost.
+TEST_F(RadarTracksTest, LinesRunTogetherByALostLineEndAreErrorsOfTheirLine) {
+    const std::string wide = WithColumns(kRadar3, ",250,270,-500,7700");
+    const std::string wideLatLong = WithColumns(kRadar3LatLong, ",250,270,-500,7700");
+    const auto joined = [](std::string text, const std::string& lineEnd) {
+        const std::size_t at = text.find(lineEnd);
+        EXPECT_NE(at, std::string::npos) << lineEnd;
+        return text.erase(at + lineEnd.size() - 1, 1);
+    };
+    struct Case {
+        const char* what;
+        bool latLong;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a point and the next flight plan", false, joined(kRadar3, "1000\n"),
+         "Error: Cannot process the text input line '5,-2.0,0.0,1000102,SWA9,B737,D,OKC,HOU,35R' "
+         "(line 7)"},
+        {"the first point and the second", false, joined(kRadar3, "3000\n"),
+         "Error: Cannot process the text input line '1,-10.5,2.25,3000,2,-8.0,1.5,2500' (line 3)"},
+        {"two points of eight values", false, joined(wide, "-4.0,0.5,1500,250,270,-500,7700\n"),
+         "Error: Cannot process the text input line '4,-4.0,0.5,1500,250,270,-500,7700,5,-2.0,0.0,"
+         "1000,250,270,-500,7700' (line 6)"},
+        {"a point of eight values and the next flight plan", true,
+         joined(wideLatLong, "1000,250,270,-500,7700\n"),
+         "Error: Cannot process the text input line '5,35.0000,-97.0400,1000,250,270,-500,"
+         "7700102,SWA9,B737,D,OKC,HOU,35R' (line 7)"},
+        {"a flight plan and its first point", false, joined(kRadar3, "17L\n"),
+         "Error: Cannot process the text input line '101,AAL123,B738,A,DFW,OKC,17L,1,-10.5,2.25,"
+         "3000' (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        m_settings.latLongMode = c.latLong;
+        EXPECT_EQ(Convert(c.text).error, IDS_FILES_NOT_PROCESSED);
+        EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
+        EXPECT_EQ(m_host.questions, 1) << m_host.log;
+    }
 }
 
 TEST_F(RadarTracksTest, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {

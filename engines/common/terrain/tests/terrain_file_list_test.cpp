@@ -166,7 +166,7 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
 }
 
 // After the tile's values only blank lines may follow, up to a DOS end-of-file byte that ends
-// the text; a NUL hides the rest of its value.
+// the text, which no value inside the tile may carry; a NUL hides the rest of its value.
 TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
     const struct {
         const char* name;
@@ -185,6 +185,8 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
                      4),
          kInvalid3txElevation},
         {"a NUL after a value", "", std::string("12\0", 3), kInvalid3txElevation},
+        // The text would end there, a tile's worth of values short.
+        {"an end-of-file byte after a value inside the tile", "", "12\x1a", kInvalid3txElevation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,9 +199,9 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
     }
 }
 
-// A tile saved by a DOS program ends its text with an end-of-file byte (0x1A) on a line after
-// the values, alone, after blank lines, or filling the rest of a record: the tile made is
-// that of its clean twin.
+// A tile saved by a DOS program ends its text with an end-of-file byte (0x1A): directly after
+// the last value, before the last line end, on a line after the values, alone, after blank
+// lines, or filling the rest of a record. The tile made is that of its clean twin.
 TEST(TerrainFileList, TakesA3txEndedByADosEndOfFileByte) {
     const fs::path cleanDir = tileScratchFolder();
     write3tx(cleanDir / "tile.3tx", "40 -75", tileRamp);
@@ -207,11 +209,15 @@ TEST(TerrainFileList, TakesA3txEndedByADosEndOfFileByte) {
     ASSERT_EQ(convertOnly3tx(cleanList), kTerrainFileOk);
     const std::string clean = tileFileBytes(cleanDir / "N40W075.3CD");
     ASSERT_EQ(clean.size(), 2884820u);
-    for (const std::string& trailer : {std::string("\x1a"), std::string("\r\n  \x1a\r\n"),
-                                       std::string(100, '\x1a'), std::string("\x1a\0\0", 3)}) {
-        SCOPED_TRACE(trailer.size());
+    // What follows the last value in place of its line end.
+    for (const std::string& trailer :
+         {std::string("\x1a"), std::string("\x1a\n"), std::string("\x1a\r\n"),
+          std::string("\n\x1a"), std::string("\n\r\n  \x1a\r\n"), "\n" + std::string(100, '\x1a'),
+          std::string("\n\x1a\0\0", 4)}) {
+        SCOPED_TRACE(::testing::PrintToString(trailer));
         const fs::path dir = tileScratchFolder();
         write3tx(dir / "tile.3tx", "40 -75", tileRamp);
+        fs::resize_file(dir / "tile.3tx", fs::file_size(dir / "tile.3tx") - 1);
         std::ofstream(dir / "tile.3tx", std::ios::binary | std::ios::app) << trailer;
         TerrainFileList list(dir);
         EXPECT_EQ(convertOnly3tx(list), kTerrainFileOk);
