@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +58,12 @@ protected:
         return original;
     }
     int RunApron() { return Run((dir / "field.dxf").string(), "0 0   1000 0", "0 0   0 1"); }
+    // Converts `text` as the drawing beside an older one; the exit code.
+    int RunText(const std::string& text) {
+        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
+        return RunApron();
+    }
     std::string Refusal(const std::string& why) const {
         return "drawport: " + (dir / "field.dxf").string() + " is damaged: " + why + "\n";
     }
@@ -325,6 +332,105 @@ TEST_F(Drawport, ABlockArrayBeyondAnyRealDrawingIsRefusedByName) {
         reader.Walk(seen);
         EXPECT_EQ(seen.lines.size(), outer ? 13u : 7u) << "the runway and each lamp";
     }
+}
+
+std::string DxfLine(const std::string& layer, double x1, double y1, double x2, double y2) {
+    return DxfPairs({{0, "LINE"},
+                     {8, layer},
+                     {10, std::to_string(x1)},
+                     {20, std::to_string(y1)},
+                     {30, "0.0"},
+                     {11, std::to_string(x2)},
+                     {21, std::to_string(y2)},
+                     {31, "0.0"}});
+}
+
+// A block based at the origin; `handle`, when given, is its record handle.
+std::string DxfBlock(const std::string& name, const std::string& body,
+                     const std::string& handle = "") {
+    std::string text = DxfPairs({{0, "BLOCK"}});
+    if (!handle.empty()) text += DxfPairs({{330, handle}});
+    return text +
+           DxfPairs({{8, "0"}, {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}) +
+           body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
+}
+
+// An INSERT at the origin, its copies 10 units apart; `type` as written.
+std::string DxfInsert(const std::string& block, const std::string& layer,
+                      const std::string& columns, const std::string& rows,
+                      const std::string& type = "INSERT") {
+    return DxfPairs({{0, type},
+                     {8, layer},
+                     {2, block},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {70, columns},
+                     {71, rows},
+                     {44, "10.0"},
+                     {45, "10.0"}});
+}
+
+// A drawing of the runway after `entities`'s section name, its blocks before it.
+std::string DxfDrawing(const std::string& blocks, const std::string& entities,
+                       const std::string& entitiesName = "ENTITIES") {
+    // The library opens a drawing whose first section is its header.
+    std::string text = DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}});
+    if (!blocks.empty())
+        text += DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + DxfPairs({{0, "ENDSEC"}});
+    return text + DxfPairs({{0, "SECTION"}, {2, entitiesName}}) + DxfLine("Runway", 0, 0, 1000, 0) +
+           entities + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+Seen Drawn(const fs::path& cad) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    Seen seen;
+    reader.Walk(seen);
+    return seen;
+}
+
+// `lines` lines, each half a unit long, on the layers Apron, Taxiway and Lights in turn.
+std::string Plan(int lines) {
+    const char* const layers[] = {"Apron", "Taxiway", "Lights"};
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += DxfLine(layers[i % 3], i, 100 + i % 7, i + 0.5, 100);
+    return text;
+}
+
+// The drawing library read no more than 10,000 entities of a block, with a warning only, and
+// drew a block's entities on the layer of its INSERT: a plan of 20,000 lines kept in one block
+// lost half of them, and its layers, under success. Each line is drawn on its layer, as the
+// same lines are in the entities section.
+TEST_F(Drawport, APlanKeptInOneBlockIsDrawnWhole) {
+    ASSERT_EQ(RunText(DxfDrawing("", Plan(20000))), 0) << Said();
+    const std::string inEntities = apx::testing::readFile(dir / "field.cad");
+    ASSERT_EQ(
+        RunText(DxfDrawing(DxfBlock("PLAN", Plan(20000)), DxfInsert("PLAN", "Plan", "1", "1"))), 0)
+        << Said();
+    EXPECT_EQ(Said(), "");
+    apx::cad::CadReader reader;
+    ASSERT_TRUE(reader.Load(dir / "field.cad"));
+    ASSERT_EQ(reader.LayerNames().size(), 4u);
+    EXPECT_EQ(reader.LayerNames()[1].name, "Apron");
+    EXPECT_EQ(reader.LayerNames()[3].name, "Lights");
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 20001u) << "the runway and each line";
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), inEntities);
+}
+
+// A block limit of the drawing library that is still reached (one set in the environment)
+// ends the run naming the block: a part of a drawing is no drawing.
+TEST_F(Drawport, ABlockTheLibraryReadsInPartIsRefusedByName) {
+    struct Limit {
+        Limit() { setenv("DXF_FEATURE_LIMIT_PER_BLOCK", "5", 1); }
+        ~Limit() { unsetenv("DXF_FEATURE_LIMIT_PER_BLOCK"); }
+    } limit;
+    EXPECT_EQ(RunText(DxfDrawing(DxfBlock("PLAN", Plan(20)), DxfInsert("PLAN", "Plan", "1", "1"))),
+              2);
+    EXPECT_EQ(Said(), "drawport: cannot read " + (dir / "field.dxf").string() +
+                          ": block 'PLAN' holds more entities than the drawing library reads of "
+                          "a block (DXF_FEATURE_LIMIT_PER_BLOCK 5)\n");
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
 // The drawing library reads a value that is no number as 0, or as far as it is one, and
