@@ -7,11 +7,12 @@
 // polyline of its DXF layer, however many a block holds; the .cad is written next to the
 // DXF, replacing an older one only when whole. A text drawing is checked before OGR reads it
 // (dxf_text.h): OGR takes a value that is no number for 0, never ends on some damaged files,
-// and draws every copy of a block array however many it asks. Exit 0 on success, 1 bad usage
-// or configuration, 2 the DXF cannot be read, is a binary drawing, is cut, holds a NUL byte,
-// has an INSERT that would draw more entities than any real drawing, or has a block OGR
-// would read only in part, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad
-// cannot be written, 6 a value of the drawing is not a number, or a coordinate is not a
+// leaves out what it cannot draw, and draws every copy of a block array however many it
+// asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read, is a
+// binary drawing, is cut, holds a NUL byte, has block copies that would draw more than any
+// real drawing or a block that draws itself, or has a block OGR would read only in part, 3
+// the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value
+// of the drawing is not a number, an ARC's angles draw no arc, or a coordinate is not a
 // finite one or lies beyond what the .cad holds. Every failure is told on stderr, naming the
 // file (and the layer and line of an entity, or the block); the older .cad then stays as it
 // was.
@@ -168,7 +169,9 @@ int CheckText(const std::string& dxf) {
     const drawport::DxfTextDamage damage = drawport::FindDxfTextDamage(input.bytes);
     if (!damage) return 0;
     std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());
-    return damage.kind == drawport::DxfTextDamage::kNoNumber ? 6 : 2;
+    const bool noNumber = damage.kind == drawport::DxfTextDamage::kNoNumber ||
+                          damage.kind == drawport::DxfTextDamage::kNoArc;
+    return noNumber ? 6 : 2;
 }
 
 // By default OGR reads no more than 10,000 entities of a block, only warning when it leaves
