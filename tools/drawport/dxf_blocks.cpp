@@ -1,13 +1,18 @@
 #include "tools/drawport/dxf_blocks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 namespace drawport {
 
 namespace {
+
+// A whole turn at the library's arc step of 4 degrees, its closing vertex included.
+constexpr std::uint64_t kTurnVertices = 91;
+// The library draws a spline through eight vertices for each of its control points.
+constexpr std::uint64_t kSplineVerticesPerPoint = 8;
 
 // a x b, no more than `cap`.
 std::uint64_t Times(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
@@ -15,120 +20,188 @@ std::uint64_t Times(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
     return std::min(a * b, cap);
 }
 
-// What an insert draws: its copies of the block's `content`, an empty block counting one.
-std::uint64_t CopiesDrawn(const BlockInsert& insert, std::uint64_t content, std::uint64_t cap) {
-    return Times(Times(insert.columns, insert.rows, cap), std::max<std::uint64_t>(content, 1), cap);
+std::uint64_t Plus(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
+    return b > cap - std::min(a, cap) ? cap : a + b;
 }
 
-// A column or row count as the library takes it; a count below one draws the block once.
-std::uint64_t Count(std::string_view value) {
-    const std::string text(value);
+// A column or row count as the library takes it; one below one counts once (the library
+// refuses it).
+std::uint64_t Count(const std::string& value) {
     errno = 0;
-    const long long count = std::strtoll(text.c_str(), nullptr, 10);
+    const long long count = std::strtoll(value.c_str(), nullptr, 10);
     if (errno == ERANGE && count > 0) return UINT64_MAX;
     return count < 1 ? 1 : static_cast<std::uint64_t>(count);
 }
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 }  // namespace
 
-void DxfBlockCounter::Take(std::string_view section, int code, std::string_view value, int line) {
-    if (code == 0) {
-        EndEntity();
-        if (section != "ENTITIES" && section != "BLOCKS") return;
-        if (value == "BLOCK") {
-            m_block = m_blocks.size();
-            m_blocks.emplace_back();
-            m_blockHeader = true;
-        } else if (value == "ENDBLK") {
-            m_block = kNoBlock;
-            m_blockHeader = false;
-        } else if (value != "ENDSEC") {
-            m_blockHeader = false;
-            m_entity = value;
-            m_insert = BlockInsert{};
-            m_insert.line = line;
+std::uint64_t VerticesDrawn(const DxfEntity& entity) {
+    std::uint64_t drawn = 1 + entity.points + entity.bulges * (kTurnVertices - 1);
+    if (entity.Is("CIRCLE") || entity.Is("ARC") || entity.Is("ELLIPSE"))
+        drawn += kTurnVertices;
+    else if (entity.Is("SPLINE"))
+        drawn += entity.points * (kSplineVerticesPerPoint - 1);
+    else if (entity.Is("HATCH"))
+        drawn += entity.radii * kTurnVertices;
+    return drawn;
+}
+
+void DxfBlockCounter::Take(const DxfEntity& entity) {
+    m_pointers.insert(m_pointers.end(), entity.pointers.begin(), entity.pointers.end());
+    if (entity.Is("BLOCK")) {
+        // Within a block the library passes over a BLOCK as an entity it does not know.
+        if (m_block != kNone) return;
+        m_block = m_nodes.size();
+        m_nodes.emplace_back().recordHandle = entity.recordHandle;
+        m_names[entity.name].push_back(m_block);
+        return;
+    }
+    if (entity.Is("ENDBLK") || entity.Is("ENDSEC")) {
+        m_block = kNone;
+        return;
+    }
+    if (m_block != kNone) {
+        const std::uint64_t plain = VerticesDrawn(entity);
+        m_nodes[m_block].plain += plain;
+        m_blockVertices += plain;
+    }
+    if (entity.Is("INSERT")) {
+        Refer(entity, "INSERT", Times(Count(entity.columns), Count(entity.rows), UINT64_MAX),
+              false);
+    } else if (entity.Is("DIMENSION")) {
+        Refer(entity, "DIMENSION", 1, false);
+        Refer(entity, "DIMENSION", 2, true);  // its two arrowheads
+    } else if (entity.Is("LEADER") || entity.Is("MULTILEADER")) {
+        // An arrowhead or content block at its points at most.
+        Refer(entity, entity.Is("LEADER") ? "LEADER" : "MULTILEADER", 2 + entity.points, true);
+    }
+}
+
+void DxfBlockCounter::Refer(const DxfEntity& entity, const char* type, std::uint64_t times,
+                            bool byHandle) {
+    Reference reference;
+    reference.copies.type = type;
+    reference.copies.block = byHandle ? std::string() : entity.name;
+    reference.copies.arrowheads = byHandle;
+    reference.copies.layer = entity.layer;
+    reference.copies.line = entity.line;
+    if (reference.copies.type == "INSERT") {
+        reference.copies.columns = Count(entity.columns);
+        reference.copies.rows = Count(entity.rows);
+    }
+    reference.times = times;
+    reference.byHandle = byHandle;
+    if (m_block != kNone) m_nodes[m_block].references.push_back(m_references.size());
+    m_references.push_back(std::move(reference));
+}
+
+// A node drawing the largest of `blocks`.
+std::size_t DxfBlockCounter::Group(const std::vector<std::size_t>& blocks, bool byHandle) {
+    if (blocks.empty()) return kNone;
+    if (blocks.size() == 1) return blocks.front();
+    const std::size_t group = m_nodes.size();
+    m_nodes.emplace_back().group = true;
+    for (const std::size_t block : blocks) {
+        m_nodes[group].references.push_back(m_references.size());
+        Reference& member = m_references.emplace_back();
+        member.byHandle = byHandle;
+        member.to = block;
+    }
+    return group;
+}
+
+// Gives every reference the node it draws, once the whole drawing is read.
+void DxfBlockCounter::Resolve() {
+    m_drawingReferences = m_references.size();
+    std::sort(m_pointers.begin(), m_pointers.end());
+    std::vector<std::size_t> pointedTo;
+    for (std::size_t block = 0; block < m_nodes.size(); ++block) {
+        const std::string& handle = m_nodes[block].recordHandle;
+        if (!handle.empty() &&
+            std::binary_search(m_pointers.begin(), m_pointers.end(), HandleHash(handle)))
+            pointedTo.push_back(block);
+    }
+    const std::size_t arrowheads = Group(pointedTo, true);
+    std::map<std::string, std::size_t> named;
+    for (std::size_t i = 0; i < m_drawingReferences; ++i) {
+        if (m_references[i].byHandle) {
+            m_references[i].to = arrowheads;
+            continue;
         }
-        return;
+        const std::string& name = m_references[i].copies.block;
+        const auto found = m_names.find(name);
+        if (found == m_names.end()) continue;
+        auto [group, added] = named.try_emplace(name, kNone);
+        if (added) group->second = Group(found->second, false);
+        m_references[i].to = group->second;
     }
-    if (m_blockHeader && code == 2 && m_block != kNoBlock) {
-        m_blockNames.emplace(Upper(value), m_block);  // a name defined twice: the first holds
-        return;
-    }
-    if (m_entity != "INSERT") return;
-    if (code == 2) m_insert.block = value;
-    if (code == 8) m_insert.layer = value;
-    if (code == 70) m_insert.columns = Count(value);
-    if (code == 71) m_insert.rows = Count(value);
-}
-
-void DxfBlockCounter::EndEntity() {
-    if (m_entity == "INSERT") {
-        if (m_block != kNoBlock) m_blocks[m_block].inserts.push_back(m_inserts.size());
-        m_inserts.push_back(m_insert);
-    } else if (!m_entity.empty() && m_block != kNoBlock && m_entity != "VERTEX" &&
-               m_entity != "SEQEND") {
-        ++m_blocks[m_block].plain;  // the vertices of a polyline are the polyline's
-    }
-    m_entity.clear();
-}
-
-std::size_t DxfBlockCounter::FindBlock(const std::string& name) const {
-    const auto found = m_blockNames.find(Upper(name));
-    return found == m_blockNames.end() ? kNoBlock : found->second;
-}
-
-std::uint64_t DxfBlockCounter::InsertDrawn(const BlockInsert& insert, std::uint64_t most) {
-    const std::size_t block = FindBlock(insert.block);
-    const std::uint64_t content = block == kNoBlock ? 0 : DrawnBy(block, most);
-    return CopiesDrawn(insert, content, most + 1);
+    m_open.assign(m_nodes.size(), false);
 }
 
 // Counted depth first without recursion: blocks may nest as deep as the drawing is long.
-std::uint64_t DxfBlockCounter::DrawnBy(std::size_t root, std::uint64_t most) {
+std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop) {
     struct Frame {
-        std::size_t block, next;
+        std::size_t node, next;
         std::uint64_t sum;
     };
-    if (m_blocks[root].drawn) return *m_blocks[root].drawn;
-    const std::uint64_t cap = most + 1;
-    std::vector<bool> open(m_blocks.size());
-    std::vector<Frame> stack{{root, 0, std::min(m_blocks[root].plain, cap)}};
-    open[root] = true;
+    if (m_nodes[root].drawn) return *m_nodes[root].drawn;
+    std::vector<Frame> stack{{root, 0, std::min(m_nodes[root].plain, cap)}};
+    m_open[root] = true;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        Block& block = m_blocks[frame.block];
-        if (frame.next == block.inserts.size()) {
-            block.drawn = frame.sum;
-            open[frame.block] = false;
+        Node& node = m_nodes[frame.node];
+        if (frame.next == node.references.size()) {
+            node.drawn = frame.sum;
+            m_open[frame.node] = false;
             stack.pop_back();
             continue;
         }
-        const BlockInsert& insert = m_inserts[block.inserts[frame.next]];
-        const std::size_t inner = FindBlock(insert.block);
-        if (inner != kNoBlock && !m_blocks[inner].drawn && !open[inner]) {
-            open[inner] = true;
-            stack.push_back({inner, 0, std::min(m_blocks[inner].plain, cap)});
+        const Reference& reference = m_references[node.references[frame.next]];
+        std::uint64_t content = 0;
+        if (reference.to != kNone && m_open[reference.to]) {
+            if (!reference.byHandle) {
+                // Named by the innermost entity of the drawing on the way.
+                auto entered = stack.rbegin();
+                while (std::next(entered) != stack.rend() &&
+                       m_references[m_nodes[entered->node].references[entered->next]]
+                           .copies.type.empty())
+                    ++entered;
+                loop = m_nodes[entered->node].references[entered->next];
+                for (const Frame& open : stack) m_open[open.node] = false;
+                return cap;
+            }
+        } else if (reference.to != kNone && !m_nodes[reference.to].drawn) {
+            m_open[reference.to] = true;
+            stack.push_back({reference.to, 0, std::min(m_nodes[reference.to].plain, cap)});
             continue;
+        } else if (reference.to != kNone) {
+            content = *m_nodes[reference.to].drawn;
         }
-        // A block inserting itself draws no copy of itself: the library refuses the loop.
-        const std::uint64_t content = inner == kNoBlock || open[inner] ? 0 : *m_blocks[inner].drawn;
-        frame.sum = std::min(frame.sum + CopiesDrawn(insert, content, cap), cap);
+        const std::uint64_t copies =
+            Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
+        frame.sum = node.group ? std::max(frame.sum, copies) : Plus(frame.sum, copies, cap);
         ++frame.next;
     }
-    return *m_blocks[root].drawn;
+    return *m_nodes[root].drawn;
 }
 
-std::optional<BlockInsert> DxfBlockCounter::FirstBeyond(std::uint64_t most) {
-    EndEntity();
-    for (BlockInsert& insert : m_inserts) {
-        insert.drawn = InsertDrawn(insert, most);
-        if (insert.drawn > most) return insert;
+std::uint64_t DxfBlockCounter::ReferenceDrawn(const Reference& reference, std::uint64_t cap,
+                                              std::size_t& loop) {
+    const std::uint64_t content = reference.to == kNone ? 0 : Drawn(reference.to, cap, loop);
+    return Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
+}
+
+std::optional<CopiesRefused> DxfBlockCounter::FirstBeyond(std::uint64_t most,
+                                                          std::uint64_t textBytes) {
+    Resolve();
+    const std::uint64_t limit =
+        Plus(Plus(most, textBytes, UINT64_MAX - 1), m_blockVertices, UINT64_MAX - 1);
+    std::uint64_t drawn = 0;
+    for (std::size_t i = 0; i < m_drawingReferences; ++i) {
+        std::size_t loop = kNone;
+        drawn = Plus(drawn, ReferenceDrawn(m_references[i], limit + 1, loop), limit + 1);
+        if (loop != kNone) return CopiesRefused{CopiesRefused::kLoop, m_references[loop].copies};
+        if (drawn > limit) return CopiesRefused{CopiesRefused::kTooMany, m_references[i].copies};
     }
     return std::nullopt;
 }

@@ -1,56 +1,92 @@
 #pragma once
-// The entities a DXF drawing's block inserts would draw. An INSERT draws its block once for
-// each of its columns (group code 70) and rows (71), and a block may insert other blocks; the
-// drawing library draws every copy, so a few numbers can ask for more entities than any
-// drawing holds and keep it drawing for hours.
+// What the block copies of a DXF drawing draw. An INSERT draws its block once for each of its
+// columns (group code 70) and rows (71), a DIMENSION its block once, a LEADER, MULTILEADER or
+// DIMENSION the blocks its arrowheads name by handle; a block may draw other blocks. The
+// drawing library draws every copy, vertex by vertex, so a few numbers can ask for more than
+// any drawing holds and keep it drawing for hours.
+//
+// Counted so that nothing the library draws is missed: every entity that draws blocks counts
+// wherever it lies (in a block or not), a name that several blocks bear counts the largest,
+// and the arrowheads of an entity count the largest block any handle points to.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "tools/drawport/dxf_entity.h"
 
 namespace drawport {
 
-struct BlockInsert {
-    std::string block;  // the name of the block it draws
+// An entity that draws copies of blocks.
+struct BlockCopies {
+    std::string type;         // INSERT, DIMENSION, LEADER or MULTILEADER
+    std::string block;        // the block it names
+    bool arrowheads = false;  // it draws the blocks its arrowheads name by handle instead
     std::string layer;
-    int line = 0;  // the line of its entity type
+    int line = 0;  // the line of its type
     std::uint64_t columns = 1, rows = 1;
-    // The entities it would draw: every copy of its block with the blocks that block
-    // inserts, an empty or unknown block counting one. Filled by FirstBeyond, at most its
-    // bound + 1.
-    std::uint64_t drawn = 0;
 };
+
+// Why the copies of a drawing are refused, and the entity that shows it.
+struct CopiesRefused {
+    enum Why {
+        kTooMany,  // with this entity the copies draw more than the bound
+        kLoop,     // it draws a block it lies in: the library leaves the loop out
+    };
+    Why why = kTooMany;
+    BlockCopies at;
+};
+
+// The most vertices the library draws for an entity itself, block copies aside: one for
+// each of its points and one more; a whole turn for each circle, arc and ellipse, each
+// polyline segment drawn as an arc and each hatch edge with a radius; eight for each control
+// point of a spline.
+std::uint64_t VerticesDrawn(const DxfEntity& entity);
 
 class DxfBlockCounter {
 public:
-    // Each pair of the drawing in order: the section it lies in, its group code, its value
-    // and the line of the value.
-    void Take(std::string_view section, int code, std::string_view value, int line);
-    // The first INSERT, in the drawing's order, that would draw more than `most` entities.
-    std::optional<BlockInsert> FirstBeyond(std::uint64_t most);
+    // Each entity of the drawing in order.
+    void Take(const DxfEntity& entity);
+    // The first entity, in the drawing's order, with which the block copies would draw more
+    // than `most` vertices beyond those the drawing could hold by itself (one a byte of its
+    // `textBytes`, and those its blocks hold); or the first that draws a block it lies in.
+    std::optional<CopiesRefused> FirstBeyond(std::uint64_t most, std::uint64_t textBytes);
 
 private:
-    struct Block {
-        std::uint64_t plain = 0;             // entities drawn once
-        std::vector<std::size_t> inserts;    // into m_inserts
-        std::optional<std::uint64_t> drawn;  // once counted
+    static constexpr std::size_t kNone = SIZE_MAX;
+    // Copies of a block, or of the largest of a group of blocks. References without a type
+    // lead from a group to its blocks.
+    struct Reference {
+        BlockCopies copies;
+        std::uint64_t times = 1;
+        bool byHandle = false;  // a loop through it is the arrowheads' guess, not a loop
+        std::size_t to = kNone;
     };
-    static constexpr std::size_t kNoBlock = SIZE_MAX;
+    // A block, or a group of blocks one name or the arrowhead handles may mean.
+    struct Node {
+        std::string recordHandle;
+        bool group = false;                   // draws the largest of its references
+        std::uint64_t plain = 0;              // drawn by its entities themselves
+        std::vector<std::size_t> references;  // into m_references
+        std::optional<std::uint64_t> drawn;   // once counted
+    };
 
-    void EndEntity();
-    std::uint64_t DrawnBy(std::size_t block, std::uint64_t most);
-    std::uint64_t InsertDrawn(const BlockInsert& insert, std::uint64_t most);
-    std::size_t FindBlock(const std::string& name) const;
+    void Refer(const DxfEntity& entity, const char* type, std::uint64_t times, bool byHandle);
+    void Resolve();
+    std::size_t Group(const std::vector<std::size_t>& blocks, bool byHandle);
+    // What one copy of `root` draws, at most `cap`; `loop` the reference closing a loop.
+    std::uint64_t Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop);
+    std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
 
-    std::vector<Block> m_blocks;
-    std::map<std::string, std::size_t> m_blockNames;  // upper case
-    std::vector<BlockInsert> m_inserts;
-    std::size_t m_block = kNoBlock;  // the block being read
-    bool m_blockHeader = false;      // between BLOCK and its first entity
-    std::string m_entity;            // the type of the entity being read; empty between
-    BlockInsert m_insert;            // the INSERT being read
+    std::vector<Node> m_nodes;
+    std::map<std::string, std::vector<std::size_t>> m_names;
+    std::vector<std::uint64_t> m_pointers;  // hashes of the handles pointed to
+    std::vector<Reference> m_references;    // the drawing's, then its groups'
+    std::size_t m_drawingReferences = 0;
+    std::vector<bool> m_open;     // blocks being counted
+    std::size_t m_block = kNone;  // the block being read
+    std::uint64_t m_blockVertices = 0;
 };
 
 }  // namespace drawport

@@ -114,7 +114,7 @@ bool HoldsNul(std::string_view line) { return line.find('\0') != std::string_vie
 struct Place {
     std::string section;
     std::string layer;
-    bool InEntities() const { return section == "ENTITIES" || section == "BLOCKS"; }
+    bool InEntities() const { return IsWord(section, "ENTITIES") || IsWord(section, "BLOCKS"); }
 };
 
 // The layer of the entity being read at `lines`: given before the damage, or later in it.
@@ -129,39 +129,79 @@ std::string LayerOf(const Place& place, Lines lines) {
     return std::string();
 }
 
-// The first INSERT that would draw more entities than any real drawing; none when no
-// INSERT does.
-DxfTextDamage TooManyCopies(DxfBlockCounter& blocks) {
+// The line of the last ENDSEC of the text, in any case: the library reads no further than
+// the ENDSEC of its entities, and past any pair before it.
+int LastEndsecLine(std::string_view text) {
+    Lines lines(text);
+    std::string_view line;
+    int last = 0;
+    while (lines.Next(line))
+        if (IsWord(Trimmed(line), "ENDSEC")) last = lines.Number();
+    return last;
+}
+
+// The damage of an entity whose pairs are all read: an ARC the library leaves out.
+DxfTextDamage EntityDamage(const DxfEntity& entity) {
     DxfTextDamage damage;
-    if (std::optional<BlockInsert> insert = blocks.FirstBeyond(kMostDrawnByAnInsert)) {
-        damage.kind = DxfTextDamage::kTooManyCopies;
-        damage.line = insert->line;
-        damage.layer = insert->layer;
-        damage.insert = std::move(*insert);
+    if (entity.Is("ARC") && !ArcIsDrawn(entity)) {
+        damage.kind = DxfTextDamage::kNoArc;
+        damage.line = entity.line;
+        damage.layer = std::string(Trimmed(entity.layer));
+        damage.angle50 = Shown(Trimmed(entity.angle50.value_or("")));
+        damage.angle51 = Shown(Trimmed(entity.angle51.value_or("")));
     }
     return damage;
+}
+
+// The first entity whose block copies draw more than any real drawing, or a block itself;
+// none when none does.
+DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
+    DxfTextDamage damage;
+    if (std::optional<CopiesRefused> refused = blocks.FirstBeyond(kMostDrawnByCopies, textBytes)) {
+        damage.kind = refused->why == CopiesRefused::kLoop ? DxfTextDamage::kBlockLoop
+                                                           : DxfTextDamage::kTooManyCopies;
+        damage.line = refused->at.line;
+        damage.layer = std::string(Trimmed(refused->at.layer));
+        damage.copies = std::move(refused->at);
+    }
+    return damage;
+}
+
+// How an entity drawing copies is named: "an INSERT of block 'LAMP' in 3 columns and 2 rows".
+std::string Described(const BlockCopies& copies, bool withArray) {
+    std::string text = (copies.type == "INSERT" ? "an " : "a ") + copies.type;
+    if (copies.arrowheads) return text + " drawing arrowhead blocks";
+    text += " of block '" + Shown(copies.block) + "'";
+    if (withArray && copies.type == "INSERT")
+        text += " in " + std::to_string(copies.columns) + " columns and " +
+                std::to_string(copies.rows) + " rows";
+    return text;
 }
 
 }  // namespace
 
 std::string DxfTextDamage::Why() const {
     const std::string at = " (line " + std::to_string(line) + ")";
+    const std::string where = layer.empty() ? "it" : "layer " + layer;
     switch (kind) {
         case kCut:
             return "it ends before its EOF";
         case kNulByte:
-            return (layer.empty() ? "it" : "layer " + layer) + " holds a NUL byte" + at;
+            return where + " holds a NUL byte" + at;
         case kNoNumber: {
             const std::string what = groupCode ? "a group code" : "a value";
-            return (layer.empty() ? "it" : "layer " + layer) + " has " + what +
-                   " that is not a number, '" + text + "'" + at;
+            return where + " has " + what + " that is not a number, '" + text + "'" + at;
         }
+        case kNoArc:
+            return where + " has an ARC whose angles, '" + angle50 + "' and '" + angle51 +
+                   "', draw no arc" + at;
         case kTooManyCopies:
-            return (layer.empty() ? "it" : "layer " + layer) + " has an INSERT of block '" +
-                   Shown(insert.block) + "' in " + std::to_string(insert.columns) +
-                   " columns and " + std::to_string(insert.rows) +
-                   " rows that would draw more than " + std::to_string(kMostDrawnByAnInsert) +
-                   " entities, more than any real drawing" + at;
+            return where + " has " + Described(copies, true) + " that would draw more than " +
+                   std::to_string(kMostDrawnByCopies) +
+                   " vertices beyond what the drawing holds, more than any real drawing" + at;
+        case kBlockLoop:
+            return where + " has " + Described(copies, false) +
+                   " that draws a block it lies in, a loop the drawing library leaves out" + at;
         case kNone:
             break;
     }
@@ -175,11 +215,14 @@ bool IsBinaryDxf(const std::string& bytes) {
 DxfTextDamage FindDxfTextDamage(const std::string& text) {
     std::string_view body(text);
     if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    const int lastEndsec = LastEndsecLine(body);
     Lines lines(body);
     Place place;
     DxfBlockCounter blocks;
+    DxfEntity entity;
     std::string_view code, value;
-    bool sectionName = false;  // the pair after "0 / SECTION" names the section
+    // The pair after "0 / SECTION" names the section, whatever its group code.
+    bool sectionName = false;
     while (lines.Next(code)) {
         const int codeLine = lines.Number();
         const bool haveValue = lines.Next(value);
@@ -201,18 +244,23 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
             return damage;
         }
         const std::string_view word = Trimmed(value);
-        blocks.Take(place.section, group, word, lines.Number());
-        if (group == 0) {
-            if (word == "EOF") return TooManyCopies(blocks);
-            sectionName = word == "SECTION";
-            if (word == "ENDSEC") place.section.clear();
-            place.layer.clear();
-        } else if (group == 2 && sectionName) {
-            place.section = std::string(word);
-            sectionName = false;
-        } else if (group == 8) {
-            place.layer = std::string(word);
+        if (sectionName) place.section = std::string(word);
+        sectionName = false;
+        if (group != 0) {
+            entity.Take(group, value);
+            if (group == 8) place.layer = std::string(word);
+            continue;
         }
+        if (DxfTextDamage damage = EntityDamage(entity)) return damage;
+        blocks.Take(entity);
+        entity = DxfEntity();
+        entity.type = std::string(value);
+        entity.line = lines.Number();
+        if (IsWord(word, "EOF") && lines.Number() > lastEndsec)
+            return CopiesDamage(blocks, body.size());
+        sectionName = IsWord(word, "SECTION");
+        if (IsWord(word, "ENDSEC")) place.section.clear();
+        place.layer.clear();
     }
     DxfTextDamage cut;
     cut.kind = DxfTextDamage::kCut;

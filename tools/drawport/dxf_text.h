@@ -5,8 +5,10 @@
 // pairs of a group code and its value, up to the end pair "0 / EOF", with a number wherever
 // the group code calls for one. Lines end as the library ends them: LF, CR LF, LF CR or a
 // CR alone. What follows the end pair (padding some programs add) is not looked at, nor a
-// UTF-8 byte-order mark before the first pair. A block insert that would draw more entities
-// than any real drawing holds (dxf_blocks.h) is refused too: the library would draw it for
+// UTF-8 byte-order mark before the first pair; an end pair the library reads past (one
+// before the last ENDSEC) is no end. The library leaves out an ARC whose angles span no arc
+// it draws, and a block that draws itself; both are refused, as are block copies that
+// would draw more than any real drawing (dxf_blocks.h): the library would draw them for
 // hours.
 #include <cstdint>
 #include <string>
@@ -15,18 +17,20 @@
 
 namespace drawport {
 
-// The most entities one INSERT may draw, its array and nested blocks counted: far beyond an
-// airport drawing's, far below what keeps the library drawing for minutes.
-inline constexpr std::uint64_t kMostDrawnByAnInsert = 1'000'000;
+// The most vertices the block copies of a drawing may draw beyond those it could hold by
+// itself (dxf_blocks.h), arrays and nested blocks counted: far beyond an airport drawing's,
+// far below what keeps the library drawing for minutes.
+inline constexpr std::uint64_t kMostDrawnByCopies = 1'000'000;
 
 struct DxfTextDamage {
-    enum Kind { kNone, kCut, kNulByte, kNoNumber, kTooManyCopies };
+    enum Kind { kNone, kCut, kNulByte, kNoNumber, kNoArc, kTooManyCopies, kBlockLoop };
     Kind kind = kNone;
-    int line = 0;            // 1-based line of the damage
-    std::string layer;       // the layer of the entity it lies in; empty outside one
-    std::string text;        // the value or group code that is no number, printable
-    bool groupCode = false;  // the group code itself is no number
-    BlockInsert insert;      // the INSERT that would draw too many entities
+    int line = 0;                  // 1-based line of the damage
+    std::string layer;             // the layer of the entity it lies in; empty outside one
+    std::string text;              // the value or group code that is no number, printable
+    bool groupCode = false;        // the group code itself is no number
+    std::string angle50, angle51;  // the angles of an ARC drawing no arc, printable
+    BlockCopies copies;            // the entity drawing too many copies or a loop
 
     explicit operator bool() const { return kind != kNone; }
     // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...".

@@ -4,16 +4,20 @@
 // CONFIG (lines starting with '#' and empty lines are skipped): the DXF path; the drawing
 // coordinates "x1 y1 x2 y2" of the runway ends; their study coordinates (nautical miles).
 // Every line, polyline, arc and circle of the drawing (as OGR reads them) becomes a
-// polyline of its DXF layer; the .cad is written next to the DXF, replacing an older one
-// only when whole. A text drawing is checked before OGR reads it (dxf_text.h): OGR takes a
-// value that is no number for 0, never ends on some damaged files, and draws every copy of a
-// block array however many it asks. Exit 0 on success, 1 bad usage or configuration, 2 the
-// DXF cannot be read, is a binary drawing, is cut, holds a NUL byte or has an INSERT that
-// would draw more entities than any real drawing, 3 the runway ends coincide, 4 more than
-// 200 layers, 5 the .cad cannot be written, 6 a value of the drawing is not a number, or a
-// coordinate is not a finite one or lies beyond what the .cad holds. Every failure is told
-// on stderr, naming the file (and the layer and line of an entity); the older .cad then
-// stays as it was.
+// polyline of its DXF layer, however many a block holds; the .cad is written next to the
+// DXF, replacing an older one only when whole. A text drawing is checked before OGR reads it
+// (dxf_text.h): OGR takes a value that is no number for 0, never ends on some damaged files,
+// leaves out what it cannot draw, and draws every copy of a block array however many it
+// asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read, is a
+// binary drawing, is cut, holds a NUL byte, has block copies that would draw more than any
+// real drawing or a block that draws itself, or has a block OGR would read only in part, 3
+// the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value
+// of the drawing is not a number, an ARC's angles draw no arc, or a coordinate is not a
+// finite one or lies beyond what the .cad holds. Every failure is told on stderr, naming the
+// file (and the layer and line of an entity, or the block); the older .cad then stays as it
+// was.
+#include <cpl_conv.h>
+#include <cpl_error.h>
 #include <ogrsf_frmts.h>
 
 #include <array>
@@ -28,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apx/core/text/safe_file.h"
@@ -164,12 +169,56 @@ int CheckText(const std::string& dxf) {
     const drawport::DxfTextDamage damage = drawport::FindDxfTextDamage(input.bytes);
     if (!damage) return 0;
     std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());
-    return damage.kind == drawport::DxfTextDamage::kNoNumber ? 6 : 2;
+    const bool noNumber = damage.kind == drawport::DxfTextDamage::kNoNumber ||
+                          damage.kind == drawport::DxfTextDamage::kNoArc;
+    return noNumber ? 6 : 2;
+}
+
+// By default OGR reads no more than 10,000 entities of a block, only warning when it leaves
+// the rest out, and merges a block's entities into one feature on the layer of the INSERT,
+// losing their own layers. drawport lifts the limit (the text check bounds what block copies
+// draw) and keeps each entity on its layer, unless the environment sets these options.
+constexpr const char* kBlockLimitOption = "DXF_FEATURE_LIMIT_PER_BLOCK";
+constexpr const char* kMergeBlocksOption = "DXF_MERGE_BLOCK_GEOMETRIES";
+
+void SetUnlessSet(const char* option, const char* value) {
+    if (CPLGetConfigOption(option, nullptr) == nullptr) CPLSetConfigOption(option, value);
+}
+
+// The first block OGR read only in part; empty while none.
+std::string g_blockReadInPart;
+
+void WatchLibrary(CPLErr type, CPLErrorNum number, const char* message) {
+    const std::string_view text(message);
+    constexpr std::string_view kLimit = "Limit of ", kBlock = " features for block ",
+                               kReached = " reached.";
+    const std::size_t block = text.find(kBlock), reached = text.rfind(kReached);
+    if (type == CE_Warning && text.starts_with(kLimit) && block != std::string_view::npos &&
+        reached != std::string_view::npos && reached > block) {
+        if (g_blockReadInPart.empty())
+            g_blockReadInPart = text.substr(block + kBlock.size(), reached - block - kBlock.size());
+        return;  // told as the failure it is
+    }
+    CPLDefaultErrorHandler(type, number, message);
+}
+
+// 0 while OGR has read every block whole; else the exit code, the failure told.
+int BlocksReadWhole(const std::string& dxf) {
+    if (g_blockReadInPart.empty()) return 0;
+    std::fprintf(stderr,
+                 "drawport: cannot read %s: block '%s' holds more entities than the drawing "
+                 "library reads of a block (%s %s)\n",
+                 dxf.c_str(), g_blockReadInPart.c_str(), kBlockLimitOption,
+                 CPLGetConfigOption(kBlockLimitOption, ""));
+    return 2;
 }
 
 int ReadDrawing(const std::string& dxf, Drawing& drawing) {
     if (const int failed = CheckText(dxf)) return failed;
     GDALAllRegister();
+    SetUnlessSet(kBlockLimitOption, "-1");
+    SetUnlessSet(kMergeBlocksOption, "FALSE");
+    CPLPushErrorHandler(WatchLibrary);
     CPLErrorReset();
     const char* const drivers[] = {"DXF", nullptr};
     std::unique_ptr<GDALDataset> data(GDALDataset::Open(
@@ -178,6 +227,7 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
         std::fprintf(stderr, "drawport: cannot read %s\n", dxf.c_str());
         return 2;
     }
+    if (const int failed = BlocksReadWhole(dxf)) return failed;
     for (OGRLayer* layer : data->GetLayers()) {
         const int layerField = layer->GetLayerDefn()->GetFieldIndex("Layer");
         for (const auto& feature : *layer) {
@@ -204,7 +254,7 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
         std::fprintf(stderr, "drawport: cannot read %s: %s\n", dxf.c_str(), CPLGetLastErrorMsg());
         return 2;
     }
-    return 0;
+    return BlocksReadWhole(dxf);
 }
 
 }  // namespace

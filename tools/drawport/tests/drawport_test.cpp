@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +59,12 @@ protected:
         return original;
     }
     int RunApron() { return Run((dir / "field.dxf").string(), "0 0   1000 0", "0 0   0 1"); }
+    // Converts `text` as the drawing beside an older one; the exit code.
+    int RunText(const std::string& text) {
+        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
+        return RunApron();
+    }
     std::string Refusal(const std::string& why) const {
         return "drawport: " + (dir / "field.dxf").string() + " is damaged: " + why + "\n";
     }
@@ -230,100 +238,268 @@ std::string DxfPairs(const std::vector<std::pair<int, std::string>>& pairs) {
     return text;
 }
 
-// A drawing of the runway and a lamp block (one line) inserted on layer Lights in an array
-// of `columns` x `rows`, 10 units apart; `outer` (when not empty) is a block that inserts
-// the lamp array and is itself inserted twice side by side.
-std::string LampDrawing(const std::string& columns, const std::string& rows, bool outer = false) {
-    const auto block = [](const std::string& name, const std::string& body) {
-        return DxfPairs({{0, "BLOCK"},
-                         {8, "0"},
-                         {2, name},
-                         {70, "0"},
-                         {10, "0.0"},
-                         {20, "0.0"},
-                         {30, "0.0"},
-                         {3, name}}) +
-               body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
-    };
-    const auto insert = [](const std::string& name, const std::string& layer, const std::string& x,
-                           const std::string& c, const std::string& r) {
-        return DxfPairs({{0, "INSERT"},
-                         {8, layer},
-                         {2, name},
-                         {10, x},
-                         {20, "100.0"},
-                         {30, "0.0"},
-                         {70, c},
-                         {71, r},
-                         {44, "10.0"},
-                         {45, "10.0"}});
-    };
-    const std::string lamp = DxfPairs({{0, "LINE"},
-                                       {8, "0"},
-                                       {10, "0.0"},
-                                       {20, "0.0"},
-                                       {30, "0.0"},
-                                       {11, "1.0"},
-                                       {21, "0.0"},
-                                       {31, "0.0"}});
-    const std::string lamps = insert("LAMP", outer ? "0" : "Lights", "0.0", columns, rows);
-    // The library opens a drawing whose first section is its header.
-    std::string text =
-        DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}}) +
-        block("LAMP", lamp);
-    if (outer) text += block("FIELD", lamps);
-    text += DxfPairs({{0, "ENDSEC"},
-                      {0, "SECTION"},
-                      {2, "ENTITIES"},
-                      {0, "LINE"},
-                      {8, "Runway"},
-                      {10, "0.0"},
-                      {20, "0.0"},
-                      {30, "0.0"},
-                      {11, "1000.0"},
-                      {21, "0.0"},
-                      {31, "0.0"}});
-    text += outer ? insert("FIELD", "Lights", "100.0", "2", "1") : lamps;
-    return text + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+std::string DxfLine(const std::string& layer, double x1, double y1, double x2, double y2) {
+    return DxfPairs({{0, "LINE"},
+                     {8, layer},
+                     {10, std::to_string(x1)},
+                     {20, std::to_string(y1)},
+                     {30, "0.0"},
+                     {11, std::to_string(x2)},
+                     {21, std::to_string(y2)},
+                     {31, "0.0"}});
 }
 
-// A block array asking more copies than any real drawing holds kept the drawing library
-// drawing for hours: refused naming the INSERT's layer and line, whether the copies are
-// asked at once or through a block that inserts an array; arrays a drawing holds are read.
-TEST_F(Drawport, ABlockArrayBeyondAnyRealDrawingIsRefusedByName) {
+std::string DxfCircle(const std::string& layer) {
+    return DxfPairs(
+        {{0, "CIRCLE"}, {8, layer}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}});
+}
+
+// An open polyline of `vertices` vertices zigzagging east.
+std::string DxfPolyline(const std::string& layer, int vertices) {
+    std::string text =
+        DxfPairs({{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(vertices)}, {70, "0"}});
+    for (int i = 0; i < vertices; ++i)
+        text += DxfPairs({{10, std::to_string(i)}, {20, std::to_string(i % 2)}});
+    return text;
+}
+
+std::string DxfArc(const std::string& layer, const std::string& angle50,
+                   const std::string& angle51) {
+    return DxfPairs({{0, "ARC"},
+                     {8, layer},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {40, "100.0"},
+                     {50, angle50},
+                     {51, angle51}});
+}
+
+// A block based at the origin; `handle`, when given, is its record handle.
+std::string DxfBlock(const std::string& name, const std::string& body,
+                     const std::string& handle = "") {
+    std::string text = DxfPairs({{0, "BLOCK"}});
+    if (!handle.empty()) text += DxfPairs({{330, handle}});
+    return text +
+           DxfPairs({{8, "0"}, {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}) +
+           body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
+}
+
+// An INSERT at the origin, its copies 10 units apart; `type` as written.
+std::string DxfInsert(const std::string& block, const std::string& layer,
+                      const std::string& columns, const std::string& rows,
+                      const std::string& type = "INSERT") {
+    return DxfPairs({{0, type},
+                     {8, layer},
+                     {2, block},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {70, columns},
+                     {71, rows},
+                     {44, "10.0"},
+                     {45, "10.0"}});
+}
+
+std::string DxfDimension(const std::string& block, const std::string& layer) {
+    return DxfPairs({{0, "DIMENSION"},
+                     {8, layer},
+                     {2, block},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {70, "0"}});
+}
+
+// A leader whose arrowhead is the block of record handle `arrowhead`.
+std::string DxfLeader(const std::string& layer, const std::string& arrowhead) {
+    return DxfPairs({{0, "LEADER"},     {8, layer},       {3, "STANDARD"}, {71, "1"},
+                     {72, "0"},         {76, "2"},        {10, "0.0"},     {20, "0.0"},
+                     {30, "0.0"},       {10, "100.0"},    {20, "0.0"},     {30, "0.0"},
+                     {1001, "ACAD"},    {1000, "DSTYLE"}, {1002, "{"},     {1070, "341"},
+                     {1005, arrowhead}, {1070, "41"},     {1040, "2.0"},   {1002, "}"}});
+}
+
+// A drawing of the runway after `entities`'s section name, its blocks before it.
+std::string DxfDrawing(const std::string& blocks, const std::string& entities,
+                       const std::string& entitiesName = "ENTITIES") {
+    // The library opens a drawing whose first section is its header.
+    std::string text = DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}});
+    if (!blocks.empty())
+        text += DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + DxfPairs({{0, "ENDSEC"}});
+    return text + DxfPairs({{0, "SECTION"}, {2, entitiesName}}) + DxfLine("Runway", 0, 0, 1000, 0) +
+           entities + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+Seen Drawn(const fs::path& cad) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    Seen seen;
+    reader.Walk(seen);
+    return seen;
+}
+
+// `lines` lines, each half a unit long, on the layers Apron, Taxiway and Lights in turn.
+std::string Plan(int lines) {
+    const char* const layers[] = {"Apron", "Taxiway", "Lights"};
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += DxfLine(layers[i % 3], i, 100 + i % 7, i + 0.5, 100);
+    return text;
+}
+
+// The drawing library read no more than 10,000 entities of a block, with a warning only, and
+// drew a block's entities on the layer of its INSERT: a plan of 20,000 lines kept in one block
+// lost half of them, and its layers, under success. Each line is drawn on its layer, as the
+// same lines are in the entities section.
+TEST_F(Drawport, APlanKeptInOneBlockIsDrawnWhole) {
+    ASSERT_EQ(RunText(DxfDrawing("", Plan(20000))), 0) << Said();
+    const std::string inEntities = apx::testing::readFile(dir / "field.cad");
+    ASSERT_EQ(
+        RunText(DxfDrawing(DxfBlock("PLAN", Plan(20000)), DxfInsert("PLAN", "Plan", "1", "1"))), 0)
+        << Said();
+    EXPECT_EQ(Said(), "");
+    apx::cad::CadReader reader;
+    ASSERT_TRUE(reader.Load(dir / "field.cad"));
+    ASSERT_EQ(reader.LayerNames().size(), 4u);
+    EXPECT_EQ(reader.LayerNames()[1].name, "Apron");
+    EXPECT_EQ(reader.LayerNames()[3].name, "Lights");
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 20001u) << "the runway and each line";
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), inEntities);
+}
+
+// A block limit of the drawing library that is still reached (one set in the environment)
+// ends the run naming the block: a part of a drawing is no drawing.
+TEST_F(Drawport, ABlockTheLibraryReadsInPartIsRefusedByName) {
+    struct Limit {
+        Limit() { setenv("DXF_FEATURE_LIMIT_PER_BLOCK", "5", 1); }
+        ~Limit() { unsetenv("DXF_FEATURE_LIMIT_PER_BLOCK"); }
+    } limit;
+    EXPECT_EQ(RunText(DxfDrawing(DxfBlock("PLAN", Plan(20)), DxfInsert("PLAN", "Plan", "1", "1"))),
+              2);
+    EXPECT_EQ(Said(), "drawport: cannot read " + (dir / "field.dxf").string() +
+                          ": block 'PLAN' holds more entities than the drawing library reads of "
+                          "a block (DXF_FEATURE_LIMIT_PER_BLOCK 5)\n");
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+std::string TooMany(const std::string& what) {
+    return "layer Lights has " + what +
+           " that would draw more than 1000000 vertices beyond what the drawing holds, more "
+           "than any real drawing";
+}
+
+std::string InsertArray(const std::string& block, const std::string& columns,
+                        const std::string& rows) {
+    return "an INSERT of block '" + block + "' in " + columns + " columns and " + rows + " rows";
+}
+
+// Block copies asking more than any real drawing holds kept the drawing library drawing for
+// hours: refused naming the entity's layer and line, whatever the case of the names the
+// library reads, however many vertices each copy draws, and whether the copies are asked at
+// once or through blocks that draw blocks; copies a drawing holds are drawn.
+TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
+    const std::string lamp = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
+    // 302,500 lamps: drawn once they are within the bound, twice beyond it.
+    const std::string lamps = DxfInsert("LAMP", "0", "550", "550");
+    const std::string huge = DxfInsert("LAMP", "Lights", "32767", "32767");
     const struct {
         const char* name;
         std::string text;
-        std::string columns, rows;
+        std::string why;
+        std::string entity;  // the text of the entity named
     } refused[] = {
-        {"32767 x 32767 copies", LampDrawing("32767", "32767"), "32767", "32767"},
-        {"a column count of 2147483647", LampDrawing("2147483647", "1"), "2147483647", "1"},
-        {"two copies of a block holding 1000 x 1000", LampDrawing("1000", "1000", true), "2", "1"},
+        {"32767 x 32767 copies", DxfDrawing(lamp, huge),
+         TooMany(InsertArray("LAMP", "32767", "32767")), "INSERT\n8\nLights"},
+        {"a column count of 2147483647",
+         DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "2147483647", "1")),
+         TooMany(InsertArray("LAMP", "2147483647", "1")), "INSERT\n8\nLights"},
+        {"two copies of a block holding 550 x 550",
+         DxfDrawing(lamp + DxfBlock("FIELD", lamps), DxfInsert("FIELD", "Lights", "2", "1")),
+         TooMany(InsertArray("FIELD", "2", "1")), "INSERT\n8\nLights"},
+        {"a lower-case insert",
+         DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "32767", "32767", "insert")),
+         TooMany(InsertArray("LAMP", "32767", "32767")), "insert\n8\nLights"},
+        {"an Insert", DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "32767", "32767", "Insert")),
+         TooMany(InsertArray("LAMP", "32767", "32767")), "Insert\n8\nLights"},
+        {"a lower-case entities section", DxfDrawing(lamp, huge, "entities"),
+         TooMany(InsertArray("LAMP", "32767", "32767")), "INSERT\n8\nLights"},
+        {"copies after an end pair within the entities",
+         DxfDrawing(lamp, DxfPairs({{0, "EOF"}}) + huge),
+         TooMany(InsertArray("LAMP", "32767", "32767")), "INSERT\n8\nLights"},
+        {"a 200 x 200 array of a 5000-vertex polyline",
+         DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 5000)),
+                    DxfInsert("EDGE", "Lights", "200", "200")),
+         TooMany(InsertArray("EDGE", "200", "200")), "INSERT\n8\nLights"},
+        {"1000 x 1000 circles",
+         DxfDrawing(DxfBlock("RING", DxfCircle("0")), DxfInsert("RING", "Lights", "1000", "1000")),
+         TooMany(InsertArray("RING", "1000", "1000")), "INSERT\n8\nLights"},
+        {"a dimension drawing a block of 550 x 550",
+         DxfDrawing(lamp + DxfBlock("*D1", lamps), DxfDimension("*D1", "Lights")),
+         TooMany("a DIMENSION of block '*D1'"), "DIMENSION\n8\nLights"},
+        {"a leader whose arrowhead is a block of 550 x 550",
+         DxfDrawing(lamp + DxfBlock("ARROW", lamps, "1F"), DxfLeader("Lights", "1F")),
+         TooMany("a LEADER drawing arrowhead blocks"), "LEADER\n8\nLights"},
+        {"a block drawing itself",
+         DxfDrawing(DxfBlock("SELF", DxfLine("0", 0, 0, 1, 0) + DxfInsert("SELF", "0", "1", "1")),
+                    DxfInsert("SELF", "Lights", "1", "1")),
+         "layer 0 has an INSERT of block 'SELF' that draws a block it lies in, a loop the "
+         "drawing library leaves out",
+         "INSERT\n8\n0\n2\nSELF"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc) << c.text;
-        std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
-        EXPECT_EQ(RunApron(), 2);
-        const std::string block = c.columns == "2" ? "FIELD" : "LAMP";
-        EXPECT_EQ(Said(), Refusal("layer Lights has an INSERT of block '" + block + "' in " +
-                                  c.columns + " columns and " + c.rows +
-                                  " rows that would draw more than 1000000 entities, more than "
-                                  "any real drawing (line " +
-                                  std::to_string(LineOf(c.text, "INSERT\n8\nLights")) + ")"));
+        EXPECT_EQ(RunText(c.text), 2);
+        EXPECT_EQ(Said(),
+                  Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
         EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
     }
-    // Arrays a drawing holds: every copy of the lamp is drawn, placed 10 units apart.
-    for (const bool outer : {false, true}) {
-        SCOPED_TRACE(outer ? "through a block" : "at once");
-        std::ofstream(dir / "field.dxf", std::ios::binary | std::ios::trunc)
-            << LampDrawing("3", "2", outer);
-        EXPECT_EQ(RunApron(), 0) << Said();
-        apx::cad::CadReader reader;
-        ASSERT_TRUE(reader.Load(dir / "field.cad"));
-        Seen seen;
-        reader.Walk(seen);
-        EXPECT_EQ(seen.lines.size(), outer ? 13u : 7u) << "the runway and each lamp";
+    // Copies a drawing holds: every copy is drawn.
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t lines;
+    } drawn[] = {
+        {"3 x 2 lamps at once", DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "3", "2")), 7},
+        {"two copies of a block of 3 x 2 lamps",
+         DxfDrawing(lamp + DxfBlock("FIELD", DxfInsert("LAMP", "0", "3", "2")),
+                    DxfInsert("FIELD", "Lights", "2", "1")),
+         13},
+        {"300 lamp posts of a circle and a polyline each",
+         DxfDrawing(DxfBlock("POST", DxfCircle("0") + DxfPolyline("0", 4)),
+                    DxfInsert("POST", "Lights", "20", "15")),
+         601},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 0) << Said();
+        EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), c.lines) << "the runway and each copy's";
+    }
+}
+
+// The drawing library leaves out an ARC whose angles are no number or span more than a turn,
+// under success: refused as a coordinate that is no finite number is. Arcs of any honest
+// angles are drawn.
+TEST_F(Drawport, AnArcWhoseAnglesDrawNoArcIsRefused) {
+    for (const auto& [start, end] : std::vector<std::pair<std::string, std::string>>{
+             {"nan", "90"}, {"0", "inf"}, {"1e300", "90"}}) {
+        SCOPED_TRACE(start + " to " + end);
+        const std::string text = DxfDrawing("", DxfArc("Apron", start, end));
+        EXPECT_EQ(RunText(text), 6);
+        EXPECT_EQ(Said(), Refusal("layer Apron has an ARC whose angles, '" + start + "' and '" +
+                                  end + "', draw no arc (line " +
+                                  std::to_string(LineOf(text, "ARC\n8\nApron")) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // Its 100 units are 0.1 nmi in the study, about the origin.
+    for (const auto& [start, end] :
+         std::vector<std::pair<std::string, std::string>>{{"0", "90"}, {"350", "10"}}) {
+        SCOPED_TRACE(start + " to " + end);
+        ASSERT_EQ(RunText(DxfDrawing("", DxfArc("Apron", start, end))), 0) << Said();
+        const Seen seen = Drawn(dir / "field.cad");
+        ASSERT_EQ(seen.lines.size(), 2u);
+        EXPECT_GT(seen.lines[1].second.size(), 2u);
+        for (const apx::cad::CadVertex& v : seen.lines[1].second)
+            EXPECT_NEAR(std::hypot(v.x, v.y), 0.1, 1e-6);
     }
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// One entity of a DXF text as the drawing library reads it: the value of its group 0 pair
+// (its type) and what the checks need of the pairs up to the next group 0 pair. The library
+// compares types and section names as written but in any case, block names exactly, keeps
+// the first 256 characters of a value and the last value of a group.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drawport {
+
+// The characters of a value the library keeps.
+inline constexpr std::size_t kLibraryValueChars = 256;
+
+// Whether `value`, as written, is `word` (upper case) in any case.
+bool IsWord(std::string_view value, std::string_view word);
+
+struct DxfEntity {
+    std::string type;  // as written
+    int line = 0;      // the line of its type
+    std::string layer;
+    // Group 2 as the library keeps it: a block's own name, or the block an entity draws.
+    std::string name;
+    std::string recordHandle;                     // group 330: a block's record handle
+    std::string columns, rows;                    // groups 70 and 71: an INSERT's array
+    std::optional<std::string> angle50, angle51;  // an ARC's angles, as written
+    std::uint64_t points = 0;                     // groups 10 to 18, one a point
+    std::uint64_t bulges = 0;  // group 42 not 0: a polyline segment drawn as an arc
+    std::uint64_t radii = 0;   // group 40: a hatch's arc edge
+    // Hashes of the handles it points to (groups 340 to 349 and 1005), which may name blocks
+    // drawn as arrowheads.
+    std::vector<std::uint64_t> pointers;
+
+    bool Is(std::string_view word) const { return IsWord(type, word); }
+    // Each pair after its type, the value as written.
+    void Take(int code, std::string_view value);
+};
+
+// The hash a handle is known by in `DxfEntity::pointers`.
+std::uint64_t HandleHash(std::string_view handle);
+
+// Whether the library draws an ARC of its angles: it reads them negated (51 the start, 50
+// the end, 0 and 360 when missing), moves the end a turn on when it lies before the start,
+// and leaves out an arc that then spans more than 361 degrees or is no number.
+bool ArcIsDrawn(const DxfEntity& arc);
+
+}  // namespace drawport
