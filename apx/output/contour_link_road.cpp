@@ -66,7 +66,9 @@ const ContourLinkCalls& ContourOutputBuilder::Link() {
     return LinkOverride() != nullptr ? *LinkOverride() : ProgramLink();
 }
 
-bool ContourOutputBuilder::LinkInUse() { return LinkOverride() != nullptr || zrbgf::ContourLinkLoaded(); }
+bool ContourOutputBuilder::LinkInUse() {
+    return LinkOverride() != nullptr || zrbgf::ContourLinkLoaded();
+}
 
 CString ContourOutputBuilder::ComponentGridPath(int index) const {
     const std::filesystem::path folder(converter_->GetComponentOutputPath(index).GetString());
@@ -83,7 +85,8 @@ bool ContourOutputBuilder::FindComponentGrid(int index, CString& path) const {
 }
 
 int ContourOutputBuilder::ProcessRecursiveGrid(int mode) {
-    if (converter_->GetOutputRecord()->metric.str() == kScreenMetric) return ProcessScreeningOutput();
+    if (converter_->GetOutputRecord()->metric.str() == kScreenMetric)
+        return ProcessScreeningOutput();
     converter_->DeleteOutputFile(IDS_SCREENING_BIN, FALSE);
     {
         const ContourLinkCalls& link = Link();
@@ -116,7 +119,8 @@ int ContourOutputBuilder::ComputeLinkContours() {
         if (!FindComponentGrid(1, path)) return kMissingComponentGrid;
         link.CombineWithSecondZRBGFGrid(path.GetString(), 1, kCombineDifference);
     } else if (kind == 2 || kind == 3) {
-        const int combineMode = kind == 2 && converter_->MetricType() == 'T' ? kCombineSum : kCombineLogAdd;
+        const int combineMode =
+            kind == 2 && converter_->MetricType() == 'T' ? kCombineSum : kCombineLogAdd;
         for (int i = 1; i < components; ++i) {
             if (!FindComponentGrid(i, path)) return kMissingComponentGrid;
             if (kind == 2)
@@ -140,7 +144,8 @@ int ContourOutputBuilder::ComputeLinkContours() {
     link.SetOutputFileName(path.GetString());
     link.SetContourFileFormat(1);
     const ContourStudy study = OutputContourStudy();
-    const zrbgf::ContourSmoothing smoothing = zrbgf::GetContourSmoothing(study.tension, study.maxAngle, study.minLength);
+    const zrbgf::ContourSmoothing smoothing =
+        zrbgf::GetContourSmoothing(study.tension, study.maxAngle, study.minLength);
     link.SetSmoothingParameters(smoothing.tension, smoothing.maxAngle, smoothing.minLength);
     link.ComputeContours();
     if (const int error = link.HasErrorOccured(); error != 0) return error;
@@ -156,7 +161,8 @@ int ContourOutputBuilder::ComputeLinkContours() {
 void ContourOutputBuilder::WriteContourTables(int mode) {
     const CTOutputSetup& output = *converter_->GetOutputRecord();
     CString contours;
-    if (!converter_->MakeFilePath(IDS_CONTOURS_DAT, contours)) core::ThrowSoftwareError(kFailedKind);
+    if (!converter_->MakeFilePath(IDS_CONTOURS_DAT, contours))
+        core::ThrowSoftwareError(kFailedKind);
     ContourConversion conversion;
     conversion.contourFile = contours.str();
     conversion.feet = true;
@@ -165,9 +171,15 @@ void ContourOutputBuilder::WriteContourTables(int mode) {
     conversion.tables = OutputContourTables();
     conversion.coverage = mode == 1;
     const int error = ConvertContours(conversion, OutputContourStudy());
-    if (error != 0) core::ShowMessageBox(CString(platform::loadString(static_cast<unsigned>(error)).c_str()), nullptr, nullptr, MB_OK);
-    if (output.type == app::GetScenarioKindCode(0)) CountOutputPopulation(conversion.tables.contourAreas, conversion.tables.contourAreasTemplate);
-    if (error != 0) core::ThrowSoftwareError(kFailedKind);
+    if (error != 0) {
+        core::ShowMessageBox(CString(platform::loadString(static_cast<unsigned>(error)).c_str()),
+                             nullptr, nullptr, MB_OK);
+        core::ThrowSoftwareError(kFailedKind);
+    }
+    contoursMade_ = true;
+    if (output.type == app::GetScenarioKindCode(0))
+        CountOutputPopulation(conversion.tables.contourAreas,
+                              conversion.tables.contourAreasTemplate);
 }
 
 }  // namespace apx::output

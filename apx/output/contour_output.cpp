@@ -3,14 +3,15 @@
 #include <cstdlib>
 
 #include "apx/app/documents/doc_registry.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
-#include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/output/contour_population.h"
 #include "apx/output/contour_program.h"
@@ -18,7 +19,6 @@
 #include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
-#include "apx/core/text/general_helpers.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 
@@ -26,7 +26,8 @@ namespace apx::output {
 
 namespace {
 
-constexpr const char* kNoContourFiles = "Could not open contour output file(s) in scenario subdirectory.";
+constexpr const char* kNoContourFiles =
+    "Could not open contour output file(s) in scenario subdirectory.";
 
 bool IsRecursiveOption(int contour) { return contour == 1 || contour == 2; }
 bool IsFixedOption(int contour) { return contour == 3 || contour == 4; }
@@ -51,8 +52,8 @@ ContourOutputBuilder::Roads ContourOutputBuilder::FindRoads() const {
     CStaticDoc* scenarios = app::GetScenarioDoc();
     if (scenarios == nullptr) return roads;
     for (const CString& name : converter_->GetOutputRecord()->scenarios) {
-        const auto* scenario =
-            dynamic_cast<const cases::CScenario*>(scenarios->FindRecord(cases::IndexKey(name, cases::kKeyWidth)));
+        const auto* scenario = dynamic_cast<const cases::CScenario*>(
+            scenarios->FindRecord(cases::IndexKey(name, cases::kKeyWidth)));
         if (scenario == nullptr) continue;
         roads.recursive = roads.recursive || IsRecursiveOption(scenario->contour);
         roads.fixed = roads.fixed || IsFixedOption(scenario->contour);
@@ -69,6 +70,23 @@ void ContourOutputBuilder::CheckRoads() const {
 
 void ContourOutputBuilder::Process(int mode) {
     CheckRoads();
+    contoursMade_ = false;
+    try {
+        ProcessRoads(mode);
+    } catch (...) {
+        if (!contoursMade_) DiscardContours();
+        throw;
+    }
+}
+
+void ContourOutputBuilder::DiscardContours() {
+    for (unsigned id : {IDS_APX_BIN, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_PCT_AREA_DBF,
+                        IDS_CONTOURS_DAT, IDS_ZONTRA_CONTOURLINE_LINES_SHP,
+                        IDS_ZONTRA_CONTOURLINE_LINES_SHX, IDS_ZONTRA_CONTOURLINE_LINES_DBF})
+        converter_->DeleteOutputFile(id, FALSE);
+}
+
+void ContourOutputBuilder::ProcessRoads(int mode) {
     const Roads roads = FindRoads();
     if (!roads.recursive && !roads.fixed) {
         // Nothing to contour: the output window still gets its runways and grid, but the
@@ -79,7 +97,8 @@ void ContourOutputBuilder::Process(int mode) {
         core::ThrowSoftwareError(kFailedKind);
     }
     if (roads.recursive) {
-        if (LoadContourLinkOnce() != 0) core::ThrowSoftwareError(static_cast<int>(IDS_LIBRARY_NOT_LOADED));
+        if (LoadContourLinkOnce() != 0)
+            core::ThrowSoftwareError(static_cast<int>(IDS_LIBRARY_NOT_LOADED));
         if (ProcessRecursiveGrid(mode) != 0) {
             ShowLinkError();
             core::ThrowSoftwareError(kFailedKind);
@@ -87,7 +106,8 @@ void ContourOutputBuilder::Process(int mode) {
         return;
     }
     // A fixed grid leaves no zontra.grd for the noise under the cursor.
-    if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp()); app != nullptr && app->IsNoiseAtCursorOn())
+    if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+        app != nullptr && app->IsNoiseAtCursorOn())
         app->SetNoiseAtCursor(FALSE);
     if (ProcessFixedGrid(mode) != 0) {
         ShowLinkError();
@@ -113,7 +133,8 @@ int ContourOutputBuilder::ProcessFixedGrid(int mode) {
 int ContourOutputBuilder::ProcessScreeningOutput() {
     CopyToOutputFolder(IDS_RWY_TRK_BIN);
     CopyToOutputFolder(IDS_GRID_DBF_NAME);
-    for (unsigned id : {IDS_ZONTRA_GRD, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_CONTOURS_DAT, IDS_APX_BIN})
+    for (unsigned id :
+         {IDS_ZONTRA_GRD, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_CONTOURS_DAT, IDS_APX_BIN})
         converter_->DeleteOutputFile(id, FALSE);
     return WriteScreeningBin() ? 0 : -1;
 }
@@ -125,7 +146,8 @@ ContourStudy ContourOutputBuilder::OutputContourStudy() const {
 }
 
 ContourTablePaths ContourOutputBuilder::OutputContourTables() const {
-    const std::filesystem::path templates = std::filesystem::path(app::ProgramFolder()) / app::kSysDbfFolder;
+    const std::filesystem::path templates =
+        std::filesystem::path(app::ProgramFolder()) / app::kSysDbfFolder;
     ContourTablePaths tables;
     tables.write = true;
     tables.contourPoints = NewFilePath(IDS_CONR_PTS_DBF, true).str();
@@ -137,10 +159,14 @@ ContourTablePaths ContourOutputBuilder::OutputContourTables() const {
 
 void ContourOutputBuilder::CountOutputPopulation(const std::string& contourAreas,
                                                  const std::string& contourAreasTemplate) const {
-    const std::string populationPoints = (cases::StudyFolder() / platform::loadString(IDS_POP_PTS_DBF)).string();
+    // The levels are the rows just written: without one there is no contour to count in.
+    if (!HasContourRows(contourAreas)) return;
+    const std::string populationPoints =
+        (cases::StudyFolder() / platform::loadString(IDS_POP_PTS_DBF)).string();
     if (CountContourPopulation(contourAreas, contourAreasTemplate, 0.0, 0.0, 0.0, populationPoints,
                                NewFilePath(IDS_POP_NOIS_NAME, false).str()) != 0)
-        core::ShowMessageBox(CString((contourAreas + " could not be created").c_str()), nullptr, nullptr, MB_OK);
+        core::ShowMessageBox(CString((contourAreas + " could not be created").c_str()), nullptr,
+                             nullptr, MB_OK);
 }
 
 void ContourOutputBuilder::WriteFixedGridContours(int mode) {
@@ -150,15 +176,19 @@ void ContourOutputBuilder::WriteFixedGridContours(int mode) {
     conversion.metric = output.metric.str();
     conversion.tables = OutputContourTables();
     conversion.coverage = mode == 1;
-    conversion.levels = {std::atof(output.lowLevel.GetString()), std::atof(output.highLevel.GetString()),
+    conversion.levels = {std::atof(output.lowLevel.GetString()),
+                         std::atof(output.highLevel.GetString()),
                          std::atof(output.step.GetString())};
-    const bool failed = ConvertContoursViaProgram(conversion, OutputContourStudy()) != 0;
-    if (output.type == app::GetScenarioKindCode(0))
-        CountOutputPopulation(conversion.tables.contourAreas, conversion.tables.contourAreasTemplate);
-    if (!failed) return;
+    contoursMade_ = ConvertContoursViaProgram(conversion, OutputContourStudy()) == 0;
+    if (contoursMade_ && output.type == app::GetScenarioKindCode(0))
+        CountOutputPopulation(conversion.tables.contourAreas,
+                              conversion.tables.contourAreasTemplate);
+    if (contoursMade_) return;
     // The cases are weighed again next time.
     const std::string scenario = converter_->ScenarioName();
-    if (CStaticDoc* params = scenario.empty() ? nullptr : cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str())) {
+    if (CStaticDoc* params =
+            scenario.empty() ? nullptr
+                             : cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str())) {
         std::vector<CString> keys;
         params->GetKeyList(keys, 1);
         for (const CString& key : keys) ClearReannualizeFlag(*params, key);
@@ -168,10 +198,13 @@ void ContourOutputBuilder::WriteFixedGridContours(int mode) {
 
 CString ContourOutputBuilder::NewFilePath(unsigned id, bool outputFolder) const {
     if (converter_ == nullptr) core::ThrowSoftwareError(kNoDataKind);
-    const std::string& folder = outputFolder ? converter_->OutputFolder() : converter_->ScenarioFolder();
+    const std::string& folder =
+        outputFolder ? converter_->OutputFolder() : converter_->ScenarioFolder();
     if (folder.empty()) {
-        core::WriteErrorLogLine(OutputKey(*converter_->GetOutputRecord()).GetString(), "Could not set up output file name ");
-        core::ShowMessageBox(outputFolder ? "Could not set up output file name " : "Could not set up case file name ",
+        core::WriteErrorLogLine(OutputKey(*converter_->GetOutputRecord()).GetString(),
+                                "Could not set up output file name ");
+        core::ShowMessageBox(outputFolder ? "Could not set up output file name "
+                                          : "Could not set up case file name ",
                              nullptr, nullptr, MB_OK);
         core::ThrowSoftwareError(kFailedKind);
     }

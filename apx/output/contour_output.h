@@ -27,7 +27,10 @@ class ContourOutputBuilder {
 public:
     explicit ContourOutputBuilder(Convertor* converter) : converter_(converter) {}
 
-    // The whole step for the output; mode 1 also writes the area coverage table.
+    // The whole step for the output; mode 1 also writes the area coverage table. When it
+    // fails before this output's contours are made, none of the output's contour files is
+    // left: the layer, the contour tables and the contouring's own results go together, so
+    // no contour of an earlier run is shown or exported as this output's.
     void Process(int mode);
     // Throws kind IDS_FIXED_GRID_COMBINATION for a combination the fixed grids cannot give
     // (recursive and fixed scenarios together, or fixed ones combined), so it can be asked
@@ -84,9 +87,17 @@ private:
     ContourStudy OutputContourStudy() const;
     ContourTablePaths OutputContourTables() const;
     // The population inside the contours of a OneScenario output; a failure is shown.
-    void CountOutputPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate) const;
+    // Contours that were not made get no row.
+    void CountOutputPopulation(const std::string& contourAreas,
+                               const std::string& contourAreasTemplate) const;
+    // The step's roads, after the check.
+    void ProcessRoads(int mode);
+    // Deletes the output's contour layer, contour tables and contour files.
+    void DiscardContours();
 
     Convertor* converter_;
+    // This output's contour layer and tables were written by this step.
+    bool contoursMade_ = false;
     // The boundary's vertices, nautical miles from the study origin, while the text is written.
     std::vector<run::PlanePoint> vertices_;
 };

@@ -73,6 +73,11 @@ bool SumPopulation(core::DbfFile& points, core::DbfFile& noise, const std::vecto
 
 }  // namespace
 
+bool HasContourRows(const std::string& contourAreas) {
+    core::DbfFile areas;
+    return areas.Open(core::DbfFile::kRead, contourAreas.c_str()) && areas.GetRecordCount() > 0;
+}
+
 int CountContourPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate,
                            double lowest, double highest, double spacing,
                            const std::string& populationPoints, const std::string& pointNoise) {

@@ -14,4 +14,8 @@ int CountContourPopulation(const std::string& contourAreas, const std::string& c
                            double lowest, double highest, double spacing,
                            const std::string& populationPoints, const std::string& pointNoise);
 
+// Whether pop_conr.dbf at `contourAreas` holds a row: the contours its rows stand for were
+// made. A missing or unreadable table holds none.
+bool HasContourRows(const std::string& contourAreas);
+
 }  // namespace apx::output

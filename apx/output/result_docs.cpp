@@ -20,7 +20,8 @@ int COutputDoc::UpdateViews(CView* sender, ChangeHint* hint, BOOL senderLast) {
 }
 
 BOOL COutputDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CStaticBufferedDoc::GetColumnHeading(out, field, layout);
+    if (layout != apx::app::kLayoutFixed)
+        return CStaticBufferedDoc::GetColumnHeading(out, field, layout);
     const std::vector<ResultField>& fields = Layout().fields;
     out.Empty();
     if (field < 1 || field > static_cast<int>(fields.size())) return FALSE;
@@ -29,7 +30,8 @@ BOOL COutputDoc::GetColumnHeading(CString& out, int field, int layout) const {
 }
 
 int COutputDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    if (layout != apx::app::kLayoutFixed) return CStaticBufferedDoc::GetColumnWidth(field, layout, withHeading);
+    if (layout != apx::app::kLayoutFixed)
+        return CStaticBufferedDoc::GetColumnWidth(field, layout, withHeading);
     const int width = CStaticBufferedDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE);
     CString heading;
     if (!withHeading || !GetColumnHeading(heading, field, layout)) return width;
@@ -40,7 +42,8 @@ BOOL COutputDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const int read = stream.ReadHeader();
     std::vector<apx::core::DbfFieldCheck> checks = Layout().FieldChecks();
     // Fields left unchecked are taken as they stand.
-    for (int n = CheckedFieldCount() + 1; n <= static_cast<int>(checks.size()) && n <= stream.GetFieldCount(); ++n) {
+    for (int n = CheckedFieldCount() + 1;
+         n <= static_cast<int>(checks.size()) && n <= stream.GetFieldCount(); ++n) {
         const apx::core::DbfFieldDescriptor* d = stream.GetHeader().GetField(n);
         checks[static_cast<std::size_t>(n - 1)] =
             apx::core::DbfFieldCheck::Plain(d->GetType(), d->GetWidth(), d->GetDecimals());
@@ -69,9 +72,11 @@ std::string StudyFile(const std::string& name) {
 }
 
 // Recounts the population of a one-scenario output's contour areas at `path`; the output
-// is the folder holding the table.
+// is the folder holding the table. A table without rows stands for no contour made (its
+// contouring failed or reached no level): it gets none.
 void RecountPopulation(const char* path) {
     using apx::output::COutputSetup;
+    if (!apx::output::HasContourRows(path)) return;
     CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
     if (outputs == nullptr) return;
     CString name = apx::core::GetPathFolder(path, true);
@@ -80,11 +85,12 @@ void RecountPopulation(const char* path) {
     if (output == nullptr || output->type != 0) return;
     CString scenario = output->scenarios[0];
     scenario.TrimRight(' ');
-    const std::string pointNoise =
-        StudyFile(std::string(scenario.GetString()) + "/" + apx::platform::loadString(IDS_POP_NOIS_NAME));
+    const std::string pointNoise = StudyFile(std::string(scenario.GetString()) + "/" +
+                                             apx::platform::loadString(IDS_POP_NOIS_NAME));
     const int result = apx::output::CountContourPopulation(
-        path, apx::app::NewSystemFilePath(IDS_POP_CONR_DBF, true), output->lowLevel, output->highLevel, output->step,
-        StudyFile(apx::platform::loadString(IDS_POP_PTS_DBF)), pointNoise);
+        path, apx::app::NewSystemFilePath(IDS_POP_CONR_DBF, true), output->lowLevel,
+        output->highLevel, output->step, StudyFile(apx::platform::loadString(IDS_POP_PTS_DBF)),
+        pointNoise);
     if (result != 0) apx::core::ShowMessageBox("%s could not be created", nullptr, path, MB_OK);
 }
 
@@ -109,9 +115,10 @@ IMPLEMENT_DYNCREATE(CNoiseLocDoc, COutputDoc)
 namespace apx::output {
 
 void RegisterResultDocuments() {
-    AfxRegisterClasses({RUNTIME_CLASS(COutputDoc), RUNTIME_CLASS(CContourPtDoc), RUNTIME_CLASS(CContourPopDoc),
-                        RUNTIME_CLASS(CContourBoundDoc), RUNTIME_CLASS(CStandardGridDoc),
-                        RUNTIME_CLASS(CDetailGridDoc), RUNTIME_CLASS(CNoisePopDoc), RUNTIME_CLASS(CNoiseLocDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(COutputDoc), RUNTIME_CLASS(CContourPtDoc),
+                        RUNTIME_CLASS(CContourPopDoc), RUNTIME_CLASS(CContourBoundDoc),
+                        RUNTIME_CLASS(CStandardGridDoc), RUNTIME_CLASS(CDetailGridDoc),
+                        RUNTIME_CLASS(CNoisePopDoc), RUNTIME_CLASS(CNoiseLocDoc)});
 }
 
 }  // namespace apx::output

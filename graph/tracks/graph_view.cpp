@@ -34,6 +34,23 @@ void SlideInside(float& lo, float& hi, float span, float limit) {
 
 }  // namespace
 
+graph::WorldWindow graph::WindowToScale(const WorldWindow& w, int canvasWidth, int canvasHeight) {
+    const double width = static_cast<double>(w.xMax) - w.xMin;
+    const double height = static_cast<double>(w.yMax) - w.yMin;
+    if (canvasWidth <= 0 || canvasHeight <= 0 || !(width > 0) || !(height > 0)) return w;
+    const double canvasAspect = static_cast<double>(canvasHeight) / canvasWidth;
+    const double stretch = height / width / canvasAspect;
+    // Proportions a ten-thousandth apart put a mile less than a pixel out across any canvas.
+    constexpr double kSameScale = 1e-4;
+    if (std::fabs(stretch - 1.0) <= kSameScale) return w;
+    const double halfWidth = stretch > 1.0 ? height / canvasAspect / 2 : width / 2;
+    const double halfHeight = stretch > 1.0 ? height / 2 : width * canvasAspect / 2;
+    const double x = (static_cast<double>(w.xMin) + w.xMax) / 2;
+    const double y = (static_cast<double>(w.yMin) + w.yMax) / 2;
+    return {static_cast<float>(y - halfHeight), static_cast<float>(y + halfHeight),
+            static_cast<float>(x - halfWidth), static_cast<float>(x + halfWidth)};
+}
+
 BEGIN_MESSAGE_MAP(CGraphView, CScrollView)
 ON_COMMAND(graph::ID_GRAPH_ZOOM_IN, OnZoomIn)
 ON_COMMAND(graph::ID_GRAPH_ZOOM_OUT, OnZoomOut)
@@ -167,7 +184,11 @@ void CGraphView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
 void CGraphView::OnPaperSizeMessage() { graph::ShowPaperSizeMessage(); }
 
 void CGraphView::StoreViewFields(const SavedViewFields& saved) const {
-    saved.window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    const graph::WorldWindow shown{m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    // A restored window still shown as it was fitted to the canvas is saved as it was read,
+    // so that a window only looked at leaves its file as it found it.
+    saved.window =
+        m_restoredWindow && shown == m_restoredWindow->second ? m_restoredWindow->first : shown;
     saved.dotSubdiv = m_nDotSubdiv;
     saved.dotInterval = m_fDotInterval;
     saved.ringInterval = m_fRingInterval;
@@ -179,10 +200,12 @@ void CGraphView::StoreViewFields(const SavedViewFields& saved) const {
 void CGraphView::ApplyViewFields(const SavedViewFields& saved) {
     const graph::WorldWindow& w = saved.window;
     if (w.xMax > w.xMin && w.yMax > w.yMin) {
-        m_fYMin = w.yMin;
-        m_fYMax = w.yMax;
-        m_fXMin = w.xMin;
-        m_fXMax = w.xMax;
+        const graph::WorldWindow shown = graph::WindowToScale(w, m_nBkWidth, m_nBkHeight);
+        m_fYMin = shown.yMin;
+        m_fYMax = shown.yMax;
+        m_fXMin = shown.xMin;
+        m_fXMax = shown.xMax;
+        m_restoredWindow = {w, shown};
     }
     m_nDotSubdiv = saved.dotSubdiv;
     m_fDotInterval = saved.dotInterval;

@@ -10,14 +10,21 @@
 // The zoom box and the pan line are state, painted over the copied canvas on every screen
 // paint (OnDrawOverlay); CalledBeforePan and CalledAfterPan ask for that repaint.
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "graph/tracks/fpoint.h"
+#include "graph/tracks/option_fields.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/scrollview.h"
 
 namespace graph {
 struct PageJob;
-struct WorldWindow;
+
+// `w` with its centre kept, widened across or down to the proportions of a canvas of
+// `canvasWidth` by `canvasHeight` pixels, so that a world unit is as long both ways; a window
+// of the canvas's proportions as it is.
+WorldWindow WindowToScale(const WorldWindow& w, int canvasWidth, int canvasHeight);
 
 // Commands of the graphics windows; the editing modes are the input-graphics window's.
 enum GraphViewCommand : unsigned {
@@ -164,7 +171,9 @@ protected:
         std::int32_t& fullGrid;
     };
     void StoreViewFields(const SavedViewFields& saved) const;
-    // A window without extent (a damaged file) keeps the one the view has.
+    // A window without extent (a damaged file) keeps the one the view has. A saved window
+    // of other proportions than the canvas, saved on another screen, is shown to scale
+    // (WindowToScale).
     void ApplyViewFields(const SavedViewFields& saved);
 
     // The layers of the background; the base draws the grid.
@@ -243,6 +252,8 @@ private:
     void EndDrag();
 
     HCURSOR m_savedCursor = nullptr;
+    // The window last restored from a file, as read and as shown.
+    std::optional<std::pair<graph::WorldWindow, graph::WorldWindow>> m_restoredWindow;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -35,6 +35,7 @@ struct RecordingLink {
     std::string failAt;
     int error = 0;
     std::string outputFile;
+    bool noContour = false;  // ComputeContours writes an empty contour file
 
     void Record(const std::string& call) {
         calls.push_back(call);
@@ -74,7 +75,8 @@ ContourLinkCalls RecordingCalls() {
     c.ComputeGridValue = [](float, float, float* value) { *value = 0.0f; };
     c.MergeWithSecondZRBGFGrid = [](const char* path) { gLink->Record("Merge " + Text(path)); };
     c.CombineWithSecondZRBGFGrid = [](const char* path, int second, int mode) {
-        gLink->Record("Combine " + Text(path) + " " + std::to_string(second) + " " + std::to_string(mode));
+        gLink->Record("Combine " + Text(path) + " " + std::to_string(second) + " " +
+                      std::to_string(mode));
     };
     c.AddContourLevel = [](float level) {
         gLink->levels.push_back(level);
@@ -97,8 +99,9 @@ ContourLinkCalls RecordingCalls() {
         gLink->levelsComputed = gLink->levels;
         std::string bytes;
         for (size_t k = 0; k < gLink->levels.size(); ++k)
-            bytes += SquareRecords(gLink->levels[k], 1, 'Y', -1.0 - static_cast<double>(k), -1.0, 2.0 + 2.0 * static_cast<double>(k));
-        WriteBytes(gLink->outputFile, bytes);
+            bytes += SquareRecords(gLink->levels[k], 1, 'Y', -1.0 - static_cast<double>(k), -1.0,
+                                   2.0 + 2.0 * static_cast<double>(k));
+        WriteBytes(gLink->outputFile, gLink->noContour ? std::string() : bytes);
     };
     c.HasErrorOccured = [] { return gLink->error; };
     c.ResetHasErrorOccured = [] { gLink->error = 0; };
@@ -117,9 +120,9 @@ protected:
         const fs::path study = Study();
         std::vector<Row> rows;
         for (const char* name : {"ONE", "TWO", "THREE", "COMBINED"}) {
-            rows.push_back({std::string(name), std::string("DNL"), std::string("S"), std::string("SCEN1"),
-                            std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"),
-                            std::string("-NONE-"), 45.0, 75.0, 5.0});
+            rows.push_back({std::string(name), std::string("DNL"), std::string("S"),
+                            std::string("SCEN1"), std::string("-NONE-"), std::string("-NONE-"),
+                            std::string("-NONE-"), std::string("-NONE-"), 45.0, 75.0, 5.0});
             fs::create_directories(study / name);
             WriteBytes(study / name / "zontra.grd", "grid of " + std::string(name));
         }
@@ -141,7 +144,9 @@ protected:
         ContourOutputBuilder builder(&converter);
         return builder.ProcessRecursiveGrid(0);
     }
-    std::string Grid(const std::string& output) const { return (study_ / output / "zontra.grd").string(); }
+    std::string Grid(const std::string& output) const {
+        return (study_ / output / "zontra.grd").string();
+    }
 
     RecordingLink link_;
     ContourLinkCalls calls_ = RecordingCalls();
@@ -153,10 +158,12 @@ TEST_F(LinkRoad, OneScenarioOutputIsContouredFromItsOwnGrid) {
     ASSERT_EQ(Road(*one), 0) << testing::PrintToString(script_.Texts());
     const std::string contours = (study_ / "ONE" / "contours.dat").string();
     EXPECT_EQ(link_.calls, (std::vector<std::string>{
-                               "Load " + Grid("ONE"), "AddContourLevel 45", "AddContourLevel 50", "AddContourLevel 55",
-                               "AddContourLevel 60", "AddContourLevel 65", "AddContourLevel 70", "AddContourLevel 75",
-                               "Output " + contours, "Format 1", "Smoothing", "Compute", "Clear", "Delete"}));
-    for (const char* file : {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+                               "Load " + Grid("ONE"), "AddContourLevel 45", "AddContourLevel 50",
+                               "AddContourLevel 55", "AddContourLevel 60", "AddContourLevel 65",
+                               "AddContourLevel 70", "AddContourLevel 75", "Output " + contours,
+                               "Format 1", "Smoothing", "Compute", "Clear", "Delete"}));
+    for (const char* file :
+         {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
         EXPECT_TRUE(fs::exists(study_ / "ONE" / file)) << file;
     EXPECT_EQ(ReadLayer(ReadBytes(study_ / "ONE" / "_apx.bin")).size(), 7u);
     EXPECT_FALSE(link_.gridLoaded);
@@ -207,7 +214,10 @@ TEST_F(LinkRoad, CombinedOutputsPassTheirComponentsAndStoreTheirGrid) {
     };
     const std::vector<Case> cases = {
         {'D', "DNL", {"ONE", "TWO"}, {"Combine " + Grid("TWO") + " 1 1"}},
-        {'A', "DNL", {"ONE", "TWO", "THREE"}, {"Combine " + Grid("TWO") + " 1 2", "Combine " + Grid("THREE") + " 1 2"}},
+        {'A',
+         "DNL",
+         {"ONE", "TWO", "THREE"},
+         {"Combine " + Grid("TWO") + " 1 2", "Combine " + Grid("THREE") + " 1 2"}},
         {'A', "TALA", {"ONE", "TWO"}, {"Combine " + Grid("TWO") + " 1 0"}},
         {'M', "DNL", {"ONE", "TWO", "THREE"}, {"Merge " + Grid("TWO"), "Merge " + Grid("THREE")}},
         {'M', "DNL", {"ONE"}, {}},
@@ -217,7 +227,8 @@ TEST_F(LinkRoad, CombinedOutputsPassTheirComponentsAndStoreTheirGrid) {
         output->type = c.type;
         output->metric = c.metric;
         link_ = RecordingLink{};
-        ASSERT_EQ(Road(*output, c.components), 0) << c.type << testing::PrintToString(script_.Texts());
+        ASSERT_EQ(Road(*output, c.components), 0)
+            << c.type << testing::PrintToString(script_.Texts());
         const auto& calls = link_.calls;
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), "Load " + Grid("ONE")) << c.type;
@@ -227,8 +238,10 @@ TEST_F(LinkRoad, CombinedOutputsPassTheirComponentsAndStoreTheirGrid) {
         // The combined grid is kept before the link lets it go.
         const auto store = std::find(calls.begin(), calls.end(), "Store " + Grid("COMBINED"));
         ASSERT_NE(store, calls.end()) << c.type;
-        EXPECT_LT(store - calls.begin(), std::find(calls.begin(), calls.end(), "Clear") - calls.begin());
-        EXPECT_GT(store - calls.begin(), std::find(calls.begin(), calls.end(), "Compute") - calls.begin());
+        EXPECT_LT(store - calls.begin(),
+                  std::find(calls.begin(), calls.end(), "Clear") - calls.begin());
+        EXPECT_GT(store - calls.begin(),
+                  std::find(calls.begin(), calls.end(), "Compute") - calls.begin());
     }
     EXPECT_TRUE(link_.CallsNamed("Store").size() == 1);
 }
@@ -238,7 +251,8 @@ TEST_F(LinkRoad, MissingComponentGridIsNamedAndTheLinkIsEmptied) {
     auto output = OutputRow("COMBINED");
     output->type = 'D';
     EXPECT_EQ(Road(*output, {"ONE", "TWO"}), 1);
-    EXPECT_TRUE(Saw("There is no " + Grid("TWO") + " input file")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("There is no " + Grid("TWO") + " input file"))
+        << testing::PrintToString(script_.Texts());
     EXPECT_TRUE(link_.CallsNamed("Combine").empty());
     EXPECT_TRUE(link_.CallsNamed("Compute").empty());
     EXPECT_FALSE(link_.gridLoaded);
@@ -271,6 +285,44 @@ TEST_F(LinkRoad, LinkFailureIsShownAndTheNextOutputStartsWithoutOldLevels) {
     ContourOutputBuilder(&second).Process(0);
     EXPECT_EQ(link_.levelsComputed, (std::vector<float>{45, 50, 55, 60, 65, 70, 75}));
     EXPECT_TRUE(fs::exists(study_ / "TWO" / "_apx.bin"));
+}
+
+// An output contoured once and then failing keeps no contour file of that run: the layer
+// goes with the tables and the link's contour file, and no population row is written for
+// contours not made. It fails in the link, or on a contour file the link left without one.
+TEST_F(LinkRoad, AFailedContouringLeavesNoContourFileOfTheEarlierRun) {
+    // Every population point at 70 dB, so that a count would fill a row.
+    std::vector<Row> noise;
+    for (const auto& point : ReadTable(study_ / "pop_pts.dbf")) noise.push_back({point[0], 70.0});
+    WriteTable(study_ / "SCEN1" / "pop_nois.dbf", "pop_nois.dbf", noise);
+    const auto one = OutputRow("ONE");
+    const struct {
+        const char* failAt;
+        bool noContour;
+        const char* box;
+    } failures[] = {
+        {"Compute", false, "link failed at Compute"},
+        {"", true, "There is a problem reading the Contours.dat file"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.box);
+        Convertor converter(one.get());
+        converter.SetFolder(TRUE);
+        converter.SetFolder(FALSE);
+        link_.failAt.clear();
+        link_.noContour = false;
+        ContourOutputBuilder(&converter).Process(0);
+        const auto counted = ReadTable(study_ / "ONE" / "pop_conr.dbf");
+        ASSERT_EQ(counted.size(), 7u);
+        ASSERT_NE(counted.front()[2], "0") << "the people of the earlier run's 45 dB contour";
+
+        link_.failAt = f.failAt;
+        link_.noContour = f.noContour;
+        EXPECT_THROW(ContourOutputBuilder(&converter).Process(0), apx::core::CSoftwareException);
+        EXPECT_TRUE(Saw(f.box)) << testing::PrintToString(script_.Texts());
+        for (const char* file : {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "contours.dat"})
+            EXPECT_FALSE(fs::exists(study_ / "ONE" / file)) << file;
+    }
 }
 
 TEST_F(LinkRoad, AGridTheLinkCannotLoadEndsTheRoadAtOnce) {

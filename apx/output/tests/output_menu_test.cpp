@@ -22,6 +22,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/app/testing/pdf_pages.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/cases/scenario_records.h"
@@ -437,6 +438,85 @@ TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
         EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
     EXPECT_NE(ReadBytes(Study() / "output.bin").find("OUT1"), std::string::npos);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// The fixed-grid output contoured, then its case run again and its contouring program failing:
+// the earlier contours go with the output's tables and the program's files, so the window
+// shows none and its export writes none, and no population row stands for a contour not
+// made, not even through Contour Area and Pop. With the program back the contours return.
+TEST_F(OutputMenu, AFailedContouringLeavesNoEarlierContoursToShowOrExport) {
+    UseFixedGrid();
+    RunScenario();
+    ASSERT_NO_FATAL_FAILURE(ShowWindowAs("OUT1"));
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    const fs::path out1 = Study() / "OUT1";
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("OUT1"));
+    ASSERT_GT(ShownContourInk(), 0) << "the first run's 55 dB contour";
+    ASSERT_FALSE(ReadTable(out1 / "pop_conr.dbf").empty());
+    child_->SendMessage(WM_CLOSE);
+
+    const fs::path built = BinDir();
+    const fs::path program = apptest::UseLinkedProgramFolder(app_.Home());
+    fs::remove(program / "zontra");
+    std::ofstream(program / "zontra") << "#!/bin/sh\nexit 1\n";
+    fs::permissions(program / "zontra", fs::perms::owner_all);
+    const fs::path caseGrid = Study() / "SCEN1" / "CASE1" / "fixedgrid";
+    fs::last_write_time(caseGrid, fs::file_time_type::clock::now());
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("OUT1"));
+    EXPECT_TRUE(Saw("Unable to create shapefiles.")) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(ShownContourInk(), 0) << "no contour of the earlier run";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_failed_contouring").isEmpty());
+    for (const char* file :
+         {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "zontra_ContourLine_Lines.shp",
+          "zontra_ContourLine_Lines.shx", "zontra_ContourLine_Lines.dbf"})
+        EXPECT_FALSE(fs::exists(out1 / file)) << file;
+    const fs::path shapes = Study() / "shapes";
+    fs::create_directories(shapes);
+    script_.OnDialog([&shapes](CDialog& d) {
+        fwtest::Type(&d, 2225, (shapes.string() + "/").c_str());
+        fwtest::Click(&d, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE));
+    EXPECT_TRUE(Saw("Cannot read output/_apx.bin file")) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(fs::exists(shapes / "Noise-Contours.shp"));
+    EXPECT_TRUE(fs::exists(shapes / "Airport-Runways.shp")) << "the other layers go out";
+    child_->SendMessage(WM_CLOSE);
+
+    // Contour Area and Pop contours again, fails again, and finds no table to fill.
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_CONTOUR_AREA_POP));
+    EXPECT_FALSE(fs::exists(out1 / "pop_conr.dbf"));
+    CAPXRowView* table = ActiveRowView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetRowCount(), 0);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "contour_area_pop_failed").isEmpty());
+
+    setenv("APX_HOME", built.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenSizedGraphics("OUT1"));
+    EXPECT_GT(ShownContourInk(), 0) << "contoured again";
+    EXPECT_FALSE(ReadTable(out1 / "pop_conr.dbf").empty());
+}
+
+// A fixed-grid output above every level its noise reaches is contoured without a contour:
+// its contour area table holds no row, not one at level 0 holding every person.
+TEST_F(OutputMenu, ContoursNotReachedCountNoOne) {
+    UseFixedGrid();
+    RunScenario();
+    WriteTable(Study() / "output.dbf", "output.dbf",
+               {OutputCells("OUT1", "S", "SCEN1", "-NONE-", 150, 160, 5)});
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ContourPoints();
+    const fs::path out1 = Study() / "OUT1";
+    graph::output::ContourFileReader layer(graph::output::kNoisePieceBytes);
+    ASSERT_TRUE(layer.Open(out1 / "_apx.bin")) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(layer.Header().levelCount, 0);
+    ASSERT_TRUE(fs::exists(out1 / "pop_conr.dbf"));
+    EXPECT_TRUE(ReadTable(out1 / "pop_conr.dbf").empty());
 }
 
 // Output Graphics brings the output up to date and opens its window over the contours,

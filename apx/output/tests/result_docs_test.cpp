@@ -1,6 +1,8 @@
 // The result tables opened in the program on the demo study: the check of their fields at
 // open, their headings, the population recounted for one-scenario outputs, and the demo's
 // standard grid shown, switched to metric and exported as text.
+#include "apx/output/result_docs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/output/output_records.h"
-#include "apx/output/result_docs.h"
 #include "apx/res/ids.h"
 #include "output_test_support.h"
 #include "platform/qt/dialog.h"
@@ -28,7 +29,8 @@ namespace dbf = apx::core::testing;
 
 // A copy of the empty template `name` at `path` with field `field` of another width and
 // decimals.
-void TemplateWithField(const fs::path& path, const std::string& name, int field, int width, int decimals) {
+void TemplateWithField(const fs::path& path, const std::string& name, int field, int width,
+                       int decimals) {
     std::vector<std::uint8_t> bytes = dbf::ReadFile(SysDbf(name));
     const std::size_t at = 32 * static_cast<std::size_t>(field);
     const int recordSize = bytes[10] | (bytes[11] << 8);
@@ -109,12 +111,14 @@ TEST_F(ResultDocs, ATableOfOtherFieldsIsRefusedAtOpen) {
     // TALA is a level: N 6.1.
     TemplateWithField(folder / "grid_std.dbf", "grid_std.dbf", 17, 5, 1);
     EXPECT_EQ(Open(IDR_GRID_STD_TEMPLATE, folder / "grid_std.dbf"), nullptr);
-    EXPECT_TRUE(Saw("Incorrect data type for field TALA.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Incorrect data type for field TALA."))
+        << testing::PrintToString(script_.Texts());
 
     dbf::WriteFile(folder / "loc_nois.dbf",
                    dbf::MakeTable({{{"POINT", 'C', 6}, {"METRIC", 'N', 6, 1}, {"EXTRA", 'C', 1}}}));
     EXPECT_EQ(Open(IDR_LOC_NOIS_TEMPLATE, folder / "loc_nois.dbf"), nullptr);
-    EXPECT_TRUE(Saw("Incorrect file format for this database.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Incorrect file format for this database."))
+        << testing::PrintToString(script_.Texts());
 
     // Millions of square feet and acres are not compared; the square miles are.
     TemplateWithField(folder / "pop_conr.dbf", "pop_conr.dbf", 7, 10, 1);
@@ -122,7 +126,8 @@ TEST_F(ResultDocs, ATableOfOtherFieldsIsRefusedAtOpen) {
     fs::create_directories(Folder("CHECK2"));
     TemplateWithField(Study() / "CHECK2" / "pop_conr.dbf", "pop_conr.dbf", 5, 9, 2);
     EXPECT_EQ(Open(IDR_CONTOUR_AREA_POPULATION, Study() / "CHECK2" / "pop_conr.dbf"), nullptr);
-    EXPECT_TRUE(Saw("Incorrect data type for field SQ_MI.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Incorrect data type for field SQ_MI."))
+        << testing::PrintToString(script_.Texts());
 
     const std::size_t shown = script_.Messages().size();
     EXPECT_EQ(Open(IDR_CONTOUR_POINTS, folder / "conr_pts.dbf"), nullptr);
@@ -133,9 +138,26 @@ TEST_F(ResultDocs, ATableOfOtherFieldsIsRefusedAtOpen) {
 TEST_F(ResultDocs, RowsAreReadWithEveryNumberRightJustifiedToItsField) {
     const fs::path folder = Folder("CHECK");
     WriteTable(folder / "grid_dtl.dbf", "grid_dtl.dbf",
-               {{std::string("DNL"), std::string("G1"), 1.0, 2.0, std::string("JETLG1"), std::string("D"),
-                 std::string("STANDARD"), std::string("1"), std::string("09"), std::string("D1"), std::string("0"),
-                 1500.0, 1000.0, 30.0, 160.0, 1.0, 12.0, 82.0, 56.1, 17.568}});
+               {{std::string("DNL"),
+                 std::string("G1"),
+                 1.0,
+                 2.0,
+                 std::string("JETLG1"),
+                 std::string("D"),
+                 std::string("STANDARD"),
+                 std::string("1"),
+                 std::string("09"),
+                 std::string("D1"),
+                 std::string("0"),
+                 1500.0,
+                 1000.0,
+                 30.0,
+                 160.0,
+                 1.0,
+                 12.0,
+                 82.0,
+                 56.1,
+                 17.568}});
     ASSERT_TRUE(Start());
     auto* doc = dynamic_cast<CDetailGridDoc*>(Open(IDR_GRID_DTL_TEMPLATE, folder / "grid_dtl.dbf"));
     ASSERT_NE(doc, nullptr);
@@ -164,7 +186,8 @@ TEST_F(ResultDocs, FixedTextTakesTheHeadingsAsTheyAre) {
         EXPECT_TRUE(doc->GetColumnHeading(heading, field, apx::app::kLayoutFixed));
         headings.push_back(heading.str());
     }
-    EXPECT_EQ(headings, (std::vector<std::string>{" LEVEL", " CONTOUR OK ", " BOUNDARY OK ", "   % OF AREA  "}));
+    EXPECT_EQ(headings, (std::vector<std::string>{" LEVEL", " CONTOUR OK ", " BOUNDARY OK ",
+                                                  "   % OF AREA  "}));
     EXPECT_EQ(doc->GetColumnWidth(4, apx::app::kLayoutFixed, FALSE), 6);
     EXPECT_EQ(doc->GetColumnWidth(4, apx::app::kLayoutFixed, TRUE), 14);
 }
@@ -177,22 +200,42 @@ TEST_F(ResultDocs, AOneScenarioOutputRecountsItsPopulationAtOpenAndOthersDoNot) 
     const auto points = ReadTable(Study() / "pop_pts.dbf");
     ASSERT_GE(points.size(), 2u);
     std::vector<Row> noise;
-    for (std::size_t i = 0; i < points.size(); ++i) noise.push_back({points[i][0], i == 0 ? 70.0 : 50.0});
+    for (std::size_t i = 0; i < points.size(); ++i)
+        noise.push_back({points[i][0], i == 0 ? 70.0 : 50.0});
     WriteTable(Study() / "SCEN1" / "pop_nois.dbf", "pop_nois.dbf", noise);
 
-    ASSERT_NE(Open(IDR_CONTOUR_AREA_POPULATION, Study() / "NORTH" / "pop_conr.dbf"), nullptr);
-    const auto rows = ReadTable(Study() / "NORTH" / "pop_conr.dbf");
+    // The contours 55 to 85 by 5 as the contouring writes their rows: areas, no people yet.
+    const fs::path north = Study() / "NORTH" / "pop_conr.dbf";
+    std::vector<Row> contours;
+    for (int level = 55; level <= 85; level += 5)
+        contours.push_back({double(level), "Y", 0.0, 2.5, 1.0, 27.0, 620.0});
+    WriteTable(north, "pop_conr.dbf", contours);
+    CStaticDoc* counted = Open(IDR_CONTOUR_AREA_POPULATION, north);
+    ASSERT_NE(counted, nullptr);
+    const auto rows = ReadTable(north);
     ASSERT_EQ(rows.size(), 7u) << "55 to 85 by 5";
     const std::string first = points[0][3];
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i][0]);
         EXPECT_EQ(rows[i][2], i <= 3 ? first : "0") << "only levels up to 70 hold the first point";
+        EXPECT_DOUBLE_EQ(std::atof(rows[i][4].c_str()), 1.0) << "the area kept";
     }
 
-    WriteTable(Study() / "DIFF" / "pop_conr.dbf", "pop_conr.dbf", {{60.0, "Y", 5.0, 0.0, 0.0, 0.0, 0.0}});
+    WriteTable(Study() / "DIFF" / "pop_conr.dbf", "pop_conr.dbf",
+               {{60.0, "Y", 5.0, 0.0, 0.0, 0.0, 0.0}});
     const std::string before = ReadText(Study() / "DIFF" / "pop_conr.dbf");
     ASSERT_NE(Open(IDR_CONTOUR_AREA_POPULATION, Study() / "DIFF" / "pop_conr.dbf"), nullptr);
     EXPECT_EQ(ReadText(Study() / "DIFF" / "pop_conr.dbf"), before);
+
+    // Without a contour (the contouring failed, or reached no level) no row is made up to
+    // hold the people: a missing table stays missing, an empty one empty.
+    counted->OnCloseDocument();
+    fs::remove(north);
+    Open(IDR_CONTOUR_AREA_POPULATION, north);
+    EXPECT_FALSE(fs::exists(north));
+    WriteTable(north, "pop_conr.dbf", {});
+    ASSERT_NE(Open(IDR_CONTOUR_AREA_POPULATION, north), nullptr);
+    EXPECT_TRUE(ReadTable(north).empty());
 }
 
 TEST_F(ResultDocs, TheDemoRunsStandardGridListsItsPointsAndExportsTheHeadings) {
@@ -207,8 +250,9 @@ TEST_F(ResultDocs, TheDemoRunsStandardGridListsItsPointsAndExportsTheHeadings) {
 
     const std::string heading = text.substr(0, text.find('\n'));
     std::size_t at = 0;
-    for (const char* h : {"GRID", "  I", "  J", "  X-COORD", "  Y-COORD", "    ELEV", "  LATITUDE", "  LONGITUDE",
-                          " METRIC", "  DNL", " CNEL", "LAMAX", "  TALA", "WECPNL", " TAPNL", "  TALC"}) {
+    for (const char* h :
+         {"GRID", "  I", "  J", "  X-COORD", "  Y-COORD", "    ELEV", "  LATITUDE", "  LONGITUDE",
+          " METRIC", "  DNL", " CNEL", "LAMAX", "  TALA", "WECPNL", " TAPNL", "  TALC"}) {
         at = heading.find(h, at);
         EXPECT_NE(at, std::string::npos) << h << " in order in: " << heading;
     }
@@ -235,11 +279,13 @@ TEST_F(ResultDocs, AMetricStudyShowsTheGridsCoordinatesInKilometres) {
     char expectedX[32], expectedY[32];
     std::snprintf(expectedX, sizeof expectedX, "%.4f", std::stod(table[0][3]) * 1.852);
     std::snprintf(expectedY, sizeof expectedY, "%.4f", std::stod(table[0][4]) * 1.852);
-    EXPECT_EQ(grid + " " + i + " " + j, table[0][0] + " " + table[0][1] + " " + table[0][2]) << line;
+    EXPECT_EQ(grid + " " + i + " " + j, table[0][0] + " " + table[0][1] + " " + table[0][2])
+        << line;
     EXPECT_EQ(x, expectedX) << line;
     EXPECT_EQ(y, expectedY) << line;
     char expectedElevation[32];
-    std::snprintf(expectedElevation, sizeof expectedElevation, "%.1f", std::stod(table[0][5]) * 0.3048);
+    std::snprintf(expectedElevation, sizeof expectedElevation, "%.1f",
+                  std::stod(table[0][5]) * 0.3048);
     EXPECT_EQ(elevation, expectedElevation) << "feet become metres";
 }
 

@@ -160,7 +160,12 @@ TEST_F(OutputViewTest, AnOldOptionFileIsShownAndRewrittenInTheCurrentVersion) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetOptions().itemColor[75], 1000 + 39);
     EXPECT_EQ(view->GetOptions().itemColor[127], 1000 + 55);
-    EXPECT_EQ(view->GetWorldWindow(), (graph::WorldWindow{-40, 40, -50, 50}));
+    // 100 by 80 nmi, shown to scale on the 4:3 canvas: 320/3 nmi across.
+    const graph::WorldWindow shown = view->GetWorldWindow();
+    EXPECT_FLOAT_EQ(shown.yMin, -40);
+    EXPECT_FLOAT_EQ(shown.yMax, 40);
+    EXPECT_FLOAT_EQ(shown.xMin, -160.0F / 3);
+    EXPECT_FLOAT_EQ(shown.xMax, 160.0F / 3);
     Close(view);
     OutputOptions back;
     ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
@@ -199,6 +204,94 @@ TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaultsAndACutOneIsTo
     EXPECT_EQ(script.Texts(),
               std::vector<std::string>{"Message|The file " + Opt().string() +
                                        " is damaged: it ends before the settings of its version."});
+}
+
+// A saved window opened on a canvas of other proportions keeps its centre and is widened one
+// way, so that a nautical mile is as many pixels across as down: the output's contour of a
+// circle about that centre shows round. Only looked at, the window is saved as it was read. The
+// first case is the file the demo's run leaves, its window opened and closed without a screen (as
+// outputsteps does), then opened on a 1280 x 1024 screen.
+TEST_F(OutputViewTest, ASavedWindowIsShownToScaleOnACanvasOfOtherProportions) {
+    AfxSetCanvasSizeOverride(std::nullopt);
+    COutputVw* unseen = Open();
+    ASSERT_NE(unseen, nullptr);
+    Close(unseen);
+    OutputOptions demoRun;
+    ASSERT_EQ(ReadOutputOptions(out, demoRun), OptionsRead::Current);
+    // Square, as in the demo run's OUT1/output.opt.
+    ASSERT_EQ(demoRun.window, (graph::WorldWindow{-60, 60, -60, 60}));
+
+    // Windows in the stored orientation (y south); a circle of `radius` nmi about the middle.
+    const struct {
+        const char* what;
+        CSize canvas;
+        graph::WorldWindow saved, shown;
+        float radius;
+        double pixelsPerMile;  // canvas width over the shown window's width
+    } cases[] = {
+        {"the demo run's on a 1280 x 1024 screen",
+         {2560, 2048},
+         demoRun.window,
+         {-60, 60, -75, 75},
+         5,
+         2560.0 / 150},
+        {"wider than the canvas",
+         {1600, 1200},
+         {-30, 10, -50, 70},
+         {-55, 35, -50, 70},
+         8,
+         1600.0 / 120},
+        {"taller than the canvas",
+         {1600, 1200},
+         {-40, 40, -10, 30},
+         {-40, 40, 10 - 160.0F / 3, 10 + 160.0F / 3},
+         6,
+         1600.0 / (320.0 / 3)},
+        {"of the canvas's proportions",
+         {1600, 1200},
+         {-15, 15, -20, 20},
+         {-15, 15, -20, 20},
+         2.5F,
+         1600.0 / 40},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        OutputOptions saved = demoRun;
+        saved.window = c.saved;
+        ASSERT_TRUE(WriteOutputOptions(out, saved));
+        const float x = (c.saved.xMin + c.saved.xMax) / 2,
+                    north = -(c.saved.yMin + c.saved.yMax) / 2;
+        std::vector<graph::output::ContourFilePoint> ring = RingPoints(180, c.radius);
+        for (auto& p : ring) p = {p.x + x, p.y + north};
+        ContourFileImage({{55, 0, {{false, ring}}}}, kNoisePieceBytes).Save(out / "_apx.bin");
+        AfxSetCanvasSizeOverride(c.canvas);
+        COutputVw* view = Open();
+        ASSERT_NE(view, nullptr);
+        const graph::WorldWindow shown = view->GetWorldWindow();
+        EXPECT_NEAR(shown.xMin, c.shown.xMin, 1e-3);
+        EXPECT_NEAR(shown.xMax, c.shown.xMax, 1e-3);
+        EXPECT_NEAR(shown.yMin, c.shown.yMin, 1e-3);
+        EXPECT_NEAR(shown.yMax, c.shown.yMax, 1e-3);
+
+        const QImage image = view->RenderToImage();
+        const QRect circle = graphtest::BoundsOfColour(
+            image, graph::GetPaletteColor(static_cast<short>(view->GetOptions().itemColor[25])));
+        ASSERT_FALSE(circle.isEmpty());
+        const double across = 2 * c.radius * c.pixelsPerMile;
+        EXPECT_NEAR(circle.width(), across, 2.0) << "pixels across";
+        EXPECT_NEAR(circle.height(), across, 2.0) << "pixels down";
+        const QPoint middle = graphtest::ClientOf(*view, FPOINT{x, -north});
+        EXPECT_NEAR(circle.center().x(), middle.x(), 1.5);
+        EXPECT_NEAR(circle.center().y(), middle.y(), 1.5);
+        EXPECT_FALSE(
+            fwtest::SavePng(*view->GetParentFrame(), "output_view_to_scale_" + std::to_string(k))
+                .isEmpty());
+        Close(view);
+        OutputOptions back;
+        ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
+        EXPECT_EQ(back.window, c.saved) << "kept as it was read";
+    }
 }
 
 TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {

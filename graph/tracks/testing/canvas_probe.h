@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers for the graphics views: where a world point shows in a view's client area and
-// how many pixels of a colour an area of its rendering holds.
+// Test helpers for the graphics views: where a world point shows in a view's client area,
+// how many pixels of a colour an area of its rendering holds and where they lie.
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -21,8 +21,19 @@ inline int CountColour(const QImage& image, QRect area, COLORREF colour) {
     int n = 0;
     area = area.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += image.pixelColor(x, y) == wanted ? 1 : 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == wanted ? 1 : 0;
     return n;
+}
+
+// The smallest rectangle holding every pixel of `colour`; empty when there is none.
+inline QRect BoundsOfColour(const QImage& image, COLORREF colour) {
+    const QColor wanted = AfxColor(colour);
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == wanted) bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 }  // namespace graphtest

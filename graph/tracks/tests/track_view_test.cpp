@@ -207,6 +207,40 @@ TEST_F(TrackViewTest, ClosingSavesTheDisplaySettingsAndFreesTheLists) {
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
+// A saved window of other proportions than the canvas keeps its centre and is widened one
+// way, so that a nautical mile is as many pixels across as down: the range rings show round.
+// Only looked at, the window is saved as it was read.
+TEST_F(TrackViewTest, ASavedWindowIsShownToScaleOnACanvasOfOtherProportions) {
+    // 50 by 16 nmi about (5, 2) (y south), on the 4:3 canvas 37.5 nmi down: 32 pixels a mile.
+    graph::CTrackOptions saved;
+    saved.m_Window = {-6, 10, -20, 30};
+    saved.m_bRings = TRUE;
+    saved.m_nRingCount = 2;
+    saved.m_fRingInterval = 3;
+    saved.WriteOptions(app.StudyCopy());
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    const graph::WorldWindow shown = view->GetWorldWindow();
+    EXPECT_FLOAT_EQ(shown.xMin, -20);
+    EXPECT_FLOAT_EQ(shown.xMax, 30);
+    EXPECT_FLOAT_EQ(shown.yMin, 2 - 18.75F);
+    EXPECT_FLOAT_EQ(shown.yMax, 2 + 18.75F);
+    const QImage image = view->RenderToImage();
+    const QRect rings = graphtest::BoundsOfColour(image, graph::GetPaletteColor(8));
+    ASSERT_FALSE(rings.isEmpty());
+    EXPECT_NEAR(rings.width(), 2 * 6 * 32, 2) << "pixels across the outer ring";
+    EXPECT_NEAR(rings.height(), 2 * 6 * 32, 2) << "pixels down";
+    const QPoint origin = ClientOf(*view, FPOINT{0, 0});
+    EXPECT_NEAR(rings.center().x(), origin.x(), 1.5);
+    EXPECT_NEAR(rings.center().y(), origin.y(), 1.5);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "track_view_to_scale").isEmpty());
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    graph::CTrackOptions back;
+    back.ReadOptions(app.StudyCopy());
+    EXPECT_EQ(back.m_Window, saved.m_Window) << "kept as it was read";
+}
+
 TEST_F(TrackViewTest, ScaledPrintingEditsTheViewsSixPrintSettings) {
     CProbeTrackView* view = Open();
     ASSERT_NE(view, nullptr);
