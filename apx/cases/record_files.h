@@ -26,19 +26,25 @@ bool AddTemplateFile(std::vector<std::string>& out, unsigned id);
 // goes last, once nothing else is left in it (the user is asked about each remaining file).
 // 0 or a message id; a file that cannot be deleted keeps the record and the folder.
 // `recordRemoved` runs once the record is gone, before the folder is emptied.
-unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
-                               const std::vector<std::string>& others,
-                               const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
+unsigned DeleteRecordWithFiles(
+    core::CTDbfObj* record, const std::vector<std::string>& tables,
+    const std::vector<std::string>& others,
+    const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
 
-// The folder exists afterwards (made when missing) and is readable and writable: 0, IDS_CANNOT_CREATE_DIRECTORY
-// or 12355.
+// Closes the documents open on the files, with their dependants, in order: 0, or
+// IDS_DOCUMENT_IN_USE with the name of the first whose document stays open (the rest are not
+// tried).
+unsigned CloseDocumentsOn(const std::vector<std::filesystem::path>& files, std::string& failed);
+
+// The folder exists afterwards (made when missing) and is readable and writable: 0,
+// IDS_CANNOT_CREATE_DIRECTORY or 12355.
 unsigned PrepareFolder(const std::filesystem::path& folder);
 // Warns when the folder's drive has less than 1 MB free; true when it warned.
 bool WarnIfLowSpace(const std::string& folder);
 
 // After the base add of a record that names a study folder: the folder is made (or found)
-// and must be writable, else the record is removed again and IDS_CANNOT_CREATE_DIRECTORY or IDS_DIRECTORY_NOT_WRITABLE is returned;
-// a drive with less than 1 MB free is warned about.
+// and must be writable, else the record is removed again and IDS_CANNOT_CREATE_DIRECTORY or
+// IDS_DIRECTORY_NOT_WRITABLE is returned; a drive with less than 1 MB free is warned about.
 unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
                                   BOOL senderLast);
 

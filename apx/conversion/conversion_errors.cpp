@@ -89,11 +89,16 @@ bool ConversionErrors::IsCountedError(const std::string& caption, unsigned type)
 }
 
 int ConversionErrors::show(const std::string& text, const std::string& caption, unsigned type) {
-    if (IsCountedError(caption, type)) {
-        if (std::ranges::find(m_errors, text) != m_errors.end()) return IDOK;
-        m_errors.push_back(text);
-    }
+    if (IsCountedError(caption, type) && !Add(text)) return IDOK;
     return platform::passMessage(m_inner, text, caption, type);
+}
+
+void ConversionErrors::AddStoppedStep(const std::string& error) { Add(error); }
+
+bool ConversionErrors::Add(const std::string& error) {
+    if (std::ranges::find(m_errors, error) != m_errors.end()) return false;
+    m_errors.push_back(error);
+    return true;
 }
 
 std::string ConversionErrors::LogBlock() const {

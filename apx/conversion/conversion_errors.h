@@ -1,6 +1,7 @@
 #pragma once
 // The errors a conversion reports while its steps run: every error box a step shows (a table
-// that cannot be read, made or written whole), kept by text for the log and the closing box.
+// that cannot be read, made or written whole) and every step that stops with a log line only,
+// kept by text for the log and the closing box.
 // A table that several steps read gives its error once: a box already shown is not shown,
 // logged or counted again. The boxes of the identifier dialogs answer the user's typing, and the
 // notices before them say what comes next: neither is a conversion error.
@@ -26,6 +27,10 @@ public:
     int show(const std::string& text, const std::string& caption, unsigned type) override;
     bool isFilter() const override { return true; }
 
+    // An error of a step that stops without a box (its log block says why): counted and named
+    // at the end as a box's error is, once.
+    void AddStoppedStep(const std::string& error);
+
     // The errors, each shown once, in the order shown.
     int Count() const { return static_cast<int>(m_errors.size()); }
     const std::vector<std::string>& Errors() const { return m_errors; }
@@ -49,6 +54,8 @@ private:
     class UncountedRequests;
     friend class UncountedRequests;
 
+    // Keeps an error not kept yet: whether it was new.
+    bool Add(const std::string& error);
     // A box that tells an error, counted unless the user answers a dialog.
     bool IsCountedError(const std::string& caption, unsigned type) const;
 

@@ -17,6 +17,7 @@
 
 namespace apx::conversion {
 
+class ConversionErrors;
 class StudyConversionMaps;
 
 // The lists the converters fill and read, for the whole conversion.
@@ -57,6 +58,8 @@ struct ConversionStepContext {
     ConverterLists& lists;
     // Where a converter asks for a new identifier; null: nothing is asked.
     IdentifierRequests* identifiers = nullptr;
+    // Where a converter that stops without a box of its own counts its error; null: nowhere.
+    ConversionErrors* errors = nullptr;
 };
 
 // Terrain, noise tables, aircraft, runways and tracks, thrust and groups of the study.

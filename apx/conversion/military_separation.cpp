@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "apx/conversion/aircraft_id_clashes.h"
+#include "apx/conversion/conversion_errors.h"
 #include "apx/conversion/conversion_keys.h"
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
@@ -26,8 +27,11 @@ enum class AircraftKind { Civil, Military, Dropped, Unknown };
 // neither put in place until both are whole.
 class TableSplit {
 public:
-    TableSplit(const ConversionStepContext& context, const std::string& civilTable, const std::string& militaryTable)
-        : m_context(context), m_civilPath(context.folders.newStudy / civilTable), m_civil(m_civilPath),
+    TableSplit(const ConversionStepContext& context, const std::string& civilTable,
+               const std::string& militaryTable)
+        : m_context(context),
+          m_civilPath(context.folders.newStudy / civilTable),
+          m_civil(m_civilPath),
           m_military(context.folders.newStudy / militaryTable) {}
 
 protected:
@@ -72,8 +76,9 @@ protected:
     // "\tN record(s) remained in '<civil>'.\n", or the line for none.
     std::string RemainedLine(int remained) const {
         const std::string name = m_civilPath.filename().string();
-        return remained > 0 ? "\t" + std::to_string(remained) + " record(s) remained in '" + name + "'.\n"
-                            : "\tNo additional records converted in '" + name + "'.\n";
+        return remained > 0
+                   ? "\t" + std::to_string(remained) + " record(s) remained in '" + name + "'.\n"
+                   : "\tNo additional records converted in '" + name + "'.\n";
     }
     std::string MilitaryName() const { return m_military.Path().filename().string(); }
 
@@ -98,11 +103,17 @@ public:
             if (kind == AircraftKind::Unknown) {
                 text += "\tThe noise identifier for the aircraft '" + id + "' is not valid.\n";
                 m_context.log.Line(text.c_str());
+                // The study keeps its military aircraft among the civil ones: not a success.
+                if (m_context.errors != nullptr)
+                    m_context.errors->AddStoppedStep(
+                        "The noise identifier for the aircraft '" + id +
+                        "' is not valid: the military aircraft of \"" + m_civilPath.string() +
+                        "\" were not moved to \"" + m_military.Path().string() + "\".");
                 return GiveUp();
             }
             if (kind == AircraftKind::Dropped) continue;
             const bool written = kind == AircraftKind::Civil ? Write(m_civil, id, "C", text)
-                                                              : Write(m_military, id, "M", text);
+                                                             : Write(m_military, id, "M", text);
             if (!written) return GiveUp();
             if (kind == AircraftKind::Military) m_moved.push_back(id);
         }
@@ -111,13 +122,14 @@ public:
 
 private:
     AircraftKind KindOf(const std::string& id, const std::string& noiseId) const {
-        const auto* renamed =
-            static_cast<const ConvPairItem*>(m_context.lists.RenamedNoiseIds.FindText(noiseId.c_str()));
+        const auto* renamed = static_cast<const ConvPairItem*>(
+            m_context.lists.RenamedNoiseIds.FindText(noiseId.c_str()));
         if (HasKey(m_context.standard.StdMilNoiseIds, noiseId) ||
             (renamed != nullptr && renamed->GetFlag(kNoiseMilitary) != 0)) {
-            const auto* change =
-                static_cast<const ConvListItem*>(m_context.lists.SubstitutionChanges.FindText(id.c_str()));
-            if (change == nullptr || change->GetFlag(kConvToMilitary) != 0) return AircraftKind::Military;
+            const auto* change = static_cast<const ConvListItem*>(
+                m_context.lists.SubstitutionChanges.FindText(id.c_str()));
+            if (change == nullptr || change->GetFlag(kConvToMilitary) != 0)
+                return AircraftKind::Military;
             return change->GetFlag(kConvToCivil) != 0 ? AircraftKind::Civil : AircraftKind::Dropped;
         }
         if (HasKey(m_context.standard.StdCivilNoiseIds, noiseId)) return AircraftKind::Civil;
@@ -130,7 +142,8 @@ private:
         Copy(table);
         if (FieldText(m_source, kOwnerField) != owner) {
             table.File().SetField(kOwnerField, owner);
-            text += "\tThe aircraft '" + id + "' was written into '" + table.Path().string() + "'.\n";
+            text +=
+                "\tThe aircraft '" + id + "' was written into '" + table.Path().string() + "'.\n";
         }
         return table.Append();
     }
@@ -148,7 +161,8 @@ private:
         }
         text += RemainedLine(remained);
         m_context.log.Line(text.c_str());
-        text = moved > 0 ? "\t" + std::to_string(moved) + " record(s) moved to '" + MilitaryName() + "'.\n"
+        text = moved > 0 ? "\t" + std::to_string(moved) + " record(s) moved to '" + MilitaryName() +
+                               "'.\n"
                          : "\tNo records moved to '" + MilitaryName() + "'.\n";
         m_context.log.Line(text.c_str());
         return 0;
@@ -170,9 +184,11 @@ public:
             const bool military = HasKey(m_context.newHeader.MilitaryAircraftIds, id);
             ConvertedTable& target = military ? m_military : m_civil;
             Copy(target);
-            const auto* conversion = static_cast<const ConvListItem*>(conversions.FindText(id.c_str()));
+            const auto* conversion =
+                static_cast<const ConvListItem*>(conversions.FindText(id.c_str()));
             if (military && conversion != nullptr) {
-                text += "\tThe identifier '" + id + "' was changed to '" + conversion->GetSlot(kConvNewId) + "'.\n";
+                text += "\tThe identifier '" + id + "' was changed to '" +
+                        conversion->GetSlot(kConvNewId) + "'.\n";
                 target.File().SetField(1, conversion->GetSlot(kConvNewId));
             }
             if (!target.Append()) return GiveUp();
@@ -182,7 +198,9 @@ public:
         if (!Close()) return -99;
         text += RemainedLine(remained);
         m_context.log.Line(text.c_str());
-        if (moved > 0) m_context.log.Line(("\t" + std::to_string(moved) + " moved to '" + MilitaryName() + "'.\n").c_str());
+        if (moved > 0)
+            m_context.log.Line(
+                ("\t" + std::to_string(moved) + " moved to '" + MilitaryName() + "'.\n").c_str());
         return 0;
     }
 };
@@ -190,20 +208,23 @@ public:
 // Only the rows of military aircraft are kept; every renamed row is logged.
 class MilitaryOperationsConverter : public TableConverter {
 public:
-    explicit MilitaryOperationsConverter(const ConversionStepContext& context) : m_context(context) {}
+    explicit MilitaryOperationsConverter(const ConversionStepContext& context)
+        : m_context(context) {}
 
     bool KeepRecord(const core::DbfFile& oldTable, std::string&) override {
         m_id = FieldText(oldTable, 1);
         m_newId.clear();
-        const auto* equal =
-            static_cast<const StdMatchItem*>(m_context.lists.matches.StdEqualAircraft.FindText(m_id.c_str()));
+        const auto* equal = static_cast<const StdMatchItem*>(
+            m_context.lists.matches.StdEqualAircraft.FindText(m_id.c_str()));
         const auto* conversion = static_cast<const ConvListItem*>(
             m_context.lists.aircraft.AircraftConversionList.FindText(m_id.c_str()));
-        if ((equal == nullptr || equal->GetFlag(kMatchMilitaryNoise) == 0) && conversion != nullptr) {
+        if ((equal == nullptr || equal->GetFlag(kMatchMilitaryNoise) == 0) &&
+            conversion != nullptr) {
             m_newId = conversion->GetSlot(kConvNewId);
             return conversion->GetFlag(kConvToMilitary) != 0;
         }
-        if (const ChangeItem* change = LastChangeOf(m_context.changes[kAircraftChanges], m_id.c_str()))
+        if (const ChangeItem* change =
+                LastChangeOf(m_context.changes[kAircraftChanges], m_id.c_str()))
             m_newId = change->GetSlot(kChangeNewId);
         return HasKey(m_context.newHeader.MilitaryAircraftIds, m_newId.empty() ? m_id : m_newId);
     }
@@ -224,7 +245,9 @@ private:
 
 }  // namespace
 
-int SplitMilitaryAircraft(const ConversionStepContext& context) { return MilitaryAircraftSplit(context).Run(); }
+int SplitMilitaryAircraft(const ConversionStepContext& context) {
+    return MilitaryAircraftSplit(context).Run();
+}
 
 int SplitMilitaryProfileRows(const ConversionStepContext& context, const std::string& civilTable,
                              const std::string& militaryTable) {

@@ -12,8 +12,9 @@ struct ConversionStepContext;
 
 // The converted aircraft.dbf split into itself and milacft.dbf. Both tables are put in place
 // together once every row went through: a row whose noise identifier is neither standard nor
-// the study's stops the step with -99, both tables and the aircraft lists as they were. 0,
-// or -99 (also a table that cannot be opened, made or written).
+// the study's stops the step with -99, both tables and the aircraft lists as they were, and is
+// one of the conversion's errors. 0, or -99 (also a table that cannot be opened, made or
+// written).
 int SplitMilitaryAircraft(const ConversionStepContext& context);
 
 // The converted profile or profile-point table `civilTable` split into itself and

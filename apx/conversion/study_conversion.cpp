@@ -197,7 +197,7 @@ private:
         if (result == kConverted) result = MakeOutputSetupFolders();
         if (result == kConverted) result = BuildLists();
         if (result != kConverted) return result;
-        RunSteps(errors.Uncounted(m_host.Identifiers()));
+        RunSteps(errors);
         return WriteStudyFiles();
     }
 
@@ -402,10 +402,13 @@ private:
     }
 
     // G to L: the converters; a failing one does not stop the conversion.
-    void RunSteps(IdentifierRequests* identifiers) {
-        const ConversionStepContext context{*m_log,      m_folders,   m_work->Path(), m_caseNames,
-                                            m_oldHeader, m_newHeader, m_changes,      m_standard,
-                                            m_lists,     identifiers};
+    void RunSteps(ConversionErrors& errors) {
+        const ConversionStepContext context{*m_log,         m_folders,
+                                            m_work->Path(), m_caseNames,
+                                            m_oldHeader,    m_newHeader,
+                                            m_changes,      m_standard,
+                                            m_lists,        errors.Uncounted(m_host.Identifiers()),
+                                            &errors};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
         for (int i = 0; i < m_caseNames.GetCount(); ++i)

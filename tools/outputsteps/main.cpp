@@ -14,7 +14,8 @@
 // output is never set up anew.
 // Exits 0 when every step succeeded; otherwise ends after the first step that failed, with
 // 1 and a line naming it: the run that did not compute the scenario, the output whose
-// contour layer was not written, the export that wrote no contour shapefile. The engines'
+// contour layer was not written or whose settings were not recorded (output.bin), the export
+// that wrote no contour shapefile. The engines'
 // consoles are the tool's.
 #include <QApplication>
 #include <cmath>
@@ -42,6 +43,7 @@
 #include "graph/output/output_view.h"
 #include "graph/res/graph_ids.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
 
@@ -99,6 +101,12 @@ bool Written(const fs::path& file, const std::optional<fs::file_time_type>& befo
 fs::path ContourLayer(const Arguments& a) {
     const std::optional<fs::path> folder = apx::cases::StudyChildFolder(a.output.c_str());
     return folder ? *folder / "_apx.bin" : fs::path();
+}
+
+// The study's record of the settings each output was prepared with.
+fs::path OutputRecords(CStudyApp& app) {
+    return fs::path(app.GetDocumentLists().GetStudyPath()) /
+           apx::platform::loadString(IDS_OUTPUT_BIN);
 }
 
 COutputSetupDoc* OutputSetups(CStudyApp& app) {
@@ -193,14 +201,20 @@ int Run(CStudyApp& app, const Arguments& a) {
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_SAVE_STUDY);
     // Output Graphics: the output prepared, then its window opened.
     apx::app::FrameOperations& operations = apx::app::FrameOperations::Current();
-    // The preparation names its output, prepared or not: the layer it writes tells.
+    // The preparation names its output, prepared or not: the layer it writes tells, and the
+    // record of the output's settings it writes last.
     const fs::path layer = ContourLayer(a);
     const std::optional<fs::file_time_type> oldLayer = LastWrite(layer);
+    const fs::path record = OutputRecords(app);
+    const std::optional<fs::file_time_type> oldRecord = LastWrite(record);
     const std::vector<CString> prepared =
         operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
     graph::output::ContourFileReader contours(graph::output::kNoisePieceBytes);
     if (prepared.empty() || !Written(layer, oldLayer) || !contours.Open(layer))
         return Fail("Output Graphics: the contour layer of " + a.output + " was not written");
+    if (!Written(record, oldRecord))
+        return Fail("Output Graphics: the settings of " + a.output + " were not recorded in " +
+                    record.string());
     app.SetOutputGraphicsDir(prepared.front());
     operations.OpenOutputGraphicsWindow(CString(a.output.c_str()));
     COutputVw* view = OutputWindow();

@@ -1,9 +1,11 @@
 // A scenario's result window open while its table is annualized again, by the result
-// command or by the scenario parameter window's OK: it shows what the table now holds.
+// command or by the scenario parameter window's OK: it shows what the table now holds. A
+// case change that removes the table closes its window.
 #include <gtest/gtest.h>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/views/apx_row_view.h"
+#include "apx/cases/scenario_form.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/result_docs.h"
 #include "apx/res/ids.h"
@@ -36,10 +38,22 @@ protected:
                     {std::string("HOSP01"), hospital},
                     {std::string("CHRC01"), 47.0}});
     }
-    // Output > Noise at Loc Points for SCEN1; the window it leaves active.
-    CAPXRowView* ShowLocationPoints() {
-        script_.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+    // The row of a list that shows the key, blank-padded or not; -1 when none does.
+    static int RowOf(CWnd* parent, int list, const std::string& key) {
+        const Strings rows = fwtest::ListRows(parent, list);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            CString text(rows[row].c_str());
+            text.TrimRight(' ');
+            if (text.str() == key) return static_cast<int>(row);
+        }
+        return -1;
+    }
+    // Output > Noise at Loc Points for the scenario; the window it leaves active.
+    CAPXRowView* ShowLocationPoints(const std::string& scenario = "SCEN1") {
+        script_.OnDialog([scenario](CDialog& d) {
+            const int row = RowOf(&d, IDC_SELECT_LIST, scenario);
+            ASSERT_GE(row, 0) << scenario;
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, row);
             fwtest::Click(&d, IDOK);
         });
         EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_NOISE_LOC_POINTS));
@@ -66,6 +80,17 @@ protected:
         int count = 0;
         for (CView* v : views)
             count += dynamic_cast<CNoiseLocDoc*>(v->GetDocument()) != nullptr ? 1 : 0;
+        return count;
+    }
+    // The windows open on the scenario's loc_nois.dbf.
+    int LocationWindowsOf(const std::string& scenario) {
+        std::vector<CView*> views;
+        app_.App().CollectViews(views, nullptr, CAPXRowView::GetThisClass());
+        const fs::path table = Study() / scenario / "loc_nois.dbf";
+        int count = 0;
+        for (CView* v : views)
+            if (auto* doc = dynamic_cast<CNoiseLocDoc*>(v->GetDocument()))
+                count += fs::path(doc->GetPathName().str()) == table ? 1 : 0;
         return count;
     }
     // The scenario parameter window of SCEN1 with its rows as stored, and its OK.
@@ -112,6 +137,70 @@ TEST_F(ResultWindow, FollowsTheTableAfterTheResultCommandAndAfterTheParameterWin
     EXPECT_EQ(LocationWindows(), 1);
     EXPECT_TRUE(Shown(*view).empty());
     EXPECT_TRUE(ReadTable(Study() / "SCEN1" / "loc_nois.dbf").empty());
+}
+
+// SCEN1 of CASE1 and CASE2 (each at 50 %, at the same levels), its location points on show
+// beside those of SCEN2 (CASE1 alone). Setup > Scenarios takes CASE2 out of SCEN1 and the user
+// lets its outputs go: SCEN1's tables go with them, and the window that showed one closes
+// rather than show rows no longer there. SCEN2's window stays as it was.
+TEST_F(ResultWindow, ClosesWhenACaseChangeRemovesTheScenariosTable) {
+    AddCases({"CASE2"});
+    WriteTable(Study() / "SCEN1" / "scen_par.dbf", "scen_par.dbf",
+               {{std::string("CASE1"), 50.0, 1.0, std::string("Y")},
+                {std::string("CASE2"), 50.0, 1.0, std::string("Y")}});
+    const std::vector<Row> levels = {{std::string("SCHL01"), 55.4},
+                                     {std::string("HOSP01"), 39.2},
+                                     {std::string("CHRC01"), 47.0}};
+    WriteTable(Study() / "SCEN1" / "BASE_CASE2_loc_nois.dbf", "loc_nois.dbf", levels);
+    fs::create_directories(Study() / "SCEN1" / "CASE2");
+    WriteTable(Study() / "SCEN1" / "CASE2" / "loc_nois.dbf", "loc_nois.dbf", levels);
+    AddScenario("SCEN2", "DNL", {{"CASE1", 100.0, 1.0}});
+    WriteTable(Study() / "SCEN2" / "BASE_CASE1_loc_nois.dbf", "loc_nois.dbf",
+               {{std::string("SCHL01"), 61.5}, {std::string("HOSP01"), 44.0}});
+    ASSERT_TRUE(Start());
+
+    CAPXRowView* changed = ShowLocationPoints("SCEN1");
+    ASSERT_NE(changed, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Shown(*changed), (Strings{"SCHL01   55.4", "HOSP01   39.2", "CHRC01   47.0"}));
+    CAPXRowView* other = ShowLocationPoints("SCEN2");
+    ASSERT_NE(other, nullptr) << testing::PrintToString(script_.Texts());
+    const Strings otherRows = {"SCHL01   61.5", "HOSP01   44.0"};
+    EXPECT_EQ(Shown(*other), otherRows);
+    ASSERT_TRUE(fs::exists(Study() / "SCEN1" / "loc_nois.dbf"));
+    changed->GetParentFrame()->MoveWindow(0, 0, 360, 220);
+    other->GetParentFrame()->MoveWindow(370, 0, 360, 220);
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_SCENARIOS));
+    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+    auto* form = child != nullptr ? dynamic_cast<CScenarioForm*>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(form, nullptr) << testing::PrintToString(script_.Texts());
+    CRect frame;
+    child->GetWindowRect(&frame);
+    child->MoveWindow(0, 230, frame.Width(), frame.Height());
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_before_case_change").isEmpty());
+    fwtest::ClickRow(form, CAPXFormView::kRecordList,
+                     RowOf(form, CAPXFormView::kRecordList, "SCEN1"));
+    ASSERT_GE(RowOf(form, IDC_SCEN_CASES, "CASE1"), 0);
+    const int leaving = RowOf(form, IDC_SCEN_CASES, "CASE2");
+    ASSERT_GE(leaving, 0) << testing::PrintToString(fwtest::ListRows(form, IDC_SCEN_CASES));
+    fwtest::ClickRow(form, IDC_SCEN_CASES, leaving);
+    fwtest::Click(form, IDC_REMOVE);
+    script_.Answer(IDOK).Answer(IDYES);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    ASSERT_EQ(script_.Messages().size(), 2u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(script_.Messages()[1].text.rfind(
+                  "The case \"CASE2\" is no longer part of this scenario.", 0),
+              0u);
+
+    // The table and the case's copies are gone, and so is the window of the table.
+    EXPECT_FALSE(fs::exists(Study() / "SCEN1" / "loc_nois.dbf"));
+    EXPECT_FALSE(fs::exists(Study() / "SCEN1" / "CASE2"));
+    EXPECT_EQ(LocationWindowsOf("SCEN1"), 0);
+    ASSERT_EQ(LocationWindowsOf("SCEN2"), 1);
+    EXPECT_EQ(Shown(*other), otherRows);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_case_removed").isEmpty());
 }
 
 }  // namespace

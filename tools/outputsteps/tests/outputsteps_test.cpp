@@ -1,8 +1,10 @@
 // Runs the built outputsteps on a copy of the demo study.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,46 @@ TEST_F(OutputSteps, EndsWithAFailureWhenTheOutputIsNotContoured) {
         << run.out;
     EXPECT_FALSE(Has(run, "Finished exporting")) << run.out;
     EXPECT_FALSE(fs::exists(shapes_ / "Noise-Contours.shp"));
+}
+
+// One record of a study's output.bin: the output of one scenario, DNL from 60 to 70 by 5
+// (texts blank-padded as the output table holds them, little-endian numbers).
+std::string OutputBinRecord(const std::string& output) {
+    std::string bytes;
+    const auto text = [&bytes](std::string value, std::int32_t width) {
+        value.resize(static_cast<size_t>(width), ' ');
+        bytes.append(reinterpret_cast<const char*>(&width), sizeof width);
+        bytes += value;
+    };
+    text(output, 40);
+    text("DNL", 6);
+    bytes += 'S';
+    text("SCEN1", 40);
+    for (int slot = 2; slot <= 5; ++slot) text("-NONE-", 40);
+    for (const float level : {60.0f, 70.0f, 5.0f})
+        bytes.append(reinterpret_cast<const char*>(&level), sizeof level);
+    return bytes;
+}
+
+// The study's output.bin cannot be replaced (a folder stands where its new copy is written):
+// the preparation says so in its box, and the tool ends with 1 naming the step, exporting
+// nothing. output.bin stays byte for byte as it was.
+TEST_F(OutputSteps, EndsWithAFailureWhenTheOutputsSettingsCannotBeRecorded) {
+    const std::string record = OutputBinRecord("OUT0");
+    ASSERT_EQ(record.size(), 287u);
+    std::ofstream(study_ / "output.bin", std::ios::binary) << record;
+    fs::create_directories(study_ / "tempoutput.bin" / "kept");
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run, "  [ERROR] Unable to create output.bin file.\n")) << run.out;
+    EXPECT_TRUE(
+        Has(run, "outputsteps: Output Graphics: the settings of OUT1 were not recorded in " +
+                     (study_ / "output.bin").string() + "\n"))
+        << run.out;
+    EXPECT_FALSE(Has(run, "== Export as ShapeFile")) << run.out;
+    EXPECT_FALSE(fs::exists(shapes_ / "Noise-Contours.shp"));
+    EXPECT_EQ(apx::testing::readFile(study_ / "output.bin"), record);
 }
 
 // A count the table's form cannot hold (an EVENING count of nan in ops_flt.dbf) ends the run

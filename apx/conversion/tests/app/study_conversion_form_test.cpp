@@ -277,6 +277,44 @@ TEST_F(StudyConversionInProgram, ACutTableIsNamedByTheClosingBoxAndTheLog) {
     EXPECT_EQ(apx::testing::readFilesBelow(old), before);
 }
 
+// An aircraft of the older study whose noise identifier is neither standard nor the study's:
+// the split of the military aircraft stops there, which only a line of its log block tells.
+// The conversion counts it among its errors: the closing box and the end of the log name it,
+// and nothing says the study was converted successfully. The copy opens.
+TEST_F(StudyConversionInProgram, AMilitarySplitThatStopsIsNamedAndNoSuccessIsSaid) {
+    namespace ct = apx::conversion::testing;
+    ct::WriteBytes(old / "study.apx", ct::HeaderBytes(ct::OlderStudyHeader(
+                                          "JETLG1, JETSM1, TPROP1, PISTN1, OWNX", "SUBJT1")));
+    ct::WriteTable(old / "aircraft.dbf", ct::kDemoAircraft + ct::OldAircraftRow("OWNX", "NOSUCH"));
+    // The notice, the copy question, renaming the demo's own SUBJT1, the closing box.
+    OpenOld({IDOK, IDNO, IDYES, IDOK});
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    const std::string error =
+        "The noise identifier for the aircraft 'OWNX' is not valid: the military "
+        "aircraft of \"" +
+        (converted / "aircraft.dbf").string() + "\" were not moved to \"" +
+        (converted / "milacft.dbf").string() + "\".";
+    const std::vector<std::string> texts = script.Texts();
+    ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+    EXPECT_EQ(
+        texts[3],
+        "WARNING|The conversion of your study to APX 7.0 finished with 1 error(s). These tables "
+        "were not converted, or not converted whole:\n" +
+            error + "\nThe conversion log is \"" + (converted / "version.txt").string() + "\".");
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("successfully"), std::string::npos) << text;
+
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    EXPECT_NE(log.find("\tThe noise identifier for the aircraft 'OWNX' is not valid.\r\n"),
+              std::string::npos)
+        << log;
+    const std::string end = "**********************************\r\n\t" + error +
+                            "\r\n\r\nYour study was converted to APX 7.0 with 1 error(s).";
+    ASSERT_NE(log.find(end), std::string::npos) << log;
+    EXPECT_LE(log.size() - log.find(end), end.size() + 2) << "the last lines";
+    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+}
+
 // A conversion that fails removes its new folder; its log is saved in the data folder, never
 // beside the older study, and closes without asking to be saved again. The log names the
 // errors that made it fail, each once, and no file of the folder that is gone; the failure box
