@@ -144,6 +144,34 @@ TEST(OperationsRun, ACountTooWideForItsFieldKeepsTheEarlierTable) {
     EXPECT_EQ(readText(table), earlier);
 }
 
+// Group percents missing for the arrivals of both groups: the run ends with -5 and an error
+// line for each group, and the case keeps its earlier calculated operations byte for byte
+// rather than a table short of the airport arrivals.
+TEST(OperationsRun, MissingGroupPercentsKeepTheEarlierTable) {
+    fs::path study = demoCopy();
+    const fs::path table = study / "CASE1" / "ops_calc.dbf";
+    ASSERT_EQ(runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"}).status, 0);
+    const std::string earlier = readText(table);
+    ASSERT_FALSE(earlier.empty());
+    writeTable(
+        study / "CASE1" / "grp_pct.dbf", kGrpPctLayout,
+        {"JETS|27|D|DW|STANDARD|70.00|70.00|50.00", "JETS|09|D|DE|STANDARD|30.00|30.00|50.00",
+         "PROPS|22|D|D22|STANDARD|100.00|100.00|100.00"});
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 251) << run.console;  // -5
+    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS\n"));
+    const std::string messages = errorFileOf(study);
+    for (const char* group : {"JETS-A", "PROPS-A"})
+        EXPECT_TRUE(
+            contains(messages, std::string("E> Cannot find group percents for group-operation ") +
+                                   group + " in case CASE1"))
+            << group << "\n"
+            << messages;
+    EXPECT_EQ(readText(table), earlier);
+    for (const auto& e : fs::directory_iterator(study / "CASE1"))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
 TEST(OperationsRun, WarningsOnlyEndWithOne) {
     // The study's substitution record wins over the system's: members 60 and 30 are
     // renormalized to 66.67 and 33.33.
