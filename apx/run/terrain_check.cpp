@@ -23,8 +23,9 @@ namespace {
 
 constexpr const char* kLineOfSightWait = "Checking Terrain Coverage for Line-of-Sight Blockage...";
 
-const TerrainCheckCalls kLibraryCalls{elevscan::LoadDLL, elevscan::UnloadDLL, elevscan::CheckTerrainData,
-                                      elevscan::Check_LOS_TerrainData, elevscan::DeleteTerrainFilesTxt};
+const TerrainCheckCalls kLibraryCalls{elevscan::LoadDLL, elevscan::UnloadDLL,
+                                      elevscan::CheckTerrainData, elevscan::Check_LOS_TerrainData,
+                                      elevscan::DeleteTerrainFilesTxt};
 const TerrainCheckCalls* g_calls = &kLibraryCalls;
 
 std::string WithSeparator(std::string folder) {
@@ -36,28 +37,32 @@ std::string WithSeparator(std::string folder) {
 void FillStudyHeader(elevscan::TerrainStudyHeader& h, const StudyHeader& study) {
     h.version = static_cast<std::int16_t>(study.version);
     h.units = static_cast<std::int16_t>(study.units);
-    h.description = study.description.str().substr(0, elevscan::TerrainStudyHeader::kMaxDescription);
+    h.description =
+        study.description.str().substr(0, elevscan::TerrainStudyHeader::kMaxDescription);
     h.airport = study.airport.str().substr(0, elevscan::TerrainStudyHeader::kMaxAirport);
     h.latitude = study.origin.lat * 180.0 / std::numbers::pi;
     h.longitude = study.origin.lon * 180.0 / std::numbers::pi;
     h.elevation = study.elevation;
 }
 
-char Switch(int value) { return cases::CodeAt(core::CodeListId::YesNo, value == 1 ? 0 : 1); }
+// The library takes a point set's switch as a letter: 'Y' for a set the scenario computes.
+char Switch(int value) { return value == 1 ? 'Y' : 'N'; }
 
 // The plain check takes 3CD, GridFloat and DEM terrain and the two fill-in formats.
 bool TakesPlainCheck(char letter) { return std::string("YCFIJ").find(letter) != std::string::npos; }
 
-int CheckLineOfSight(RunManager& manager, const CString& id, const elevscan::TerrainStudyHeader& header,
+int CheckLineOfSight(RunManager& manager, const CString& id,
+                     const elevscan::TerrainStudyHeader& header,
                      const elevscan::TerrainScenario& scenario, const std::string& terrainDir,
                      const std::string& studyDir) {
     ::CScenarioDoc* doc = ScenarioDocument();
-    const std::vector<std::string> caseNames = doc != nullptr ? doc->GetScenarioCases(id) : std::vector<std::string>{};
+    const std::vector<std::string> caseNames =
+        doc != nullptr ? doc->GetScenarioCases(id) : std::vector<std::string>{};
     CWaitCursor cursor;
     std::unique_ptr<CDialog> wait = manager.ShowMessageWindow(kLineOfSightWait, AfxGetMainWnd());
     elevscan::PauseBeforeResults();
-    const int passed = TerrainChecks().checkLineOfSight(&caseNames, terrainDir, &header, &scenario, studyDir,
-                                                        WithSeparator(app::ProgramFolder()));
+    const int passed = TerrainChecks().checkLineOfSight(
+        &caseNames, terrainDir, &header, &scenario, studyDir, WithSeparator(app::ProgramFolder()));
     if (wait) wait->DestroyWindow();
     return passed;
 }
@@ -65,7 +70,9 @@ int CheckLineOfSight(RunManager& manager, const CString& id, const elevscan::Ter
 }  // namespace
 
 const TerrainCheckCalls& TerrainChecks() { return *g_calls; }
-void SetTerrainCheckCalls(const TerrainCheckCalls* calls) { g_calls = calls != nullptr ? calls : &kLibraryCalls; }
+void SetTerrainCheckCalls(const TerrainCheckCalls* calls) {
+    g_calls = calls != nullptr ? calls : &kLibraryCalls;
+}
 
 std::string StudyTerrainFolder() {
     const StudyHeader* study = app::OpenStudyHeader();
@@ -82,7 +89,8 @@ void DeleteFillInTerrain() {
 BOOL RunManager::CheckScenarioTerrain(const CString& scenario) {
     BOOL result = TRUE;
     ::CScenarioDoc* doc = ScenarioDocument();
-    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
     if (record == nullptr || record->terrain == kNoTerrain) return TRUE;
     int loaded = 0;
     if (TerrainChecks().loadDLL(&loaded) != 0) {
@@ -97,8 +105,9 @@ BOOL RunManager::CheckScenarioTerrain(const CString& scenario) {
     const auto& g = record->gridSwitches;
     const char terrain = cases::CodeAt(core::CodeListId::TerrainOptions, record->terrain);
     const auto* item = new elevscan::TerrainScenario(
-        Trimmed(scenario), record->runType, cases::CodeAt(core::CodeListId::ContourOptions, record->contour),
-        Switch(g[kDoStandard]), Switch(g[kDoDetailed]), Switch(g[kDoPopulation]), Switch(g[kDoLocation]), terrain,
+        Trimmed(scenario), record->runType,
+        cases::CodeAt(core::CodeListId::ContourOptions, record->contour), Switch(g[kDoStandard]),
+        Switch(g[kDoDetailed]), Switch(g[kDoPopulation]), Switch(g[kDoLocation]), terrain,
         record->fillIn, &list);
     const std::string terrainDir = StudyTerrainFolder();
     const std::string studyDir = WithSeparator(cases::StudyFolder().string());

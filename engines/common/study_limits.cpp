@@ -45,7 +45,7 @@ std::optional<std::string> atmosphere(float temperature, float pressure, float h
     return outside("humidity", humidity, kHumidity);
 }
 
-// The scenario form's contouring values and the fill-in elevation as the table holds them.
+// The scenario form's contouring values, and the fill-in elevation as the header carries it.
 std::optional<std::string> scenarioOutsideStudy(const PthHeader& h) {
     if (auto why =
             outside("refinement", static_cast<double>(h.rs_refine), core::ScenarioRefinement()))
@@ -55,7 +55,7 @@ std::optional<std::string> scenarioOutsideStudy(const PthHeader& h) {
     if (auto why = outside("high cut-off", h.max_level, core::RealFormat53)) return why;
     return core::OutsideStudyRanges("no-data terrain elevation",
                                     static_cast<double>(h.nodata_terrain_elev),
-                                    core::ScenarioFillInElevation());
+                                    core::HeaderFillInElevation());
 }
 
 // The metric form's multipliers and time constant, 10 log T.

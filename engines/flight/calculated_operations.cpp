@@ -106,11 +106,13 @@ void expandGroupOperation(Global& global, Case& c, const AirportOperation& input
     }
 }
 
-void expandAirportOperation(Global& global, Case& c, const AirportOperation& input) {
+// False when a member could not be expanded (said in an error line).
+bool expandAirportOperation(Global& global, Case& c, const AirportOperation& input) {
+    bool whole = true;
     for (const Member& member : membersOf(input)) {
         if (!member.aircraft->group) {
             global.errorLine("There is no group for aircraft", member.aircraft->key);
-            return;
+            return false;
         }
         const std::string key = member.aircraft->group->key + "-" + input.operation;
         const GroupOperation* groupOperation = c.groupOperations.find(key);
@@ -118,10 +120,12 @@ void expandAirportOperation(Global& global, Case& c, const AirportOperation& inp
             global.errorLine(
                 formatted("Cannot find group percents for group-operation %s in case", key.c_str()),
                 c.name());
+            whole = false;
             continue;
         }
         expandGroupOperation(global, c, input, member, *groupOperation);
     }
+    return whole;
 }
 
 // A text that its field would cut is refused: read back, a cut identifier could merge
@@ -184,13 +188,13 @@ bool computeCaseOperations(Global& global, Study&, Case& c) {
     if (!createTable(global, table, c)) return false;
     for (const FlightOperationInput& input : c.flightOperationInputs)
         expandFlightOperation(c, input);
-    for (const AirportOperation& input : c.airportOperations)
-        expandAirportOperation(global, c, input);
     bool whole = true;
+    for (const AirportOperation& input : c.airportOperations)
+        whole = expandAirportOperation(global, c, input) && whole;
     for (const CalculatedOperation& row : c.calculatedOperations)
         whole = writeRow(global, table, row) && whole;
-    // A table that could not be written whole must not pass for the case's operations: the
-    // earlier one stays.
+    // A table short of operations that could not be expanded or written must not pass for the
+    // case's operations: the earlier one stays.
     const std::string path = table.path();
     if (!whole)
         table.abandon();

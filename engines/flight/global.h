@@ -62,6 +62,11 @@ public:
     const std::string& boundaryFile() const { return boundaryFile_; }
     const std::string& userSpectraPath() const { return userSpectraPath_; }
 
+    // Whether the study holds its own units in metres (study.apx), as its tables hold the
+    // values the forms store as typed.
+    bool metricStudy() const { return metricStudy_; }
+    void setMetricStudy(bool metric) { metricStudy_ = metric; }
+
     bool computeFlightPaths() const { return computeFlightPaths_; }
     bool writeProfilePoints() const { return writeProfilePoints_; }
     bool stopAfterCalculatedOperations() const { return stopAfterCalculatedOperations_; }
@@ -101,6 +106,7 @@ private:
     std::string boundaryFile_ = "???";
     std::string userSpectraPath_ = "???";
 
+    bool metricStudy_ = false;
     bool computeFlightPaths_ = false;
     bool writeProfilePoints_ = false;
     bool stopAfterCalculatedOperations_ = false;

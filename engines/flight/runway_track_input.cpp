@@ -246,7 +246,7 @@ bool Track::ReadDbf(Global& global, Study& study) {
 
 int readTrackSegments(Global& global, Study& study) {
     std::map<Track*, int> expected;
-    bool outOfOrder = false;
+    bool outOfOrder = false, refused = false;
     const bool opened = readStudyTable(global, kSegmentTable, [&](InputTable& table) {
         Track* track = trackOfRecord(table, study, global);
         if (!track || !track->read) return;
@@ -261,6 +261,7 @@ int readTrackSegments(Global& global, Study& study) {
             addTrackPoint(*track, study, table.real(7), table.real(8), dropped, global);
         if (number != next && !dropped) outOfOrder = true;
         ++next;
+        refused = refused || table.refusedAny();
     });
     if (!opened) return -1;
     for (Track& track : study.vectorTracks) {
@@ -276,7 +277,9 @@ int readTrackSegments(Global& global, Study& study) {
         for (Track& track : end.tracks)
             if (track.read) track.checkSegments(global);
     }
-    if (!outOfOrder) return 0;
+    // A table with a number refused is left as it is: rewritten, the number would be the one
+    // it was read as, and the run ends on the refusal anyway.
+    if (!outOfOrder || refused) return 0;
     forEachTrack(study, [](Track& track) {
         track.points.clear();
         track.segments.clear();

@@ -146,6 +146,7 @@ bool Study::readHeader(Global& global) {
         return false;
     }
     units = unitsWord;
+    global.setMetricStudy(units == 1);
     airportId.assign(id, std::min<size_t>(idLength, 4));
     airportId.resize(airportId.find('\0') == std::string::npos ? airportId.size()
                                                                : airportId.find('\0'));

@@ -12,6 +12,17 @@
 
 namespace apx::flight {
 
+namespace {
+
+// Digits after an optional sign, or a blank field (no digits, read as 0).
+bool isWholeNumberText(std::string_view text) {
+    if (text == " ") return true;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string formatted(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -44,6 +55,8 @@ bool InputTable::open(const std::string& folder, std::string_view name) {
     // The system data are the program's own; only the study's tables are held to its forms.
     form_ = folder == global_.word(Global::kSysDataWord) ? nullptr
                                                          : apx::core::FindStudyTableForm(name);
+    metricStudy_ = global_.metricStudy();
+    refused_ = false;
     sendTableMessagesTo(table_, global_);
     return table_.open(apx::engines::DbfTable::kRead, path_);
 }
@@ -59,7 +72,7 @@ std::string InputTable::upperText(int field) const { return upperCase(text(field
 double InputTable::real(int field) const {
     const double value = table_.get_real(field);
     if (!table_.holds(field, value)) {
-        refuseNumber(field);
+        refuseNumber(field, "Bad number");
         return 0;
     }
     checkRange(field, value);
@@ -69,7 +82,12 @@ double InputTable::real(int field) const {
 int InputTable::integer(int field) const {
     const double value = table_.get_real(field);
     if (!table_.holds(field, value) || value < INT32_MIN || value > INT32_MAX) {
-        refuseNumber(field);
+        refuseNumber(field, "Bad number");
+        return 0;
+    }
+    // The whole number the text starts with is not the number it reads as.
+    if (!isWholeNumberText(text(field))) {
+        refuseNumber(field, "Not a whole number");
         return 0;
     }
     checkRange(field, value);
@@ -80,8 +98,9 @@ std::string InputTable::fieldName(int field) const {
     return field >= 1 && field <= table_.field_count() ? table_.field(field).name_text() : "";
 }
 
-void InputTable::refuseNumber(int field) const {
-    global_.errorLine(formatted("Bad number '%s' in record %d field %d (%s) in file",
+void InputTable::refuseNumber(int field, const char* what) const {
+    refused_ = true;
+    global_.errorLine(formatted("%s '%s' in record %d field %d (%s) in file", what,
                                 text(field).c_str(), index_ + 1, field, fieldName(field).c_str()),
                       path_);
 }
@@ -92,10 +111,12 @@ void InputTable::checkRange(int field, double value) const {
     const apx::core::StudyTableField* form = form_ ? form_->Field(field) : nullptr;
     if (!form) return;
     const std::string name = fieldName(field);
-    if (const auto why = apx::core::OutsideStudyRanges(name, value, form->ranges))
-        global_.errorLine(formatted("Value no form accepts in record %d field %d (%s) in file",
-                                    index_ + 1, field, name.c_str()),
-                          path_ + ": " + *why);
+    const auto why = apx::core::OutsideStudyRanges(name, value, form->RangesIn(metricStudy_));
+    if (!why) return;
+    refused_ = true;
+    global_.errorLine(formatted("Value no form accepts in record %d field %d (%s) in file",
+                                index_ + 1, field, name.c_str()),
+                      path_ + ": " + *why);
 }
 
 bool InputTable::check(const Enum& list, int field) const {

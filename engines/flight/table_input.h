@@ -32,8 +32,9 @@ std::string tablePath(const std::string& folder, std::string_view name);
 // read them (0 when empty), a code as the field's first character. A number that is not
 // finite, or that the field's form cannot hold (too wide once printed with its decimals, or
 // a whole number beyond the engine's), is an error line naming the record, the field and
-// the file, and reads as 0. A number of the study's own tables (not the system data) outside
-// the range its form accepts is an error line naming the same and the range.
+// the file, and reads as 0; so is a whole number whose text is not one ("0.6", "1e1"). A
+// number of the study's own tables (not the system data) outside the range its form accepts
+// in the study's units is an error line naming the same and the range.
 class InputTable {
 public:
     explicit InputTable(Global& global) : global_(global) {}
@@ -54,9 +55,11 @@ public:
     // Whether the field's code is in `list`; an error line naming record, field and file
     // when it is not.
     bool check(const Enum& list, int field) const;
+    // Whether a number of the records read so far was refused.
+    bool refusedAny() const { return refused_; }
 
 private:
-    void refuseNumber(int field) const;
+    void refuseNumber(int field, const char* what) const;
     void checkRange(int field, double value) const;
     std::string fieldName(int field) const;
 
@@ -65,6 +68,8 @@ private:
     std::string path_;
     int index_ = -1;
     const apx::core::StudyTableForm* form_ = nullptr;
+    bool metricStudy_ = false;
+    mutable bool refused_ = false;
 };
 
 using RowReader = std::function<void(InputTable&)>;

@@ -72,17 +72,35 @@ TEST(StudyRanges, HalfAUnitOfTheLastShownDigitAtBothBounds) {
               "count -1 is not within 1 to 999");
 }
 
-// The fill-in elevation is held in whole metres: -600 ft is -182.88 m, which the form's
-// conversion cuts to -182 and a metric form rounds to -183; 30000 ft is 9144 m. Without
-// fill-in terrain the field holds -9999.
-TEST(StudyRanges, TheScenarioHoldsItsFillInElevationInMetres) {
-    const auto fillIn = ScenarioFillInElevation();
-    ASSERT_EQ(fillIn.size(), 2u);
-    EXPECT_EQ(fillIn[0], (StudyRange{-9999.0, -9999.0, 0}));
-    EXPECT_EQ(fillIn[1], (StudyRange{-183.0, 9144.0, 0}));
-    EXPECT_EQ(OutsideStudyRanges("fill-in", -600.0, fillIn).value_or(""),
+// The scenario table holds the fill-in elevation as the run options form takes it, in the
+// study's units: -600 to 30000 ft, or in metres what the form, converting to feet and rounding,
+// takes: -183 m (-600.4 ft) to 9144 m (30000.0 ft), not -184 m (-603.7 ft) or 9145 m
+// (30003.3 ft). The flight-path header carries whole metres: -600 ft cut toward zero is
+// -182 m, and -9999 without fill-in terrain.
+TEST(StudyRanges, TheFillInElevationIsHeldInTheStudysUnitsAndCarriedInMetres) {
+    EXPECT_EQ(ScenarioFillInElevation(false), (StudyRange{-600.0, 30000.0, 0}));
+    EXPECT_EQ(ScenarioFillInElevation(true), (StudyRange{-183.0, 9144.0, 0}));
+    const StudyTableField* table = FindStudyTableForm("scenario.dbf")->Field(37);
+    ASSERT_NE(table, nullptr);
+    const auto outside = [&](bool metric, double value) {
+        return OutsideStudyRanges("FILL_ELEV", value, table->RangesIn(metric)).value_or("");
+    };
+    EXPECT_EQ(outside(false, 30000.0), "");
+    EXPECT_EQ(outside(false, -600.0), "");
+    EXPECT_EQ(outside(false, 30001.0), "FILL_ELEV 30001 is not within -600 to 30000");
+    EXPECT_EQ(outside(false, -9999.0), "FILL_ELEV -9999 is not within -600 to 30000");
+    EXPECT_EQ(outside(true, 9144.0), "");
+    EXPECT_EQ(outside(true, -183.0), "");
+    EXPECT_EQ(outside(true, 9145.0), "FILL_ELEV 9145 is not within -183 to 9144");
+    EXPECT_EQ(outside(true, -184.0), "FILL_ELEV -184 is not within -183 to 9144");
+
+    const auto header = HeaderFillInElevation();
+    ASSERT_EQ(header.size(), 2u);
+    EXPECT_EQ(header[0], (StudyRange{-9999.0, -9999.0, 0}));
+    EXPECT_EQ(header[1], (StudyRange{-183.0, 9144.0, 0}));
+    EXPECT_EQ(OutsideStudyRanges("fill-in", -600.0, header).value_or(""),
               "fill-in -600 is not within -9999 or -183 to 9144");
-    EXPECT_EQ(OutsideStudyRanges("fill-in", -9999.0, fillIn), std::nullopt);
+    EXPECT_EQ(OutsideStudyRanges("fill-in", -9999.0, header), std::nullopt);
     EXPECT_EQ(ScenarioRefinement(), (StudyRange{0.0, 14.0, 0}));
 }
 

@@ -43,6 +43,18 @@ double OuterMetres(double feet, bool low) {
     return low ? std::min(cut, rounded) : std::max(cut, rounded);
 }
 
+// The whole metres a metric study's form takes at a bound in feet: it converts what is typed
+// to feet, rounded, before it tests the bound.
+double MetricFormBound(int feet, bool low) {
+    const auto inFeet = [](int metres) { return ConvertUnitsRounded(metres, kUnitM, kUnitFt); };
+    int metres = static_cast<int>(std::lround(ConvertUnits(feet, kUnitFt, kUnitM)));
+    const int outward = low ? -1 : 1;
+    const auto taken = [&](int m) { return low ? inFeet(m) >= feet : inFeet(m) <= feet; };
+    while (taken(metres + outward)) metres += outward;
+    while (!taken(metres)) metres -= outward;
+    return metres;
+}
+
 }  // namespace
 
 StudyRange RangeOf(const FieldFormat& format) {
@@ -89,7 +101,13 @@ StudyRange StudyCentreLongitude() { return RangeOf(LongitudeFormat); }
 
 StudyRange ScenarioRefinement() { return {0.0, static_cast<double>(IntFormat7.GetMax()), 0}; }
 
-std::span<const StudyRange> ScenarioFillInElevation() {
+StudyRange ScenarioFillInElevation(bool metricStudy) {
+    if (!metricStudy) return RangeOf(IntFormat12);
+    return {MetricFormBound(IntFormat12.GetMin(), true),
+            MetricFormBound(IntFormat12.GetMax(), false), 0};
+}
+
+std::span<const StudyRange> HeaderFillInElevation() {
     static const std::array<StudyRange, 2> ranges = {
         StudyRange{-9999.0, -9999.0, 0}, StudyRange{OuterMetres(IntFormat12.GetMin(), true),
                                                     OuterMetres(IntFormat12.GetMax(), false), 0}};

@@ -48,9 +48,13 @@ StudyRange StudyCentreLongitude();
 // scenario without recursive contours read as 0 (the noise engine raises what is below the
 // form's lowest level to it).
 StudyRange ScenarioRefinement();
-// The scenario's fill-in elevation as its table holds it: -9999 without fill-in terrain, else
-// the form's range in whole metres, converted and cut toward zero from feet or rounded as a
-// metric study's form rounds its limits.
-std::span<const StudyRange> ScenarioFillInElevation();
+// The scenario's fill-in elevation as its table holds it: as typed into the run options form,
+// in the study's units: -600 to 30000 ft, or the whole metres a metric study's form takes
+// (converted to feet and rounded, within those bounds).
+StudyRange ScenarioFillInElevation(bool metricStudy);
+// The fill-in elevation the flight-path header carries: -9999 without fill-in terrain, else
+// whole metres, from a study in feet converted and cut toward zero, from one in metres as
+// typed.
+std::span<const StudyRange> HeaderFillInElevation();
 
 }  // namespace apx::core

@@ -21,12 +21,18 @@ std::vector<StudyRange> RangesOf(const std::vector<const FieldFormat*>& formats)
 
 StudyTableField Of(int field, std::vector<const FieldFormat*> formats) {
     std::vector<StudyRange> ranges = RangesOf(formats);
-    return {field, std::move(formats), std::move(ranges)};
+    return {field, std::move(formats), std::move(ranges), {}};
 }
 
 // A value the table holds in a form of its own, not as the form shows it.
 StudyTableField Own(int field, const FieldFormat& shown, std::span<const StudyRange> held) {
-    return {field, {&shown}, {held.begin(), held.end()}};
+    return {field, {&shown}, {held.begin(), held.end()}, {}};
+}
+
+// A value the form stores as typed in the study's units.
+StudyTableField InStudyUnits(int field, const FieldFormat& shown, StudyRange feet,
+                             StudyRange metres) {
+    return {field, {&shown}, {feet}, {metres}};
 }
 
 // Fields first to last, one format each.
@@ -100,7 +106,10 @@ std::vector<StudyTableForm> MakeForms() {
         {"scenario.dbf",
          Fields({Own(13, IntFormat7, std::span(&refinement, 1)), Of(14, {&RealFormat46}),
                  Of(15, {&RealFormat52}), Of(16, {&RealFormat53}),
-                 Own(37, IntFormat12, ScenarioFillInElevation()), Of(41, {&RealFormat54})})},
+                 InStudyUnits(37, IntFormat12, ScenarioFillInElevation(false),
+                              ScenarioFillInElevation(true)),
+                 // The spacing is checked as typed against the same bounds in either units.
+                 Of(41, {&RealFormat54})})},
         {"metric.dbf", Fields({Of(4, {&RealFormat41}), Of(5, {&RealFormat41}),
                                Of(6, {&RealFormat41}), Of(7, {&RealFormat12})})},
         {"grid.dbf", Fields({Of(3, {&RealFormat37}), Of(4, {&RealFormat37}), Of(5, {&RealFormat35}),

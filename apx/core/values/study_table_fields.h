@@ -20,6 +20,13 @@ struct StudyTableField {
     // What the field may hold: the formats' ranges, or for a value the table holds in a form
     // of its own (in other units, or blank), the ranges of that.
     std::vector<StudyRange> ranges;
+    // In a study in metres, for a value the form stores as typed in the study's units: what
+    // the field may hold there. Empty where the table holds the same in every study.
+    std::vector<StudyRange> metricRanges;
+
+    std::span<const StudyRange> RangesIn(bool metricStudy) const {
+        return metricStudy && !metricRanges.empty() ? metricRanges : ranges;
+    }
 };
 
 struct StudyTableForm {

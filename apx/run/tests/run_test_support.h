@@ -82,18 +82,26 @@ inline int AppendCase(const std::filesystem::path& study, const std::string& id,
                    id + " '" + description + "' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0");
 }
 
+// The scenario's stored grid `name` changed in place by `change`; false without it.
+template <class Change>
+bool ChangeStoredGrid(const char* scenario, const char* name, Change change) {
+    CStaticDoc* grids = cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, scenario);
+    if (grids == nullptr) return false;
+    auto* grid = const_cast<cases::CGrid*>(
+        dynamic_cast<const cases::CGrid*>(FindStoredRecord<cases::CTGrid>(*grids, name)));
+    if (grid == nullptr) return false;
+    change(*grid);
+    grids->SetModifiedFlag(TRUE);
+    return true;
+}
+
 // The scenario's contour grid made 4 nmi square about the origin, so that a run's contouring
 // is short where the test checks something else.
 inline bool ShrinkContourGrid(const char* scenario = "SCEN1") {
-    CStaticDoc* grids = cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, scenario);
-    if (grids == nullptr) return false;
-    auto* contour = const_cast<cases::CGrid*>(
-        dynamic_cast<const cases::CGrid*>(FindStoredRecord<cases::CTGrid>(*grids, "CONTOUR")));
-    if (contour == nullptr) return false;
-    contour->x = contour->y = -2.0f;
-    contour->distanceI = contour->distanceJ = 4.0f;
-    grids->SetModifiedFlag(TRUE);
-    return true;
+    return ChangeStoredGrid(scenario, "CONTOUR", [](cases::CGrid& contour) {
+        contour.x = contour.y = -2.0f;
+        contour.distanceI = contour.distanceJ = 4.0f;
+    });
 }
 
 // The stand-in run server (runserver) playing `script`, with `options` added to its

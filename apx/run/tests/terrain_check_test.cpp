@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,9 @@ struct LibraryLog {
     int loadAnswer = 0, unloadAnswer = 1, checkAnswer = 1;
     bool waitShownDuringCheck = false;
     char terrainLetter = 0;
+    // What the scenario record said to compute: standard grids, detailed grids, population
+    // points and location points.
+    std::array<int, 4> pointSets{-1, -1, -1, -1};
     std::vector<std::string> caseNames;
     std::string listDuringCheck;  // terrainfiles.txt as the real check left it
     bool real = false;            // hand the checks on to the library
@@ -79,6 +83,11 @@ CMessageDlg* SightWait() {
 }
 bool SightWaitShown() { return SightWait() != nullptr; }
 
+void NoteScenario(const apx::elevscan::TerrainScenario& s) {
+    g_log.terrainLetter = s.terrain;
+    g_log.pointSets = {s.standardGrids, s.detailedGrids, s.populationPoints, s.locationPoints};
+}
+
 const TerrainCheckCalls kLoggingCalls{
     [](int* loaded) {
         ++g_log.loads;
@@ -92,7 +101,7 @@ const TerrainCheckCalls kLoggingCalls{
     [](std::string dir, const apx::elevscan::TerrainStudyHeader* study,
        const apx::elevscan::TerrainScenario* s, std::string studyDir, std::string programDir) {
         ++g_log.plain;
-        g_log.terrainLetter = s->terrain;
+        NoteScenario(*s);
         if (!g_log.real) return g_log.checkAnswer;
         const int passed = apx::elevscan::CheckTerrainData(dir, study, s, studyDir, programDir);
         g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
@@ -102,7 +111,7 @@ const TerrainCheckCalls kLoggingCalls{
        const apx::elevscan::TerrainStudyHeader* study, const apx::elevscan::TerrainScenario* s,
        std::string studyDir, std::string programDir) {
         ++g_log.sight;
-        g_log.terrainLetter = s->terrain;
+        NoteScenario(*s);
         g_log.caseNames = *cases;
         g_log.waitShownDuringCheck = SightWaitShown();
         if (g_log.snapshot && SightWait() != nullptr)
@@ -179,8 +188,18 @@ protected:
         return dynamic_cast<CScenarioDoc&>(
             *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
+    apx::cases::CScenario* Scenario() {
+        return const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
+    }
+    // The scenario's switches of its grids and point sets, by their place in its record.
+    void SetSwitch(int place, int value) {
+        apx::cases::CScenario* s = Scenario();
+        ASSERT_NE(s, nullptr);
+        s->gridSwitches[static_cast<std::size_t>(place)] = value;
+        Scenarios().SetModifiedFlag(TRUE);
+    }
     void SetTerrain(int option, int contour = -1) {
-        auto* s = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
+        apx::cases::CScenario* s = Scenario();
         ASSERT_NE(s, nullptr);
         s->terrain = option;
         // Line-of-sight runs are long: the coarsest contour grid, or none, keeps them short.
@@ -258,6 +277,36 @@ TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) 
         EXPECT_EQ(g_log.snapshotTaken, c.letter == 'A');
     }
     EXPECT_FALSE(SightWaitShown()) << "the wait window is gone";
+}
+
+// The library is told to cover the point sets the scenario computes and no other, in both
+// checks; a switch that holds anything but 1 is off.
+TEST_F(TerrainCheck, TheLibraryIsToldThePointSetsTheScenarioComputes) {
+    StartWithTerrainFolder();
+    constexpr int kPlaces[] = {apx::run::kDoStandard, apx::run::kDoDetailed,
+                               apx::run::kDoPopulation, apx::run::kDoLocation};
+    struct Case {
+        const char* what;
+        int terrain;
+        std::array<int, 4> stored, told;  // standard, detailed, population, location
+    };
+    const Case cases[] = {
+        // The demo computes its standard grid, population and location points.
+        {"the demo's sets", k3cd, {1, 0, 1, 1}, {1, 0, 1, 1}},
+        {"the demo's sets, line of sight", k3cdSight, {1, 0, 1, 1}, {1, 0, 1, 1}},
+        {"detailed grids only", kGridFloat, {0, 1, 0, 0}, {0, 1, 0, 0}},
+        {"location points only, line of sight", kGridFloatSight, {0, 0, 0, 1}, {0, 0, 0, 1}},
+        {"switches of 2", kGridFloatFillIn, {2, 2, 1, 2}, {0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log = LibraryLog{};
+        SetTerrain(c.terrain);
+        for (std::size_t k = 0; k < 4; ++k) SetSwitch(kPlaces[k], c.stored[k]);
+        EXPECT_TRUE(Runs().CheckScenarioTerrain("SCEN1"));
+        EXPECT_EQ(g_log.plain + g_log.sight, 1);
+        EXPECT_EQ(g_log.pointSets, c.told);
+    }
 }
 
 TEST_F(TerrainCheck, LoadCheckAndUnloadFailuresFailTheScenario) {
@@ -454,18 +503,81 @@ TEST_F(TerrainRun, FillInTilesReachTheLaterPartsOfASplitRun) {
     EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
 }
 
-// A GridFloat layer over the demo's area, 0.01-degree cells, through GDAL's own writer.
-void WriteLayer(const fs::path& stem, const std::function<float(double lon, double lat)>& metres) {
+// A GridFloat layer over the demo's area, 0.01-degree cells, through GDAL's own writer: from
+// `south` northwards over `rows` cells.
+void WriteLayer(const fs::path& stem, const std::function<float(double lon, double lat)>& metres,
+                double south = 38.75, int rows = 200) {
     apx::terrain::testing::GridFloatSpec spec;
     spec.columns = 200;
-    spec.rows = 200;
+    spec.rows = rows;
     spec.west = -99.5;
-    spec.south = 38.75;
+    spec.south = south;
     spec.cellSize = 0.01;
     apx::terrain::testing::writeGridFloat(stem, spec, [&](int c, int r) {
         return metres(spec.west + (c + 0.5) * spec.cellSize,
                       spec.south + (spec.rows - r - 0.5) * spec.cellSize);
     });
+}
+
+// The standard grid moved 20 nmi north of the origin (40.07 to 40.17 N), onto the northern of
+// two layers: 39 to 40 N at 300 m, where the airport lies, and 40 to 41 N at 600 m. The check
+// lists the grid's layer for compute, so the grid stands on 600 m and its levels are those of
+// the same ground held in one layer.
+TEST_F(TerrainRun, AComputedGridOnTheSecondLayerIsComputedOnThatLayer) {
+    StartWithTerrainFolder();
+    ASSERT_TRUE(apx::run::testing::ChangeStoredGrid("SCEN1", "STD1",
+                                                    [](apx::cases::CGrid& g) { g.y = 20.0f; }));
+    SetTerrain(kGridFloat, kNoContours);
+    const auto ground = [](double, double lat) { return lat < 40.0 ? 300.0f : 600.0f; };
+    WriteLayer(terrain / "whole", ground, 39.0, 200);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    ASSERT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto oneLayer = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    for (const char* ext : {".flt", ".hdr", ".prj"})
+        fs::remove(terrain / (std::string("whole") + ext));
+
+    WriteLayer(terrain / "south", ground, 39.0, 100);
+    WriteLayer(terrain / "north", ground, 40.0, 100);
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_NE(g_log.listDuringCheck.find("north.flt\r\n"), std::string::npos)
+        << g_log.listDuringCheck;
+    EXPECT_NE(g_log.listDuringCheck.find("south.flt\r\n"), std::string::npos)
+        << g_log.listDuringCheck;
+    const auto twoLayers = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    ASSERT_EQ(twoLayers.size(), 49u);
+    for (const std::string& row : twoLayers)
+        EXPECT_NE(row.find("|1968.5|"), std::string::npos) << row << ": 600 m in feet";
+    EXPECT_EQ(twoLayers, oneLayer);
+}
+
+// A location point 50 nmi south of the airport, on no tile: the line-of-sight area takes it
+// in, and stops the scenario, only while the scenario computes location points.
+TEST_F(TerrainRun, ALocationPointOffTheTilesStopsTheLineOfSightScenarioOnlyWhenComputed) {
+    StartWithTerrainFolder();
+    ASSERT_EQ(apx::run::testing::DbfTool("append", study / "loc_pts.dbf",
+                                         "FAR001 S 38.900000 -98.470000 0 Y"),
+              0);
+    WriteTile("N39W099.3CD", 300);
+    WriteTile("N40W099.3CD", 300);
+    SetTerrain(k3cdSight, kNoContours);
+    for (const bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "computed" : "not computed");
+        g_log = LibraryLog{};
+        g_log.real = true;
+        SetSwitch(apx::run::kDoLocation, computed ? 1 : 0);
+        const int starts = ComputeStarts();
+        fwtest::Script script;
+        ASSERT_TRUE(Run(script));
+        EXPECT_EQ(ComputeStarts() - starts, computed ? 0 : 1);
+        if (!computed) {
+            EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+            continue;
+        }
+        ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+        EXPECT_EQ(script.Messages()[0].caption, "Terrain Error");
+    }
 }
 
 TEST_F(TerrainRun, NoDataCellsInTheLineOfSightAreaRefuseTheScenario) {

@@ -147,7 +147,11 @@ TEST_F(Expansion, CaseWithoutOperationsGetsAnEmptyTable) {
     EXPECT_TRUE(fs::exists(folder_.dir / "CASE1" / "ops_calc.dbf"));
 }
 
-TEST_F(Expansion, MissingGroupsAreErrorsAndExpandedRowsStillWritten) {
+// Each operation that cannot be expanded is named, and a table short of them does not pass
+// for the case's operations: the earlier one stays.
+TEST_F(Expansion, MissingGroupsAreErrorsAndTheEarlierTableStays) {
+    const fs::path table = folder_.dir / "CASE1" / "ops_calc.dbf";
+    writeText(table, "the earlier table");
     AircraftId& grouped = aircraft("A", "G");
     AircraftId& loose = aircraft("B");
     TrackSplit& t = track("RW09", 'D', "T1", {{"0", 100}});
@@ -155,9 +159,8 @@ TEST_F(Expansion, MissingGroupsAreErrorsAndExpandedRowsStillWritten) {
     airport(loose, 'D', {1, 0, 0});
     airport(grouped, 'A', {1, 0, 0});
     std::string messages;
-    EXPECT_EQ(
-        expand(messages),
-        (std::vector<std::string>{"B|D|STANDARD|1|RW09|T1|0|---|1.000000|0.000000|0.000000"}));
+    expand(messages);
+    EXPECT_EQ(readText(table), "the earlier table");
     EXPECT_TRUE(contains(messages, "E> There is no group for aircraft B\n")) << messages;
     EXPECT_TRUE(
         contains(messages, "E> Cannot find group percents for group-operation G-A in case CASE1\n"))

@@ -4,6 +4,7 @@
 // save keeps the earlier table byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "engines/common/dbf_table.h"
@@ -83,12 +84,36 @@ Damage cutCaseTable(const std::string& name, int kept) {
     return [=](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / name, kept); };
 }
 
+// The scenario's fill-in elevation `value` in the demo study, made a study in metres when
+// `metres` (its airport elevation, the header's last four bytes, the same 1500 ft in metres);
+// with a fill-in terrain option the study's terrain folder is the study folder.
+Damage fillIn(bool metres, const char* value, char terrain = 'N') {
+    return [=](const fs::path& study, const fs::path&) {
+        if (metres) {
+            std::string bytes = readText(study / "study.apx");
+            bytes[2] = 1;
+            bytes[3] = 0;
+            const float elevation = 1500.0f * 0.3048f;
+            std::memcpy(bytes.data() + bytes.size() - 4, &elevation, 4);
+            writeText(study / "study.apx", bytes);
+        }
+        setField(study / "scenario.dbf", 0, 37, value);
+        setField(study / "scenario.dbf", 0, 19, std::string(1, terrain));
+        if (terrain == 'N') return;
+        std::string settings = readText(study / "study.csv");
+        const std::string key = "TERRAIN_DIR, ";
+        settings.insert(settings.find(key) + key.size(), folderArg(study));
+        writeText(study / "study.csv", settings);
+    };
+}
+
 struct HostileCase {
     const char* what;
     std::vector<std::string> words;  // mode and the words after the study folder
     Damage damage;
     int code;
     const char* line;  // in the error & warning file, '@' for the study folder; null for none
+    const char* unchanged = nullptr;  // a study file the run leaves byte for byte
 };
 
 }  // namespace
@@ -187,6 +212,70 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              writeText(study / "study.apx", bytes);
          },
          code::kStudyFiles, "study.apx: 65535 (0 for feet, 1 for metres)"},
+        // A whole number is written as one: the number a text starts with is not the number it
+        // reads as, so it is refused before anything is written.
+        {"a grid of 0.6 points along I", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "SCEN1" / "grid.dbf", 1, 8, "0.6");
+         },
+         code::kInput,
+         "E> Not a whole number '0.6' in record 2 field 8 (NUM_I) in file @SCEN1/grid.dbf\n"},
+        {"a grid of 1e1 points along I", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "SCEN1" / "grid.dbf", 1, 8, "1e1");
+         },
+         code::kInput,
+         "E> Not a whole number '1e1' in record 2 field 8 (NUM_I) in file @SCEN1/grid.dbf\n"},
+        // Read as 0 it would be out of order and the table rewritten.
+        {"a track segment numbered 0.6", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "trk_segs.dbf", 0, 5, "0.6");
+         },
+         code::kInput,
+         "E> Not a whole number '0.6' in record 1 field 5 (SEG) in file @trk_segs.dbf\n",
+         "trk_segs.dbf"},
+        // A blank whole number holds no digits and reads as 0, as a refinement the table
+        // leaves blank.
+        {"a blank refinement", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "scenario.dbf", 0, 13, "");
+         },
+         code::kOk, nullptr},
+        // The fill-in elevation as the run options form takes it, in the study's units: at each
+        // end of its range it runs, with fill-in terrain or without, and one past it is refused.
+        {"a fill-in of 13000 ft without fill-in terrain", modeF, fillIn(false, "13000"), code::kOk,
+         nullptr},
+        {"a fill-in of 30000 ft", modeF, fillIn(false, "30000", 'I'), code::kOk, nullptr},
+        {"a fill-in of -600 ft", modeF, fillIn(false, "-600", 'J'), code::kOk, nullptr},
+        {"a fill-in of 30001 ft", modeF, fillIn(false, "30001"), code::kReadOperations,
+         "E> Value no form accepts in record 1 field 37 (FILL_ELEV) in file @scenario.dbf: "
+         "FILL_ELEV 30001 is not within -600 to 30000\n"},
+        {"a fill-in of -601 ft", modeF, fillIn(false, "-601", 'I'), code::kReadOperations,
+         "E> Value no form accepts in record 1 field 37 (FILL_ELEV) in file @scenario.dbf: "
+         "FILL_ELEV -601 is not within -600 to 30000\n"},
+        {"a fill-in of 9144 m", modeF, fillIn(true, "9144", 'I'), code::kOk, nullptr},
+        {"a fill-in of -183 m", modeF, fillIn(true, "-183", 'E'), code::kOk, nullptr},
+        {"a fill-in of 9145 m", modeF, fillIn(true, "9145", 'I'), code::kReadOperations,
+         "E> Value no form accepts in record 1 field 37 (FILL_ELEV) in file @scenario.dbf: "
+         "FILL_ELEV 9145 is not within -183 to 9144\n"},
+        {"a fill-in of -184 m", modeF, fillIn(true, "-184"), code::kReadOperations,
+         "E> Value no form accepts in record 1 field 37 (FILL_ELEV) in file @scenario.dbf: "
+         "FILL_ELEV -184 is not within -183 to 9144\n"},
+        // The spacing is held as typed to the same bounds in either units.
+        {"a spacing of 10000 m", modeF,
+         [](const fs::path& study, const fs::path& program) {
+             fillIn(true, "0")(study, program);
+             setField(study / "scenario.dbf", 0, 41, "10000.0");
+         },
+         code::kOk, nullptr},
+        {"a spacing of 10000.1 m", modeF,
+         [](const fs::path& study, const fs::path& program) {
+             fillIn(true, "0")(study, program);
+             setField(study / "scenario.dbf", 0, 41, "10000.1");
+         },
+         code::kReadOperations,
+         "E> Value no form accepts in record 1 field 41 (SPACING) in file @scenario.dbf: "
+         "SPACING 10000.1 is not within 1.0 to 10000.0\n"},
         {"ops_helo.dbf empty", modeO,
          [](const fs::path& study, const fs::path&) {
              writeText(study / "CASE1" / "ops_helo.dbf", "");
@@ -198,6 +287,7 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
         const fs::path study = demoCopy();
         const fs::path program = programCopy();
         c.damage(study, program);
+        const std::string before = c.unchanged ? readText(study / c.unchanged) : "";
         std::vector<std::string> args = {c.words[0], folderArg(program), folderArg(study)};
         args.insert(args.end(), c.words.begin() + 1, c.words.end());
         const LimitedFlightRun r = flight(args);
@@ -213,6 +303,10 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
             EXPECT_TRUE(contains(text, line)) << text;
         } else {
             EXPECT_FALSE(contains(text, "E> ")) << text;
+        }
+        if (c.unchanged) {
+            EXPECT_EQ(readText(study / c.unchanged), before) << c.unchanged;
+            EXPECT_FALSE(fs::exists(study / (std::string(c.unchanged) + ".bak")));
         }
         if (c.code == code::kOk) {
             // The path of the profile with the large step is written and reads whole.

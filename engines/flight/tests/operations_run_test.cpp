@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 #include "engines/flight/tests/input_fixture.h"
 
@@ -30,6 +31,26 @@ std::array<double, 3> countsOf(const std::vector<std::string>& rows, const std::
         if (row.rfind(key + "|", 0) == 0) return countSums({row}, 8);
     ADD_FAILURE() << "no row " << key;
     return {};
+}
+
+// A calculation of the demo case that fails once `damage` has broken its input, after one that
+// succeeded: the run ends with -5, and the case keeps the calculated operations it had, byte
+// for byte, and no temporary file. Returns the error file.
+std::string expectFailedCalculationKeepsTheEarlierTable(
+    const std::function<void(const fs::path& study)>& damage) {
+    fs::path study = demoCopy();
+    const fs::path table = study / "CASE1" / "ops_calc.dbf";
+    EXPECT_EQ(runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"}).status, 0);
+    const std::string earlier = readText(table);
+    EXPECT_FALSE(earlier.empty());
+    damage(study);
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 251) << run.console;  // -5
+    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS\n"));
+    EXPECT_EQ(readText(table), earlier);
+    for (const auto& e : fs::directory_iterator(study / "CASE1"))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    return errorFileOf(study);
 }
 }  // namespace
 
@@ -125,23 +146,35 @@ TEST(OperationsRun, MissingRequiredTableNamesEveryPathTried) {
                          "E> Cannot open file " + folderArg(study) + "CASE1/ops_calc.dbf\n"));
 }
 
-// A calculated count too wide for its field ends the run with -5, and the case keeps the
-// calculated operations it had, byte for byte: a table short of that row is never put in
-// their place.
+// A calculated count too wide for its field: a table short of that row is never put in the
+// place of the earlier one.
 TEST(OperationsRun, ACountTooWideForItsFieldKeepsTheEarlierTable) {
-    fs::path study = demoCopy();
-    const fs::path table = study / "CASE1" / "ops_calc.dbf";
-    ASSERT_EQ(runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"}).status, 0);
-    const std::string earlier = readText(table);
-    ASSERT_FALSE(earlier.empty());
-    // Two rows of one operation on a track of one sub-track: 12000 arrivals a day.
-    writeTable(study / "CASE1" / "ops_flt.dbf", kOpsFltLayout,
-               {"JETLG1|A|STANDARD|1|27|AS|6000|0|0", "JETLG1|A|STANDARD|1|27|AS|6000|0|0"});
-    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
-    EXPECT_EQ(run.status, 251) << run.console;  // -5
-    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS\n"));
-    EXPECT_TRUE(contains(errorFileOf(study), " does not fit field DAY of ")) << errorFileOf(study);
-    EXPECT_EQ(readText(table), earlier);
+    const std::string messages =
+        expectFailedCalculationKeepsTheEarlierTable([](const fs::path& study) {
+            // Two rows of one operation on a track of one sub-track: 12000 arrivals a day.
+            writeTable(
+                study / "CASE1" / "ops_flt.dbf", kOpsFltLayout,
+                {"JETLG1|A|STANDARD|1|27|AS|6000|0|0", "JETLG1|A|STANDARD|1|27|AS|6000|0|0"});
+        });
+    EXPECT_TRUE(contains(messages, " does not fit field DAY of ")) << messages;
+}
+
+// Group percents missing for the arrivals of both groups: an error line names each group, and
+// a table short of the airport arrivals is not put in the place of the earlier one.
+TEST(OperationsRun, MissingGroupPercentsKeepTheEarlierTable) {
+    const std::string messages =
+        expectFailedCalculationKeepsTheEarlierTable([](const fs::path& study) {
+            writeTable(study / "CASE1" / "grp_pct.dbf", kGrpPctLayout,
+                       {"JETS|27|D|DW|STANDARD|70.00|70.00|50.00",
+                        "JETS|09|D|DE|STANDARD|30.00|30.00|50.00",
+                        "PROPS|22|D|D22|STANDARD|100.00|100.00|100.00"});
+        });
+    for (const char* group : {"JETS-A", "PROPS-A"})
+        EXPECT_TRUE(
+            contains(messages, std::string("E> Cannot find group percents for group-operation ") +
+                                   group + " in case CASE1\n"))
+            << group << "\n"
+            << messages;
 }
 
 TEST(OperationsRun, WarningsOnlyEndWithOne) {
