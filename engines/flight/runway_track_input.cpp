@@ -277,8 +277,8 @@ int readTrackSegments(Global& global, Study& study) {
         for (Track& track : end.tracks)
             if (track.read) track.checkSegments(global);
     }
-    // A table with a number refused is left as it is: rewritten, the number would be the one
-    // it was read as, and the run ends on the refusal anyway.
+    // A table with a number refused is left as it is: the run ends on the refusal, and a
+    // rewrite would store a number that is not whole as the one it was read as.
     if (!outOfOrder || refused) return 0;
     forEachTrack(study, [](Track& track) {
         track.points.clear();
