@@ -601,7 +601,8 @@ protected:
             APX_BIN_DIR "/outputsteps",
             {QString::fromStdString(study.string()), scenario, "DNL65", "DNL", "65", "75", "5",
              QString::fromStdString((study.parent_path() / "DNL65" / "shapefiles").string())});
-        const bool finished = steps.waitForFinished(120000);
+        // A whole run under the sanitizers: a bound against a hang, not a speed check.
+        const bool finished = steps.waitForFinished(900000);
         ended = finished && steps.exitStatus() == QProcess::NormalExit && steps.exitCode() == 0;
         return steps.readAll().toStdString();
     }
