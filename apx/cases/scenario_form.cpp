@@ -52,10 +52,12 @@ CString Padded(const CString& text, int width) {
 }
 
 void ShowError(const char* text) {
-    apx::core::ShowMessageBox(CString(text), "ERROR", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    apx::core::ShowMessageBox(CString(text), "ERROR", nullptr,
+                              MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
-// IDS_CANNOT_CREATE_DIRECTORY or IDS_DIRECTORY_NOT_WRITABLE with the folder, under "Input error - Scenario".
+// IDS_CANNOT_CREATE_DIRECTORY or IDS_DIRECTORY_NOT_WRITABLE with the folder, under "Input error -
+// Scenario".
 void ShowFolderError(unsigned id, const fs::path& folder) {
     const std::string caption = apx::platform::loadString(IDS_INPUT_ERROR) + " - Scenario";
     apx::core::ShowMessageBox(CString(apx::platform::loadString(id) + " (%s)"), caption.c_str(),
@@ -68,7 +70,8 @@ bool Contains(const std::vector<CString>& texts, const CString& text) {
 
 bool ContainsTrimmed(const std::vector<CString>& texts, const CString& text) {
     const CString wanted = TrimmedRight(text);
-    return std::any_of(texts.begin(), texts.end(), [&](const CString& t) { return TrimmedRight(t) == wanted; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const CString& t) { return TrimmedRight(t) == wanted; });
 }
 
 CStaticDoc* ParamTable(const CString& id) {
@@ -87,7 +90,8 @@ void SaveTable(CStaticDoc& doc) {
 }
 
 void CloseTable(CStaticDoc* doc) {
-    if (apx::app::DocumentLists* lists = apx::app::DocumentLists::Current()) lists->CloseDocWithDependants(doc);
+    if (apx::app::DocumentLists* lists = apx::app::DocumentLists::Current())
+        lists->CloseDocWithDependants(doc);
 }
 
 // A new row of scen_par.dbf: the case with its share, the default scale factor, switch Y.
@@ -189,7 +193,8 @@ void CScenarioForm::ShowRecord(CTDbfObj* record) {
         return;
     }
     SetDlgItemText(IDC_SCEN_CREATED, scenario->texts[apx::cases::kScenCreated]);
-    GetDlgItem(IDC_SCEN_ID)->EnableWindow((scenario->GetFlags() & apx::core::kRecordNew) ? TRUE : FALSE);
+    GetDlgItem(IDC_SCEN_ID)
+        ->EnableWindow((scenario->GetFlags() & apx::core::kRecordNew) ? TRUE : FALSE);
     CString key;
     scenario->GetKey(key);
     GetDlgItem(Trimmed(key).IsEmpty() ? IDC_SCEN_ID : IDC_SCEN_DESCRIPTION)->SetFocus();
@@ -236,6 +241,9 @@ void CScenarioForm::DeleteRecords() {
     s_bConfirmDelete = TRUE;
     CAPXFormView::DeleteRecords();
     s_bConfirmDelete = confirm;
+    // A deletion refused or not confirmed leaves the scenario: its cases are shown again, so
+    // that it can still be committed and the window closed.
+    ShowRecord(nullptr);
 }
 
 void CScenarioForm::MoveSelected(int from, int to) {
@@ -284,7 +292,8 @@ int CScenarioForm::CaseChangeTest() {
     }
     const CString id = ShownIdentifier();
     CStaticDoc* scenarios = GetTableDoc();
-    if (scenarios == nullptr || scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) == nullptr) return kChanged;
+    if (scenarios == nullptr || scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) == nullptr)
+        return kChanged;
     CStaticDoc* params = ParamTable(id);
     if (params == nullptr) return kChanged;
     const std::vector<CString> keys = KeysOf(*params);
@@ -311,7 +320,8 @@ bool CScenarioForm::PrepareScenarioFolder(const CString& id) {
         return false;
     }
     const auto folder = apx::cases::StudyChildFolder(id);
-    const unsigned failed = folder ? apx::cases::PrepareFolder(*folder) : IDS_CANNOT_CREATE_DIRECTORY;
+    const unsigned failed =
+        folder ? apx::cases::PrepareFolder(*folder) : IDS_CANNOT_CREATE_DIRECTORY;
     if (failed != 0) {
         ShowFolderError(failed, folder ? *folder : fs::path(id.str()));
         return false;
@@ -337,9 +347,10 @@ bool CScenarioForm::CommitScenario() {
     auto* params = dynamic_cast<CAPXDoc*>(ParamTable(id));
     bool paramWindowWasOpen = false;
     if (params != nullptr && FindParamForm(params) != nullptr) {
-        apx::core::ShowMessageBox(CString("The \"Setup\\Scenario\" window cannot be edited while the \"Scenario "
-                                          "Parameters\" window is open."),
-                                  "", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        apx::core::ShowMessageBox(
+            CString("The \"Setup\\Scenario\" window cannot be edited while the \"Scenario "
+                    "Parameters\" window is open."),
+            "", nullptr, MB_OK | MB_ICONEXCLAMATION);
         CloseTable(params);
         params = dynamic_cast<CAPXDoc*>(ParamTable(id));
         paramWindowWasOpen = true;
@@ -348,7 +359,8 @@ bool CScenarioForm::CommitScenario() {
     const bool hadRows = params->GetRecordCount() > 0 && !paramWindowWasOpen;
 
     FillCaseList(IDC_SCEN_CASES, inScenario);
-    others.erase(std::remove_if(others.begin(), others.end(), [&](const CString& t) { return Contains(inScenario, t); }),
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [&](const CString& t) { return Contains(inScenario, t); }),
                  others.end());
     FillCaseList(IDC_SCEN_STUDY_CASES, others);
 
@@ -356,10 +368,11 @@ bool CScenarioForm::CommitScenario() {
     const double share = EqualShare(n);
     const double remainder = 100.0 - n * share;
     if (hadRows) {
-        apx::core::ShowMessageBox(CString("This scenario has been changed, therefore, the Annualization"
-                                          " Parameters have been reset.  Additionally, the default run options"
-                                          " have been enabled.  Please check these settings. "),
-                                  kSetupCaption, nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        apx::core::ShowMessageBox(
+            CString("This scenario has been changed, therefore, the Annualization"
+                    " Parameters have been reset.  Additionally, the default run options"
+                    " have been enabled.  Please check these settings. "),
+            kSetupCaption, nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
         ResetChangedRows(*params, id, others, share);
     }
     AddMissingRows(*params, inScenario, share, remainder);
@@ -371,8 +384,8 @@ bool CScenarioForm::CommitScenario() {
     return true;
 }
 
-void CScenarioForm::ResetChangedRows(CAPXDoc& params, const CString& id, const std::vector<CString>& others,
-                                     double share) {
+void CScenarioForm::ResetChangedRows(CAPXDoc& params, const CString& id,
+                                     const std::vector<CString>& others, double share) {
     for (const CString& key : KeysOf(params)) {
         CTScenarioParam row(apx::core::kRecordUserData, false);
         row.SetKey(key, true);
@@ -382,7 +395,8 @@ void CScenarioForm::ResetChangedRows(CAPXDoc& params, const CString& id, const s
             const int answer = apx::core::ShowMessageBox(
                 "The case \"" + TrimmedRight(key) +
                     "\" is no longer part of this scenario.  Would you like APX to delete"
-                    " the case output directory from this scenario? Any user defined files will be deleted.  The "
+                    " the case output directory from this scenario? Any user defined files will be "
+                    "deleted.  The "
                     "case itself will remain unchanged.",
                 kSetupCaption, nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL);
             if (answer == IDYES) RemoveCaseOutputs(id, key);
@@ -398,8 +412,8 @@ void CScenarioForm::ResetChangedRows(CAPXDoc& params, const CString& id, const s
     }
 }
 
-void CScenarioForm::AddMissingRows(CAPXDoc& params, const std::vector<CString>& inScenario, double share,
-                                   double remainder) {
+void CScenarioForm::AddMissingRows(CAPXDoc& params, const std::vector<CString>& inScenario,
+                                   double share, double remainder) {
     // Equal shares that do not add up to 100 give the rest to the last case listed.
     const bool uneven = std::fabs(remainder) > 1e-9;
     for (std::size_t i = 0; i < inScenario.size(); ++i) {
@@ -418,7 +432,8 @@ void CScenarioForm::RemoveCaseOutputs(const CString& id, const CString& caseId) 
         apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
         apx::core::RemoveDirectoryChecked(caseFolder->c_str());
     }
-    for (auto it = fs::directory_iterator(*folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(*folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
         for (const char* pattern : kCaseOutputPatterns)
@@ -432,7 +447,8 @@ void CScenarioForm::RemoveCaseOutputs(const CString& id, const CString& caseId) 
 
 void CScenarioForm::ResetRunOptions(const CString& id) {
     auto* scenarios = dynamic_cast<CAPXDoc*>(GetTableDoc());
-    auto* stored = scenarios != nullptr ? scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) : nullptr;
+    auto* stored =
+        scenarios != nullptr ? scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) : nullptr;
     if (stored == nullptr) return;
     CTScenario record(apx::core::kRecordUserData, false);
     stored->CopyToText(&record, stored->IsMetric());
@@ -454,7 +470,8 @@ void CScenarioForm::PrepareCaseFolders(const CString& id) {
     if (params == nullptr || !folder) return;
     for (const CString& key : KeysOf(*params)) {
         const auto caseFolder = apx::platform::childPath(*folder, TrimmedRight(key).str());
-        const unsigned failed = caseFolder ? apx::cases::PrepareFolder(*caseFolder) : IDS_CANNOT_CREATE_DIRECTORY;
+        const unsigned failed =
+            caseFolder ? apx::cases::PrepareFolder(*caseFolder) : IDS_CANNOT_CREATE_DIRECTORY;
         if (failed != 0)
             ShowFolderError(failed, caseFolder ? *caseFolder : *folder / TrimmedRight(key).str());
         else
@@ -476,7 +493,8 @@ bool CScenarioForm::TakeShownDescription(CTScenario& record) const {
 
 void CScenarioForm::CommitDescriptionOnly(const CString& id) {
     auto* scenarios = dynamic_cast<CAPXDoc*>(GetTableDoc());
-    auto* stored = scenarios != nullptr ? scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) : nullptr;
+    auto* stored =
+        scenarios != nullptr ? scenarios->FindRecord(Padded(id, apx::cases::kKeyWidth)) : nullptr;
     if (stored == nullptr) return;
     CTScenario record(apx::core::kRecordUserData, false);
     stored->CopyToText(&record, stored->IsMetric());
