@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/base/string_source.h"
+
 namespace apx::platform {
 namespace {
 
@@ -60,7 +62,8 @@ int passMessage(MessageSink& sink, const std::string& text, const std::string& c
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
     ++g_shown;
-    return passMessage(*g_sink, text, caption, type);
+    return passMessage(*g_sink, text, caption.empty() ? loadString(kProgramTitleString) : caption,
+                       type);
 }
 
 unsigned long shownMessageCount() { return g_shown.load(); }

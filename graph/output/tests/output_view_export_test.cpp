@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "apx/app/testing/app_driver.h"
@@ -152,11 +154,17 @@ TEST_F(OutputExportTest, ExportAsDxfIntoAMissingFolderIsReported) {
         fwtest::Type(&dlg, kPathEdit, dxf.c_str());
         fwtest::Click(&dlg, IDOK);
     });
+    // Logged under the caption it is shown with: the program's title, as every box that
+    // names no caption.
+    const fs::path log = study / "messages.log";
+    setenv("APX_MESSAGE_LOG", log.c_str(), 1);
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_DXF));
-    const auto messages = Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(TextOf(messages[0]),
-              "Cannot open file '" + dxf.string() + "'\nPlease check Export Destination Path");
+    unsetenv("APX_MESSAGE_LOG");
+    const std::string box =
+        "APX 7.0|Cannot open file '" + dxf.string() + "'\nPlease check Export Destination Path";
+    EXPECT_EQ(Messages(), std::vector<std::string>{box});
+    const auto logged = fx::FileBytes(log);
+    EXPECT_EQ(std::string(logged.begin(), logged.end()), box + "\n");
     EXPECT_FALSE(fs::exists(study / "missing"));
 }
 
