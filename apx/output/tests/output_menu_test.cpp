@@ -968,6 +968,8 @@ TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
     options.itemEnable.fill(0);
     options.itemEnable[graph::output::OITEM_GRID] = 1;
     options.gridNames = {"STD1"};
+    // The track kinds shown (kept in item 22's colour and width) stay on: the flight tracks
+    // go out beside the grid points.
     const auto exportTo = [&](UINT command, const fs::path& folder) {
         fs::create_directories(folder);
         script_.OnDialog([folder](CDialog& d) {
@@ -988,16 +990,21 @@ TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
                       "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
                       "points in the exported files. Output > Standard Grids makes this file for "
                       "case 'SCEN1'.",
-                  "Message|Finished exporting to shapefiles"}));
+                  "Message|Finished exporting to shapefiles\nWritten to " +
+                      (Study() / "before").string() + "/:\nFlight-Tracks\nGrid-Points"}));
 
     // Output > Standard Grids on SCEN1.
     apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SCEN1", IDR_GRID_STD_TEMPLATE);
     const auto results = ReadTable(scen1 / "grid_std.dbf");
     ASSERT_EQ(results.size(), 7u * 7u);
     EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE, Study() / "shapes"),
-              (std::vector<std::string>{"Message|Finished exporting to shapefiles"}));
-    EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_MIF, Study() / "maps"),
-              (std::vector<std::string>{"Message|Finished exporting to MIF/MID files"}));
+              (std::vector<std::string>{"Message|Finished exporting to shapefiles\nWritten to " +
+                                        (Study() / "shapes").string() +
+                                        "/:\nFlight-Tracks\nGrid-Points"}));
+    EXPECT_EQ(
+        exportTo(graph::output::ID_OUTPUT_EXPORT_MIF, Study() / "maps"),
+        (std::vector<std::string>{"Message|Finished exporting to MIF/MID files\nWritten to " +
+                                  (Study() / "maps").string() + "/:\nFlight-Tracks\nGrid-Points"}));
 
     // Each shapefile point carries the value of the table's row at its place.
     std::map<std::string, double> byPlace;  // "x y" (nmi) of each point: its value
