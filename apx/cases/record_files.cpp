@@ -17,6 +17,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -63,7 +64,8 @@ bool AddTemplateFile(std::vector<std::string>& out, unsigned id) {
 }
 
 bool AddRunFiles(std::vector<std::string>& others) {
-    bool ok = AddString(others, IDS_RWY_TRK_BIN) && AddString(others, IDS_FLIGHT_PATH_NAME) && AddString(others, IDS_CASE_ERROR_LOG);
+    bool ok = AddString(others, IDS_RWY_TRK_BIN) && AddString(others, IDS_FLIGHT_PATH_NAME) &&
+              AddString(others, IDS_CASE_ERROR_LOG);
     std::vector<std::string> calc;
     ok = ok && AddTemplateFile(calc, IDR_CALC_OPS_TEMPLATE);
     if (ok) others.push_back(calc[0].substr(0, calc[0].rfind('.') + 1) + "txt");
@@ -73,7 +75,8 @@ bool AddRunFiles(std::vector<std::string>& others) {
         const std::string base = others.back();
         for (const char* extension : {".mn", ".mx", ".ta"}) others.push_back(base + extension);
     }
-    return ok && AddString(others, IDS_STATUS_DAT) && AddTemplateFile(others, IDR_CASE_INPUT_REPORT);
+    return ok && AddString(others, IDS_STATUS_DAT) &&
+           AddTemplateFile(others, IDR_CASE_INPUT_REPORT);
 }
 
 namespace {
@@ -87,7 +90,8 @@ CAPXDoc* DocumentOfRecord(const core::CTDbfObj* record) {
     const char* docClass = dynamic_cast<const CTCase*>(record) != nullptr       ? "CCaseDoc"
                            : dynamic_cast<const CTScenario*>(record) != nullptr ? "CScenarioDoc"
                                                                                 : "COutputSetupDoc";
-    auto* doc = dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(std::string(docClass), app::kListStudy));
+    auto* doc =
+        dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(std::string(docClass), app::kListStudy));
     if (doc == nullptr) return nullptr;
     // The output setups are the only other family with folders; their records are its own.
     const std::unique_ptr<core::CTDbfObj> own(doc->NewRecord(0, FALSE));
@@ -95,18 +99,21 @@ CAPXDoc* DocumentOfRecord(const core::CTDbfObj* record) {
 }
 
 // Shows message `id` about `argument` under "<caption> - <document title>".
-void ShowWithTitle(const CAPXDoc& doc, unsigned id, unsigned captionId, const std::string& argument) {
+void ShowWithTitle(const CAPXDoc& doc, unsigned id, unsigned captionId,
+                   const std::string& argument) {
     const std::string caption = platform::loadString(captionId) + " - " + doc.GetTitle().str();
-    core::ShowMessageBox(CString(platform::loadString(id) + " (%s)"), caption.c_str(), argument.c_str(),
-                         MB_OK | MB_ICONEXCLAMATION);
+    core::ShowMessageBox(CString(platform::loadString(id) + " (%s)"), caption.c_str(),
+                         argument.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The listed files of the folder that exist, each checked writable: 0, or IDS_COULD_NOT_DELETE_FILE with the
-// name of the first that is not.
-unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& names, std::vector<fs::path>& out,
-                      std::string& failed) {
+// The listed files of the folder that exist, each checked writable: 0, or IDS_COULD_NOT_DELETE_FILE
+// with the name of the first that is not. A listed name matches a file of the folder whatever the
+// letter case, so the program's own files are never left for the user to be asked about.
+unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& names,
+                      std::vector<fs::path>& out, std::string& failed) {
     for (const std::string& name : names) {
-        const auto path = platform::childPath(folder, name);
+        if (!platform::childPath(folder, name)) continue;
+        const auto path = platform::findNamedFile(folder, name);
         std::error_code ec;
         if (!path || !fs::is_regular_file(*path, ec)) continue;
         if (::access(path->c_str(), W_OK) != 0) {
@@ -147,7 +154,8 @@ void RemoveRecordFolder(const CAPXDoc& doc, const fs::path& folder) {
     if (!fs::is_directory(folder, ec)) return;
     int id = core::DeleteDirectoryFiles(folder.c_str(), nullptr, true, true);
     if (id == 0) id = core::RemoveDirectoryChecked(folder.c_str());
-    if (id != 0) ShowWithTitle(doc, static_cast<unsigned>(id), IDS_WARNING_CAPTION, folder.string());
+    if (id != 0)
+        ShowWithTitle(doc, static_cast<unsigned>(id), IDS_WARNING_CAPTION, folder.string());
 }
 
 // The mount point holding path: the nearest folder above it on another device.
@@ -178,8 +186,8 @@ bool WarnIfLowSpace(const std::string& folder) {
     const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
     if (available >= kLowSpaceBytes) return false;
     core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
-                         platform::loadString(IDS_WARNING_CAPTION).c_str(), MountPointOf(folder).c_str(),
-                         MB_OK | MB_ICONEXCLAMATION);
+                         platform::loadString(IDS_WARNING_CAPTION).c_str(),
+                         MountPointOf(folder).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -194,7 +202,8 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
     if (tables.empty() && others.empty()) return 0;
     const auto folder = StudyChildFolder(TrimmedKey(record));
     if (!folder) {
-        doc->ShowDocError(IDS_NOT_A_DIRECTORY_NAME, IDS_DOCUMENT_ERROR, TrimmedKey(record).GetString());
+        doc->ShowDocError(IDS_NOT_A_DIRECTORY_NAME, IDS_DOCUMENT_ERROR,
+                          TrimmedKey(record).GetString());
         return IDS_NOT_A_DIRECTORY_NAME;
     }
     CAPXDoc::Records one{record};
@@ -227,7 +236,8 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
 
 unsigned PrepareFolder(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) return IDS_CANNOT_CREATE_DIRECTORY;
+    if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec))
+        return IDS_CANNOT_CREATE_DIRECTORY;
     return ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : IDS_DIRECTORY_NOT_WRITABLE;
 }
 
@@ -293,10 +303,9 @@ unsigned DeleteFolderRecords(CAPXDoc& doc, CAPXDoc::Records& records, const Reco
         if (!reportsClosed) continue;
         if (remove(record) == 0) continue;
         result = IDS_NOT_ALL_PROCESSED;
-        if (i + 1 < n &&
-            core::ShowMessageBox(CString(platform::loadString(IDS_FAILED_TO_DELETE)),
-                                 platform::loadString(IDS_DOCUMENT_ERROR).c_str(), key.GetString(),
-                                 MB_YESNO | MB_ICONQUESTION) == IDNO)
+        if (i + 1 < n && core::ShowMessageBox(CString(platform::loadString(IDS_FAILED_TO_DELETE)),
+                                              platform::loadString(IDS_DOCUMENT_ERROR).c_str(),
+                                              key.GetString(), MB_YESNO | MB_ICONQUESTION) == IDNO)
             break;
     }
     return result;
