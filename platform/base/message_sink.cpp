@@ -5,10 +5,18 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/base/string_source.h"
-
 namespace apx::platform {
+
+// The string table, where there is one: sonlink carries this file without it.
+[[gnu::weak]] std::string loadString(unsigned id);
+
 namespace {
+
+// The caption of a box that names none: the program's title.
+std::string CaptionShown(const std::string& caption) {
+    if (!caption.empty() || &loadString == nullptr) return caption;
+    return loadString(kProgramTitleString);
+}
 
 class StderrMessageSink final : public MessageSink {
 public:
@@ -62,8 +70,7 @@ int passMessage(MessageSink& sink, const std::string& text, const std::string& c
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
     ++g_shown;
-    return passMessage(*g_sink, text, caption.empty() ? loadString(kProgramTitleString) : caption,
-                       type);
+    return passMessage(*g_sink, text, CaptionShown(caption), type);
 }
 
 unsigned long shownMessageCount() { return g_shown.load(); }
