@@ -17,6 +17,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -106,11 +107,13 @@ void ShowWithTitle(const CAPXDoc& doc, unsigned id, unsigned captionId,
 }
 
 // The listed files of the folder that exist, each checked writable: 0, or IDS_COULD_NOT_DELETE_FILE
-// with the name of the first that is not.
+// with the name of the first that is not. A listed name matches a file of the folder whatever the
+// letter case, so the program's own files are never left for the user to be asked about.
 unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& names,
                       std::vector<fs::path>& out, std::string& failed) {
     for (const std::string& name : names) {
-        const auto path = platform::childPath(folder, name);
+        if (!platform::childPath(folder, name)) continue;
+        const auto path = platform::findNamedFile(folder, name);
         std::error_code ec;
         if (!path || !fs::is_regular_file(*path, ec)) continue;
         if (::access(path->c_str(), W_OK) != 0) {

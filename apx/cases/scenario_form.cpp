@@ -248,6 +248,9 @@ void CScenarioForm::DeleteRecords() {
     s_bConfirmDelete = TRUE;
     CAPXFormView::DeleteRecords();
     s_bConfirmDelete = confirm;
+    // A deletion refused or not confirmed leaves the scenario: its cases are shown again, so
+    // that it can still be committed and the window closed.
+    ShowRecord(nullptr);
 }
 
 void CScenarioForm::MoveSelected(int from, int to) {

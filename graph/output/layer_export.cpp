@@ -2,6 +2,8 @@
 #include "graph/output/layer_export.h"
 
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "graph/output/contour_import.h"
 #include "graph/output/export_readers.h"
@@ -209,23 +211,55 @@ void WriteMifLayer(MifFiles& files, const LayerExportJob& job, Kind kind,
     }
 }
 
+// The destination folder, made when it does not exist yet, as a user who typed a new folder
+// into the dialog expects; false, told once, when it cannot be had.
+bool PrepareDestination(const LayerExportJob& job) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(job.destinationDir, ec)) return true;
+    std::filesystem::create_directories(job.destinationDir, ec);
+    if (std::filesystem::is_directory(job.destinationDir, ec)) return true;
+    Tell("Cannot create the folder '" + job.destinationDir.string() + "'\n" +
+         "Please check Export Destination Path");
+    return false;
+}
+
+// The closing message: `finished`, then the layers written and where, or that none was.
+void TellFinished(const char* finished, const LayerExportJob& job,
+                  const std::vector<std::string>& written) {
+    const std::string folder = job.destinationDir.string();
+    if (written.empty()) {
+        Tell(std::string(finished) + "\nNo layer was written to " + folder + ".");
+        return;
+    }
+    std::string text = std::string(finished) + "\nWritten to " + folder + ":";
+    for (const std::string& name : written) text += "\n" + name;
+    Tell(text);
+}
+
 }  // namespace
 
 void ExportLayerShapefiles(LayerExportJob& job) {
+    if (!PrepareDestination(job)) return;
     job.settings.gridWarningShown = false;
     std::optional<RunwayTrackLayers> runwaysAndTracks;
+    std::vector<std::string> written;
     for (const ExportRow& row : kExportRows) {
         if (!IsExportLayerSelected(job.settings, row.kind)) continue;
         ReadAndWrite(job, row, &runwaysAndTracks, [&](const ExportLayer& layer) {
             // The older triple stays when the new one cannot be written whole.
-            if (!WriteShapefileLayer(job, row, layer)) Tell(kOpenFailure);
+            if (WriteShapefileLayer(job, row, layer))
+                written.push_back(LayerBase(job, row).filename().string());
+            else
+                Tell(kOpenFailure);
         });
     }
-    Tell("Finished exporting to shapefiles");
+    TellFinished("Finished exporting to shapefiles", job, written);
 }
 
 void ExportLayerMifMid(LayerExportJob& job) {
+    if (!PrepareDestination(job)) return;
     job.settings.gridWarningShown = false;
+    std::vector<std::string> written;
     for (const ExportRow& row : kExportRows) {
         MifFiles files;
         if (!OpenMifMid(LayerBase(job, row), files)) {
@@ -236,11 +270,17 @@ void ExportLayerMifMid(LayerExportJob& job) {
             files.Delete();
             continue;
         }
-        ReadAndWrite(job, row, nullptr,
-                     [&](const ExportLayer& layer) { WriteMifLayer(files, job, row.kind, layer); });
-        if (!files.Close()) Tell(kOpenFailure);
+        bool layerWritten = false;
+        ReadAndWrite(job, row, nullptr, [&](const ExportLayer& layer) {
+            WriteMifLayer(files, job, row.kind, layer);
+            layerWritten = true;
+        });
+        if (!files.Close())
+            Tell(kOpenFailure);
+        else if (layerWritten)
+            written.push_back(LayerBase(job, row).filename().string());
     }
-    Tell("Finished exporting to MIF/MID files");
+    TellFinished("Finished exporting to MIF/MID files", job, written);
 }
 
 // ---- Contour import

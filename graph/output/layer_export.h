@@ -23,10 +23,11 @@ struct LayerExportJob {
 };
 
 // File > Export as ShapeFile: one triple per selected layer; ends with "Finished exporting
-// to shapefiles".
+// to shapefiles" and the layers written, or that none was. A destination folder that does
+// not exist is made first; one that cannot be made is told and nothing is exported.
 void ExportLayerShapefiles(LayerExportJob& job);
 // File > Export as MIF/MID: one pair per selected layer; ends with "Finished exporting to
-// MIF/MID files".
+// MIF/MID files" and the layers written, the destination folder as above.
 void ExportLayerMifMid(LayerExportJob& job);
 
 // The output's contour file (`asContours`) or overlay file made from the shapefile at

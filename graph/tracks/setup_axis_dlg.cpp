@@ -50,17 +50,19 @@ void CSetupAxisDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CSetupAxisDlg::OnDotSubdivChanged() {
-    m_nDotSubdiv = static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV).GetCurSel());
+    m_nDotSubdiv =
+        static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV).GetCurSel());
 }
 
 void CSetupAxisDlg::OnRingCountChanged() {
-    m_nRingCount = static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT).GetCurSel());
+    m_nRingCount =
+        static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT).GetCurSel());
 }
 
 namespace graph {
 
-BOOL RunSetupAxisDlg(float* dotInterval, BYTE* dotSubdiv, float* ringInterval, BYTE* ringCount, BOOL* rings,
-                     BOOL* fullGrid, int unit, int* scale, BOOL* scaled) {
+BOOL RunSetupAxisDlg(float* dotInterval, BYTE* dotSubdiv, float* ringInterval, BYTE* ringCount,
+                     BOOL* rings, BOOL* fullGrid, int unit, int* scale, BOOL* scaled) {
     CSetupAxisDlg dlg;
     const float shown = unit == 1 ? kAxisKmPerNmi : 1.0F;
     dlg.m_fDotInterval = *dotInterval * shown;
@@ -91,11 +93,12 @@ namespace {
 constexpr float kAxisScalePerNmi = 3000.0F;
 constexpr float kAxisNmiPerScale = 0.00033333333F;
 
-// The low edge of a span centred on `middle`, shifted back inside +-limit/2, its size kept.
+// The low edge of a span centred on `middle`, shifted back inside +-limit/2, its size kept:
+// by its low edge first, then by its high edge, which wins for a span wider than the limits.
 float FitSpan(float middle, float size, float limit) {
     float low = middle - size / 2;
-    if (low + size > limit / 2) low = limit / 2 - size;
     if (low < -limit / 2) low = -limit / 2;
+    if (low + size > limit / 2) low = limit / 2 - size;
     return low;
 }
 
@@ -105,16 +108,18 @@ BOOL CGraphView::RunAxisSetup(bool kilometres) {
     const int oldPixels = Global2ScreenUnit(m_fDotInterval);
     int scale = static_cast<int>((m_fXMax - m_fXMin) * kAxisScalePerNmi);
     BOOL fixedScale = FALSE;
-    if (!graph::RunSetupAxisDlg(&m_fDotInterval, &m_nDotSubdiv, &m_fRingInterval, &m_nRingCount, &m_bRings, &m_bFullGrid,
-                                kilometres ? 1 : 0, &scale, &fixedScale))
+    if (!graph::RunSetupAxisDlg(&m_fDotInterval, &m_nDotSubdiv, &m_fRingInterval, &m_nRingCount,
+                                &m_bRings, &m_bFullGrid, kilometres ? 1 : 0, &scale, &fixedScale))
         return FALSE;
     CRect client;
     GetClientRect(&client);
     const CPoint scroll = GetScrollPosition();
-    const FPOINT centre = Screen2Global(CPoint(scroll.x + client.right / 2, scroll.y + client.bottom / 2));
-    const float width = fixedScale || oldPixels <= 0
-                            ? static_cast<float>(scale) * kAxisNmiPerScale
-                            : m_fDotInterval * static_cast<float>(m_nBkWidth) / static_cast<float>(oldPixels);
+    const FPOINT centre =
+        Screen2Global(CPoint(scroll.x + client.right / 2, scroll.y + client.bottom / 2));
+    const float width =
+        fixedScale || oldPixels <= 0
+            ? static_cast<float>(scale) * kAxisNmiPerScale
+            : m_fDotInterval * static_cast<float>(m_nBkWidth) / static_cast<float>(oldPixels);
     const float height = width * static_cast<float>(m_nBkHeight) / static_cast<float>(m_nBkWidth);
     m_fXMin = FitSpan(centre.x, width, m_fLimitWidth);
     m_fXMax = m_fXMin + width;

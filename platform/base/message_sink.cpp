@@ -6,7 +6,17 @@
 #include <iostream>
 
 namespace apx::platform {
+
+// The string table, where there is one: sonlink carries this file without it.
+[[gnu::weak]] std::string loadString(unsigned id);
+
 namespace {
+
+// The caption of a box that names none: the program's title.
+std::string CaptionShown(const std::string& caption) {
+    if (!caption.empty() || &loadString == nullptr) return caption;
+    return loadString(kProgramTitleString);
+}
 
 class StderrMessageSink final : public MessageSink {
 public:
@@ -60,7 +70,7 @@ int passMessage(MessageSink& sink, const std::string& text, const std::string& c
 
 int showMessage(const std::string& text, const std::string& caption, unsigned type) {
     ++g_shown;
-    return passMessage(*g_sink, text, caption, type);
+    return passMessage(*g_sink, text, CaptionShown(caption), type);
 }
 
 unsigned long shownMessageCount() { return g_shown.load(); }

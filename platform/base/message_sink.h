@@ -73,7 +73,11 @@ int defaultButton(unsigned type);
 MessageSink& messageSink();
 void setMessageSink(MessageSink* sink);
 
-// Shows a box through the sink in use (passMessage).
+// The string holding the program's title.
+inline constexpr unsigned kProgramTitleString = 0xE000;
+
+// Shows a box through the sink in use (passMessage). A box that names no caption is shown,
+// and logged, under the program's title, the caption of every box that names none.
 int showMessage(const std::string& text, const std::string& caption, unsigned type);
 // How many boxes showMessage has shown in this process: a step that failed can tell
 // whether the user has already been told why.

@@ -2,15 +2,15 @@
 // Scalar types, numbers and codes of the framework layer. The numbers are the ones the
 // program's code compares against (button results, command ids, error returns), so they
 // keep their framework values.
-#include "platform/base/message_sink.h"
 #include "platform/base/afxtypes.h"
 #include "platform/base/geometry.h"
+#include "platform/base/message_sink.h"
 
 // Dialog results (IDOK ... IDNO) and box types come with the message sink.
 
 // Framework command ids the program routes like its own.
 enum : UINT {
-    ID_APP_TITLE = 0xE000,  // 57344, string: application title
+    ID_APP_TITLE = apx::platform::kProgramTitleString,  // 57344, string: application title
     AFX_IDS_IDLEMESSAGE = 0xE001,  // 57345, string: idle text of the message pane
     AFX_IDS_UNTITLED = 61443,
     AFX_IDP_FAILED_TO_CREATE_DOC = 61700,

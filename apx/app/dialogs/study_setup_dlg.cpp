@@ -30,17 +30,27 @@ CString UnitsText(int units) {
     return units >= 0 && units < list.GetCount() ? list.GetTextAt(units) : CString();
 }
 
-// A refused text: the check's message under "Input error", then the exchange fails.
-[[noreturn]] void FailWithMessage(CDataExchange* dx, int messageId, const CString& text) {
-    apx::core::AskQuestion(static_cast<unsigned>(messageId), IDS_INPUT_ERROR, text,
-                           MB_OK | MB_ICONEXCLAMATION);
-    dx->Fail();
-}
-
 CString Trimmed(CString text) {
     text.TrimLeft();
     text.TrimRight();
     return text;
+}
+
+// The fields of the airport table that hold what the dialog's edits hold.
+constexpr const char* kLatitudeField = "LATITUDE";
+constexpr const char* kLongitudeField = "LONGITUDE";
+constexpr const char* kElevationField = "ELEV";
+
+// A refused text of `field`: the check's message, completed as the forms complete it, under
+// "Input error"; then the exchange fails.
+[[noreturn]] void FailWithMessage(CDataExchange* dx, int messageId, const CString& text,
+                                  const char* field) {
+    const auto id = static_cast<unsigned>(messageId);
+    const CString argument = id == IDS_VALUE_REQUIRED
+                                 ? CString(field)
+                                 : apx::core::FieldMessageArgument(id, Trimmed(text), field);
+    apx::core::AskQuestion(id, IDS_INPUT_ERROR, argument, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
 }
 
 }  // namespace
@@ -147,7 +157,7 @@ void CStudySetupDlg::ReadHeader(CDataExchange* dx) {
     // A value left as shown keeps what is stored to the last bit: its text is rounded.
     const bool edited = elevation != m_shownElevation;
     if (const int error = ElevationFormat().Parse(elevation, m_header.units == 1); error != 0)
-        FailWithMessage(dx, error, elevation);
+        FailWithMessage(dx, error, elevation, kElevationField);
     if (edited) m_header.elevation = static_cast<float>(std::atof(elevation));
 }
 
@@ -156,11 +166,11 @@ void CStudySetupDlg::ReadOrigin(CDataExchange* dx) {
     dx->PrepareEditCtrl(IDC_STUDY_LATITUDE)->GetWindowText(lat);
     const bool latEdited = lat != m_shownLatitude;
     if (const int error = apx::core::ValidateLatitudeText(lat, kDecimalDegrees); error != 0)
-        FailWithMessage(dx, error, lat);
+        FailWithMessage(dx, error, lat, kLatitudeField);
     dx->PrepareEditCtrl(IDC_STUDY_LONGITUDE)->GetWindowText(lon);
     const bool lonEdited = lon != m_shownLongitude;
     if (const int error = apx::core::ValidateLongitudeText(lon, kDecimalDegrees); error != 0)
-        FailWithMessage(dx, error, lon);
+        FailWithMessage(dx, error, lon, kLongitudeField);
     const double latDegrees = std::atof(lat);
     const double lonDegrees = std::atof(lon);
     if (!apx::core::ApxMap::IsValidOrigin(latDegrees, lonDegrees, false)) {

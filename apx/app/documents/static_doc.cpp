@@ -762,5 +762,5 @@ void CStaticDoc::FormatFieldError(unsigned textId, CString& out, const CTDbfObj*
     const_cast<CTDbfObj*>(record)->Write(m_pTableStream.get());
     CString value;
     m_pTableStream->GetFieldText(field, value);
-    out = numeric ? value + "  of field " + name + "  is incorrect" : value + "  of field " + name;
+    out = apx::core::FieldMessageArgument(textId, value, name);
 }

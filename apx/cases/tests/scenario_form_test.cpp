@@ -2,15 +2,20 @@
 // run with a recursive grid): a new scenario gets its folders and equal shares, a change of
 // cases resets the shares and the contour options and may remove a leaving case's outputs,
 // and names that cannot be folders are refused.
+#include "apx/cases/scenario_form.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
+#include "apx/app/documents/doc_registry.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
-#include "apx/cases/scenario_form.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "cases_test_support.h"
 #include "platform/qt/listbox.h"
@@ -23,7 +28,8 @@ using apx::cases::CTScenario;
 using apx::cases::CTScenarioParam;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kResetMessage = "This scenario has been changed, therefore, the Annualization";
+constexpr const char* kResetMessage =
+    "This scenario has been changed, therefore, the Annualization";
 
 struct ParRow {
     std::string caseId;
@@ -50,9 +56,13 @@ protected:
             fwtest::Click(form_, button);
         }
     }
-    void Include(std::initializer_list<const char*> keys) { Move(IDC_SCEN_STUDY_CASES, IDC_SCEN_INCLUDE, keys); }
+    void Include(std::initializer_list<const char*> keys) {
+        Move(IDC_SCEN_STUDY_CASES, IDC_SCEN_INCLUDE, keys);
+    }
     void Remove(std::initializer_list<const char*> keys) { Move(IDC_SCEN_CASES, IDC_REMOVE, keys); }
-    void ShowScenario(const char* key) { fwtest::ClickRow(form_, CAPXFormView::kRecordList, RowIn(CAPXFormView::kRecordList, key)); }
+    void ShowScenario(const char* key) {
+        fwtest::ClickRow(form_, CAPXFormView::kRecordList, RowIn(CAPXFormView::kRecordList, key));
+    }
     // The rows of the scenario's scen_par.dbf as the file holds them.
     std::vector<ParRow> ParRows(const char* scenario) const {
         std::vector<ParRow> out;
@@ -70,6 +80,10 @@ protected:
         text->SetFromRecord(stored);
         return text;
     }
+    static std::string FileText(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     void Touch(const fs::path& file) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "x";
@@ -79,8 +93,10 @@ protected:
 };
 
 TEST(EqualShares, AreRoundedToFourDecimalsHalfAwayFromZero) {
-    const std::pair<int, double> cases[] = {{1, 100.0}, {2, 50.0}, {3, 33.3333}, {6, 16.6667}, {7, 14.2857}, {8, 12.5}};
-    for (const auto& [n, share] : cases) EXPECT_NEAR(CScenarioForm::EqualShare(n), share, 1e-9) << n;
+    const std::pair<int, double> cases[] = {{1, 100.0},   {2, 50.0},    {3, 33.3333},
+                                            {6, 16.6667}, {7, 14.2857}, {8, 12.5}};
+    for (const auto& [n, share] : cases)
+        EXPECT_NEAR(CScenarioForm::EqualShare(n), share, 1e-9) << n;
 }
 
 TEST_F(ScenarioForm, ANewScenarioOfThreeCasesGetsItsFoldersAndEqualShares) {
@@ -116,7 +132,8 @@ TEST_F(ScenarioForm, ANewScenarioOfThreeCasesGetsItsFoldersAndEqualShares) {
 
 TEST_F(ScenarioForm, AFourthCaseResetsSharesAndRunOptionsKeepingScaleFactors) {
     AddCases({"A", "B", "C"});
-    SetScenarioRows("SCEN1", {{"CASE1", "50.0", "2.0"}, {"A", "30.0", "0.5"}, {"B", "20.0", "1.0"}});
+    SetScenarioRows("SCEN1",
+                    {{"CASE1", "50.0", "2.0"}, {"A", "30.0", "0.5"}, {"B", "20.0", "1.0"}});
     auto before = Stored("SCEN1");
     ASSERT_NE(before, nullptr);
     before->texts[apx::cases::kScenLastRun] = "01-Jan-20 10:00";
@@ -159,11 +176,12 @@ TEST_F(ScenarioForm, AFourthCaseResetsSharesAndRunOptionsKeepingScaleFactors) {
 class LeavingCase : public ScenarioForm, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LeavingCase, TakesItsOutputsOnlyWhenTheUserSaysYes) {
-    const Strings outputs = {"BASE_B_grid_std.dbf", "grid_std.dbf", "grid_dtl.dbf000001", "pop_nois.dbf",
-                             "loc_nois.dbf",        "zontra_lines.grd"};
+    const Strings outputs = {"BASE_B_grid_std.dbf", "grid_std.dbf", "grid_dtl.dbf000001",
+                             "pop_nois.dbf",        "loc_nois.dbf", "zontra_lines.grd"};
     const Strings kept = {"grid.dbf", "notes.txt", "scen_par.dbf"};
     AddCases({"A", "B"});
-    SetScenarioRows("SCEN1", {{"A", "30.0", "1.0"}, {"B", "20.0", "1.0"}, {"CASE1", "50.0", "1.0"}});
+    SetScenarioRows("SCEN1",
+                    {{"A", "30.0", "1.0"}, {"B", "20.0", "1.0"}, {"CASE1", "50.0", "1.0"}});
     const fs::path scenario = Study() / "SCEN1";
     for (const std::string& name : outputs) Touch(scenario / name);
     Touch(scenario / "notes.txt");
@@ -176,15 +194,18 @@ TEST_P(LeavingCase, TakesItsOutputsOnlyWhenTheUserSaysYes) {
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     ASSERT_EQ(script_.Messages().size(), 2u) << testing::PrintToString(script_.Texts());
     const auto& question = script_.Messages()[1];
-    EXPECT_EQ(question.text, "The case \"B\" is no longer part of this scenario.  Would you like APX to delete the "
-                             "case output directory from this scenario? Any user defined files will be deleted.  The "
-                             "case itself will remain unchanged.");
+    EXPECT_EQ(
+        question.text,
+        "The case \"B\" is no longer part of this scenario.  Would you like APX to delete the "
+        "case output directory from this scenario? Any user defined files will be deleted.  The "
+        "case itself will remain unchanged.");
     EXPECT_EQ(question.caption, "Setup Scenario");
     EXPECT_EQ(question.type & 0xF, static_cast<unsigned>(MB_YESNO));
 
     const bool removed = GetParam() == IDYES;
     EXPECT_EQ(fs::exists(scenario / "B"), !removed);
-    for (const std::string& name : outputs) EXPECT_EQ(fs::exists(scenario / name), !removed) << name;
+    for (const std::string& name : outputs)
+        EXPECT_EQ(fs::exists(scenario / name), !removed) << name;
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(scenario / name)) << name;
     EXPECT_EQ(Keys(Cases()), (Strings{"A", "B", "CASE1"}));
     const auto rows = ParRows("SCEN1");
@@ -222,7 +243,8 @@ TEST_F(ScenarioForm, ACommitWithoutCasesIsRefused) {
     Remove({"CASE1"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     ASSERT_FALSE(script_.Messages().empty());
-    EXPECT_EQ(script_.Messages()[0].text, "Please select at least one case to add to the scenario.");
+    EXPECT_EQ(script_.Messages()[0].text,
+              "Please select at least one case to add to the scenario.");
     EXPECT_EQ(script_.Messages()[0].caption, "ERROR");
     EXPECT_EQ(ParRows("SCEN1").size(), 1u);
 }
@@ -234,7 +256,8 @@ TEST_F(ScenarioForm, TheWindowClosesOnlyWithCasesChosenAndCommitsThemFirst) {
     Remove({"CASE1"});
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
     ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
-    EXPECT_EQ(script_.Messages()[0].text, "Please select at least one case to add to the scenario.");
+    EXPECT_EQ(script_.Messages()[0].text,
+              "Please select at least one case to add to the scenario.");
     EXPECT_EQ(FindView<CScenarioForm>(Scenarios()), form_) << "the window stays";
 
     Include({"A"});
@@ -272,6 +295,54 @@ TEST_F(ScenarioForm, ADescriptionIsStoredWithOrWithoutAChangeOfCases) {
     EXPECT_EQ(Scenarios()->GetScenarioCases("SCEN1"), (Strings{"A", "CASE1"}));
 }
 
+// Deleting SCEN1 while the output NORTH names it is refused; the form goes on showing SCEN1 with
+// its case, as after a deletion not confirmed, and still commits and closes.
+TEST_F(ScenarioForm, AScenarioNotDeletedIsShownAsItWasAndStillCommitsAndCloses) {
+    AddCases({"A"});
+    auto north = std::make_unique<apx::output::CTOutputSetup>(apx::core::kRecordUserData, true);
+    north->SetKey("NORTH", false);
+    north->scenarios[0] = "SCEN1";
+    north->Normalize(true);
+    auto* outputs = dynamic_cast<CAPXDoc*>(apx::app::GetOutputSetupDoc());
+    ASSERT_NE(outputs, nullptr);
+    ASSERT_EQ(outputs->AddRecord(nullptr, north.get(), TRUE, TRUE), 0u);
+    const fs::path params = Study() / "SCEN1" / "scen_par.dbf";
+    const std::string before = FileText(params);
+    Open();
+    ShowScenario("SCEN1");
+    for (int answer : {IDNO, IDYES}) {
+        script_.Answer(answer);
+        fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+        EXPECT_EQ(Keys(Scenarios()), (Strings{"SCEN1"})) << answer;
+        EXPECT_EQ(TrimmedRight(ControlText(form_, IDC_SCEN_ID)), "SCEN1") << answer;
+        EXPECT_EQ(ListTexts(IDC_SCEN_CASES), (Strings{"CASE1"})) << answer;
+        EXPECT_EQ(ListTexts(IDC_SCEN_STUDY_CASES), (Strings{"A"})) << answer;
+    }
+    EXPECT_TRUE(Saw("One or more Output records are using this record."))
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(FileText(params), before);
+    EXPECT_TRUE(fs::is_directory(Study() / "SCEN1" / "CASE1"));
+    EXPECT_FALSE(fwtest::SavePng(*form_->GetParentFrame(), "scenario_form_kept").isEmpty());
+
+    // Commit: nothing changed, nothing asked.
+    const std::size_t told = script_.Messages().size();
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(script_.Messages().size(), told) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(FileText(params), before);
+    // A change of cases is committed, and the window closes.
+    Include({"A"});
+    script_.Answer(IDOK);
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(Scenarios()->GetScenarioCases("SCEN1"), (Strings{"A", "CASE1"}));
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    EXPECT_EQ(FindView<CScenarioForm>(Scenarios()), nullptr)
+        << testing::PrintToString(script_.Texts());
+    const Strings texts = script_.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "ERROR|Please select at least one case to add to the scenario."),
+              0);
+}
+
 TEST_F(ScenarioForm, LeavingAScenarioWithNewCasesCommitsItFirst) {
     AddCases({"A"});
     Open();
@@ -279,7 +350,8 @@ TEST_F(ScenarioForm, LeavingAScenarioWithNewCasesCommitsItFirst) {
     fwtest::Type(form_, IDC_SCEN_ID, "OTHER");
     Include({"A"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    ASSERT_EQ(Keys(Scenarios()), (Strings{"OTHER", "SCEN1"})) << testing::PrintToString(script_.Texts());
+    ASSERT_EQ(Keys(Scenarios()), (Strings{"OTHER", "SCEN1"}))
+        << testing::PrintToString(script_.Texts());
     ShowScenario("SCEN1");
     Include({"A"});
     ShowScenario("OTHER");

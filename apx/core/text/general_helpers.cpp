@@ -319,6 +319,11 @@ int ShowErrorMessage(unsigned messageId, unsigned captionId, const char* argumen
     return ShowMessageBox(CString(text), caption.c_str(), argument, MB_ICONEXCLAMATION | MB_OK);
 }
 
+CString FieldMessageArgument(unsigned messageId, const CString& value, const CString& field) {
+    const bool range = messageId == IDS_VALUE_ABOVE_MAXIMUM || messageId == IDS_VALUE_BELOW_MINIMUM;
+    return range ? value + "  of field " + field + "  is incorrect" : value + "  of field " + field;
+}
+
 int AskQuestion(unsigned messageId, unsigned captionId, const char* argument, unsigned type) {
     std::string text, caption;
     if (!LoadBoxTexts(messageId, captionId, text, caption)) return ShowFatalFallback();

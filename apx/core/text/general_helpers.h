@@ -69,6 +69,10 @@ int ShowErrorMessage(unsigned messageId, unsigned captionId, const char* argumen
 int AskQuestion(unsigned messageId, unsigned captionId, const char* argument, unsigned type);
 // True for the ids of the program's message texts.
 bool IsMessageId(int id);
+// What a form puts into a field's message (the value of %s) for the text `value` of the
+// field: the value and the field, for a value out of range followed by "  is incorrect"
+// ("The numeric value of 95  of field LATITUDE  is incorrect.").
+CString FieldMessageArgument(unsigned messageId, const CString& value, const CString& field);
 
 // The question dialog with Yes, Yes to All, No and Cancel (IDYES, IDC_YES_TO_ALL, IDNO,
 // IDCANCEL). The windowed program installs its dialog; by default the question goes to the

@@ -588,6 +588,50 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
+// OUT1 viewed, its contours exported and imported back as its overlay, and its window closed:
+// the program wrote output.opt and _overlay.bin into its folder. Deleting the output takes
+// them with the rest of its files, asking only about the file the analyst put there.
+TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    const fs::path out1 = Study() / "OUT1";
+    const fs::path shapes = Study() / "shapes";
+    script_.OnDialog([&](CDialog& d) {
+        fwtest::Select(&d, 2306, "feet");  // as the import reads them
+        fwtest::Type(&d, 2225, (shapes.string() + "/").c_str());
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE));
+    script_.OnDialog([&](CDialog& d) {
+        fwtest::Type(&d, 2320, (shapes / "Noise-Contours.shp").c_str());
+        fwtest::Click(&d, 2322);  // Import as Overlay
+        fwtest::Click(&d, IDOK);
+    });
+    view_->OnImportContours();
+    child_->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(fs::exists(out1 / "_overlay.bin")) << testing::PrintToString(script_.Texts());
+    ASSERT_TRUE(fs::exists(out1 / "output.opt"));
+    std::ofstream(out1 / "notes.txt") << "the analyst's";
+
+    std::vector<std::string> asked;
+    script_.OnDialog([&](CDialog& d) {
+        CString text;
+        d.GetDlgItemText(IDC_QUESTION_TEXT, text);
+        asked.push_back(text.str());
+        fwtest::Click(&d, IDNO);
+    });
+    script_.Answer(IDOK);  // the folder kept for the file
+    auto row = Out1();
+    ASSERT_NE(row, nullptr);
+    CAPXDoc::Records one{row.get()};
+    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+    EXPECT_EQ(Out1(), nullptr);
+    ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked);
+    EXPECT_NE(asked[0].find("notes.txt"), std::string::npos) << asked[0];
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out1)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+}
+
 // The demo's contours of 55 to 85 dB around the runways, each level filled in its colour and
 // labelled, with the runways, the tracks and the axes: the README's picture of the window
 // (build/testtmp/output_window_demo.png).
@@ -1048,6 +1092,8 @@ TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
     options.itemEnable.fill(0);
     options.itemEnable[graph::output::OITEM_GRID] = 1;
     options.gridNames = {"STD1"};
+    // The track kinds shown (kept in item 22's colour and width) stay on: the flight tracks
+    // go out beside the grid points.
     const auto exportTo = [&](UINT command, const fs::path& folder) {
         fs::create_directories(folder);
         script_.OnDialog([folder](CDialog& d) {
@@ -1068,16 +1114,21 @@ TEST_F(OutputMenu, AnOutputNotYetSavedExportsItsGridValues) {
                       "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
                       "points in the exported files. Output > Standard Grids makes this file for "
                       "case 'SCEN1'.",
-                  "Message|Finished exporting to shapefiles"}));
+                  "Message|Finished exporting to shapefiles\nWritten to " +
+                      (Study() / "before").string() + "/:\nFlight-Tracks\nGrid-Points"}));
 
     // Output > Standard Grids on SCEN1.
     apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SCEN1", IDR_GRID_STD_TEMPLATE);
     const auto results = ReadTable(scen1 / "grid_std.dbf");
     ASSERT_EQ(results.size(), 7u * 7u);
     EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE, Study() / "shapes"),
-              (std::vector<std::string>{"Message|Finished exporting to shapefiles"}));
-    EXPECT_EQ(exportTo(graph::output::ID_OUTPUT_EXPORT_MIF, Study() / "maps"),
-              (std::vector<std::string>{"Message|Finished exporting to MIF/MID files"}));
+              (std::vector<std::string>{"Message|Finished exporting to shapefiles\nWritten to " +
+                                        (Study() / "shapes").string() +
+                                        "/:\nFlight-Tracks\nGrid-Points"}));
+    EXPECT_EQ(
+        exportTo(graph::output::ID_OUTPUT_EXPORT_MIF, Study() / "maps"),
+        (std::vector<std::string>{"Message|Finished exporting to MIF/MID files\nWritten to " +
+                                  (Study() / "maps").string() + "/:\nFlight-Tracks\nGrid-Points"}));
 
     // Each shapefile point carries the value of the table's row at its place.
     std::map<std::string, double> byPlace;  // "x y" (nmi) of each point: its value

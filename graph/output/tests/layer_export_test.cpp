@@ -129,22 +129,72 @@ LayerExportJob EmptyJob(const fs::path& dir) {
     return job;
 }
 
-TEST(LayerExport, NothingShownWritesNothingAndStillFinishes) {
+TEST(LayerExport, NothingShownWritesNothingAndSaysSo) {
     const fs::path dir = TestFolder("layer_export");
     LayerExportJob job = EmptyJob(dir);
+    const std::string none = "\nNo layer was written to " + job.destinationDir.string() + ".";
     {
         MessageLog log;
         ExportLayerShapefiles(job);
         EXPECT_EQ(log.Texts(),
-                  std::vector<std::string>{"Message|Finished exporting to shapefiles"});
+                  std::vector<std::string>{"Message|Finished exporting to shapefiles" + none});
     }
     {
         MessageLog log;
         ExportLayerMifMid(job);
         EXPECT_EQ(log.Texts(),
-                  std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
+                  std::vector<std::string>{"Message|Finished exporting to MIF/MID files" + none});
     }
     EXPECT_TRUE(fs::is_empty(job.destinationDir));
+}
+
+// The noise contours shown and exported into a folder two levels below one that exists: the
+// folders are made and the closing message names the layer written; where a file stands in
+// the folder's way the export is refused once, naming the folder, and writes nothing.
+TEST(LayerExport, AMissingDestinationFolderIsMadeOrRefusedOnce) {
+    const fs::path dir = TestFolder("layer_export");
+    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes)
+        .Save(dir / "_apx.bin");
+    using Export = void (*)(LayerExportJob&);
+    const struct {
+        Export run;
+        const char* finished;
+        std::vector<const char*> files;
+    } cases[] = {
+        {ExportLayerShapefiles,
+         "Finished exporting to shapefiles",
+         {"A_Noise-Contours.dbf", "A_Noise-Contours.shp", "A_Noise-Contours.shx"}},
+        {ExportLayerMifMid,
+         "Finished exporting to MIF/MID files",
+         {"A_Noise-Contours.mid", "A_Noise-Contours.mif"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finished);
+        LayerExportJob job = EmptyJob(dir);
+        fs::remove_all(dir / "new");
+        job.destinationDir = dir / "new" / "layers";
+        job.prefix = "A_";
+        job.settings.options.itemEnable[OITEM_NOISE_SWITCH] = 1;
+        job.settings.options.itemEnable[OITEM_FIRST_NOISE_LEVEL] = 1;
+        {
+            MessageLog log;
+            c.run(job);
+            EXPECT_EQ(log.Texts(), std::vector<std::string>{
+                                       "Message|" + std::string(c.finished) + "\nWritten to " +
+                                       job.destinationDir.string() + ":\nA_Noise-Contours"});
+        }
+        EXPECT_EQ(apx::core::testing::FileNames(job.destinationDir),
+                  std::vector<std::string>(c.files.begin(), c.files.end()));
+
+        apx::core::testing::WriteFile(dir / "new" / "in-the-way", {});
+        job.destinationDir = dir / "new" / "in-the-way" / "layers";
+        MessageLog log;
+        c.run(job);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Cannot create the folder '" +
+                                                        job.destinationDir.string() +
+                                                        "'\nPlease check Export Destination Path"});
+        EXPECT_TRUE(fs::is_regular_file(dir / "new" / "in-the-way"));
+    }
 }
 
 TEST(LayerExport, MifPairsThatCannotBeOpenedAreToldEachAndTheExportGoesOn) {
@@ -157,7 +207,8 @@ TEST(LayerExport, MifPairsThatCannotBeOpenedAreToldEachAndTheExportGoesOn) {
     ASSERT_EQ(texts.size(), 12u);
     EXPECT_EQ(texts[0], "Message|Open output files");
     EXPECT_EQ(texts[10], "Message|Open output files");
-    EXPECT_EQ(texts[11], "Message|Finished exporting to MIF/MID files");
+    EXPECT_EQ(texts[11], "Message|Finished exporting to MIF/MID files\nNo layer was written to " +
+                             job.destinationDir.string() + ".");
 }
 
 TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
@@ -169,8 +220,11 @@ TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
     MessageLog log;
     ExportLayerShapefiles(job);
     // Runways and tracks share the read, so its failure is told once.
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output/_rwy_trk.bin file",
-                                                     "Message|Finished exporting to shapefiles"}));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{
+                  "Message|Cannot read output/_rwy_trk.bin file",
+                  "Message|Finished exporting to shapefiles\nNo layer was written to " +
+                      job.destinationDir.string() + "."}));
 }
 
 }  // namespace

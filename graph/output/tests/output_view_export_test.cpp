@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "apx/app/testing/app_driver.h"
@@ -152,11 +154,17 @@ TEST_F(OutputExportTest, ExportAsDxfIntoAMissingFolderIsReported) {
         fwtest::Type(&dlg, kPathEdit, dxf.c_str());
         fwtest::Click(&dlg, IDOK);
     });
+    // Logged under the caption it is shown with: the program's title, as every box that
+    // names no caption.
+    const fs::path log = study / "messages.log";
+    setenv("APX_MESSAGE_LOG", log.c_str(), 1);
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_DXF));
-    const auto messages = Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(TextOf(messages[0]),
-              "Cannot open file '" + dxf.string() + "'\nPlease check Export Destination Path");
+    unsetenv("APX_MESSAGE_LOG");
+    const std::string box =
+        "APX 7.0|Cannot open file '" + dxf.string() + "'\nPlease check Export Destination Path";
+    EXPECT_EQ(Messages(), std::vector<std::string>{box});
+    const auto logged = fx::FileBytes(log);
+    EXPECT_EQ(std::string(logged.begin(), logged.end()), box + "\n");
     EXPECT_FALSE(fs::exists(study / "missing"));
 }
 
@@ -174,7 +182,9 @@ TEST_F(OutputExportTest, ExportAsMifMidWritesAPairPerShownLayer) {
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_MIF));
     auto messages = Messages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(TextOf(messages.back()), "Finished exporting to MIF/MID files");
+    EXPECT_EQ(TextOf(messages.back()),
+              "Finished exporting to MIF/MID files\nWritten to " + dest.string() +
+                  "/:\nNoise-Contours\nAirport-Runways\nFlight-Tracks\nGrid-Points");
     // The study's track segments name other tracks than the output's file, so Flight-Tracks
     // holds no object.
     for (const char* name : {"Noise-Contours", "Airport-Runways", "Flight-Tracks", "Grid-Points"}) {
@@ -210,8 +220,62 @@ TEST_F(OutputExportTest, ExportAsMifMidWritesAPairPerShownLayer) {
     EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_MIF));
     messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(TextOf(messages[0]), "Finished exporting to MIF/MID files");
+    EXPECT_EQ(TextOf(messages[0]), "Finished exporting to MIF/MID files\nNo layer was written to " +
+                                       dest.string() + "/.");
     EXPECT_TRUE(fs::is_empty(dest));
+}
+
+// A folder typed into the dialog that does not exist yet is made, as a save dialog's user
+// expects, and the closing message names the layers written there; a folder that cannot be
+// made is refused once, naming it, before any layer.
+TEST_F(OutputExportTest, ExportIntoAFolderNotYetMadeMakesItOrRefusesItOnce) {
+    Open();
+    ShowOnly({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, kExportRunwayItem});
+    const fs::path dest = study / "exports" / "shapes";
+    ASSERT_FALSE(fs::exists(study / "exports"));
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, kPathEdit, (dest.string() + "/").c_str());
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_SHAPEFILE));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Message|Finished exporting to shapefiles\n"
+                                                   "Written to " +
+                                                   dest.string() +
+                                                   "/:\n"
+                                                   "Noise-Contours\nAirport-Runways"});
+    for (const char* name : {"Noise-Contours", "Airport-Runways"}) {
+        const auto probe = fx::ProbeShapefile(dest / name);
+        EXPECT_TRUE(probe.opened && probe.errorFree) << name << ": " << probe.lastError;
+        EXPECT_GT(probe.count, 0) << name;
+    }
+
+    // A file where the folder would go.
+    std::ofstream(study / "blocked") << "a file";
+    const fs::path refused = study / "blocked" / "maps";
+    for (UINT command : {ID_OUTPUT_EXPORT_SHAPEFILE, ID_OUTPUT_EXPORT_MIF}) {
+        script.OnDialog([&](CDialog& dlg) {
+            fwtest::Type(&dlg, kPathEdit, refused.c_str());
+            fwtest::Click(&dlg, IDOK);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(command));
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{"Message|Cannot create the folder '" + refused.string() +
+                                           "'\nPlease check Export Destination Path"})
+            << command;
+    }
+    EXPECT_TRUE(fs::is_regular_file(study / "blocked"));
+
+    // Nothing shown: nothing written, and the closing message says so.
+    ShowOnly({});
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, kPathEdit, (study / "none").c_str());
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_SHAPEFILE));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Message|Finished exporting to shapefiles\n"
+                                                   "No layer was written to " +
+                                                   (study / "none").string() + "."});
+    EXPECT_TRUE(fs::is_empty(study / "none"));
 }
 
 TEST_F(OutputExportTest, ExportAsShapeFileTellsAMissingOverlayAndWritesTheRest) {
@@ -235,7 +299,8 @@ TEST_F(OutputExportTest, ExportAsShapeFileTellsAMissingOverlayAndWritesTheRest) 
     EXPECT_EQ(messages[1],
               "Warning|The output 'SCEN1' is not in the study's output table: its metric values "
               "will not be displayed at Detailed or Standard grid points in the exported files.");
-    EXPECT_EQ(messages[2], "Message|Finished exporting to shapefiles");
+    EXPECT_EQ(messages[2], "Message|Finished exporting to shapefiles\nWritten to " + dest.string() +
+                               "/:\nA_Noise-Contours\nA_Airport-Runways\nA_Grid-Points");
     const auto grid = fx::ProbeShapefile(dest / "A_Grid-Points");
     ASSERT_TRUE(grid.opened) << grid.lastError;
     int noData = 0;

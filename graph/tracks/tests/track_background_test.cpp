@@ -438,6 +438,35 @@ TEST_F(TrackBackgroundTest, AxisWithScaledDisplayOf360000ShowsAWindow120NmiWide)
     EXPECT_NEAR((w.yMin + w.yMax) / 2, 0, 0.1);
 }
 
+// A scaled display wider and higher than the canvas's limits (1600 by 1200 nmi, one per pixel)
+// is shifted by its left edge, then by its right, and by its top, then its bottom: a window of
+// 2000 by 1500 nmi around the origin ends at the right and bottom limits, so the origin shows
+// right of and below the middle, by 200 and 150 nmi at 0.8 pixels per nmi.
+TEST_F(TrackBackgroundTest, AxisWithAScaledDisplayWiderThanTheCanvasEndsAtItsRightAndBottomLimits) {
+    opts.m_fDotInterval = 5;
+    Open();
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "6000000");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_AXIS));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    const graph::WorldWindow w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMin, -1200, 0.01);
+    EXPECT_NEAR(w.xMax, 800, 0.01);
+    EXPECT_NEAR(w.yMin, -900, 0.01);
+    EXPECT_NEAR(w.yMax, 600, 0.01);
+    QCoreApplication::sendPostedEvents();
+    CRect client;
+    view->GetClientRect(&client);
+    const QPoint offCentre =
+        ClientOf(*view, {0, 0}) - QPoint(client.Width() / 2, client.Height() / 2);
+    EXPECT_NEAR(offCentre.x(), 160, 1);
+    EXPECT_NEAR(offCentre.y(), 120, 1);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "track_axis_scaled_wide").isEmpty());
+}
+
 // ---- The printed page, to PDF on a fake printer.
 
 class TrackPrintTest : public TrackBackgroundTest {

@@ -81,6 +81,29 @@ TEST(MessageSink, TheLogListsOnlyWhatAFilterLetsThrough) {
     EXPECT_EQ(all.str(), "ERROR|Cannot open a.dbf\nERROR|Cannot open b.dbf\n");
 }
 
+// A box that names no caption goes to the sink, and to the log, under the program's title.
+TEST(MessageSink, ABoxWithoutCaptionTakesTheProgramTitle) {
+    static constexpr StringResource kTitle[] = {{kProgramTitleString, "APX 7.0"}};
+    static const ResourceModule kTitleModule{kTitle, {}, {}, {}, {}};
+    AfxRegisterResources(kTitleModule);
+    const fs::path log = apx::testing::freshTestDir("core", "") / "untitled.log";
+    ::setenv("APX_MESSAGE_LOG", log.c_str(), 1);
+    ScriptedMessageSink sink;
+    setMessageSink(&sink);
+    showMessage("Cannot open file 'a.dxf'", "", MB_OK);
+    showMessage("Finished", "Message", MB_OK);
+    setMessageSink(nullptr);
+    ::unsetenv("APX_MESSAGE_LOG");
+
+    ASSERT_EQ(sink.messages().size(), 2u);
+    EXPECT_EQ(sink.messages()[0].caption, "APX 7.0");
+    EXPECT_EQ(sink.messages()[1].caption, "Message");
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(all.str(), "APX 7.0|Cannot open file 'a.dxf'\nMessage|Finished\n");
+}
+
 namespace {
 constexpr StringResource kStrings[] = {{1, "COMPUTE"}, {7, "seven"}};
 const ResourceModule kModule{kStrings, {}, {}, {}, {}};

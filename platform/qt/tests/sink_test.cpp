@@ -37,7 +37,8 @@ TEST_F(SinkInstalled, ScriptedAnswersPressTheBoxButtons) {
     };
     for (const auto& [type, answer, result] : cases) {
         sink.Script(answer);
-        EXPECT_EQ(apx::platform::showMessage("text", "caption", type), result) << type << " " << answer;
+        EXPECT_EQ(apx::platform::showMessage("text", "caption", type), result)
+            << type << " " << answer;
     }
 }
 
@@ -61,11 +62,23 @@ TEST_F(SinkInstalled, BoxesAreLoggedUnderTheApplicationTitle) {
     setenv("APX_MESSAGE_LOG", log.c_str(), 1);
     sink.Script(IDOK);
     AfxMessageBox("Study saved", MB_OK);
+    // A box that names no caption shows the same title, and is logged as it shows.
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    apx::platform::showMessage("Cannot open file", "", MB_OK);
     unsetenv("APX_MESSAGE_LOG");
+    EXPECT_EQ(shown.toStdString(), "APX 7.0");
     std::ifstream in(log);
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "APX 7.0|Study saved");
+    std::getline(in, line);
+    EXPECT_EQ(line, "APX 7.0|Cannot open file");
 }
 
 }  // namespace

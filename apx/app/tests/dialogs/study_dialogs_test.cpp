@@ -293,13 +293,17 @@ TEST_F(StudyDialogs, StudySetupChecksItsTextsAndTakesTheAirportInUpperCase) {
         fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "80");
         fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         EXPECT_TRUE(dlg.IsModalRunning()) << "an unusable origin keeps the dialog";
-        fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "91");
+        fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "95");
         fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         EXPECT_TRUE(dlg.IsModalRunning());
         fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "40.5");
         fwtest::Type(&dlg, IDC_STUDY_ELEVATION, "abc");
         fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         EXPECT_TRUE(dlg.IsModalRunning());
+        dlg.SetDlgItemText(IDC_STUDY_LATITUDE, "");
+        fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "40.5");
         fwtest::Type(&dlg, IDC_STUDY_ELEVATION, "1234.5");
         fwtest::Type(&dlg, IDC_STUDY_AIRPORT, "abcde");
         EXPECT_EQ(Text(dlg, IDC_STUDY_AIRPORT), "ABCD") << "four characters at most, in upper case";
@@ -309,11 +313,13 @@ TEST_F(StudyDialogs, StudySetupChecksItsTextsAndTakesTheAirportInUpperCase) {
     });
     doc->SetupStudy(FALSE);
     const Texts texts = script.Texts();
-    ASSERT_EQ(texts.size(), 3u) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
     EXPECT_EQ(texts[0].rfind("Input error|Latitude 80", 0), 0u) << texts[0];
     EXPECT_NE(texts[0].find(" cannot be used as a study center."), std::string::npos) << texts[0];
-    EXPECT_EQ(texts[1].rfind("Input error|", 0), 0u) << texts[1];
-    EXPECT_EQ(texts[2].rfind("Input error|", 0), 0u) << texts[2];
+    // Whole sentences, completed as the forms complete a field's message.
+    EXPECT_EQ(texts[1], "Input error|The numeric value of 95  of field LATITUDE  is incorrect.");
+    EXPECT_EQ(texts[2], "Input error|The format of abc  of field ELEV is incorrect.");
+    EXPECT_EQ(texts[3], "Input error|A value for field LATITUDE is required.");
     const StudyHeader& after = doc->GetHeader();
     EXPECT_STREQ(after.airport, "ABCD");
     EXPECT_STREQ(after.description, "First line\r\nSecond line");
