@@ -94,10 +94,11 @@ public:
     double lastGroundEffect = 0;  // the audibility model's attenuation term
 
     double groundEffect(SegmentState& segment, const ComputeOperation& operation,
-                        double& elevationAngle, const Point3& receiver, char weighting) override {
-        lastGroundEffect =
-            ground ? ground->groundEffect(segment, operation, elevationAngle, receiver, weighting)
-                   : 0.0;
+                        double& elevationAngle, const Point3& receiver, double receiverGround,
+                        char weighting) override {
+        lastGroundEffect = ground ? ground->groundEffect(segment, operation, elevationAngle,
+                                                         receiver, receiverGround, weighting)
+                                  : 0.0;
         return lastGroundEffect;
     }
     double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
@@ -286,6 +287,7 @@ double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
+    p.adjust.receiverGround = p.geometry.usesTerrain ? p.receiver.groundElevation : 0.0;
     const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle, p.receiver.point,
                                          weighting, p.adjust, p.models);
     if (reusable) {

@@ -11,6 +11,7 @@
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/helicopter_case.h"
+#include "engines/compute/tests/research_files.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,33 @@ TEST(TerrainRun, ARidgeAcrossTheLineOfSightLowersTheLevelOnlyBehindIt) {
         EXPECT_EQ(number(north['A'], kDnlField), number(north['Y'], kDnlField));
         EXPECT_EQ(number(south['A'], kElevationField), 0.0);
     }
+}
+
+// The research ground effect measures the heights of source and receiver from the ground
+// under the receiver: flat terrain at the airport's elevation (100 m, 328 whole feet) gives
+// the levels of the run without terrain at an airport of that elevation. Receivers 2000 to
+// 10000 ft to the side of the flyover, where soft ground acts below 30 degrees.
+TEST(TerrainRun, ResearchGroundEffectOverFlatTerrainIsThatWithoutTerrain) {
+    const fs::path dir = freshFolder();
+    const fs::path program = programWith(
+        dir / "program", {{"APX_RESEARCH_KEY.BIN", KeyFile{0, "", fullOptions(0, 0)}.bytes()}});
+    std::map<char, std::vector<Row>> rows;
+    for (const char letter : {'N', 'Y'}) {
+        SCOPED_TRACE(letter);
+        const fs::path study = dir / std::string(1, letter), terrain = study / "terrain";
+        fs::create_directories(terrain);
+        write3cd(terrain / "N38W077.3CD", [](int, int) { return int16_t{100}; });
+        auto f =
+            terrainCase(letter, terrain, 38.5, -76.5, {standardGrid("SIDE", 0, 2000, 2000, 1, 5)});
+        f.header.aprt_elev = 328;
+        ASSERT_EQ(runCompute(writeCase(f, study), program), kCompleted);
+        rows[letter] = rowsOf(study / "grid_std.dbf");
+        ASSERT_EQ(rows[letter].size(), 5u);
+    }
+    for (std::size_t k = 0; k < 5; ++k)
+        for (const int field : {kRunMetricField, kDnlField, kSelField, kLamaxField})
+            EXPECT_EQ(number(rows['Y'][k], field), number(rows['N'][k], field))
+                << "point " << k << " field " << field;
 }
 
 TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
