@@ -314,6 +314,15 @@ protected:
         writeFile(dir / "hydro.bin", hydro);
         return loaded('F', (dir / "hydro.bin").string());
     }
+    // No ground and the engine-installation table of one entry, JETA, whose 23 values are
+    // 0 to 22 at the table's angles.
+    ResearchGroundEffect withInstallationTable() {
+        std::string values;
+        for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
+        writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
+        writeKey(KeyFile{3, "", fullOptions(1, 0)});
+        return ResearchGroundEffect(options(), sysData);
+    }
     const SpectralClassNumbers classes{101, 102, 103};
 };
 
@@ -362,11 +371,7 @@ TEST_F(GroundEffectTest, LowSourcesOfQuietClassesAreRaisedTo20Feet) {
 }
 
 TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
-    std::string values;
-    for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
-    writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
-    writeKey(KeyFile{3, "", fullOptions(1, 0)});
-    const ResearchGroundEffect g(options(), sysData);
+    const ResearchGroundEffect g = withInstallationTable();
     // Values 16 and 17 at 40 and 45 degrees.
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(42.5, "JETA   "), 16.5);
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(1, "JETA   "), 0);
@@ -378,11 +383,7 @@ TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
 // blanks after it: an entry of a shorter identifier than 7 characters must name it all the
 // same. With no ground the effect is the installation term alone, taken off.
 TEST_F(GroundEffectTest, EngineInstallationEntryNamesTheOperationsAircraft) {
-    std::string values;
-    for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
-    writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
-    writeKey(KeyFile{3, "", fullOptions(1, 0)});
-    const ResearchGroundEffect g(options(), sysData);
+    const ResearchGroundEffect g = withInstallationTable();
     // Source 96 ft up, receiver 4 ft up and 100 ft away: 45 degrees, the 18th value (17).
     SegmentState segment;
     segment.closestPoint = Point3{0, 0, 96};
