@@ -332,7 +332,8 @@ bool withinCutoff(const ReceiverPass& p, const SegmentPass& s) {
 void placeSegment(ReceiverPass& p, SegmentPass& s) {
     SegmentState& seg = s.segment;
     if (p.pointEngine)
-        segmentGeometryResearch(seg, p.receiver.point, s.operation.typeCode, s.values);
+        segmentGeometryResearch(seg, p.receiver.point, s.operation.typeCode, s.values,
+                                p.geometry.airportGround);
     else
         segmentGeometry(seg, p.receiver.point, s.operation, p.geometry, s.values);
     double ground = 0;
@@ -686,6 +687,7 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     ReceiverPass p{run,     setup, engine, receiver, {},      {}, {},
                    nullptr, false, 1,      nullptr,  nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
+    p.geometry.airportGround = run.segmentGroundHeight();
     p.geometry.sorModel = setup.startOfRollModel;
     p.geometry.foldedBearing = false;
     p.adjust.researchGround = run.researchGround;
