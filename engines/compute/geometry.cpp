@@ -240,7 +240,7 @@ double limitedRatio(double num, double den) { return std::min(std::fabs(num) / d
 }  // namespace
 
 void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int typeCode,
-                             SegmentReceiverValues& values) {
+                             SegmentReceiverValues& values, float groundHeight) {
     endDistances(segment, receiver, values);
     const double perpendicular = segment.exposureDistance;
     const double a1 = limitedRatio(segment.q, segment.d1);
@@ -249,8 +249,8 @@ void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int 
     double f = 1;
     if (segment.q < 0) {
         closestAtStart(segment);
-        const bool levelAtZero = segment.start.z == 0 && segment.direction[2] == 0;
-        if (levelAtZero) {
+        const bool levelOnGround = segment.start.z == groundHeight && segment.direction[2] == 0;
+        if (levelOnGround) {
             segment.exposureDistance = segment.d1;
             if (!runup) f = angleTerm(limitedRatio(segment.length, segment.d2)) / kPi;
             const double ds = sorDirectivityPolynomial(startOfRollRatio(segment), segment.d1);

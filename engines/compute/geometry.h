@@ -54,9 +54,11 @@ void sideAndBearing(const SegmentState& segment, const Vector3& a, SegmentReceiv
 void segmentGeometry(SegmentState& segment, const Point3& receiver,
                      const ComputeOperation& operation, const GeometrySettings& settings,
                      SegmentReceiverValues& values);
-// The alternative geometry of the point-engine method; sets the noise fraction itself.
+// The alternative geometry of the point-engine method; sets the noise fraction itself. A
+// segment on the ground lies at `groundHeight`, the airport's ground in the frame of the
+// segment heights.
 void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int typeCode,
-                             SegmentReceiverValues& values);
+                             SegmentReceiverValues& values, float groundHeight = 0);
 
 // Height, mean speed, thrust and lateral distance at the closest point; without terrain
 // also the elevation angle (with terrain the caller's angle stays).

@@ -9,6 +9,7 @@
 #include "exit_code.h"
 #include "input_bounds.h"
 #include "platform/base/file_lookup.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -22,9 +23,8 @@ constexpr std::array<int, 3> kGroupClassCounts = {31, 34, 7};
 constexpr double kFeetToMetres = 0.3048037;
 constexpr double kFresnelFactor = 0.33;
 constexpr double kPiSingle = 3.1415927;
-constexpr std::array<float, 23> kInstallationAngles = {2,  3,  4,  5,  6,  7,  8,  9,
-                                                       10, 11, 12, 13, 14, 15, 20, 30,
-                                                       40, 45, 50, 60, 70, 80, 90};
+constexpr std::array<float, 23> kInstallationAngles = {
+    2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 30, 40, 45, 50, 60, 70, 80, 90};
 
 int recordIndex(int h, int g, int w) { return h + 3 * g + 9 * w; }
 
@@ -51,7 +51,8 @@ double hardValue(const HardGroundRecord& r, double theta, double distanceM) {
     const double d = std::min(distanceM, 6000.0);
     const double t = theta < 0.1 ? 0.1 : theta;
     const auto& c = r.c;
-    const double v = (c[0] + c[1] / (1 + std::exp(c[2] + c[3] * std::log10(t)))) * (c[4] + c[5] * d);
+    const double v =
+        (c[0] + c[1] / (1 + std::exp(c[2] + c[3] * std::log10(t)))) * (c[4] + c[5] * d);
     return std::clamp(v, 0.0, 6.0);
 }
 
@@ -61,9 +62,14 @@ bool isQuietSourceClass(int n) {
 
 int sourceClassOf(char modeLetter, const SpectralClassNumbers& classes) {
     switch (modeLetter) {
-        case 'D': case 'T': case 'V': return classes.departure;
-        case 'R': return classes.third;
-        default: return classes.approach;
+        case 'D':
+        case 'T':
+        case 'V':
+            return classes.departure;
+        case 'R':
+            return classes.third;
+        default:
+            return classes.approach;
     }
 }
 
@@ -81,7 +87,8 @@ std::vector<uint8_t> unpackBitArray(std::string_view bytes, std::size_t items, i
     for (std::size_t k = 0; k < items; ++k) {
         unsigned value = 0;
         for (int b = 0; b < bits; ++b) {
-            const std::size_t bit = k * static_cast<std::size_t>(bits) + static_cast<std::size_t>(b);
+            const std::size_t bit =
+                k * static_cast<std::size_t>(bits) + static_cast<std::size_t>(b);
             if (bit / 8 >= bytes.size()) break;
             if (static_cast<uint8_t>(bytes[bit / 8]) & (1u << (bit % 8))) value |= 1u << b;
         }
@@ -121,7 +128,8 @@ std::pair<uint32_t, uint32_t> HydroGrid::cellOf(double x, double y) const {
 }
 
 uint8_t HydroGrid::valueAt(uint32_t row, uint32_t column) const {
-    const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + column;
+    const std::size_t k =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + column;
     return k < cells.size() ? cells[k] : 0;
 }
 
@@ -139,7 +147,8 @@ bool readHydroGrid(const fs::path& path, HydroGrid& grid) {
     in.f32(g.secondCell);
     g.columns = std::max(g.columns, 0);
     g.rows = std::max(g.rows, 0);
-    const std::size_t items = static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows);
+    const std::size_t items =
+        static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows);
     // A short file leaves its missing cells soft.
     const std::size_t head = bytes->size() - in.remaining();
     g.cells = unpackBitArray(std::string_view(*bytes).substr(head, items / 8 + 1), items, 1);
@@ -196,9 +205,9 @@ ResearchGroundEffect::ResearchGroundEffect(const ResearchOptions& options, fs::p
       floor_(options.softGroundFloor),
       installation_(options.engineInstallation),
       sysData_(std::move(sysData)),
-      coefficientsWanted_(options.researchGround() &&
-                          (options.groundType == 'F' || options.groundType == 'S' ||
-                           options.groundType == 'H')) {}
+      coefficientsWanted_(
+          options.researchGround() &&
+          (options.groundType == 'F' || options.groundType == 'S' || options.groundType == 'H')) {}
 
 void ResearchGroundEffect::loadOnce() {
     if (groundType_ == 'F' && !hydro_ && researchGround_) {
@@ -223,15 +232,19 @@ void ResearchGroundEffect::release() {
 }
 
 double ResearchGroundEffect::engineInstallationAt(double angle, std::string_view aircraftId) const {
+    // Blanks after an identifier are no part of it: the table's are kept padded to 7
+    // characters, the operation's come without.
+    const std::string_view id = trimmedRight(aircraftId.substr(0, 13));
     const auto entry = std::find_if(installation_.begin(), installation_.end(), [&](const auto& e) {
-        return std::string_view(e.id).substr(0, 13) == aircraftId.substr(0, 13);
+        return trimmedRight(std::string_view(e.id).substr(0, 13)) == id;
     });
     if (entry == installation_.end() || angle > 90) return 0;
     const auto& v = entry->values;
     if (angle <= 2) return v[0];
     for (std::size_t i = 0; i + 1 < kInstallationAngles.size(); ++i) {
         const double a0 = kInstallationAngles[i], a1 = kInstallationAngles[i + 1];
-        if (a0 <= angle && angle <= a1) return v[i + 1] - (v[i + 1] - v[i]) / (a1 - a0) * (a1 - angle);
+        if (a0 <= angle && angle <= a1)
+            return v[i + 1] - (v[i + 1] - v[i]) / (a1 - a0) * (a1 - angle);
     }
     return 0;
 }
@@ -265,7 +278,8 @@ double ResearchGroundEffect::groundEffectForSurface(double theta, double distanc
     if (!coefficients_) return 0;
     const int w = weighting == 'C' ? 1 : 0;
     int group = 0, classNumber = classes.approach;
-    if (modeLetter == 'A') group = 2;
+    if (modeLetter == 'A')
+        group = 2;
     else if (modeLetter == 'D' || modeLetter == 'R' || modeLetter == 'T' || modeLetter == 'V')
         classNumber = classes.departure;
     std::array<double, 3> v{};
@@ -292,8 +306,8 @@ double ResearchGroundEffect::softGround(double psi, double distanceM,
                                         char weighting, double hr) const {
     if (psi > 30) return 0;
     if (psi >= 20) {
-        const double g20 = groundEffectForSurface(20, distanceM, kSoftSurface, classes,
-                                                  modeLetter, weighting, hr);
+        const double g20 =
+            groundEffectForSurface(20, distanceM, kSoftSurface, classes, modeLetter, weighting, hr);
         return g20 * (1 - (psi - 20) / 10);
     }
     return groundEffectForSurface(psi, distanceM, kSoftSurface, classes, modeLetter, weighting, hr);
@@ -302,13 +316,15 @@ double ResearchGroundEffect::softGround(double psi, double distanceM,
 double ResearchGroundEffect::groundEffect(const SegmentState& segment, const Point3& receiver,
                                           const SpectralClassNumbers& classes,
                                           std::string_view aircraftId, char modeLetter,
-                                          char weighting, double& elevationAngle) const {
+                                          char weighting, double& elevationAngle,
+                                          double receiverGround) const {
     const Point3& s = segment.closestPoint;
-    const double hr = std::max(static_cast<double>(receiver.z), 4.0);
-    double hs = s.z;
+    const double hr = std::max(static_cast<double>(receiver.z) - receiverGround, 4.0);
+    double hs = s.z - receiverGround;
     if (hs < 5) hs = isQuietSourceClass(sourceClassOf(modeLetter, classes)) ? 20 : 5;
-    const double d = std::max(std::hypot(static_cast<double>(receiver.x) - s.x,
-                                         static_cast<double>(receiver.y) - s.y), 1.0);
+    const double d = std::max(
+        std::hypot(static_cast<double>(receiver.x) - s.x, static_cast<double>(receiver.y) - s.y),
+        1.0);
     const double r2 = std::sqrt((hs + hr) * (hs + hr) + d * d);
     const double psiRad = std::atan((hs + hr) / d);
     const double psi = psiRad / kPiSingle * 180;
@@ -317,31 +333,34 @@ double ResearchGroundEffect::groundEffect(const SegmentState& segment, const Poi
     const double metres = d * kFeetToMetres;
     switch (groundType_) {
         case 'H':
-            return groundEffectForSurface(psi, metres, kHardSurface, classes, modeLetter,
-                                          weighting, hr) - e;
-        case 'N': return -e;
+            return groundEffectForSurface(psi, metres, kHardSurface, classes, modeLetter, weighting,
+                                          hr) -
+                   e;
+        case 'N':
+            return -e;
         case 'S':
             return std::max(softGround(psi, metres, classes, modeLetter, weighting, hr) - e,
                             static_cast<double>(floor_));
         default:
             return hydroGroundEffect(s, receiver, hs, hr, d, r2, psiRad, classes, modeLetter,
-                                     weighting) - e;
+                                     weighting) -
+                   e;
     }
 }
 
 double ResearchGroundEffect::groundEffect(const SegmentState& segment,
-                                          const ComputeOperation& operation,
-                                          double& elevationAngle, const Point3& receiver,
+                                          const ComputeOperation& operation, double& elevationAngle,
+                                          const Point3& receiver, double receiverGround,
                                           char weighting) const {
     const auto& c = operation.spectralClasses;
     return groundEffect(segment, receiver, {c[0], c[1], c[2]}, operation.aircraftId,
-                        operation.operationLetter, weighting, elevationAngle);
+                        operation.operationLetter, weighting, elevationAngle, receiverGround);
 }
 
 double ResearchGroundEffect::hydroGroundEffect(const Point3& s, const Point3& r, double hs,
                                                double hr, double d, double r2, double psi,
-                                               const SpectralClassNumbers& classes,
-                                               char modeLetter, char weighting) const {
+                                               const SpectralClassNumbers& classes, char modeLetter,
+                                               char weighting) const {
     if (!hydro_) return 0;
     const HydroGrid& g = *hydro_;
     const double psiDeg = psi / kPiSingle * 180;

@@ -64,8 +64,7 @@ std::vector<uint8_t> unpackBitArray(std::string_view bytes, std::size_t items, i
 // more.
 double roundHalfAway(double value);
 
-double fresnelZoneExtent(double r2, double hr, double hs, double psi, double lambda,
-                         double factor);
+double fresnelZoneExtent(double r2, double hr, double hs, double psi, double lambda, double factor);
 
 // The ground-file and coefficient-file readers; false when the file does not open.
 bool readHydroGrid(const std::filesystem::path& path, HydroGrid& grid);
@@ -81,14 +80,18 @@ public:
     void loadOnce();
     void release();
 
-    // dB added to the level; writes the grazing angle in degrees into elevationAngle.
+    // dB added to the level; writes the grazing angle in degrees into elevationAngle. The
+    // heights of the source and the receiver are measured from `receiverGround`, the ground
+    // elevation under the receiver when terrain puts the ground above the datum.
     double groundEffect(const SegmentState& segment, const Point3& receiver,
                         const SpectralClassNumbers& classes, std::string_view aircraftId,
-                        char modeLetter, char weighting, double& elevationAngle) const;
+                        char modeLetter, char weighting, double& elevationAngle,
+                        double receiverGround = 0) const;
     // The segment adjustment's form: the classes, the aircraft identifier and the mode
     // letter (the operation's letter: A, D, T, V, R ...) come from the operation.
     double groundEffect(const SegmentState& segment, const ComputeOperation& operation,
-                        double& elevationAngle, const Point3& receiver, char weighting) const;
+                        double& elevationAngle, const Point3& receiver, double receiverGround,
+                        char weighting) const;
     double groundEffectForSurface(double theta, double distanceM, int surface,
                                   const SpectralClassNumbers& classes, char modeLetter,
                                   char weighting, double hr) const;

@@ -6,6 +6,7 @@
 #include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -39,11 +40,6 @@ constexpr RotorType kRotorTypes[] = {
     {"B222", 39.8f, 348, {{{-0.06f, 39.29f, 119.05f}, {0.09f, 26.44f, 59.52f}, {-0.27f, 75, 178.57f}}}},
 };
 // clang-format on
-
-std::string_view trimmedRight(std::string_view text) {
-    const auto end = text.find_last_not_of(std::string_view(" \t\r\n\0", 5));
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
 
 // One line of at most 255 characters; CR LF and LF ends alike, nothing past the end.
 std::string nextLine(std::istream& in) {

@@ -89,7 +89,7 @@ struct HelicopterNoiseBlock {
 struct HelicopterNoise {
     std::unique_ptr<HelicopterNoiseBlock> block;
     bool directivity = false;
-    float helipadHeight = 0;  // ft above the airport elevation
+    float helipadHeight = 0;  // ft, measured as the operation's segment heights are
 };
 
 // One entry of the spectral cutoff table, as the blocks read it.

@@ -31,24 +31,24 @@ bool namesEntry(std::string_view id, std::string_view entry, std::size_t width) 
 // Day, evening and night weights of each metric code; the run metric's slot and the spare
 // slot weigh every count once.
 constexpr std::array<std::array<float, 3>, kMetricSlots> kMetricWeights = {{
-    {1, 1, 10},     // DNL
-    {1, 1, 1},      // LAEQ
-    {1, 1, 0},      // LAEQD
-    {0, 0, 1},      // LAEQN
-    {1, 3, 10},     // CNEL
-    {1, 1, 1},      // TALA
-    {1, 1, 1},      // TAPNL
-    {1, 1, 16.67f}, // NEF
-    {1, 3, 10},     // WECPNL
-    {1, 1, 1},      // LAMAX
-    {1, 1, 1},      // PNLTM
-    {1, 1, 1},      // SEL
-    {1, 1, 1},      // EPNL
-    {1, 1, 1},      // the run metric
-    {1, 1, 1},      // CEXP
-    {1, 1, 1},      // LCMAX
-    {1, 1, 1},      // TALC
-    {1, 1, 1},      // spare
+    {1, 1, 10},      // DNL
+    {1, 1, 1},       // LAEQ
+    {1, 1, 0},       // LAEQD
+    {0, 0, 1},       // LAEQN
+    {1, 3, 10},      // CNEL
+    {1, 1, 1},       // TALA
+    {1, 1, 1},       // TAPNL
+    {1, 1, 16.67f},  // NEF
+    {1, 3, 10},      // WECPNL
+    {1, 1, 1},       // LAMAX
+    {1, 1, 1},       // PNLTM
+    {1, 1, 1},       // SEL
+    {1, 1, 1},       // EPNL
+    {1, 1, 1},       // the run metric
+    {1, 1, 1},       // CEXP
+    {1, 1, 1},       // LCMAX
+    {1, 1, 1},       // TALC
+    {1, 1, 1},       // spare
 }};
 
 float weighted(const std::array<float, 3>& weights, const std::array<float, 3>& counts) {
@@ -71,8 +71,8 @@ struct FlapValue {
     float value;
 };
 
-constexpr FlapValue kFlapValues[] = {{"ZERO_U", 0},  {"1_U", 10},  {"2_U", 20},
-                                     {"3_U", 30},    {"3_D", -30}, {"FULL_D", -40}};
+constexpr FlapValue kFlapValues[] = {{"ZERO_U", 0}, {"1_U", 10},  {"2_U", 20},
+                                     {"3_U", 30},   {"3_D", -30}, {"FULL_D", -40}};
 constexpr std::size_t kFlapNameWidth = 7;
 
 // The start of a segment: its height above the airport plus the terrain's offset.
@@ -133,10 +133,14 @@ int helicopterKindCode(bool contourOnly, char letter) {
     if (!contourOnly) {
         switch (letter) {
             case 'A':
-            case 'V': return kTypeApproach;
-            case 'D': return kTypeDeparture;
-            case 'X': return kTypeHelicopterTaxi;
-            default: return kTypeRunup;
+            case 'V':
+                return kTypeApproach;
+            case 'D':
+                return kTypeDeparture;
+            case 'X':
+                return kTypeHelicopterTaxi;
+            default:
+                return kTypeRunup;
         }
     }
     static constexpr std::string_view kLetters = "A XGHIJVWBCEFT";
@@ -269,8 +273,8 @@ void findReverseThrust(std::span<ComputeOperation> airplanes) {
         op.thrustInPounds = op.thrustType == 'L';
         op.firstReverseSegment = 0;
         const std::span<SegmentState> segs = op.segments();
-        const float target = op.thrustInPounds ? static_cast<float>(0.6 * op.maxStaticThrust)
-                                               : 60.000004f;
+        const float target =
+            op.thrustInPounds ? static_cast<float>(0.6 * op.maxStaticThrust) : 60.000004f;
         for (std::size_t j = 0; j + 1 < segs.size(); ++j) {
             const SegmentState& roll = segs[j];
             if (!roll.transition || roll.kindCode != kEmissionsLandingRoll ||
@@ -358,12 +362,15 @@ ComputeOperation& OperationTables::addAirplane(const engines::FlightPthReader& r
     if (reader.operationIsRunup()) {
         op.typeCode = kTypeRunup;
         op.operationLetter = 'R';
-        if (op.fullPath) op.fullPath->runupDuration = reader.runup().duration;
-        else op.compactPath->runupDuration = reader.runup().duration;
+        if (op.fullPath)
+            op.fullPath->runupDuration = reader.runup().duration;
+        else
+            op.compactPath->runupDuration = reader.runup().duration;
         if (identity)
-            *identity = {op.aircraftId, 'R',
-                         {reader.runup().runup_id, "---------", "---------", "---------",
-                          "---------"}};
+            *identity = {
+                op.aircraftId,
+                'R',
+                {reader.runup().runup_id, "---------", "---------", "---------", "---------"}};
         segments.push_back(makeRunupSegment(reader.runup(), context_.heightOffset));
     } else {
         const PthPath& path = reader.path();
@@ -394,6 +401,9 @@ ComputeOperation& OperationTables::addHelicopter(const engines::FlightPthReader&
     const engines::PthHelicopter& helicopter = helicopterOf(reader.helicopters(), record.helo_id);
     ComputeOperation& op = operations_.emplace_back();
     op.heloNoise = buildHelicopterNoise(helicopter, record, context_.npd);
+    // The segments' heights hold the airport's terrain elevation when terrain is in use:
+    // the helipad's must too, or no segment on it would count as on the ground.
+    op.heloNoise->helipadHeight += context_.heightOffset;
     createPath(op, record.numb_ops, record.helo_id);
     op.aircraftId = record.helo_id;
     op.pathId = record.trk_id;

@@ -184,6 +184,7 @@ struct SegmentReceiverValues {
 struct GeometrySettings {
     char sorModel = 'S';  // start-of-roll directivity model: 'N', 'S', 'V'
     bool usesTerrain = false;
+    float airportGround = 0;  // ft, the airport's ground as the segment heights measure it
     // The folded bearing of airplane segments too; helicopter segments always have it.
     bool foldedBearing = true;
 };

@@ -94,10 +94,11 @@ public:
     double lastGroundEffect = 0;  // the audibility model's attenuation term
 
     double groundEffect(SegmentState& segment, const ComputeOperation& operation,
-                        double& elevationAngle, const Point3& receiver, char weighting) override {
-        lastGroundEffect =
-            ground ? ground->groundEffect(segment, operation, elevationAngle, receiver, weighting)
-                   : 0.0;
+                        double& elevationAngle, const Point3& receiver, double receiverGround,
+                        char weighting) override {
+        lastGroundEffect = ground ? ground->groundEffect(segment, operation, elevationAngle,
+                                                         receiver, receiverGround, weighting)
+                                  : 0.0;
         return lastGroundEffect;
     }
     double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
@@ -286,6 +287,7 @@ double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
+    p.adjust.receiverGround = p.geometry.usesTerrain ? p.receiver.groundElevation : 0.0;
     const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle, p.receiver.point,
                                          weighting, p.adjust, p.models);
     if (reusable) {
@@ -330,7 +332,8 @@ bool withinCutoff(const ReceiverPass& p, const SegmentPass& s) {
 void placeSegment(ReceiverPass& p, SegmentPass& s) {
     SegmentState& seg = s.segment;
     if (p.pointEngine)
-        segmentGeometryResearch(seg, p.receiver.point, s.operation.typeCode, s.values);
+        segmentGeometryResearch(seg, p.receiver.point, s.operation.typeCode, s.values,
+                                p.geometry.airportGround);
     else
         segmentGeometry(seg, p.receiver.point, s.operation, p.geometry, s.values);
     double ground = 0;
@@ -684,6 +687,7 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     ReceiverPass p{run,     setup, engine, receiver, {},      {}, {},
                    nullptr, false, 1,      nullptr,  nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
+    p.geometry.airportGround = run.segmentGroundHeight();
     p.geometry.sorModel = setup.startOfRollModel;
     p.geometry.foldedBearing = false;
     p.adjust.researchGround = run.researchGround;

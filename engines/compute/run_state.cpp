@@ -32,6 +32,10 @@ std::string RunState::withSuffix(std::string_view name) const {
     return result;
 }
 
+float RunState::segmentGroundHeight() const {
+    return terrain ? static_cast<float>(terrain->airportElevation()) : 0.0f;
+}
+
 void RunState::closeFiles() {
     reader.close();
     if (gridStd) closeResultTable(*gridStd);

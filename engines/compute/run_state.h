@@ -84,6 +84,9 @@ struct RunState {
     void message(const std::string& text) const;
     // name, or name + "_" + the part suffix in a part run.
     std::string withSuffix(std::string_view name) const;
+    // ft: the airport's ground in the frame of the segment heights, which hold the airport's
+    // terrain elevation when the run uses terrain.
+    float segmentGroundHeight() const;
     // Closes the flight-path file and the result tables, which then replace those of an
     // earlier run (a failed write ends the run with 405); also before the contour-only exits.
     void closeFiles();

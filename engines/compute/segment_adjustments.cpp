@@ -111,7 +111,7 @@ double segmentAdjustments(SegmentState& segment, const ComputeOperation& operati
         const bool groundless = settings.groundType == 'N' && !settings.installationTable;
         if (!groundless && models)
             attenuation = models->groundEffect(segment, operation, elevationAngle, receiver,
-                                               weighting);
+                                               settings.receiverGround, weighting);
         if (settings.usesTerrain && models)
             terrain = models->terrainShielding(segment, operation, receiver, weighting);
     } else {
@@ -126,9 +126,8 @@ double segmentAdjustments(SegmentState& segment, const ComputeOperation& operati
 
 double sorDirectivityPolynomial(double c, double distanceFt) {
     const double x = std::acos(c) * 180.0 / kPi;
-    double ds = x <= 148.4
-                    ? 51.44 - 1.553 * x + 0.015147 * x * x - 0.000047173 * x * x * x
-                    : 339.18 - 2.5802 * x - 0.0045545 * x * x + 0.000044193 * x * x * x;
+    double ds = x <= 148.4 ? 51.44 - 1.553 * x + 0.015147 * x * x - 0.000047173 * x * x * x
+                           : 339.18 - 2.5802 * x - 0.0045545 * x * x + 0.000044193 * x * x * x;
     if (distanceFt > 2500) ds *= 2500.0 / distanceFt;
     return ds;
 }
@@ -140,7 +139,7 @@ double sorDirectivityByEngine(double c, const ComputeOperation& operation) {
                5301.36 * std::log(p) / (p * p);
     if (operation.engineType == 'T') {
         // Horner form of the polynomial in 1/psi.
-        static constexpr double k[] = {-34643.898, 536202.88,  -3500533.6, 12490158.0,
+        static constexpr double k[] = {-34643.898,  536202.88,  -3500533.6,  12490158.0,
                                        -26314303.0, 32758314.0, -22332520.0, 6438355.5};
         const double r = 1.0 / p;
         double sum = 0;
@@ -151,25 +150,37 @@ double sorDirectivityByEngine(double c, const ComputeOperation& operation) {
 }
 
 double sorDirectivityByClass(double c, const ComputeOperation& operation) {
-    struct Coefficients { double a, b, c, d, e; };
+    struct Coefficients {
+        double a, b, c, d, e;
+    };
     Coefficients k{};
     switch (operation.sorClass) {
-        case 'A': k = {8.35, -3491.1, -134.44, 319.79, 1568.48}; break;
-        case 'I': k = {11.59, -5108.9, -191.71, 450.52, 2253.54}; break;
-        case 'P': k = {11.1, -5239.1, -195.49, 452.67, 2296.3}; break;
-        default: return 0;
+        case 'A':
+            k = {8.35, -3491.1, -134.44, 319.79, 1568.48};
+            break;
+        case 'I':
+            k = {11.59, -5108.9, -191.71, 450.52, 2253.54};
+            break;
+        case 'P':
+            k = {11.1, -5239.1, -195.49, 452.67, 2296.3};
+            break;
+        default:
+            return 0;
     }
     const double p = std::acos(c);
     return k.a * std::exp(p) + k.b * std::log(p) / (p * p) + k.c * p / std::log(p) - k.d * p + k.e;
 }
 
-double sorDirectivity(char model, double c, double distanceFt,
-                      const ComputeOperation& operation) {
+double sorDirectivity(char model, double c, double distanceFt, const ComputeOperation& operation) {
     switch (model) {
-        case 'N': return sorDirectivityByClass(c, operation);
-        case 'S': return sorDirectivityPolynomial(c, distanceFt);
-        case 'V': return sorDirectivityByEngine(c, operation);
-        default: return 0;
+        case 'N':
+            return sorDirectivityByClass(c, operation);
+        case 'S':
+            return sorDirectivityPolynomial(c, distanceFt);
+        case 'V':
+            return sorDirectivityByEngine(c, operation);
+        default:
+            return 0;
     }
 }
 

@@ -32,28 +32,29 @@ struct AttenuationTerms {
 AttenuationTerms combineAttenuation(double attenuation, double terrain);
 
 // The excess-attenuation models that the adjustment draws on when they are in use: the
-// research ground effect (which may rewrite the elevation angle) and terrain shielding.
+// research ground effect (which may rewrite the elevation angle and measures its heights
+// from the ground under the receiver) and terrain shielding.
 class ExcessAttenuation {
 public:
     virtual ~ExcessAttenuation() = default;
     virtual double groundEffect(SegmentState& segment, const ComputeOperation& operation,
                                 double& elevationAngle, const Point3& receiver,
-                                char weighting) = 0;
-    virtual double terrainShielding(const SegmentState& segment,
-                                    const ComputeOperation& operation, const Point3& receiver,
-                                    char weighting) = 0;
+                                double receiverGround, char weighting) = 0;
+    virtual double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
+                                    const Point3& receiver, char weighting) = 0;
 };
 
 // Run settings of the adjustment.
 struct AdjustmentSettings {
-    double referenceSpeed = 160;    // kt, set by the NPD lookup
-    int side = 0;                   // side code of the current segment and receiver
-    bool researchGround = false;    // research ground switch
-    char groundType = 'S';          // the run's ground type letter
-    bool installationTable = false; // research engine-installation table in force
-    bool noGround = false;          // the case header's ground type is 'N'
+    double referenceSpeed = 160;     // kt, set by the NPD lookup
+    int side = 0;                    // side code of the current segment and receiver
+    bool researchGround = false;     // research ground switch
+    char groundType = 'S';           // the run's ground type letter
+    bool installationTable = false;  // research engine-installation table in force
+    bool noGround = false;           // the case header's ground type is 'N'
     bool usesTerrain = false;
     bool terrainLineOfSight = false;
+    double receiverGround = 0;  // ft: the ground elevation under the receiver, with terrain
 };
 
 // Writes the segment's total adjustment (duration correction and the combined attenuation
@@ -69,7 +70,6 @@ double sorDirectivityPolynomial(double c, double distanceFt);
 double sorDirectivityByEngine(double c, const ComputeOperation& operation);
 double sorDirectivityByClass(double c, const ComputeOperation& operation);
 // The run's model: 'N' by class, 'S' polynomial, 'V' by engine type, any other 0.
-double sorDirectivity(char model, double c, double distanceFt,
-                      const ComputeOperation& operation);
+double sorDirectivity(char model, double c, double distanceFt, const ComputeOperation& operation);
 
 }  // namespace apx::compute

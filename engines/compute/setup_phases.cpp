@@ -18,7 +18,7 @@ OperationSetupContext setupContext(const RunState& run, const RunSetup& setup) {
     c.contourOnly = settings.contourOnly;
     c.detailedGrids = run.header().do_detailed_grids == 1;
     c.terrain = run.terrain.get();
-    c.heightOffset = run.terrain ? static_cast<float>(run.terrain->airportElevation()) : 0.0f;
+    c.heightOffset = run.segmentGroundHeight();
     c.runMetricWeights = run.header().metric_weight;
     c.npd.classes = &run.spectra;
     c.npd.modifyNpd = settings.modifyNpd;

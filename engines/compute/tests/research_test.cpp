@@ -100,7 +100,8 @@ TEST_F(ResearchTest, FullFileSwitchesResearchGroundOnAndIsLogged) {
     logResearchOptions(o, [&](const std::string& line) { log += line + "\n"; });
     EXPECT_NE(log.find("APX_RESEARCH_KEY.BIN"), std::string::npos) << log;
     EXPECT_NE(log.find("ground type F (ground model 2), ground file /data/hydro.bin"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("research ground effect on"), std::string::npos) << log;
 }
 
@@ -281,7 +282,9 @@ TEST_F(ResearchTest, MissingGroundFileEnds33AndMissingCoefficientsEnd34) {
 }
 
 TEST(RoundHalfAway, ThreeDecimalsDecide) {
-    struct Case { double in, out; };
+    struct Case {
+        double in, out;
+    };
     for (const Case c : {Case{2.4996, 3}, Case{-2.5, -3}, Case{2.4994, 2}, Case{-2.4994, -2},
                          Case{0.0, 0}, Case{7.5, 8}})
         EXPECT_EQ(roundHalfAway(c.in), c.out) << c.in;
@@ -311,6 +314,15 @@ protected:
         writeFile(dir / "hydro.bin", hydro);
         return loaded('F', (dir / "hydro.bin").string());
     }
+    // No ground and the engine-installation table of one entry, JETA, whose 23 values are
+    // 0 to 22 at the table's angles.
+    ResearchGroundEffect withInstallationTable() {
+        std::string values;
+        for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
+        writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
+        writeKey(KeyFile{3, "", fullOptions(1, 0)});
+        return ResearchGroundEffect(options(), sysData);
+    }
     const SpectralClassNumbers classes{101, 102, 103};
 };
 
@@ -329,11 +341,14 @@ TEST_F(GroundEffectTest, SoftGroundFadesBetween20And30Degrees) {
 
 TEST_F(GroundEffectTest, HardGroundIsKeptWithin0And6) {
     writeCoefficients(10);
-    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 6);
+    EXPECT_DOUBLE_EQ(
+        loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 6);
     writeCoefficients(-2);
-    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 0);
+    EXPECT_DOUBLE_EQ(
+        loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 0);
     writeCoefficients(2.5f);
-    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 30), 2.5);
+    EXPECT_DOUBLE_EQ(
+        loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 30), 2.5);
 }
 
 TEST_F(GroundEffectTest, LowSourcesOfQuietClassesAreRaisedTo20Feet) {
@@ -351,21 +366,42 @@ TEST_F(GroundEffectTest, LowSourcesOfQuietClassesAreRaisedTo20Feet) {
     ComputeOperation op;
     op.spectralClasses = {301, 205, 0};
     op.operationLetter = 'D';
-    g.groundEffect(segment, op, angle, receiver, 'A');
+    g.groundEffect(segment, op, angle, receiver, 0, 'A');
     EXPECT_NEAR(angle, 13.49573, 1e-4);
 }
 
 TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
-    std::string values;
-    for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
-    writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
-    writeKey(KeyFile{3, "", fullOptions(1, 0)});
-    const ResearchGroundEffect g(options(), sysData);
+    const ResearchGroundEffect g = withInstallationTable();
     // Values 16 and 17 at 40 and 45 degrees.
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(42.5, "JETA   "), 16.5);
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(1, "JETA   "), 0);
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(95, "JETA   "), 0);
     EXPECT_DOUBLE_EQ(g.engineInstallationAt(42.5, "OTHER"), 0);
+}
+
+// The operation carries its aircraft identifier as the flight-path file holds it, without
+// blanks after it: an entry of a shorter identifier than 7 characters must name it all the
+// same. With no ground the effect is the installation term alone, taken off.
+TEST_F(GroundEffectTest, EngineInstallationEntryNamesTheOperationsAircraft) {
+    const ResearchGroundEffect g = withInstallationTable();
+    // Source 96 ft up, receiver 4 ft up and 100 ft away: 45 degrees, the 18th value (17).
+    SegmentState segment;
+    segment.closestPoint = Point3{0, 0, 96};
+    const Point3 receiver{100, 0, 4};
+    const struct {
+        const char* aircraft;
+        double effect;
+    } rows[] = {{"JETA", -17}, {"JETAB", 0}, {"JET", 0}};
+    for (const auto& r : rows) {
+        ComputeOperation op;
+        op.aircraftId = r.aircraft;
+        op.spectralClasses = {201, 101, 0};
+        op.operationLetter = 'D';
+        double angle = 0;
+        EXPECT_NEAR(g.groundEffect(segment, op, angle, receiver, 0, 'A'), r.effect, 1e-6)
+            << r.aircraft;
+        EXPECT_NEAR(angle, 45, 1e-5);
+    }
 }
 
 TEST_F(GroundEffectTest, UniformHydroGridGivesThePureSurfaceEffect) {
@@ -379,7 +415,8 @@ TEST_F(GroundEffectTest, UniformHydroGridGivesThePureSurfaceEffect) {
     SegmentState segment;
     segment.closestPoint = Point3{0, 0, 300};
     double angle = 0;
-    EXPECT_DOUBLE_EQ(g.groundEffect(segment, Point3{300, 0, 4}, classes, "JET", 'D', 'A', angle), 2.5);
+    EXPECT_DOUBLE_EQ(g.groundEffect(segment, Point3{300, 0, 4}, classes, "JET", 'D', 'A', angle),
+                     2.5);
 }
 
 TEST(FresnelZone, NearExtentOfAHighSource) {
@@ -402,7 +439,8 @@ TEST_F(GroundEffectTest, MixedHydroGridSamplesTheReflectingGroundOnly) {
     // share of the distance (21.3 ft): one sample, at the receiver, on soft ground; the soft
     // effect over 78.07 ft, not over the 1615.5 ft between them (computed independently).
     const ResearchGroundEffect soft = hydroWith(0x02);
-    EXPECT_NEAR(soft.groundEffect(segment, receiver, classes, "JET", 'D', 'A', angle), -3.00785, 1e-4);
+    EXPECT_NEAR(soft.groundEffect(segment, receiver, classes, "JET", 'D', 'A', angle), -3.00785,
+                1e-4);
     EXPECT_NEAR(angle, 10.6568, 1e-3);
     // With the receiver's cell hard too, the sample is hard.
     const ResearchGroundEffect hard = hydroWith(0x0A);

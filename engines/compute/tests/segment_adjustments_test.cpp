@@ -1,8 +1,8 @@
+#include "engines/compute/segment_adjustments.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engines/compute/segment_adjustments.h"
 
 using namespace apx::compute;
 
@@ -34,7 +34,12 @@ TEST(SegmentAdjustments, InstallationCodes) {
 // Expected values from the AIR-5662 equations, computed separately.
 TEST(LateralAttenuation, Air5662Cases) {
     struct Case {
-        SegmentState segment; int code; double beta; int side; double expected; const char* what;
+        SegmentState segment;
+        int code;
+        double beta;
+        int side;
+        double expected;
+        const char* what;
     };
     const Case cases[] = {
         {atLateral(3000, true), kInstallationNone, 0, 0, 10.8642181728, "ground, 3000 ft"},
@@ -87,7 +92,10 @@ TEST(StartOfRoll, Models) {
     ComputeOperation prop;
     prop.engineType = 'T';
     prop.sorClass = 'P';
-    struct Case { double value, expected; const char* what; };
+    struct Case {
+        double value, expected;
+        const char* what;
+    };
     const Case cases[] = {
         {sorDirectivityPolynomial(cosDeg(90), 100), -0.028417, "S at 90 degrees: about 0"},
         {sorDirectivityPolynomial(cosDeg(120), 100), 1.681856, "S at 120 degrees"},
@@ -115,7 +123,7 @@ class FixedTerms : public ExcessAttenuation {
 public:
     FixedTerms(double ground, double terrain) : ground_(ground), terrain_(terrain) {}
     double groundEffect(SegmentState&, const ComputeOperation&, double& elevation, const Point3&,
-                        char) override {
+                        double, char) override {
         elevation = 33;
         ++groundCalls;
         return ground_;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engines/common/exit_codes.h"
+#include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/geometry.h"
 #include "engines/compute/run_order.h"
 #include "engines/compute/run_setup.h"
 #include "engines/compute/tests/test_files.h"
@@ -16,9 +19,12 @@ namespace code = apx::engines::compute_exit;
 
 namespace {
 
-// Runs the engine on `f` written into a fresh case folder; returns the exit code.
-int run(pthtest::PthFile f, RunState& state) {
+// Runs the engine on `f` written into a fresh case folder, after `prepare` (when given) has
+// added to the folder and the file; returns the exit code.
+int run(pthtest::PthFile f, RunState& state,
+        const std::function<void(const fs::path&, pthtest::PthFile&)>& prepare = {}) {
     const fs::path dir = apx::compute::testing::freshFolder();
+    if (prepare) prepare(dir, f);
     f.header.case_id = dir.string();
     f.grids.clear();
     f.clearPoints();
@@ -64,6 +70,31 @@ TEST(SetupPhases, OperationsOfTheWholeFile) {
     EXPECT_EQ(setup.operations.segmentTotal(), 3 + 1 + 2);
 }
 
+// With terrain every segment height holds the airport's terrain elevation (a flat tile at
+// 100 m): the helipad is measured the same way, so a segment on it is on the ground in
+// either run, and the approach segment 500 ft above the airport is not.
+TEST(SetupPhases, ASegmentOnTheHelipadIsOnTheGroundWithOrWithoutTerrain) {
+    for (const bool terrain : {false, true}) {
+        SCOPED_TRACE(terrain ? "terrain" : "no terrain");
+        pthtest::PthFile f = pthtest::samplePthFile();
+        f.heloOperations[0].segments[1].z = f.heloOperations[0].op.rwy_elev;
+        const auto flatTerrain = [terrain](const fs::path& dir, pthtest::PthFile& file) {
+            if (!terrain) return;
+            fs::create_directories(dir / "terrain");
+            apx::terrain::testing::write3cd(dir / "terrain" / "N38W078.3CD",
+                                            [](int, int) { return int16_t{100}; });
+            file.header.do_terrain = 'Y';
+            file.header.terrain_dir = (dir / "terrain").string() + "/";
+        };
+        RunState state;
+        ASSERT_EQ(run(f, state, flatTerrain), code::kSuccess);
+        const ComputeOperation& helo = state.setup.operations.operations()[2];
+        ASSERT_TRUE(helo.heloNoise);
+        EXPECT_FALSE(isGroundSegment(helo.segments()[0], helo));
+        EXPECT_TRUE(isGroundSegment(helo.segments()[1], helo));
+    }
+}
+
 // Each run keeps its own settings and operations: a later run in the same process, such
 // as another part of a case, leaves an earlier run's tables as they were.
 TEST(SetupPhases, RunsInOneProcessKeepTheirOwnOperations) {
@@ -101,7 +132,10 @@ TEST(SetupPhases, ContourOnlyRunKeepsCompactPaths) {
 }
 
 TEST(SetupPhases, NoiseGroupOfMoreThan25CurvesEndsTheRun) {
-    struct Case { char family; int code; };
+    struct Case {
+        char family;
+        int code;
+    };
     for (const Case c : {Case{'A', code::kTooManyACurves}, Case{'P', code::kTooManyPnlCurves}}) {
         pthtest::PthFile f = pthtest::samplePthFile();
         f.curves.clear();

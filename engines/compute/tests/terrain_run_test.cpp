@@ -11,6 +11,7 @@
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/helicopter_case.h"
+#include "engines/compute/tests/research_files.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -252,6 +253,58 @@ TEST(TerrainRun, ARidgeAcrossTheLineOfSightLowersTheLevelOnlyBehindIt) {
         EXPECT_EQ(number(north['A'], kDnlField), number(north['Y'], kDnlField));
         EXPECT_EQ(number(south['A'], kElevationField), 0.0);
     }
+}
+
+// The standard-grid rows of the flyover case, as `change` makes it, on `grid` with the
+// research options `key`: over flat terrain at the airport's elevation (100 m, 328 whole
+// feet) and without terrain at an airport of that elevation, which must give the same rows.
+void expectFlatTerrainAsNone(const KeyFile& key, const PthGrid& grid,
+                             const std::function<void(pthtest::PthFile&)>& change = {}) {
+    const fs::path dir = freshFolder();
+    const fs::path program = programWith(dir / "program", {{"APX_RESEARCH_KEY.BIN", key.bytes()}});
+    std::map<char, std::vector<Row>> rows;
+    for (const char letter : {'N', 'Y'}) {
+        SCOPED_TRACE(letter);
+        const fs::path study = dir / std::string(1, letter), terrain = study / "terrain";
+        fs::create_directories(terrain);
+        write3cd(terrain / "N38W077.3CD", [](int, int) { return int16_t{100}; });
+        auto f = terrainCase(letter, terrain, 38.5, -76.5, {grid});
+        f.header.aprt_elev = 328;
+        if (change) change(f);
+        ASSERT_EQ(runCompute(writeCase(f, study), program), kCompleted);
+        rows[letter] = rowsOf(study / "grid_std.dbf");
+        ASSERT_EQ(rows[letter].size(), static_cast<std::size_t>(grid.numb_i * grid.numb_j));
+    }
+    for (std::size_t k = 0; k < rows['N'].size(); ++k) {
+        EXPECT_GT(number(rows['N'][k], kSelField), 0) << "point " << k;
+        for (const int field : {kRunMetricField, kDnlField, kSelField, kLamaxField})
+            EXPECT_EQ(number(rows['Y'][k], field), number(rows['N'][k], field))
+                << "point " << k << " field " << field;
+    }
+}
+
+// The research ground effect measures the heights of source and receiver from the ground
+// under the receiver. Receivers 2000 to 10000 ft to the side of the flyover, where soft
+// ground acts below 30 degrees.
+TEST(TerrainRun, ResearchGroundEffectOverFlatTerrainIsThatWithoutTerrain) {
+    expectFlatTerrainAsNone(KeyFile{0, "", fullOptions(0, 0)},
+                            standardGrid("SIDE", 0, 2000, 2000, 1, 5));
+}
+
+// The point-engine geometry knows a roll on the ground by its height, the airport's ground:
+// with terrain too, receivers behind the start of a departure roll get the roll's noise
+// fraction and start-of-roll directivity.
+TEST(TerrainRun, PointEngineRollOverFlatTerrainIsThatWithoutTerrain) {
+    auto options = fullOptions(0, 0);
+    options[3] = i32(1);  // the point-engine method
+    options[5] = i32(0);  // without the research ground effect
+    expectFlatTerrainAsNone(KeyFile{0, "", options}, standardGrid("BEHIND", -3000, 500, 1000, 3, 2),
+                            [](pthtest::PthFile& f) {
+                                for (auto& segment : f.operations[0].segments) segment.z = 0;
+                                // From x = 0 to 200000 ft.
+                                f.operations[0].segments[0].x = 0;
+                                f.operations[0].segments[1].x = 200000;
+                            });
 }
 
 TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
