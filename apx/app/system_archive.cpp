@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cerrno>
@@ -30,12 +31,23 @@ namespace {
 
 const std::vector<unsigned> kSystemFileIds = {
     // the standard tables
-    IDR_METRIC_TEMPLATE, IDR_AIRPLANE_TEMPLATE, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, IDR_FLAP_COEFFICIENTS, IDR_JET_THRUST_COEFFICIENTS, IDR_PROP_THRUST_COEFFICIENTS, IDR_CIVIL_PROFILE_IDENTIFIERS, IDR_CIVIL_PROCEDURAL_PROFILES, IDR_CIVIL_FIXED_POINT_PROFILES, IDR_NOISE_TEMPLATE, IDR_CIVIL_NPD_DATA, IDR_GENERAL_THRUST_COEFFICIENTS,
-    IDR_HELO_TEMPLATE, IDR_HELICOPTER_NOISE_IDENTIFIERS, IDR_HELICOPTER_NPD_DATA, IDR_DIRECTIVITY_IDENTIFIERS, IDR_HELICOPTER_DIRECTIVITY, IDR_HELICOPTER_PROFILE_IDENTIFIERS, IDR_HELICOPTER_PROCEDURAL_PROFILES, IDR_MILITARY_AIRPLANE_DATA, IDR_MIL_NOISE_TEMPLATE, IDR_MILITARY_NPD_DATA, IDR_MIL_PROFILE_TEMPLATE, IDR_MIL_POINT_TEMPLATE,
+    IDR_METRIC_TEMPLATE, IDR_AIRPLANE_TEMPLATE, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS,
+    IDR_FLAP_COEFFICIENTS, IDR_JET_THRUST_COEFFICIENTS, IDR_PROP_THRUST_COEFFICIENTS,
+    IDR_CIVIL_PROFILE_IDENTIFIERS, IDR_CIVIL_PROCEDURAL_PROFILES, IDR_CIVIL_FIXED_POINT_PROFILES,
+    IDR_NOISE_TEMPLATE, IDR_CIVIL_NPD_DATA, IDR_GENERAL_THRUST_COEFFICIENTS, IDR_HELO_TEMPLATE,
+    IDR_HELICOPTER_NOISE_IDENTIFIERS, IDR_HELICOPTER_NPD_DATA, IDR_DIRECTIVITY_IDENTIFIERS,
+    IDR_HELICOPTER_DIRECTIVITY, IDR_HELICOPTER_PROFILE_IDENTIFIERS,
+    IDR_HELICOPTER_PROCEDURAL_PROFILES, IDR_MILITARY_AIRPLANE_DATA, IDR_MIL_NOISE_TEMPLATE,
+    IDR_MILITARY_NPD_DATA, IDR_MIL_PROFILE_TEMPLATE, IDR_MIL_POINT_TEMPLATE,
     // the conversion tables
-    IDR_ACFT_CHANGES, IDR_DELETED_ACFT_SUB, IDR_DELETED_MILACFT, IDR_DELETED_HELICOPTER, IDR_DELETED_FLAPS, IDR_DELETED_PROF_PTS, IDR_DELETED_MILPROF_PTS, IDR_DELETED_PROFILE, IDR_DELETED_MILPROFILE, IDR_DELETED_PROC_HELO, IDR_DELETED_PROF_HELO, IDR_DELETED_NPD_HELO,
-    IDR_DELETED_THR_JET, IDR_DELETED_THR_PROP, IDR_DELETED_THR_GNRL, IDR_DELETED_PROCEDUR, IDR_DELETED_NPD_CURV, IDR_DELETED_MILNPD_CURV, IDR_DELETED_NOIS_GRP, IDR_DELETED_MILNOIS_GRP, IDR_DELETED_METRIC, IDR_ACFTDATACHANGE, IDR_ACFTCHANGE, IDR_DEFAULTGROUPID,
-    IDR_DELSUBCHANGE, IDR_HELOCHANGE, IDR_NOISEIDCHANGE, IDR_NPDCHANGE, IDR_SUBCHANGE, IDR_STANDARD_IDS_TEMPLATE, IDR_DELETED_DIRECTIVITY};
+    IDR_ACFT_CHANGES, IDR_DELETED_ACFT_SUB, IDR_DELETED_MILACFT, IDR_DELETED_HELICOPTER,
+    IDR_DELETED_FLAPS, IDR_DELETED_PROF_PTS, IDR_DELETED_MILPROF_PTS, IDR_DELETED_PROFILE,
+    IDR_DELETED_MILPROFILE, IDR_DELETED_PROC_HELO, IDR_DELETED_PROF_HELO, IDR_DELETED_NPD_HELO,
+    IDR_DELETED_THR_JET, IDR_DELETED_THR_PROP, IDR_DELETED_THR_GNRL, IDR_DELETED_PROCEDUR,
+    IDR_DELETED_NPD_CURV, IDR_DELETED_MILNPD_CURV, IDR_DELETED_NOIS_GRP, IDR_DELETED_MILNOIS_GRP,
+    IDR_DELETED_METRIC, IDR_ACFTDATACHANGE, IDR_ACFTCHANGE, IDR_DEFAULTGROUPID, IDR_DELSUBCHANGE,
+    IDR_HELOCHANGE, IDR_NOISEIDCHANGE, IDR_NPDCHANGE, IDR_SUBCHANGE, IDR_STANDARD_IDS_TEMPLATE,
+    IDR_DELETED_DIRECTIVITY};
 
 constexpr int kEntryCount = 55;
 std::array<std::string, kEntryCount> g_names;  // filled by LoadSystemFileNames
@@ -63,7 +75,8 @@ int32_t parseCode(const void* value, size_t size) {
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return 0;
+    if (end == text.c_str() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX)
+        return 0;
     return static_cast<int32_t>(v);
 }
 
@@ -73,7 +86,8 @@ int32_t storedCode(archive_entry* entry) {
     const void* value = nullptr;
     size_t size = 0;
     while (archive_entry_xattr_next(entry, &name, &value, &size) == ARCHIVE_OK)
-        if (name != nullptr && std::string(name) == kCheckCodeAttribute) return parseCode(value, size);
+        if (name != nullptr && std::string(name) == kCheckCodeAttribute)
+            return parseCode(value, size);
     return 0;
 }
 
@@ -88,11 +102,53 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
+// The archive reader does not check the CRC-32 and length that a gzip stream keeps in its
+// trailer, so a damaged byte can decode to other table data without an error: the whole
+// stream is inflated once here to check them. A file that is not gzip has nothing to check.
+bool compressedStreamIntact(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 65536> input;
+    in.read(input.data(), input.size());
+    size_t size = static_cast<size_t>(in.gcount());
+    if (size < 2 || static_cast<unsigned char>(input[0]) != 0x1f ||
+        static_cast<unsigned char>(input[1]) != 0x8b)
+        return true;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(size);
+    std::array<unsigned char, 65536> output;
+    int r = Z_OK;
+    bool needInput = false;
+    for (;;) {
+        if (z.avail_in == 0 && needInput) {
+            in.read(input.data(), input.size());
+            if (in.gcount() == 0) break;
+            z.next_in = reinterpret_cast<Bytef*>(input.data());
+            z.avail_in = static_cast<uInt>(in.gcount());
+        }
+        if (r == Z_STREAM_END && inflateReset(&z) != Z_OK) {  // a further member follows
+            r = Z_DATA_ERROR;
+            break;
+        }
+        z.next_out = output.data();
+        z.avail_out = static_cast<uInt>(output.size());
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_BUF_ERROR) r = Z_OK;  // nothing left to give out: more input is needed
+        if (r != Z_OK && r != Z_STREAM_END) break;
+        needInput = r == Z_STREAM_END || z.avail_out != 0;
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END && !in.bad();
+}
+
 Reader openReader(const std::string& path) {
+    if (!compressedStreamIntact(path)) return nullptr;
     Reader a(archive_read_new());
     archive_read_support_filter_all(a.get());
     archive_read_support_format_tar(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), IDR_SUBCHANGE) != ARCHIVE_OK) return nullptr;
+    if (archive_read_open_filename(a.get(), path.c_str(), IDR_SUBCHANGE) != ARCHIVE_OK)
+        return nullptr;
     return a;
 }
 
@@ -100,7 +156,8 @@ Reader openReader(const std::string& path) {
 // so a failed extraction leaves the old copy. 0, IDS_BAD_STORAGE or IDS_EXTRACTION_FAILED.
 int writeEntryData(archive* a, const fs::path& dest) {
     std::error_code ec;
-    if (fs::exists(dest, ec)) fs::permissions(dest, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (fs::exists(dest, ec))
+        fs::permissions(dest, fs::perms::owner_write, fs::perm_options::add, ec);
     std::string temp = dest.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return IDS_BAD_STORAGE;
@@ -169,7 +226,8 @@ bool GetSystemFileName(std::string& out, unsigned id) {
 unsigned FindSystemFileId(const std::string& name) {
     for (unsigned id : kSystemFileIds) {
         std::string candidate;
-        if (GetSystemFileName(candidate, id) && platform::equalsIgnoreCase(candidate, name)) return id;
+        if (GetSystemFileName(candidate, id) && platform::equalsIgnoreCase(candidate, name))
+            return id;
     }
     return 0;
 }
@@ -218,7 +276,8 @@ bool CSystemDataArchive::CheckDirectory(const std::string* folder, bool checkArc
     return true;
 }
 
-bool CSystemDataArchive::SetDirectory(const std::string& folder, bool checkArchive, std::ostream* log) {
+bool CSystemDataArchive::SetDirectory(const std::string& folder, bool checkArchive,
+                                      std::ostream* log) {
     if (folder.empty() || !CheckDirectory(&folder, checkArchive, log)) return false;
     m_folder = WithSeparator(folder);
     return true;
@@ -400,7 +459,8 @@ void WriteSystemArchive(const std::string& path, const std::vector<ArchiveSource
     for (const ArchiveSource& src : sources) {
         std::ifstream in(src.file, std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + src.file);
-        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string data((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
                                                                        archive_entry_free);
         archive_entry_set_pathname(entry.get(), src.name.c_str());
@@ -410,10 +470,12 @@ void WriteSystemArchive(const std::string& path, const std::vector<ArchiveSource
         const std::string code = std::to_string(src.code);
         archive_entry_xattr_add_entry(entry.get(), kCheckCodeAttribute, code.data(), code.size());
         if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK ||
-            archive_write_data(a.get(), data.data(), data.size()) != static_cast<la_ssize_t>(data.size()))
+            archive_write_data(a.get(), data.data(), data.size()) !=
+                static_cast<la_ssize_t>(data.size()))
             throw std::runtime_error("cannot write " + src.name + " into " + temp);
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK) throw std::runtime_error("cannot finish " + temp);
+    if (archive_write_close(a.get()) != ARCHIVE_OK)
+        throw std::runtime_error("cannot finish " + temp);
     std::error_code ec;
     fs::rename(temp, path, ec);
     if (ec) throw std::runtime_error("cannot create " + path);

@@ -1,7 +1,6 @@
 // The system-data archive: verification, single and full extraction, and the start-up
 // check with its messages.
 #include "apx/app/system_archive.h"
-#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +11,9 @@
 
 #include "apx/app/system_checks.h"
 #include "apx/app/testing/app_driver.h"
-#include "platform/base/message_sink.h"
 #include "apx/core/tests/shown_text.h"
+#include "apx/res/ids.h"
+#include "platform/base/message_sink.h"
 
 namespace fs = std::filesystem;
 using namespace apx::app;
@@ -59,7 +59,9 @@ protected:
         WriteSystemArchive((prog_ / "sys_data" / "acdb70.bin").string(), sources);
         ASSERT_TRUE(archive_.SetDirectory(sysData(), true, nullptr));
     }
-    fs::path extracted(const std::string& name) const { return home_.data / "apx" / "sys_data" / name; }
+    fs::path extracted(const std::string& name) const {
+        return home_.data / "apx" / "sys_data" / name;
+    }
 
     apptest::ScratchHome home_;
     fs::path prog_;
@@ -68,12 +70,16 @@ protected:
 };
 
 // The damaged archives start-up must refuse.
-const std::vector<std::pair<const char*, std::function<void(std::vector<ArchiveSource>&)>>> kDamages = {
-    {"missing entry", [](auto& s) { s.erase(s.begin() + 7); }},
-    {"extra entry", [](auto& s) { s.push_back({"extra.dbf", s[0].file, 1}); }},
-    {"repeated entry", [](auto& s) { s.push_back(s[3]); }},
-    {"wrong check code", [](auto& s) { s[12].code += 1; }},
-    {"no check code", [](auto& s) { s[30].code = 0; }},
+const std::vector<std::pair<const char*, std::function<void(std::vector<ArchiveSource>&)>>>
+    kDamages = {
+        {"missing entry", [](auto& s) { s.erase(s.begin() + 7); }},
+        {"extra entry",
+         [](auto& s) {
+             s.push_back({"extra.dbf", s[0].file, 1});
+         }},
+        {"repeated entry", [](auto& s) { s.push_back(s[3]); }},
+        {"wrong check code", [](auto& s) { s[12].code += 1; }},
+        {"no check code", [](auto& s) { s[30].code = 0; }},
 };
 
 }  // namespace
@@ -82,7 +88,8 @@ TEST_F(ArchiveTest, CompleteArchiveVerifies) {
     write(complete());
     std::ostringstream log;
     EXPECT_TRUE(archive_.VerifySystemArchive(&log));
-    EXPECT_NE(log.str().find("Checking aircraft.dbf -OK  [" + std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) + "]"),
+    EXPECT_NE(log.str().find("Checking aircraft.dbf -OK  [" +
+                             std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) + "]"),
               std::string::npos)
         << log.str();
     EXPECT_NE(log.str().find("All files are verified."), std::string::npos);
@@ -102,7 +109,8 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
     const fs::path file = prog_ / "sys_data" / "acdb70.bin";
     fs::resize_file(file, fs::file_size(file) / 2);
     EXPECT_FALSE(archive_.VerifySystemArchive(nullptr));
-    EXPECT_EQ(archive_.ExtractSystemFile(IDR_DELETED_DIRECTIVITY, nullptr, nullptr), IDS_ARCHIVE_MISSING);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_DELETED_DIRECTIVITY, nullptr, nullptr),
+              IDS_ARCHIVE_MISSING);
 
     // A wrong code is reported with both numbers.
     auto sources = complete();
@@ -111,7 +119,8 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
     std::ostringstream log;
     archive_.VerifySystemArchive(&log);
     EXPECT_NE(log.str().find("Checking aircraft.dbf -Unequal\n   EXPECTED: " +
-                             std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) + "\n   FILE: 42\n"),
+                             std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) +
+                             "\n   FILE: 42\n"),
               std::string::npos)
         << log.str();
 }
@@ -131,8 +140,9 @@ TEST_F(ArchiveTest, StartupCheckNamesTheArchiveAndTheFolder) {
         ASSERT_EQ(sink.messages().size(), 1u) << what;
         EXPECT_EQ(sink.messages()[0].caption, "Archive error");
         EXPECT_EQ(sink.messages()[0].text,
-                  apx::core::testing::Shown("The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" +
-                                            sysData() + ")"));
+                  apx::core::testing::Shown(
+                      "The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" +
+                      sysData() + ")"));
     }
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
     apx::platform::ScriptedMessageSink sink;
@@ -150,20 +160,27 @@ TEST_F(ArchiveTest, VersionsMustAgree) {
         std::string message;
     } const cases[] = {
         {"own version unreadable",
-         [](const std::string& f) { return f == "apx.exe" ? std::nullopt : std::optional(kBuildVersion); },
+         [](const std::string& f) {
+             return f == "apx.exe" ? std::nullopt : std::optional(kBuildVersion);
+         },
          "Unrecoverable program error"},
         {"utility library missing",
-         [](const std::string& f) { return f == "palmetto.dll" ? std::nullopt : std::optional(kBuildVersion); },
+         [](const std::string& f) {
+             return f == "palmetto.dll" ? std::nullopt : std::optional(kBuildVersion);
+         },
          "The file does not exist (" + prog_.string() + "/palmetto.dll)"},
         {"graph of another version",
-         [other](const std::string& f) { return f == "graph.dll" ? std::optional(other) : std::optional(kBuildVersion); },
+         [other](const std::string& f) {
+             return f == "graph.dll" ? std::optional(other) : std::optional(kBuildVersion);
+         },
          "Incorrect or incompatible version number\n(graph.dll)"},
     };
     for (const Case& c : cases) {
         apx::platform::ScriptedMessageSink sink;
         apx::platform::setMessageSink(&sink);
-        EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/",
-                                      [&](const std::string&, const std::string& f) { return c.version(f); }))
+        EXPECT_FALSE(CheckSystemFiles(
+            true, prog_.string() + "/",
+            [&](const std::string&, const std::string& f) { return c.version(f); }))
             << c.what;
         ASSERT_EQ(sink.messages().size(), 1u) << c.what;
         EXPECT_EQ(sink.messages()[0].text, c.message) << c.what;
@@ -191,16 +208,55 @@ TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
 
 TEST_F(ArchiveTest, ExtractionErrors) {
     auto sources = complete();
-    sources[1].code += 1;                 // aircraft.dbf
-    sources.erase(sources.begin() + 2);   // acft_sub.dbf
+    sources[1].code += 1;                // aircraft.dbf
+    sources.erase(sources.begin() + 2);  // acft_sub.dbf
     write(sources);
-    EXPECT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr), IDS_ARCHIVE_CORRUPT);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr),
+              IDS_ARCHIVE_CORRUPT);
     EXPECT_FALSE(fs::exists(extracted("aircraft.dbf")));
-    EXPECT_EQ(archive_.ExtractSystemFile(IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, nullptr, nullptr),
+              IDS_NO_ARCHIVE_ENTRY);
     EXPECT_EQ(archive_.ExtractSystemFile(IDR_STUDY, nullptr, nullptr), IDS_INVALID_FILE_INDEX);
-    EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
+    EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr),
+              IDS_NO_ARCHIVE_ENTRY);
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
-    EXPECT_EQ(archive_.ExtractSystemFile(IDR_FLAP_COEFFICIENTS, nullptr, nullptr), IDS_ARCHIVE_MISSING);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_FLAP_COEFFICIENTS, nullptr, nullptr),
+              IDS_ARCHIVE_MISSING);
+}
+
+// Incompressible table data is stored verbatim in the compressed stream, so one changed byte
+// there still decodes, to other data: only the stream's own CRC shows the damage.
+TEST_F(ArchiveTest, DamagedDataThatStillDecodesIsRefused) {
+    std::string noise(200000, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    auto sources = complete();
+    sources[1].file = source("aircraft.dbf", noise);
+    write(sources);
+    // The honest archive, larger than one read of the stream, is taken whole.
+    EXPECT_TRUE(archive_.VerifySystemArchive(nullptr));
+    ASSERT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr), 0);
+    ASSERT_TRUE(readArchived(extracted("aircraft.dbf")) == noise);
+
+    const fs::path file = prog_ / "sys_data" / "acdb70.bin";
+    std::string bytes = readArchived(file);
+    const size_t at = bytes.find(noise.substr(100000, 64));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = static_cast<char>(bytes[at + 10] ^ 0x04);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    EXPECT_FALSE(archive_.VerifySystemArchive(nullptr));
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr),
+              IDS_ARCHIVE_MISSING);
+    EXPECT_TRUE(readArchived(extracted("aircraft.dbf")) == noise) << "the loose copy was replaced";
+    const std::string target = (home_.root / "out").string();
+    fs::create_directories(target);
+    std::ostringstream log;
+    EXPECT_FALSE(archive_.DearchiveSystemFiles(log, &target));
+    EXPECT_FALSE(fs::exists(fs::path(target) / "aircraft.dbf"));
 }
 
 TEST_F(ArchiveTest, DearchiveExtractsEveryEntryButNeverOutsideTheTarget) {
