@@ -92,8 +92,11 @@ int CTRwyEnd::Validate(bool bKey, int* pField) {
 void CTRwyEnd::Write(core::DbfStream* stream) {
     TFieldRecord::Write(stream);
     if (!core::HasLatLongFields(*stream, 2)) return;
+    // A metric study's record holds kilometres; the map places nautical miles.
+    const bool metric = IsMetric();
     CString lat, lon;
-    core::StudyLatLongTexts(std::atof(x), std::atof(y), lat, lon);
+    core::StudyLatLongTexts(core::RealFormat36.ConvertValue(std::atof(x), metric, false),
+                            core::RealFormat36.ConvertValue(std::atof(y), metric, false), lat, lon);
     stream->SetFieldString(2, lat);
     stream->SetFieldString(3, lon);
 }

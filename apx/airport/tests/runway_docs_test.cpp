@@ -317,5 +317,27 @@ TEST_F(RunwayDocs, ListingsHeadTheColumnsAndAnExportWritesLatitudesAndLongitudes
     apx::core::StudyMap() = apx::core::ApxMap();
 }
 
+// A metric study lists its runway ends in kilometres; their export with latitudes and
+// longitudes still places each end where it is.
+TEST_F(RunwayDocs, AMetricStudysExportPlacesItsEndsAtTheirLatitudesAndLongitudes) {
+    StartStudy(false, true);
+    CRwyEndDoc* ends = Ends();
+    ASSERT_NE(ends, nullptr);
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    const fs::path exported = Study("ends_ll.dbf");
+    ASSERT_TRUE(ends->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr));
+    apx::core::StudyMap() = apx::core::ApxMap();
+    const auto bytes = apx::core::testing::ReadFile(exported);
+    ASSERT_GT(bytes.size(), 353u + 5 * 59u);
+    // End 27 lies 0.7406 nmi east of the origin, on the equator.
+    const std::size_t row27 = 353 + 3 * 59;
+    ASSERT_EQ(BytesText(bytes, row27 + 1, 8), "27      ");
+    EXPECT_EQ(BytesText(bytes, row27 + 9, 10), "  0.000000");
+    char lon[16];
+    std::snprintf(lon, sizeof lon, "%11.6f",
+                  10.0 + 0.7406 * 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
+    EXPECT_EQ(BytesText(bytes, row27 + 19, 11), lon);
+}
+
 }  // namespace
 }  // namespace airporttest
