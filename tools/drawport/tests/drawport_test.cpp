@@ -263,6 +263,23 @@ std::string DxfPolyline(const std::string& layer, int vertices) {
     return text;
 }
 
+// A POLYLINE of `vertices` vertices zigzagging east, VERTEX by VERTEX up to its SEQEND;
+// `among` lies after its first vertex.
+std::string DxfVertexPolyline(const std::string& layer, int vertices,
+                              const std::string& among = "") {
+    std::string text =
+        DxfPairs({{0, "POLYLINE"}, {8, layer}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    for (int i = 0; i < vertices; ++i) {
+        text += DxfPairs({{0, "VERTEX"},
+                          {8, layer},
+                          {10, std::to_string(i)},
+                          {20, std::to_string(i % 2)},
+                          {30, "0.0"}});
+        if (i == 0) text += among;
+    }
+    return text + DxfPairs({{0, "SEQEND"}, {8, layer}});
+}
+
 std::string DxfArc(const std::string& layer, const std::string& angle50,
                    const std::string& angle51) {
     return DxfPairs({{0, "ARC"},
@@ -430,6 +447,10 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
          DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 5000)),
                     DxfInsert("EDGE", "Lights", "200", "200")),
          TooMany(InsertArray("EDGE", "200", "200")), "INSERT\n8\nLights"},
+        {"an ENDBLK among the vertices of a block's 5000-vertex polyline in a 200 x 200 array",
+         DxfDrawing(DxfBlock("EDGE", DxfVertexPolyline("0", 5000, DxfPairs({{0, "ENDBLK"}}))),
+                    DxfInsert("EDGE", "Lights", "200", "200")),
+         TooMany(InsertArray("EDGE", "200", "200")), "INSERT\n8\nLights"},
         {"1000 x 1000 circles",
          DxfDrawing(DxfBlock("RING", DxfCircle("0")), DxfInsert("RING", "Lights", "1000", "1000")),
          TooMany(InsertArray("RING", "1000", "1000")), "INSERT\n8\nLights"},
@@ -473,6 +494,78 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunText(c.text), 0) << Said();
         EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), c.lines) << "the runway and each copy's";
+    }
+}
+
+// The drawing library reads entities up to the first ENDSEC or ENDBLK, in any case, that lies
+// in no POLYLINE's vertices, and leaves out under success every entity after it: those of the
+// entities section, of a later one, or of a block after an ENDBLK within it. Refused naming
+// that pair and the first entity left out, with their lines; drawings it reads whole are
+// drawn whole.
+TEST_F(Drawport, EntitiesPastWhereTheLibraryStopsReadingAreRefusedByName) {
+    const std::string apron = DxfLine("Apron", 0, 100, 500, 100);
+    const std::string taxiway = DxfLine("Taxiway", 0, 200, 500, 200);
+    const std::string lamp = DxfBlock("LAMP", DxfLine("Lights", 0, 0, 1, 0));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string reading;  // what the library stops reading
+        std::string stop;     // the pair where it stops, as written
+    } refused[] = {
+        {"an ENDBLK within the entities",
+         DxfDrawing(lamp, apron + DxfPairs({{0, "ENDBLK"}}) + taxiway), "its entities", "ENDBLK"},
+        {"a lower-case endblk within the entities",
+         DxfDrawing("", apron + DxfPairs({{0, "endblk"}}) + taxiway), "its entities", "endblk"},
+        {"an EndSec within the entities",
+         DxfDrawing("", apron + DxfPairs({{0, "EndSec"}}) + taxiway), "its entities", "EndSec"},
+        {"a second entities section",
+         DxfDrawing("",
+                    apron + DxfPairs({{0, "EndSec"}, {0, "SECTION"}, {2, "ENTITIES"}}) + taxiway),
+         "its entities", "EndSec"},
+        {"an endblk within a block",
+         DxfDrawing(
+             DxfBlock("LAMP", DxfLine("Lights", 0, 0, 1, 0) + DxfPairs({{0, "endblk"}}) + taxiway),
+             DxfInsert("LAMP", "Lights", "1", "1")),
+         "block 'LAMP'", "endblk"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 2);
+        EXPECT_EQ(Said(), Refusal("the drawing library stops reading " + c.reading + " at the " +
+                                  c.stop + " of line " + std::to_string(LineOf(c.text, c.stop)) +
+                                  " and leaves out the LINE of layer Taxiway after it (line " +
+                                  std::to_string(LineOf(c.text, "LINE\n8\nTaxiway")) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // An objects section after the entities draws nothing.
+    const auto withObjects = [](std::string text) {
+        return text.insert(text.rfind("0\nEOF\n"), DxfPairs({{0, "SECTION"},
+                                                             {2, "OBJECTS"},
+                                                             {0, "DICTIONARY"},
+                                                             {5, "C"},
+                                                             {0, "DICTIONARY"},
+                                                             {5, "D"},
+                                                             {0, "ENDSEC"}}));
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t lines;
+    } drawn[] = {
+        {"blocks of lines and polylines, drawn once and twice",
+         withObjects(DxfDrawing(
+             lamp + DxfBlock("POST", DxfVertexPolyline("0", 3) + DxfLine("Lights", 0, 0, 0, 1)),
+             DxfInsert("LAMP", "Lights", "1", "1") + DxfInsert("POST", "Lights", "2", "1") +
+                 DxfVertexPolyline("Apron", 4) + taxiway)),
+         1 + 1 + 2 * 2 + 1 + 1},
+        {"an ENDBLK among a polyline's vertices, which the library passes over",
+         DxfDrawing(lamp, DxfVertexPolyline("Apron", 3, DxfPairs({{0, "ENDBLK"}})) + taxiway), 3},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 0) << Said();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), c.lines) << "the runway and each line";
     }
 }
 
