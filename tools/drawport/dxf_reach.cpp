@@ -6,6 +6,9 @@ namespace drawport {
 
 namespace {
 
+// The library looks for the first block of its BLOCKS section, passing over all before it.
+const ReadingStop kBeforeBlocks{"", 0, false, ""};
+
 // A pair that draws nothing, lost or not.
 bool DrawsNothing(const DxfEntity& entity) {
     return entity.Is("SECTION") || entity.Is("ENDSEC") || entity.Is("ENDBLK") || entity.Is("EOF") ||
@@ -25,8 +28,8 @@ void DxfReach::Take(const DxfEntity& entity, const std::string& section) {
     if (!DrawsNothing(entity)) {
         if (m_in == In::kPast || (m_in == In::kOutside && m_entitiesEnd))
             m_leftOutBy = &*m_entitiesEnd;
-        else if (m_in == In::kBlocks && m_blockEnd && !entity.Is("BLOCK"))
-            m_leftOutBy = &*m_blockEnd;
+        else if (m_in == In::kBlocks && !entity.Is("BLOCK"))
+            m_leftOutBy = m_blockEnd ? &*m_blockEnd : &kBeforeBlocks;
     }
     TakeStructure(entity, section);
 }

@@ -3,7 +3,7 @@
 // ENTITIES section, and those of each block of the BLOCKS section, up to the first ENDSEC or
 // ENDBLK pair (in any case, otherwise as written), passing over any entity but a VERTEX
 // between a POLYLINE and its SEQEND. An entity past where it stops, a later ENTITIES section's,
-// or one between the blocks is left out under success.
+// or one of the BLOCKS section outside its blocks is left out under success.
 #include <optional>
 #include <string>
 
@@ -13,7 +13,7 @@ namespace drawport {
 
 // A pair where the library stops reading entities.
 struct ReadingStop {
-    std::string pair;  // as written
+    std::string pair;  // as written; empty for the BLOCKS section before its first block
     int line = 0;
     bool inBlock = false;  // it ends `block`, not the entities section
     std::string block;

@@ -215,12 +215,17 @@ std::string DxfTextDamage::Why() const {
         case kBlockLoop:
             return where + " has " + Described(copies, false) +
                    " that draws a block it lies in, a loop the drawing library leaves out" + at;
-        case kLeftOut:
+        case kLeftOut: {
+            const std::string lost = type + (layer.empty() ? "" : " of layer " + layer);
+            if (stop.pair.empty())
+                return "the drawing library reads no entity of the blocks section outside its "
+                       "blocks and leaves out the " +
+                       lost + at;
             return "the drawing library stops reading " +
                    (stop.inBlock ? "block '" + stop.block + "'" : std::string("its entities")) +
                    " at the " + stop.pair + " of line " + std::to_string(stop.line) +
-                   " and leaves out the " + type + (layer.empty() ? "" : " of layer " + layer) +
-                   " after it" + at;
+                   " and leaves out the " + lost + " after it" + at;
+        }
         case kNone:
             break;
     }

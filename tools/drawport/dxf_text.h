@@ -9,7 +9,7 @@
 // before the last ENDSEC) is no end. The library leaves out an ARC whose angles span no arc
 // it draws, and a block that draws itself; both are refused, as are block copies that
 // would draw more than any real drawing (dxf_blocks.h): the library would draw them for
-// hours. So is an entity the library never reads, past a pair where it stops (dxf_reach.h).
+// hours. So is an entity the library never reads (dxf_reach.h).
 #include <cstdint>
 #include <string>
 
