@@ -153,6 +153,19 @@ DxfTextDamage EntityDamage(const DxfEntity& entity) {
     return damage;
 }
 
+// An entity the library leaves out, having stopped reading before it.
+DxfTextDamage LeftOutDamage(const DxfEntity& entity, const ReadingStop& stop) {
+    DxfTextDamage damage;
+    damage.kind = DxfTextDamage::kLeftOut;
+    damage.line = entity.line;
+    damage.layer = std::string(Trimmed(entity.layer));
+    damage.type = Shown(entity.type);
+    damage.stop = stop;
+    damage.stop.pair = Shown(stop.pair);
+    damage.stop.block = Shown(stop.block);
+    return damage;
+}
+
 // The first entity whose block copies draw more than any real drawing, or a block itself;
 // none when none does.
 DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
@@ -202,6 +215,17 @@ std::string DxfTextDamage::Why() const {
         case kBlockLoop:
             return where + " has " + Described(copies, false) +
                    " that draws a block it lies in, a loop the drawing library leaves out" + at;
+        case kLeftOut: {
+            const std::string lost = type + (layer.empty() ? "" : " of layer " + layer);
+            if (stop.pair.empty())
+                return "the drawing library reads no entity of the blocks section outside its "
+                       "blocks and leaves out the " +
+                       lost + at;
+            return "the drawing library stops reading " +
+                   (stop.inBlock ? "block '" + stop.block + "'" : std::string("its entities")) +
+                   " at the " + stop.pair + " of line " + std::to_string(stop.line) +
+                   " and leaves out the " + lost + " after it" + at;
+        }
         case kNone:
             break;
     }
@@ -219,6 +243,7 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
     Lines lines(body);
     Place place;
     DxfBlockCounter blocks;
+    DxfReach reach;
     DxfEntity entity;
     std::string_view code, value;
     // The pair after "0 / SECTION" names the section, whatever its group code.
@@ -252,7 +277,9 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
             continue;
         }
         if (DxfTextDamage damage = EntityDamage(entity)) return damage;
-        blocks.Take(entity);
+        reach.Take(entity, place.section);
+        if (const ReadingStop* stop = reach.LeftOutBy()) return LeftOutDamage(entity, *stop);
+        if (!reach.PassedOver()) blocks.Take(entity);
         entity = DxfEntity();
         entity.type = std::string(value);
         entity.line = lines.Number();

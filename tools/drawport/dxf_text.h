@@ -9,11 +9,12 @@
 // before the last ENDSEC) is no end. The library leaves out an ARC whose angles span no arc
 // it draws, and a block that draws itself; both are refused, as are block copies that
 // would draw more than any real drawing (dxf_blocks.h): the library would draw them for
-// hours.
+// hours. So is an entity the library never reads (dxf_reach.h).
 #include <cstdint>
 #include <string>
 
 #include "tools/drawport/dxf_blocks.h"
+#include "tools/drawport/dxf_reach.h"
 
 namespace drawport {
 
@@ -23,7 +24,7 @@ namespace drawport {
 inline constexpr std::uint64_t kMostDrawnByCopies = 1'000'000;
 
 struct DxfTextDamage {
-    enum Kind { kNone, kCut, kNulByte, kNoNumber, kNoArc, kTooManyCopies, kBlockLoop };
+    enum Kind { kNone, kCut, kNulByte, kNoNumber, kNoArc, kTooManyCopies, kBlockLoop, kLeftOut };
     Kind kind = kNone;
     int line = 0;                  // 1-based line of the damage
     std::string layer;             // the layer of the entity it lies in; empty outside one
@@ -31,6 +32,8 @@ struct DxfTextDamage {
     bool groupCode = false;        // the group code itself is no number
     std::string angle50, angle51;  // the angles of an ARC drawing no arc, printable
     BlockCopies copies;            // the entity drawing too many copies or a loop
+    std::string type;              // the type of an entity left out, printable
+    ReadingStop stop;              // where the library stops before it
 
     explicit operator bool() const { return kind != kNone; }
     // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...".

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "apx/import/cad/cad_reader.h"
+#include "graph/output/dxf_writer.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 #include "tools/drawport/tests/dxf_fixture.h"
@@ -263,6 +264,23 @@ std::string DxfPolyline(const std::string& layer, int vertices) {
     return text;
 }
 
+// A POLYLINE of `vertices` vertices zigzagging east, VERTEX by VERTEX up to its SEQEND;
+// `among` lies after its first vertex.
+std::string DxfVertexPolyline(const std::string& layer, int vertices,
+                              const std::string& among = "") {
+    std::string text =
+        DxfPairs({{0, "POLYLINE"}, {8, layer}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
+    for (int i = 0; i < vertices; ++i) {
+        text += DxfPairs({{0, "VERTEX"},
+                          {8, layer},
+                          {10, std::to_string(i)},
+                          {20, std::to_string(i % 2)},
+                          {30, "0.0"}});
+        if (i == 0) text += among;
+    }
+    return text + DxfPairs({{0, "SEQEND"}, {8, layer}});
+}
+
 std::string DxfArc(const std::string& layer, const std::string& angle50,
                    const std::string& angle51) {
     return DxfPairs({{0, "ARC"},
@@ -430,6 +448,10 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
          DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 5000)),
                     DxfInsert("EDGE", "Lights", "200", "200")),
          TooMany(InsertArray("EDGE", "200", "200")), "INSERT\n8\nLights"},
+        {"an ENDBLK among the vertices of a block's 5000-vertex polyline in a 200 x 200 array",
+         DxfDrawing(DxfBlock("EDGE", DxfVertexPolyline("0", 5000, DxfPairs({{0, "ENDBLK"}}))),
+                    DxfInsert("EDGE", "Lights", "200", "200")),
+         TooMany(InsertArray("EDGE", "200", "200")), "INSERT\n8\nLights"},
         {"1000 x 1000 circles",
          DxfDrawing(DxfBlock("RING", DxfCircle("0")), DxfInsert("RING", "Lights", "1000", "1000")),
          TooMany(InsertArray("RING", "1000", "1000")), "INSERT\n8\nLights"},
@@ -474,6 +496,147 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
         EXPECT_EQ(RunText(c.text), 0) << Said();
         EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), c.lines) << "the runway and each copy's";
     }
+}
+
+// The drawing library reads entities up to the first ENDSEC or ENDBLK, in any case, that lies
+// in no POLYLINE's vertices, and leaves out under success every entity after it: those of the
+// entities section, of a later one, or of a block after an ENDBLK within it. Refused naming
+// that pair and the first entity left out, with their lines, as is an entity of the blocks
+// section outside its blocks; drawings it reads whole are drawn whole.
+TEST_F(Drawport, EntitiesPastWhereTheLibraryStopsReadingAreRefusedByName) {
+    const std::string apron = DxfLine("Apron", 0, 100, 500, 100);
+    const std::string taxiway = DxfLine("Taxiway", 0, 200, 500, 200);
+    const std::string lamp = DxfBlock("LAMP", DxfLine("Lights", 0, 0, 1, 0));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string reading;  // what the library stops reading
+        std::string stop;     // the pair where it stops, as written
+    } refused[] = {
+        {"an ENDBLK within the entities",
+         DxfDrawing(lamp, apron + DxfPairs({{0, "ENDBLK"}}) + taxiway), "its entities", "ENDBLK"},
+        {"a lower-case endblk within the entities",
+         DxfDrawing("", apron + DxfPairs({{0, "endblk"}}) + taxiway), "its entities", "endblk"},
+        {"an EndSec within the entities",
+         DxfDrawing("", apron + DxfPairs({{0, "EndSec"}}) + taxiway), "its entities", "EndSec"},
+        {"a second entities section",
+         DxfDrawing("",
+                    apron + DxfPairs({{0, "EndSec"}, {0, "SECTION"}, {2, "ENTITIES"}}) + taxiway),
+         "its entities", "EndSec"},
+        {"an endblk within a block",
+         DxfDrawing(
+             DxfBlock("LAMP", DxfLine("Lights", 0, 0, 1, 0) + DxfPairs({{0, "endblk"}}) + taxiway),
+             DxfInsert("LAMP", "Lights", "1", "1")),
+         "block 'LAMP'", "endblk"},
+        {"a line after the last block",
+         DxfDrawing(DxfBlock("POST", DxfLine("Lights", 0, 0, 0, 1)) + lamp + taxiway,
+                    DxfInsert("LAMP", "Lights", "1", "1") + DxfInsert("POST", "Lights", "1", "1")),
+         "block 'LAMP'", "ENDBLK"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 2);
+        EXPECT_EQ(Said(), Refusal("the drawing library stops reading " + c.reading + " at the " +
+                                  c.stop + " of line " + std::to_string(LineOf(c.text, c.stop)) +
+                                  " and leaves out the LINE of layer Taxiway after it (line " +
+                                  std::to_string(LineOf(c.text, "LINE\n8\nTaxiway")) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // Nor does it read an entity of the blocks section before its first block.
+    const std::string early = DxfDrawing(taxiway + lamp, DxfInsert("LAMP", "Lights", "1", "1"));
+    EXPECT_EQ(RunText(early), 2);
+    EXPECT_EQ(Said(), Refusal("the drawing library reads no entity of the blocks section outside "
+                              "its blocks and leaves out the LINE of layer Taxiway (line " +
+                              std::to_string(LineOf(early, "LINE\n8\nTaxiway")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    // An objects section after the entities draws nothing.
+    const auto withObjects = [](std::string text) {
+        return text.insert(text.rfind("0\nEOF\n"), DxfPairs({{0, "SECTION"},
+                                                             {2, "OBJECTS"},
+                                                             {0, "DICTIONARY"},
+                                                             {5, "C"},
+                                                             {0, "DICTIONARY"},
+                                                             {5, "D"},
+                                                             {0, "ENDSEC"}}));
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t lines;
+    } drawn[] = {
+        {"blocks of lines and polylines, one drawing another, drawn once and twice",
+         withObjects(DxfDrawing(
+             lamp + DxfBlock("POST", DxfVertexPolyline("0", 3) + DxfLine("Lights", 0, 0, 0, 1) +
+                                         DxfInsert("LAMP", "0", "1", "1")),
+             DxfInsert("LAMP", "Lights", "1", "1") + DxfInsert("POST", "Lights", "2", "1") +
+                 DxfVertexPolyline("Apron", 4) + taxiway)),
+         1 + 1 + 2 * 3 + 1 + 1},
+        {"an ENDBLK among a polyline's vertices, which the library passes over",
+         DxfDrawing(lamp, DxfVertexPolyline("Apron", 3, DxfPairs({{0, "ENDBLK"}})) + taxiway), 3},
+        {"an EndSec among the vertices of a block's polyline",
+         DxfDrawing(
+             DxfBlock("POST", DxfVertexPolyline("0", 3, DxfPairs({{0, "EndSec"}})) + taxiway),
+             DxfInsert("POST", "Lights", "1", "1")),
+         3},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 0) << Said();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), c.lines) << "the runway and each line";
+    }
+}
+
+// A drawing as the program's own DXF export writes it: its tables, CR LF line ends, polylines
+// VERTEX by VERTEX up to their SEQEND, one with bulges, texts. Every line is drawn on its layer.
+TEST_F(Drawport, TheProgramsOwnDxfExportIsDrawnWhole) {
+    graph::output::DxfWriter out;
+    ASSERT_TRUE(out.Open(dir / "field.dxf"));
+    out.WriteHeader();
+    out.BeginTables();
+    out.BeginTable("LAYER");
+    out.WriteGroupInt(70, 4);
+    out.WriteDefaultLayer();
+    out.WriteLayer("RUNWAY", 1);
+    out.WriteLayer("TRACK_P_DEP_09", 3);
+    out.WriteLayer("GRID_NORTH", 5);
+    out.EndTable();
+    out.WriteStyleTable();
+    out.WriteViewTable();
+    out.WriteUcsTable();
+    out.WriteAppIdTable();
+    out.WriteDimStyleTable();
+    out.EndSection();
+    out.BeginEntities();
+    // Drawn in thousands: the runway runs from 0,0 to 1000,0.
+    const float factor = 1000;
+    out.Polyline("RUNWAY", {{0, 0}, {1, 0}}, -1, factor);
+    out.Text("RUNWAY", 0, 0, "09", -1, factor);
+    out.BulgePolyline("TRACK_P_DEP_09", {{1, 0, 0.5F}, {2, 1}, {3, 1}}, -1, factor);
+    out.Line("GRID_NORTH", 0, 1, 3, 1, 5, factor);
+    out.PointSymbol("GRID_NORTH", 1, 1, -1, factor);
+    out.Text("GRID_NORTH", 1, 1, "NORTH", -1, factor);
+    out.EndSection();
+    out.WriteEof();
+    ASSERT_TRUE(out.Close());
+    std::ofstream(dir / "field.cad", std::ios::trunc) << "older drawing";
+
+    ASSERT_EQ(RunApron(), 0) << Said();
+    EXPECT_EQ(Said(), "");
+    apx::cad::CadReader reader;
+    ASSERT_TRUE(reader.Load(dir / "field.cad"));
+    ASSERT_EQ(reader.LayerNames().size(), 3u);
+    EXPECT_EQ(reader.LayerNames()[0].name, "RUNWAY");
+    EXPECT_EQ(reader.LayerNames()[1].name, "TRACK_P_DEP_09");
+    EXPECT_EQ(reader.LayerNames()[2].name, "GRID_NORTH");
+    Seen seen;
+    reader.Walk(seen);
+    ASSERT_EQ(seen.lines.size(), 4u) << "the runway, the track, the grid line and its symbol";
+    const std::uint8_t layers[] = {0, 1, 2, 2};
+    for (std::size_t i = 0; i < seen.lines.size(); ++i) EXPECT_EQ(seen.lines[i].first, layers[i]);
+    // The runway is 1 nmi north; the symbol a closed square.
+    EXPECT_NEAR(seen.lines[0].second.back().y, 1.0, 1e-6);
+    EXPECT_EQ(seen.lines[3].second.size(), 5u);
 }
 
 // The drawing library leaves out an ARC whose angles are no number or span more than a turn,
