@@ -12,6 +12,7 @@
 #include "apx/aircraft/acft_form.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/shown_text.h"
 #include "apx/profiles/calc_profile_pt_doc.h"
 #include "apx/profiles/profile_chart.h"
@@ -522,6 +523,30 @@ TEST_F(ProfileGraphs, AMilitaryPointCommittedInItsFormRedrawsTheChartOfItsProfil
     const std::string exported = ExportAsText(*chart, "military_altitudes.txt");
     EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", "1500.0"}), 1) << exported;
     EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", " 600.0"}), 0) << exported;
+}
+
+TEST_F(ProfileGraphs, AMetricStudyChartsTheMetresFlightWrote) {
+    CopyStudy();
+    ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
+    Start();
+    ChooseInDialog("JETSM1", "DEP", "27", {"POINTS  1"}, {IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED});
+    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    auto* altitude = ChartOf<CProfAltitudeChart>();
+    auto* speed = ChartOf<CProfSpeedChart>();
+    ASSERT_NE(altitude, nullptr);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_STREQ(altitude->GetChartControl()->GetXTitle(), "Track Distance (1000 m)");
+    EXPECT_STREQ(altitude->GetChartControl()->GetYTitle(), "Altitude (1000 m)");
+    // The profile's third point: 6800 ft out at 1000 ft, flown at 142 kt, which flight
+    // writes as 2072.6 m, 304.8 m and 263.0 km/h.
+    const std::string dump = Dump(Study("calc_prof_pts.dbf"));
+    ASSERT_EQ(RowsWith(dump, {"|JETSM1|D|27|POINTS|1|3|2072.6|304.8|263.0|"}), 1) << dump;
+    ASSERT_GE(altitude->GetPointCount(0), 3);
+    ASSERT_GE(speed->GetPointCount(0), 3);
+    EXPECT_NEAR(altitude->GetChartControl()->GetShownXValue(0, 2), 2072.6, 1e-9);
+    EXPECT_NEAR(altitude->GetChartControl()->GetShownValue(0, 2), 304.8, 1e-9);
+    EXPECT_NEAR(speed->GetChartControl()->GetShownValue(0, 2), 263.0, 1e-9);
 }
 
 TEST_F(ProfileGraphs, AChartFollowsItsAirplaneToANewIdentifier) {
