@@ -9,6 +9,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/study/study_settings.h"
@@ -264,8 +265,8 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     if (old != nullptr)
         previous.Copy(*old);
     else
-        const_cast<CDbfObj*>(stored)->CopyToText(
-            &previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+        apx::app::StoredToText(*this, stored, &previous,
+                               (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     auto* airplane = static_cast<CTAcft*>(edited);
     const bool keyChanged = previous.Id().CompareNoCase(airplane->Id()) != 0;
     if (m_family.staticPowerCheck && !keyChanged && previous.noiseId != airplane->noiseId &&

@@ -4,6 +4,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
@@ -255,12 +256,12 @@ unsigned CStudyAircraftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* new
         CString* field = IdentifierField(record, combo);
         if (field == nullptr || *field != oldId) continue;
         std::unique_ptr<CTDbfObj> before(NewRecord(record->GetFlags(), FALSE));
-        record->CopyToText(before.get(), UsesMetricUnits());
+        apx::app::StoredToText(*this, record, before.get(), UsesMetricUnits());
         *field = newId;
         record->SetFlags(
             static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
         std::unique_ptr<CTDbfObj> after(NewRecord(record->GetFlags(), FALSE));
-        record->CopyToText(after.get(), UsesMetricUnits());
+        apx::app::StoredToText(*this, record, after.get(), UsesMetricUnits());
         changed.emplace_back(std::move(before), std::move(after));
     }
     if (!changed.empty()) SetModifiedTime(TRUE);

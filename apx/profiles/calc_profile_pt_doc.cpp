@@ -106,38 +106,46 @@ CCalcProfilePtDoc* CCalcProfilePtDoc::FindOpen() {
 
 CCalcProfilePtDoc* CCalcProfilePtDoc::FindOrOpen() {
     if (CCalcProfilePtDoc* open = FindOpen()) return open;
-    return dynamic_cast<CCalcProfilePtDoc*>(apx::cases::FindOrOpenStudyTable(IDR_CALC_POINTS_TEMPLATE));
+    return dynamic_cast<CCalcProfilePtDoc*>(
+        apx::cases::FindOrOpenStudyTable(IDR_CALC_POINTS_TEMPLATE));
 }
 
 CCalcProfilePtDoc* CCalcProfilePtDoc::Reopen() {
     if (CCalcProfilePtDoc* open = FindOpen())
-        if (apx::app::DocumentLists* lists = apx::app::DocumentLists::Current()) lists->CloseDocWithDependants(open);
+        if (apx::app::DocumentLists* lists = apx::app::DocumentLists::Current())
+            lists->CloseDocWithDependants(open);
     return FindOrOpen();
 }
 
 // flight writes the table whole: there are no standard records to restore.
-BOOL CCalcProfilePtDoc::OnOpenDocument(const char* path) { return CStaticDoc::OnOpenDocument(path); }
+BOOL CCalcProfilePtDoc::OnOpenDocument(const char* path) {
+    return CStaticDoc::OnOpenDocument(path);
+}
 
-std::vector<std::unique_ptr<CStaticDoc::CTDbfObj>> CCalcProfilePtDoc::ProfilePoints(CView* chart, const Key& key,
-                                                                                     const CString& profile,
-                                                                                     char stage) {
+// The points as flight wrote them: in a metric study it writes metres and kilometres per hour,
+// so no view converts them again.
+std::vector<std::unique_ptr<CStaticDoc::CTDbfObj>> CCalcProfilePtDoc::ProfilePoints(
+    const Key& key, const CString& profile, char stage) {
     std::vector<std::unique_ptr<CTDbfObj>> out;
     CString pattern;
-    CTCalcProfilePt::ProfilePattern(key.caseName, key.aircraft, key.opCode, key.runway, profile, stage)
+    CTCalcProfilePt::ProfilePattern(key.caseName, key.aircraft, key.opCode, key.runway, profile,
+                                    stage)
         .GetIndexKey(pattern);
-    GetRecords(chart, out, pattern);
+    GetRecords(nullptr, out, pattern);
     return out;
 }
 
 int CCalcProfilePtDoc::LoadChartSeries(CView* chart, ProfileChartKind kind,
-                                       std::vector<std::unique_ptr<Series>>& series, const Key* key) {
+                                       std::vector<std::unique_ptr<Series>>& series,
+                                       const Key* key) {
     const Key selection = key != nullptr ? *key : m_selection;
     if (!selection.IsValid()) {
         series.clear();
         return 0;
     }
     if (!selection.SameAs(m_selection)) {
-        std::erase_if(series, [](const auto& s) { return s->name.GetLength() != kSeriesNameWidth; });
+        std::erase_if(series,
+                      [](const auto& s) { return s->name.GetLength() != kSeriesNameWidth; });
         if (!series.empty()) {
             m_points.clear();
             m_selection = selection;
@@ -148,10 +156,11 @@ int CCalcProfilePtDoc::LoadChartSeries(CView* chart, ProfileChartKind kind,
     return static_cast<int>(series.size());
 }
 
-int CCalcProfilePtDoc::LoadSeriesPoints(CView* chart, ProfileChartKind kind, Series& series, const Key& key) {
+int CCalcProfilePtDoc::LoadSeriesPoints(CView* /*chart*/, ProfileChartKind kind, Series& series,
+                                        const Key& key) {
     series.points.clear();
     if (!key.IsValid() || series.name.GetLength() != kSeriesNameWidth) return 0;
-    auto rows = ProfilePoints(chart, key, series.name.Left(apx::profiles::kCalcProfileWidth),
+    auto rows = ProfilePoints(key, series.name.Left(apx::profiles::kCalcProfileWidth),
                               series.name.GetAt(apx::profiles::kCalcProfileWidth));
     for (auto& row : rows) {
         const auto& point = static_cast<const CTCalcProfilePt&>(*row);
@@ -164,8 +173,9 @@ int CCalcProfilePtDoc::LoadSeriesPoints(CView* chart, ProfileChartKind kind, Ser
     return series.GetPointCount();
 }
 
-int CCalcProfilePtDoc::GetProfilePoints(const Key& key, const CString& profile, char stage, int* first) {
-    auto rows = ProfilePoints(nullptr, key, profile, stage);
+int CCalcProfilePtDoc::GetProfilePoints(const Key& key, const CString& profile, char stage,
+                                        int* first) {
+    auto rows = ProfilePoints(key, profile, stage);
     if (first != nullptr) *first = static_cast<int>(m_points.size());
     for (auto& row : rows) m_points.push_back(std::move(row));
     return static_cast<int>(rows.size());
@@ -183,8 +193,8 @@ void CCalcProfilePtDoc::ExportChartPoints(const Key& key, const std::vector<CStr
     m_points.clear();
     for (const CString& name : seriesNames)
         if (name.GetLength() == kSeriesNameWidth)
-            GetProfilePoints(key, name.Left(apx::profiles::kCalcProfileWidth), name.GetAt(apx::profiles::kCalcProfileWidth),
-                             nullptr);
+            GetProfilePoints(key, name.Left(apx::profiles::kCalcProfileWidth),
+                             name.GetAt(apx::profiles::kCalcProfileWidth), nullptr);
     std::vector<CTDbfObj*> records;
     for (auto& point : m_points) records.push_back(point.get());
     ExportToFile(request.path, request.format, request.append, &records);

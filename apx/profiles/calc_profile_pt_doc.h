@@ -69,7 +69,8 @@ public:
     int LoadChartSeries(CView* chart, apx::profiles::ProfileChartKind kind,
                         std::vector<std::unique_ptr<Series>>& series, const Key* key);
     // The series' points in point-number order: X the track distance, Y the chart's value.
-    int LoadSeriesPoints(CView* chart, apx::profiles::ProfileChartKind kind, Series& series, const Key& key);
+    int LoadSeriesPoints(CView* chart, apx::profiles::ProfileChartKind kind, Series& series,
+                         const Key& key);
     // The points of one profile put into the document's point array: their number; *first
     // the index of the first.
     int GetProfilePoints(const Key& key, const CString& profile, char stage, int* first);
@@ -80,8 +81,8 @@ public:
     const std::vector<std::unique_ptr<CTDbfObj>>& Points() const { return m_points; }
 
 private:
-    // The stored points of one profile of the key (copies in the chart's units).
-    std::vector<std::unique_ptr<CTDbfObj>> ProfilePoints(CView* chart, const Key& key, const CString& profile,
+    // The stored points of one profile of the key (copies of the table's texts).
+    std::vector<std::unique_ptr<CTDbfObj>> ProfilePoints(const Key& key, const CString& profile,
                                                          char stage);
 
     Key m_selection;

@@ -70,8 +70,10 @@ CFxProfChart::CFxProfChart(Kind kind) : m_kind(kind) { m_dwFirstWord |= ChartCon
 CFxProfChart::~CFxProfChart() = default;
 
 void CFxProfChart::CopySelection() {
-    for (GraphFamily family : {GraphFamily::Civil, GraphFamily::Military, GraphFamily::Helicopter}) {
-        const apx::profiles::ProfileGraphSelection& selection = apx::profiles::GraphSelectionOf(family);
+    for (GraphFamily family :
+         {GraphFamily::Civil, GraphFamily::Military, GraphFamily::Helicopter}) {
+        const apx::profiles::ProfileGraphSelection& selection =
+            apx::profiles::GraphSelectionOf(family);
         if (!selection.key.aircraft.IsEmpty() || family == GraphFamily::Helicopter) {
             m_key = selection.key;
             m_profiles = selection.profiles;
@@ -86,7 +88,8 @@ void CFxProfChart::InitXScale() {
     const double min = format.ConvertValue(format.GetMin(), false, metric);
     const double max = format.ConvertValue(format.GetMax(), false, metric);
     m_xStep = metric ? 1000.0 : 5000.0;
-    const char* at = m_key.opCode != 0 ? std::strchr(apx::profiles::kAirplaneOperations, m_key.opCode) : nullptr;
+    const char* at =
+        m_key.opCode != 0 ? std::strchr(apx::profiles::kAirplaneOperations, m_key.opCode) : nullptr;
     const int op = at != nullptr ? static_cast<int>(at - apx::profiles::kAirplaneOperations) : -1;
     m_xMin = op == 0 || op == 4 ? 0.0 : min;
     m_xMax = op == 1 ? kApproachEnd : max;
@@ -137,8 +140,9 @@ CString CFxProfChart::GetPrintTitle() const {
     CString title = Trimmed(m_key.caseName);
     if (!title.IsEmpty()) title += "\n";
     CString rest;
-    for (const CString& part : {Trimmed(m_key.aircraft), op >= 0 ? Trimmed(operations.GetTextAt(op)) : CString(),
-                                Trimmed(m_key.runway)}) {
+    for (const CString& part :
+         {Trimmed(m_key.aircraft), op >= 0 ? Trimmed(operations.GetTextAt(op)) : CString(),
+          Trimmed(m_key.runway)}) {
         if (part.IsEmpty()) continue;
         if (!rest.IsEmpty()) rest += " - ";
         rest += part;
@@ -163,7 +167,8 @@ void CFxProfChart::Retitle() {
 
 void CFxProfChart::SetStyleBit(BOOL printing) {
     CFxSeriesXYChart::SetStyleBit(printing);
-    if (ChartControl* chart = GetChartControl()) chart->SetTitle(printing ? GetPrintTitle() : CString());
+    if (ChartControl* chart = GetChartControl())
+        chart->SetTitle(printing ? GetPrintTitle() : CString());
 }
 
 void CFxProfChart::ApplyYScale() {
@@ -212,7 +217,8 @@ int CFxProfChart::FindSeriesOfRecord(const CTDbfObj* record) const {
     CString key;
     record->GetKey(key);
     if (key.GetLength() < kOpAt + 1 + kSeriesNameWidth) return -1;
-    if (Trimmed(key.Left(kOpAt)).CompareNoCase(Trimmed(m_key.aircraft)) != 0 || key.GetAt(kOpAt) != m_key.opCode)
+    if (Trimmed(key.Left(kOpAt)).CompareNoCase(Trimmed(m_key.aircraft)) != 0 ||
+        key.GetAt(kOpAt) != m_key.opCode)
         return -1;
     return FindSeries(key.Mid(kOpAt + 1, kSeriesNameWidth));
 }
@@ -236,40 +242,41 @@ BOOL CFxProfChart::OnDocHint(CView*, apx::app::ChangeHint* hint) {
     if (hint == nullptr) return FALSE;
     using apx::app::ChangeHint;
     switch (hint->kind) {
-    case ChangeHint::kAdded:
-    case ChangeHint::kDeleted:
-    case ChangeHint::kReplaced: {
-        int index = FindSeriesOfRecord(hint->record);
-        if (index < 0) index = FindSeriesOfRecord(hint->second);
-        if (index < 0) return TRUE;
-        Series& series = *m_series[static_cast<std::size_t>(index)];
-        if (apx::profiles::RecomputeSeries(this, m_kind, series, m_key) > 0) {
-            AutoRangeBoth();
+        case ChangeHint::kAdded:
+        case ChangeHint::kDeleted:
+        case ChangeHint::kReplaced: {
+            int index = FindSeriesOfRecord(hint->record);
+            if (index < 0) index = FindSeriesOfRecord(hint->second);
+            if (index < 0) return TRUE;
+            Series& series = *m_series[static_cast<std::size_t>(index)];
+            if (apx::profiles::RecomputeSeries(this, m_kind, series, m_key) > 0) {
+                AutoRangeBoth();
+                ApplyXScale();
+                ApplyYScale();
+                FillData(TRUE);
+            } else {
+                RemoveSeries(index);
+                AfterRemoval();
+            }
+            return TRUE;
+        }
+        case ChangeHint::kReload:
+            m_series.clear();
+            CloseData(TRUE);
+            InitYScale();
+            InitXScale();
+            for (const CString& profile : m_profiles) {
+                auto series = std::make_unique<Series>();
+                series->name = profile;
+                m_series.push_back(std::move(series));
+            }
+            LoadData(0);
             ApplyXScale();
             ApplyYScale();
             FillData(TRUE);
-        } else {
-            RemoveSeries(index);
-            AfterRemoval();
-        }
-        return TRUE;
-    }
-    case ChangeHint::kReload:
-        m_series.clear();
-        CloseData(TRUE);
-        InitYScale();
-        InitXScale();
-        for (const CString& profile : m_profiles) {
-            auto series = std::make_unique<Series>();
-            series->name = profile;
-            m_series.push_back(std::move(series));
-        }
-        LoadData(0);
-        ApplyXScale();
-        ApplyYScale();
-        FillData(TRUE);
-        return TRUE;
-    default: return FALSE;
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -284,11 +291,16 @@ BOOL CFxProfChart::OnLookupHint(CDocument* sender, apx::app::ChangeHint* hint) {
         } else if (hint->kind == ChangeHint::kReplaced && hint->second != nullptr) {
             CString was;
             CString now;
+            // The records are the airplane's or, when its points were re-keyed, its points:
+            // the identifier leads either key.
             hint->record->GetKey(was);
             hint->second->GetKey(now);
+            was = was.Left(kOpAt);
+            now = now.Left(kOpAt);
             if (Trimmed(was).CompareNoCase(Trimmed(m_key.aircraft)) == 0 && was != now) {
-                m_key.aircraft = now.Left(apx::profiles::kCalcAcftWidth);
-                while (m_key.aircraft.GetLength() < apx::profiles::kCalcAcftWidth) m_key.aircraft += " ";
+                m_key.aircraft = now;
+                while (m_key.aircraft.GetLength() < apx::profiles::kCalcAcftWidth)
+                    m_key.aircraft += " ";
                 Retitle();
             }
         }
@@ -314,14 +326,17 @@ BOOL CFxProfChart::OnLookupHint(CDocument* sender, apx::app::ChangeHint* hint) {
 }
 
 void CFxProfChart::OnFileExportAs() {
-    if (CCalcProfilePtDoc* points = CCalcProfilePtDoc::FindOrOpen()) points->ExportChartPoints(m_key, SeriesNames());
+    if (CCalcProfilePtDoc* points = CCalcProfilePtDoc::FindOrOpen())
+        points->ExportChartPoints(m_key, SeriesNames());
 }
 
 // ---- Thrust
 
 CProfThrustChart::CProfThrustChart() : CFxProfChart(Kind::Thrust) {}
 
-void CProfThrustChart::InitYScale() { SetYScale(0.0, kThrustMax, IsMetricUnits() ? 500.0 : 1000.0); }
+void CProfThrustChart::InitYScale() {
+    SetYScale(0.0, kThrustMax, IsMetricUnits() ? 500.0 : 1000.0);
+}
 
 BOOL CProfThrustChart::AutoRangeAxis(BOOL* adjustMin, BOOL* adjustMax, int series) {
     StepFromData();
@@ -331,13 +346,18 @@ BOOL CProfThrustChart::AutoRangeAxis(BOOL* adjustMin, BOOL* adjustMax, int serie
 CString CProfThrustChart::GetYCaption() const {
     CString unit;
     const CString& aircraft = m_key.aircraft;
-    const int civil = apx::profiles::ProfileAirplanes(apx::noise::NpdFamily::Civil, apx::app::kListStudy).ThrustType(aircraft);
+    const int civil =
+        apx::profiles::ProfileAirplanes(apx::noise::NpdFamily::Civil, apx::app::kListStudy)
+            .ThrustType(aircraft);
     if (civil >= 0) {
         unit = apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits).GetTextAt(civil);
     } else {
         const int military =
-            apx::profiles::ProfileAirplanes(apx::noise::NpdFamily::Military, apx::app::kListStudy).ThrustType(aircraft);
-        if (military >= 0) unit = apx::core::StandardCodeList(apx::core::CodeListId::MilitaryThrustUnits).GetTextAt(military);
+            apx::profiles::ProfileAirplanes(apx::noise::NpdFamily::Military, apx::app::kListStudy)
+                .ThrustType(aircraft);
+        if (military >= 0)
+            unit = apx::core::StandardCodeList(apx::core::CodeListId::MilitaryThrustUnits)
+                       .GetTextAt(military);
     }
     return "Corrected Net Thrust per Engine (" + Trimmed(unit) + ")";
 }
@@ -346,7 +366,9 @@ CString CProfThrustChart::GetYCaption() const {
 
 CHeloOpModeChart::CHeloOpModeChart() : CFxProfChart(Kind::OpMode) {}
 
-void CHeloOpModeChart::InitYScale() { SetYScale(0.0, kThrustMax, IsMetricUnits() ? 500.0 : 1000.0); }
+void CHeloOpModeChart::InitYScale() {
+    SetYScale(0.0, kThrustMax, IsMetricUnits() ? 500.0 : 1000.0);
+}
 
 BOOL CHeloOpModeChart::AutoRangeAxis(BOOL* adjustMin, BOOL* adjustMax, int series) {
     StepFromData();
@@ -366,8 +388,8 @@ bool CProfAltitudeChart::IsHelicopterTaxi() const {
 void CProfAltitudeChart::InitYScale() {
     const bool metric = IsMetricUnits() != FALSE;
     const auto& format = apx::profiles::PointAltitudeFormat();
-    SetYScale(format.ConvertValue(format.GetMin(), false, metric), format.ConvertValue(format.GetMax(), false, metric),
-              metric ? 500.0 : 1000.0);
+    SetYScale(format.ConvertValue(format.GetMin(), false, metric),
+              format.ConvertValue(format.GetMax(), false, metric), metric ? 500.0 : 1000.0);
     m_helicopter = IsHelicopter(m_key.aircraft) ? 1 : 0;
     if (IsHelicopterTaxi()) m_yStep = 10.0;
 }
@@ -380,8 +402,8 @@ BOOL CProfAltitudeChart::AutoRangeAxis(BOOL* adjustMin, BOOL* adjustMax, int ser
 
 CString CProfAltitudeChart::GetYCaption() const {
     CString caption = "Altitude ";
-    return const_cast<CProfAltitudeChart*>(this)->AppendUnitsText(caption, apx::profiles::PointAltitudeFormat(),
-                                                                  IsHelicopterTaxi() ? nullptr : "1000");
+    return const_cast<CProfAltitudeChart*>(this)->AppendUnitsText(
+        caption, apx::profiles::PointAltitudeFormat(), IsHelicopterTaxi() ? nullptr : "1000");
 }
 
 void CProfAltitudeChart::ApplyYScale() {
@@ -411,5 +433,6 @@ BOOL CProfSpeedChart::AutoRangeAxis(BOOL*, BOOL* adjustMax, int series) {
 
 CString CProfSpeedChart::GetYCaption() const {
     CString caption = "Airspeed ";
-    return const_cast<CProfSpeedChart*>(this)->AppendUnitsText(caption, apx::profiles::PointSpeedFormat(), nullptr);
+    return const_cast<CProfSpeedChart*>(this)->AppendUnitsText(
+        caption, apx::profiles::PointSpeedFormat(), nullptr);
 }

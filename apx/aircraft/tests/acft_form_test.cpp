@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "aircraft_test_support.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "engines/flight/aircraft_input.h"
@@ -100,6 +101,36 @@ TEST_F(AirplaneForm, StandardAirplanesAreShownNotEditedAndNoNoiseIdentifierMeans
     fwtest::SendCommand(ID_EDIT_ADD_RECORD);
     EXPECT_TRUE(SawMessage("There are no Noise Curves for this record.")) << Messages();
     EXPECT_EQ(Rows(form).size(), 4u);
+}
+
+TEST_F(AirplaneForm, AMetricStudyShowsKilogramsAndSavesTheAirplanesNotEditedAsTheyWere) {
+    CopyStudy();
+    ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
+    const std::string before = Dump(Study("aircraft.dbf"));
+    Start();
+    CAcftForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr);
+    EXPECT_STREQ(Text(form, IDC_ACFT_MGTW_LABEL), "Max Gross Takeoff Weight (kg)");
+    EXPECT_STREQ(Text(form, IDC_ACFT_STOP_LABEL), "Max Landing Distance (m)");
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "JETLG1"));
+    // 400000 lb is 181436.9 kg.
+    EXPECT_EQ(Text(form, IDC_ACFT_MGTW).str(), "181437");
+    fwtest::Type(form, IDC_ACFT_MGTW, "4536");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    ASSERT_TRUE(Airplanes()->OnSaveDocument(nullptr));
+
+    // 4536 kg is 10000.02 lb; the airplanes only shown keep every value to the pound.
+    const std::string after = Dump(Study("aircraft.dbf"));
+    EXPECT_NE(after.find("|NJLG1|2|N|10000|"), std::string::npos) << after;
+    const auto line = [](const std::string& dump, const char* id) {
+        const std::size_t at = dump.find(id);
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    for (const char* id : {"JETSM1|", "TPROP1|", "PISTN1|"}) {
+        EXPECT_FALSE(line(before, id).empty()) << before;
+        EXPECT_EQ(line(after, id), line(before, id));
+    }
 }
 
 // flight's own readers on what apx saved, and a flight run on the saved study.

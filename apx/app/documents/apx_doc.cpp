@@ -7,6 +7,7 @@
 #include <set>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
@@ -57,6 +58,19 @@ void FillStored(CDbfObj* stored, const CTDbfObj* text) {
 namespace apx::app {
 void SetSourceLink(core::CTDbfObj* record, const core::CDbfObj* stored) {
     record->*SourceLinkAccess::kLink = stored;
+}
+
+void StoredToText(CStaticDoc& doc, const CDbfObj* stored, CTDbfObj* text, bool metric) {
+    auto* record = const_cast<CDbfObj*>(stored);
+    const std::unique_ptr<CDbfObj> copy(record->IsMetric() != metric ? doc.NewStoredRecord()
+                                                                     : nullptr);
+    if (copy == nullptr) {
+        record->CopyToText(text, metric);
+        return;
+    }
+    copy->Copy(*record);
+    copy->CopyToText(text, metric);
+    SetSourceLink(text, stored);
 }
 }  // namespace apx::app
 
@@ -462,7 +476,8 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
     std::unique_ptr<CTDbfObj> made;
     if (old == nullptr && stored != nullptr) {
         made.reset(NewRecord(1, FALSE));
-        stored->CopyToText(made.get(), Flagged(edited, apx::core::kRecordMetric));
+        apx::app::StoredToText(*this, stored, made.get(),
+                               Flagged(edited, apx::core::kRecordMetric));
         old = made.get();
     }
     if (stored == nullptr || old == nullptr || Flagged(old, apx::core::kRecordNew)) {

@@ -11,6 +11,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
@@ -520,7 +521,7 @@ BOOL CStaticDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>&
         CDbfObj* record = FindRecord(pattern);
         if (record == nullptr) return FALSE;
         out.emplace_back(NewRecord(1, FALSE));
-        record->CopyToText(out.back().get(), metric);
+        apx::app::StoredToText(*this, record, out.back().get(), metric);
         return TRUE;
     }
     if (pattern == nullptr)
@@ -530,7 +531,7 @@ BOOL CStaticDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>&
     out.resize(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!out[i]) out[i].reset(NewRecord(1, FALSE));
-        records[i]->CopyToText(out[i].get(), metric);
+        apx::app::StoredToText(*this, records[i], out[i].get(), metric);
     }
     return records.empty() ? FALSE : TRUE;
 }
@@ -560,7 +561,8 @@ BOOL CStaticDoc::GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const
     const CDbfObj* stored = keyRecord->GetSource();
     if (stored == nullptr) stored = FindRecord(KeyOf(keyRecord).c_str());
     if (stored == nullptr) return FALSE;
-    const_cast<CDbfObj*>(stored)->CopyToText(out, keyRecord->GetFlags() & apx::core::kRecordMetric);
+    apx::app::StoredToText(const_cast<CStaticDoc&>(*this), stored, out,
+                           (keyRecord->GetFlags() & apx::core::kRecordMetric) != 0);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
@@ -32,7 +33,9 @@ apx::app::ExportDialogRunner& ExportDialog() {
     return runner;
 }
 
-bool IsLayout(int layout) { return layout == kLayoutDbf || layout == kLayoutFixed || layout == kLayoutDelimited; }
+bool IsLayout(int layout) {
+    return layout == kLayoutDbf || layout == kLayoutFixed || layout == kLayoutDelimited;
+}
 
 CString Padded(const CString& text, int width, int alignment) {
     const int padding = std::max(0, width - text.GetLength());
@@ -42,7 +45,8 @@ CString Padded(const CString& text, int width, int alignment) {
 
 CString Joined(const std::vector<CString>& parts, const char* separator) {
     CString line;
-    for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? CString() : CString(separator)) + parts[i];
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line += (i == 0 ? CString() : CString(separator)) + parts[i];
     return line;
 }
 
@@ -65,8 +69,8 @@ bool SameFields(const apx::core::DbfHeader& a, const apx::core::DbfHeader& b) {
     for (std::size_t i = 0; i < a.fields.size(); ++i) {
         const auto& x = a.fields[i];
         const auto& y = b.fields[i];
-        if (x.GetName() != y.GetName() || x.GetType() != y.GetType() || x.GetWidth() != y.GetWidth() ||
-            x.GetDecimals() != y.GetDecimals())
+        if (x.GetName() != y.GetName() || x.GetType() != y.GetType() ||
+            x.GetWidth() != y.GetWidth() || x.GetDecimals() != y.GetDecimals())
             return false;
     }
     return true;
@@ -95,17 +99,23 @@ void DeleteAllInArray(std::vector<core::CTDbfObj*>& records) {
 
 int CStaticDoc::GetFieldCount(int /*layout*/) const { return m_pTableStream->GetFieldCount(); }
 
-char CStaticDoc::GetFieldType(int field, int /*layout*/) const { return m_pTableStream->GetFieldType(field); }
+char CStaticDoc::GetFieldType(int field, int /*layout*/) const {
+    return m_pTableStream->GetFieldType(field);
+}
 
 int CStaticDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
     if (field < 1 || field > GetFieldCount(layout)) return 0;
     const int width = m_pTableStream->GetFieldWidth(field);
     switch (layout) {
-    case kLayoutDbf: return width;
-    case kLayoutFixed: return withHeading ? std::max(width, FieldName(field).GetLength()) : width;
-    case kLayoutDelimited:
-        return width + (GetFieldType(field, layout) == 'C' ? 2 : 0) + (field < GetFieldCount(layout) ? 1 : 0);
-    default: return 0;
+        case kLayoutDbf:
+            return width;
+        case kLayoutFixed:
+            return withHeading ? std::max(width, FieldName(field).GetLength()) : width;
+        case kLayoutDelimited:
+            return width + (GetFieldType(field, layout) == 'C' ? 2 : 0) +
+                   (field < GetFieldCount(layout) ? 1 : 0);
+        default:
+            return 0;
     }
 }
 
@@ -153,7 +163,8 @@ int CStaticDoc::FormatRecordLine(CString& out, CTDbfObj* record, int field, int 
         CString text;
         m_pTableStream->GetFieldString(f, text);
         if (layout == kLayoutFixed) {
-            out += (f > first ? " " : "") + Padded(text, GetColumnWidth(f, layout, TRUE), GetColumnAlignment(f, layout));
+            out += (f > first ? " " : "") +
+                   Padded(text, GetColumnWidth(f, layout, TRUE), GetColumnAlignment(f, layout));
         } else if (layout == kLayoutDelimited) {
             if (f > first) out += ",";
             out += GetFieldType(f, layout) == 'C' ? "\"" + text + "\"" : text;
@@ -168,7 +179,8 @@ int CStaticDoc::FormatRecordLine(CString& out, CTDbfObj* record, int field, int 
 
 BOOL CStaticDoc::WriteLine(TableByteStream& bytes, const CString& line) {
     const CString text = line + kFileLineEnd;
-    return bytes.Write(text.GetString(), static_cast<std::size_t>(text.GetLength())) && bytes.IsGood();
+    return bytes.Write(text.GetString(), static_cast<std::size_t>(text.GetLength())) &&
+           bytes.IsGood();
 }
 
 BOOL CStaticDoc::WriteRecordsTo(TableByteStream& out, int layout, int* count) {
@@ -180,10 +192,11 @@ BOOL CStaticDoc::WriteRecordsTo(TableByteStream& out, int layout, int* count) {
         m_index.GetAll(all);
         const bool metric = UsesMetricUnits();
         for (CDbfObj* stored : all) {
-            stored->CopyToText(text.get(), metric);
+            apx::app::StoredToText(*this, stored, text.get(), metric);
             CString line;
             const bool ok = layout == kLayoutDbf ? text->WriteChecked(m_pTableStream.get())
-                                                 : (FormatRecordLine(line, text.get(), 0, layout), WriteLine(out, line));
+                                                 : (FormatRecordLine(line, text.get(), 0, layout),
+                                                    WriteLine(out, line));
             if (!ok) {
                 result = FALSE;
                 break;
@@ -195,14 +208,15 @@ BOOL CStaticDoc::WriteRecordsTo(TableByteStream& out, int layout, int* count) {
     return result;
 }
 
-BOOL CStaticDoc::WriteGivenRecords(TableByteStream& bytes, int layout, const std::vector<CTDbfObj*>& records,
-                                   int* count) {
+BOOL CStaticDoc::WriteGivenRecords(TableByteStream& bytes, int layout,
+                                   const std::vector<CTDbfObj*>& records, int* count) {
     *count = 0;
     for (CTDbfObj* record : records) {
         if (record == nullptr) continue;
         CString line;
-        const bool ok = layout == kLayoutDbf ? record->WriteChecked(m_pTableStream.get())
-                                             : (FormatRecordLine(line, record, 0, layout), WriteLine(bytes, line));
+        const bool ok = layout == kLayoutDbf
+                            ? record->WriteChecked(m_pTableStream.get())
+                            : (FormatRecordLine(line, record, 0, layout), WriteLine(bytes, line));
         if (!ok) return FALSE;
         ++*count;
     }
@@ -211,14 +225,17 @@ BOOL CStaticDoc::WriteGivenRecords(TableByteStream& bytes, int layout, const std
 
 // ---- Export
 
-BOOL CStaticDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
+BOOL CStaticDoc::ExportToFile(const char* path, int format, BOOL append,
+                              const std::vector<CTDbfObj*>* records) {
     if (path == nullptr) return FALSE;
     std::error_code ec;
-    const bool appending = append && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+    const bool appending =
+        append && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
     // The file is written as a copy that replaces it only when the export is whole.
     apx::core::SafeFileWriter writer(path);
     if (!writer.Open(appending)) {
-        apx::core::ShowErrorMessage(IDS_CANNOT_OPEN_FOR_WRITING, IDS_FILE_WRITE_ERROR, path, GetTitle());
+        apx::core::ShowErrorMessage(IDS_CANNOT_OPEN_FOR_WRITING, IDS_FILE_WRITE_ERROR, path,
+                                    GetTitle());
         return FALSE;
     }
     CWaitCursor wait;
@@ -227,7 +244,8 @@ BOOL CStaticDoc::ExportToFile(const char* path, int format, BOOL append, const s
                                      : ExportText(bytes, format, appending, records);
     if (!written) return FALSE;  // the writer discards the copy; the file stays as it was
     if (!writer.Commit()) {
-        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, path, GetTitle());
+        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, path,
+                                    GetTitle());
         return FALSE;
     }
     return TRUE;
@@ -240,7 +258,8 @@ BOOL CStaticDoc::ExportTable(TableByteStream& bytes, std::FILE* file, bool appen
         // Records go after those of the existing table, which must have this table's fields.
         apx::core::DbfStream existing(&bytes);
         bytes.Seek(0);
-        if (existing.ReadHeader() <= 0 || !SameFields(existing.GetHeader(), m_pTableStream->GetHeader()))
+        if (existing.ReadHeader() <= 0 ||
+            !SameFields(existing.GetHeader(), m_pTableStream->GetHeader()))
             return FALSE;
         before = existing.GetRecordCount();
         bytes.SeekToEnd();
@@ -249,7 +268,8 @@ BOOL CStaticDoc::ExportTable(TableByteStream& bytes, std::FILE* file, bool appen
         bytes.Seek(size - 1);
         bytes.Read(&last, 1);
         // The end mark gives way to the new records and is written once after them.
-        const std::int64_t end = static_cast<std::uint8_t>(last) == apx::core::kDbfEndMark ? size - 1 : size;
+        const std::int64_t end =
+            static_cast<std::uint8_t>(last) == apx::core::kDbfEndMark ? size - 1 : size;
         if (std::fflush(file) != 0 || ::ftruncate(::fileno(file), end) != 0) return FALSE;
         bytes.Clear();
         bytes.Seek(end);
@@ -276,7 +296,8 @@ BOOL CStaticDoc::ExportTable(TableByteStream& bytes, std::FILE* file, bool appen
     const BOOL all = records != nullptr ? WriteGivenRecords(bytes, kLayoutDbf, *records, &exported)
                                         : WriteRecordsTo(bytes, kLayoutDbf, &exported);
     if (!all || !bytes.IsGood()) {
-        apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr, GetTitle());
+        apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr,
+                                    GetTitle());
         return FALSE;
     }
     m_pTableStream->SetRecordCount(before + exported);
@@ -307,14 +328,16 @@ BOOL CStaticDoc::ExportText(TableByteStream& bytes, int format, bool appending,
     if (ok)
         ok = records != nullptr ? WriteGivenRecords(bytes, format, *records, &exported)
                                 : WriteRecordsTo(bytes, format, &exported);
-    if (!ok) apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr, GetTitle());
+    if (!ok)
+        apx::core::ShowErrorMessage(IDS_NOT_ALL_PROCESSED, IDS_FILE_WRITE_ERROR, nullptr,
+                                    GetTitle());
     return ok;
 }
 
 // ---- Clipboard
 
-BOOL CStaticDoc::CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records, int layout,
-                                        BOOL withHeadings) {
+BOOL CStaticDoc::CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records,
+                                        int layout, BOOL withHeadings) {
     if (!AfxOpenClipboard(view)) return FALSE;
     CString text;
     if (withHeadings) {
@@ -341,10 +364,13 @@ void CStaticDoc::OnFileExportAs() {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
     CMDIChildWnd* child = frame != nullptr ? frame->MDIGetActive() : nullptr;
     CView* view = child != nullptr ? child->GetActiveView() : nullptr;
-    auto* table = view != nullptr && view->GetDocument() == this ? dynamic_cast<apx::app::TableDocView*>(view) : nullptr;
+    auto* table = view != nullptr && view->GetDocument() == this
+                      ? dynamic_cast<apx::app::TableDocView*>(view)
+                      : nullptr;
 
     apx::app::ExportRequest request;
-    const unsigned mask = table != nullptr ? table->GetExportFormats() : apx::app::kExportAllRecords;
+    const unsigned mask =
+        table != nullptr ? table->GetExportFormats() : apx::app::kExportAllRecords;
     if (!ExportDialog() || !ExportDialog()(*this, mask, request)) return;
     std::error_code ec;
     if (apx::app::SamePath(request.path.str(), m_strPathName.str()) ||
@@ -369,5 +395,7 @@ void CStaticDoc::OnFileExportAs() {
         source != apx::app::TableDocView::kExportNothing &&
         ExportToFile(request.path, request.format, request.append,
                      source == apx::app::TableDocView::kExportWholeTable ? nullptr : &records);
-    if (!exported) apx::core::ShowErrorMessage(IDS_WRITE_ERROR_OCCURRED, IDS_DOCUMENT_ERROR, request.path, GetTitle());
+    if (!exported)
+        apx::core::ShowErrorMessage(IDS_WRITE_ERROR_OCCURRED, IDS_DOCUMENT_ERROR, request.path,
+                                    GetTitle());
 }

@@ -9,8 +9,10 @@
 #include <set>
 #include <sstream>
 
+#include "apx/aircraft/acft_form.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/shown_text.h"
 #include "apx/profiles/calc_profile_pt_doc.h"
 #include "apx/profiles/profile_chart.h"
@@ -521,6 +523,66 @@ TEST_F(ProfileGraphs, AMilitaryPointCommittedInItsFormRedrawsTheChartOfItsProfil
     const std::string exported = ExportAsText(*chart, "military_altitudes.txt");
     EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", "1500.0"}), 1) << exported;
     EXPECT_EQ(RowsWith(exported, {"MILJET1", "USERDEP", "6000.0", " 600.0"}), 0) << exported;
+}
+
+TEST_F(ProfileGraphs, AMetricStudyChartsTheMetresFlightWrote) {
+    CopyStudy();
+    ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
+    Start();
+    ChooseInDialog("JETSM1", "DEP", "27", {"POINTS  1"}, {IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED});
+    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    auto* altitude = ChartOf<CProfAltitudeChart>();
+    auto* speed = ChartOf<CProfSpeedChart>();
+    ASSERT_NE(altitude, nullptr);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_STREQ(altitude->GetChartControl()->GetXTitle(), "Track Distance (1000 m)");
+    EXPECT_STREQ(altitude->GetChartControl()->GetYTitle(), "Altitude (1000 m)");
+    // The profile's third point: 6800 ft out at 1000 ft, flown at 142 kt, which flight
+    // writes as 2072.6 m, 304.8 m and 263.0 km/h.
+    const std::string dump = Dump(Study("calc_prof_pts.dbf"));
+    ASSERT_EQ(RowsWith(dump, {"|JETSM1|D|27|POINTS|1|3|2072.6|304.8|263.0|"}), 1) << dump;
+    ASSERT_GE(altitude->GetPointCount(0), 3);
+    ASSERT_GE(speed->GetPointCount(0), 3);
+    EXPECT_NEAR(altitude->GetChartControl()->GetShownXValue(0, 2), 2072.6, 1e-9);
+    EXPECT_NEAR(altitude->GetChartControl()->GetShownValue(0, 2), 304.8, 1e-9);
+    EXPECT_NEAR(speed->GetChartControl()->GetShownValue(0, 2), 263.0, 1e-9);
+}
+
+TEST_F(ProfileGraphs, AChartFollowsItsAirplaneToANewIdentifier) {
+    StartStudy();
+    ChooseInDialog("JETSM1", "DEP", "27", {"POINTS  1"}, {IDC_PGRAPH_THRUST});
+    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
+    auto* chart = ChartOf<CProfThrustChart>();
+    ASSERT_NE(chart, nullptr) << Messages();
+    ASSERT_EQ(chart->GetSeriesCount(), 1);
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_AIRPLANE_DATA));
+    auto* airplanes =
+        dynamic_cast<CAcftForm*>(Airplanes()->GetViewOfClass(RUNTIME_CLASS(CAcftForm)));
+    ASSERT_NE(airplanes, nullptr);
+    fwtest::ClickRow(airplanes, 400, RowOf(airplanes, "JETSM1      "));
+    fwtest::Type(airplanes, IDC_ACFT_ID, "JETSM9");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    CString title;
+    chart->GetParentFrame()->GetWindowText(title);
+    EXPECT_NE(title.Find("CASE1 - JETSM9 - DEP - 27"), -1) << title.GetString();
+
+    // The renamed airplane's first fixed point at 90 percent is charted again.
+    ASSERT_NE(app.MainFrame()->OpenTableDocument(IDR_CIVIL_FIXED_POINT_PROFILES, nullptr, TRUE),
+              nullptr);
+    auto* points =
+        dynamic_cast<CProfilePtForm*>(Points()->GetViewOfClass(RUNTIME_CLASS(CProfilePtForm)));
+    ASSERT_NE(points, nullptr) << Messages();
+    fwtest::Select(points, 484, "JETSM9");
+    fwtest::Select(points, 491, "DEP-POINTS  1");
+    fwtest::ClickRow(points, 400, 0);
+    fwtest::Type(points, 527, "90");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    ASSERT_EQ(chart->GetSeriesCount(), 1);
+    EXPECT_DOUBLE_EQ(chart->GetChartControl()->GetShownValue(0, 0), 90.0);
 }
 
 }  // namespace
