@@ -531,6 +531,10 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
+            // A folder swapped for a link after the check above fails compute: named, it says
+            // which scenario failed and why. A merge that refused it has named it already.
+            if (state.computeResult != engines::compute_exit::kSuccess)
+                FoldersAreTheStudys(id, {c});
             failed = true;
             break;
         }

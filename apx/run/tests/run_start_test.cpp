@@ -1155,6 +1155,39 @@ TEST_F(RunStart, ACasesOperationsSwappedForALinkAsFlightEndsAddNoOutsideRowToThe
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 1u) << "compute never starts";
 }
 
+// The scenario folder, or its case's folder, swapped for a link after the run checked them and
+// before compute starts: compute refuses the folder, and the scenario fails with a message
+// that names the link and the scenario, before compute's own.
+TEST_F(RunStart, AFolderSwappedForALinkBeforeComputeStartsFailsTheScenarioNamingIt) {
+    const fs::path hook = app.Home().root / "compute_hook.sh";
+    SetUpProgramFolder((". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    const fs::path outside = OutsideFolder({"flight.pth", "grid_std.dbf", "pop_nois.dbf"});
+    const auto before = BytesBelow(outside);
+    fwtest::Script script;
+    const struct {
+        fs::path folder, target;
+    } folders[] = {{study / "SCEN1", outside}, {study / "SCEN1" / "CASE1", outside / "CASE1"}};
+    for (const auto& c : folders) {
+        std::ofstream(hook) << SwapHook(c.folder, c.target);
+        script.OnDialog([](CDialog&) {});  // the wait for compute
+        const size_t shown = script.Messages().size();
+        ExpectNothingOutside(script, c.folder, outside, before, c.folder.string());
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(
+            std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                     texts.end()),
+            (std::vector<std::string>{
+                "ERROR|" + apx::core::testing::Shown("'" + c.folder.string() +
+                                                     "' is a link, not a folder of the study: "
+                                                     "nothing of Scenario 'SCEN1' is computed, "
+                                                     "merged or cleaned through it."),
+                "APX 7.0|Error in compute.\n"}));
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    }
+}
+
 // The case folder and the scenario folder of a fixed-grid scenario each swapped for a link
 // before compute starts and as it writes its first file, in runs of one part and of two: no
 // file of compute, of its parts or of their merge is written or removed outside the study
