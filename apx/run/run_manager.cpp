@@ -438,7 +438,7 @@ bool RunManager::PassesSpectralChecks(::CScenarioDoc& scenarios) const {
     for (const CString& id : TheRunState()->selectedScenarios) {
         noise::ScenarioOperations ops{Trimmed(id), {}};
         for (const std::string& c : scenarios.GetScenarioCases(id))
-            ops.opsCalcTables.push_back((study / c / "ops_calc.dbf").string());
+            ops.caseFolders.push_back(OpenStudyFolder(study / Trimmed(c.c_str())));
         selected.push_back(std::move(ops));
     }
     return noise::CheckSpectralClassNone() != 0 && noise::CheckOpsSpectralClasses(selected) != 0 &&
