@@ -1,13 +1,17 @@
 #include "sonlink/compute_link.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <new>
 
+#include "engines/common/pth_records.h"
 #include "platform/base/file_lookup.h"
 #include "sonlink/compute_errors.h"
 #include "sonlink/link_strings.h"
@@ -51,18 +55,31 @@ bool isFolder(const std::string& path) {
 // The header file that marks a study's own folder.
 constexpr std::string_view kStudyHeaderFile = "study.apx";
 
-// A folder whose results a failed call may delete: it holds the flight-path file the call
-// names (a path without a separator names the folder itself) and is not a study's folder,
-// whose tables the clean-up patterns would match too.
-bool isCaseFolder(const std::string& path) {
+// A regular file whose first bytes read as a flight-path file's header. A device or a pipe
+// is refused before a byte is read.
+bool isFlightPathFile(const std::filesystem::path& file) {
+    using apx::engines::PthHeader;
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::array<uint8_t, PthHeader::kSize> header{};
+    const bool read =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    close(fd);
+    return read &&
+           apx::engines::isFlightPathHeader(apx::engines::readRecord<PthHeader>(header.data()),
+                                            static_cast<uint64_t>(info.st_size));
+}
+
+// The path of a call that may compute and, failing, clean up beside it: a flight-path file (a
+// path without a separator names a folder, not a file) in a folder that is not a study's own.
+bool namesCaseFlightPaths(const std::string& path) {
     const std::string folder = CaseFolderOf(path);
-    if (!isFolder(folder)) return false;
-    if (path.size() > folder.size()) {
-        const auto named = apx::platform::findNamedFile(folder, path.substr(folder.size() + 1));
-        struct stat info {};
-        if (!named || stat(named->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    }
-    return !apx::platform::findNamedFile(folder, kStudyHeaderFile);
+    if (path.size() <= folder.size() || !isFolder(folder)) return false;
+    const auto named = apx::platform::findNamedFile(folder, path.substr(folder.size() + 1));
+    return named && isFlightPathFile(*named) &&
+           !apx::platform::findNamedFile(folder, kStudyHeaderFile);
 }
 
 }  // namespace
@@ -134,9 +151,9 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
     m_workingFolder = currentFolder();
     if (m_workingFolder.empty()) RaiseComputeError(kErrorNoWorkingFolder);
     // A relative case path names a folder below the working folder, as the computation
-    // library, running there, sees it too. A path that names no case folder is refused
-    // before anything could be deleted in its place.
-    if (!isCaseFolder(m_path)) RaiseComputeError(kErrorInput);
+    // library, running there, sees it too. A path that names no case's flight paths is
+    // refused before anything could be deleted beside it.
+    if (!namesCaseFlightPaths(m_path)) RaiseComputeError(kErrorInput);
     std::error_code ignored;
     m_caseFolder = std::filesystem::absolute(CaseFolderOf(m_path), ignored).string();
 }

@@ -25,6 +25,14 @@ constexpr unsigned kProtectedTables[] = {IDS_GRID_TABLE, IDS_OPS_APRT,   IDS_GRP
 // Case input tables of the same kind that the table above leaves out.
 constexpr std::string_view kGroupPercentTables[] = {"helo_grp_pct.dbf", "mil_grp_pct.dbf"};
 
+// The files a computation writes that the patterns reach, by name: its contour grid, its
+// result tables (each also as a part, "_" and two characters before the extension) and the
+// screening table. Nothing else in a case folder is its, whatever the patterns match.
+constexpr std::string_view kComputationResults[] = {
+    "grid",         "contour",         "contour_??",      "contour.mn",      "contour.ta",
+    "contour.mx",   "grid_std.dbf",    "grid_std_??.dbf", "grid_dtl.dbf",    "grid_dtl_??.dbf",
+    "pop_nois.dbf", "pop_nois_??.dbf", "loc_nois.dbf",    "loc_nois_??.dbf", "scr_nois.dbf"};
+
 constexpr unsigned kCopyPatterns[] = {IDS_PATTERN_GRID, IDS_PATTERN_CONTOUR, IDS_PATTERN_DBF};
 constexpr unsigned kDeletePatterns[] = {IDS_PATTERN_DTX, IDS_PATTERN_GRID, IDS_PATTERN_CONTOUR,
                                         IDS_PATTERN_DBF};
@@ -41,7 +49,7 @@ std::optional<std::vector<std::string>> listResultFiles(const std::string& folde
         const dirent* entry = readdir(dir);
         if (entry == nullptr) break;
         struct stat info {};
-        if (MatchesResultPattern(pattern, entry->d_name) &&
+        if (MatchesResultPattern(pattern, entry->d_name) && IsComputationResult(entry->d_name) &&
             fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode))
             names.emplace_back(entry->d_name);
@@ -117,6 +125,12 @@ bool IsProtectedTable(std::string_view name) {
     for (std::string_view table : kGroupPercentTables)
         if (apx::platform::equalsIgnoreCase(name, table)) return true;
     return false;
+}
+
+bool IsComputationResult(std::string_view name) {
+    return std::ranges::any_of(kComputationResults, [name](std::string_view result) {
+        return MatchesResultPattern(result, name);
+    });
 }
 
 bool MatchesResultPattern(std::string_view pattern, std::string_view name) {

@@ -42,25 +42,43 @@ enum class DetailUse { Stopped, WhenGiven, Always, None, PlaceholderOnly, Unknow
 
 DetailUse DetailUseOf(UINT error) {
     switch (error) {
-    case CProcessBase::kErrorStopped: return DetailUse::Stopped;
-    case IDS_FILE_WRITE_ERROR: case IDS_UNRECOVERABLE_WRITE: case IDS_CANNOT_OPEN_FOR_WRITING:
-    case IDS_COULD_NOT_REPLACE_FILE: case IDS_FILE_OVERWRITES_ITSELF: case IDS_COULD_NOT_OPEN_FILE:
-    case IDS_COULD_NOT_DELETE_FILE: case IDS_FILE_DOES_NOT_EXIST: case IDS_CANNOT_SET_PERMISSIONS:
-    case IDS_CANNOT_COPY_FILE: case IDS_NO_BACKUP_FILE: case IDS_RESTORE_FAILED: case IDS_CANNOT_ACCESS_DIRECTORY:
-    case IDS_DIRECTORY_NOT_WRITABLE: case IDS_DATA_NOT_PROCESSED: case IDS_FILES_NOT_PROCESSED:
-        return DetailUse::WhenGiven;
-    case IDS_CANNOT_CREATE_DIRECTORY: return DetailUse::Always;
-    case IDS_CANNOT_START_CONVERSION: case IDS_UNRECOVERABLE_ERROR: case IDS_RESOURCE_MISSING:
-    case IDS_INSUFFICIENT_MEMORY:
-        return DetailUse::None;
-    case IDS_INPUT_PATH_REQUIRED: case IDS_OUTPUT_PATH_REQUIRED: return DetailUse::PlaceholderOnly;
-    default: return DetailUse::Unknown;
+        case CProcessBase::kErrorStopped:
+            return DetailUse::Stopped;
+        case IDS_FILE_WRITE_ERROR:
+        case IDS_UNRECOVERABLE_WRITE:
+        case IDS_CANNOT_OPEN_FOR_WRITING:
+        case IDS_COULD_NOT_REPLACE_FILE:
+        case IDS_FILE_OVERWRITES_ITSELF:
+        case IDS_COULD_NOT_OPEN_FILE:
+        case IDS_COULD_NOT_DELETE_FILE:
+        case IDS_FILE_DOES_NOT_EXIST:
+        case IDS_CANNOT_SET_PERMISSIONS:
+        case IDS_CANNOT_COPY_FILE:
+        case IDS_NO_BACKUP_FILE:
+        case IDS_RESTORE_FAILED:
+        case IDS_CANNOT_ACCESS_DIRECTORY:
+        case IDS_DIRECTORY_NOT_WRITABLE:
+        case IDS_DATA_NOT_PROCESSED:
+        case IDS_FILES_NOT_PROCESSED:
+            return DetailUse::WhenGiven;
+        case IDS_CANNOT_CREATE_DIRECTORY:
+            return DetailUse::Always;
+        case IDS_CANNOT_START_CONVERSION:
+        case IDS_UNRECOVERABLE_ERROR:
+        case IDS_RESOURCE_MISSING:
+        case IDS_INSUFFICIENT_MEMORY:
+            return DetailUse::None;
+        case IDS_INPUT_PATH_REQUIRED:
+        case IDS_OUTPUT_PATH_REQUIRED:
+            return DetailUse::PlaceholderOnly;
+        default:
+            return DetailUse::Unknown;
     }
 }
 
 bool NamesColumnHeading(UINT messageId) {
-    return messageId == IDS_VALUE_REQUIRED || messageId == IDS_LENGTH_INCORRECT || messageId == IDS_VALUE_TOO_LONG ||
-           messageId == IDS_VALUE_BAD_FORMAT;
+    return messageId == IDS_VALUE_REQUIRED || messageId == IDS_LENGTH_INCORRECT ||
+           messageId == IDS_VALUE_TOO_LONG || messageId == IDS_VALUE_BAD_FORMAT;
 }
 
 // Replaces `target` with a copy of `source`, through a temporary file renamed over it, and
@@ -73,8 +91,9 @@ bool CopyBackupOver(const CPathName& source, const CPathName& target) {
 
 }  // namespace
 
-const UINT CProcessBase::s_phases[6] = {IDS_NONE_ID,        IDS_PHASE_INITIALIZE, IDS_PHASE_PREPARE,
-                                        IDS_PHASE_PROCESS,  IDS_PHASE_RESTORE,    IDS_PHASE_CLEAN_UP};
+const UINT CProcessBase::s_phases[6] = {IDS_NONE_ID,       IDS_PHASE_INITIALIZE,
+                                        IDS_PHASE_PREPARE, IDS_PHASE_PROCESS,
+                                        IDS_PHASE_RESTORE, IDS_PHASE_CLEAN_UP};
 
 CProcessBase::CProcessBase(const CStringEx& name, const CPathName& input, const CPathName* output)
     : m_inputPath(AbsoluteOrEmpty(input)),
@@ -104,16 +123,17 @@ UINT CProcessBase::CheckInputPath(CPathName& detail) const {
     CPathName parent;
     const bool hasParent = m_inputPath.GetParent(parent);
     switch (m_inputPath.IsDirectory()) {
-    case -1:
-        if (!hasParent) return 0;
-        detail = parent;
-        return parent.IsDirectory() == 1 ? IDS_FILE_DOES_NOT_EXIST : IDS_CANNOT_ACCESS_DIRECTORY;
-    case 0:
-        detail = parent;
-        return CheckWritableDirectory(parent);
-    default:
-        detail = m_inputPath;
-        return IsWritable(m_inputPath) ? 0 : IDS_DIRECTORY_NOT_WRITABLE;
+        case -1:
+            if (!hasParent) return 0;
+            detail = parent;
+            return parent.IsDirectory() == 1 ? IDS_FILE_DOES_NOT_EXIST
+                                             : IDS_CANNOT_ACCESS_DIRECTORY;
+        case 0:
+            detail = parent;
+            return CheckWritableDirectory(parent);
+        default:
+            detail = m_inputPath;
+            return IsWritable(m_inputPath) ? 0 : IDS_DIRECTORY_NOT_WRITABLE;
     }
 }
 
@@ -167,7 +187,8 @@ BOOL CProcessBase::Prepare(UINT replaceMode) {
         } else {
             item.m_bFailed = TRUE;
             for (size_t j = 0; j < i; ++j) m_items[j]->m_nMark = kMarkNone;
-            return Fail(replaceMode == kReplaceAsk ? kErrorStopped : IDS_COULD_NOT_REPLACE_FILE, item.GetData());
+            return Fail(replaceMode == kReplaceAsk ? kErrorStopped : IDS_COULD_NOT_REPLACE_FILE,
+                        item.GetData());
         }
     }
     if (!MoveItemsAside()) return FALSE;
@@ -178,11 +199,16 @@ BOOL CProcessBase::Prepare(UINT replaceMode) {
 bool CProcessBase::AcceptReplace(const CPathName& fullPath, UINT& mode) const {
     if (mode == kReplaceAll) return true;
     if (mode != kReplaceAsk) return false;
-    const UINT question = IsWritable(fullPath) ? IDS_REPLACE_EXISTING_FILE : IDS_REPLACE_READ_ONLY_FILE;
+    const UINT question =
+        IsWritable(fullPath) ? IDS_REPLACE_EXISTING_FILE : IDS_REPLACE_READ_ONLY_FILE;
     switch (AskAboutFile(question, fullPath.GetData())) {
-    case IDYES: return true;
-    case static_cast<int>(kReplaceAll): mode = kReplaceAll; return true;
-    default: return false;
+        case IDYES:
+            return true;
+        case static_cast<int>(kReplaceAll):
+            mode = kReplaceAll;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -241,6 +267,11 @@ BOOL CProcessBase::CleanUp() {
     bool allDeleted = true;
     for (auto& item : m_items) {
         if (item->m_nMark != kMarkMovedAside) continue;
+        if (item->m_bKeepBackup) {
+            LogKeptBackup(*item);
+            item->m_nMark = kMarkNone;
+            continue;
+        }
         CPathName detail;
         if (const UINT error = DeleteItemBackup(*item, detail); error != 0) {
             item->m_bFailed = TRUE;
@@ -270,7 +301,7 @@ UINT CProcessBase::DeleteItemBackup(const ProcessFileItem& item, CPathName& deta
 BOOL CProcessBase::DeleteBackups(BOOL continueOnError) {
     BOOL result = TRUE;
     for (auto& item : m_items) {
-        if (item->m_nMark != kMarkMovedAside) continue;
+        if (item->m_nMark != kMarkMovedAside || item->m_bKeepBackup) continue;
         CPathName detail;
         if (DeleteItemBackup(*item, detail) == 0) {
             item->m_nMark = kMarkNone;
@@ -294,6 +325,9 @@ BOOL CProcessBase::RestoreOriginals(BOOL allItems, BOOL continueOnError, BOOL as
         }
         failed = true;
     };
+    // Until its original is back, a file's backup is all there is of it.
+    for (auto& item : m_items)
+        if (item->m_nMark == kMarkMovedAside) item->m_bKeepBackup = TRUE;
     for (auto& item : m_items) {
         if (!allItems && !item->m_bFailed) continue;
         if (asking && item->m_nMark == kMarkMovedAside) {
@@ -312,6 +346,8 @@ BOOL CProcessBase::RestoreOriginals(BOOL allItems, BOOL continueOnError, BOOL as
             item->m_bFailed = TRUE;
             recordFailure(error, detail);
             if (!continueOnError) break;
+        } else {
+            item->m_bKeepBackup = FALSE;
         }
     }
     m_nState = failed ? kStateFailed : kStateDone;
@@ -322,19 +358,21 @@ UINT CProcessBase::RestoreItem(const ProcessFileItem& item, CPathName& detail) c
     CPathName full;
     GetFullPath(item, full);
     switch (item.m_nMark) {
-    case kMarkNone: return 0;
-    case kMarkMovedAside: {
-        CPathName directory, backup;
-        GetItemDirectory(item, directory);
-        if (item.m_backupName.IsEmpty() || directory.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
-        GetBackupPath(item, backup);
-        detail = backup;
-        return CopyBackupOver(backup, full) ? 0 : IDS_RESTORE_FAILED;
-    }
-    case kMarkCreated:
-        detail = full;
-        return full.IsFile() != 1 || full.DeleteFile(false) ? 0 : IDS_COULD_NOT_DELETE_FILE;
-    default: return IDS_UNRECOVERABLE_ERROR;
+        case kMarkNone:
+            return 0;
+        case kMarkMovedAside: {
+            CPathName directory, backup;
+            GetItemDirectory(item, directory);
+            if (item.m_backupName.IsEmpty() || directory.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
+            GetBackupPath(item, backup);
+            detail = backup;
+            return CopyBackupOver(backup, full) ? 0 : IDS_RESTORE_FAILED;
+        }
+        case kMarkCreated:
+            detail = full;
+            return full.IsFile() != 1 || full.DeleteFile(false) ? 0 : IDS_COULD_NOT_DELETE_FILE;
+        default:
+            return IDS_UNRECOVERABLE_ERROR;
     }
 }
 
@@ -355,8 +393,10 @@ BOOL CProcessBase::Run() {
     }
     ReportError();
     if (!RestoreOriginals(TRUE, TRUE, TRUE)) {
-        // The backups stay on disk.
+        // The backups stay on disk, each named for the user to take back.
         ReportError();
+        for (const auto& item : m_items)
+            if (item->m_nMark == kMarkMovedAside) LogKeptBackup(*item);
         return FALSE;
     }
     CleanUpReporting();
@@ -365,24 +405,43 @@ BOOL CProcessBase::Run() {
 
 // ---- Reports and log lines
 
+void CProcessBase::LogKeptBackup(const ProcessFileItem& item) {
+    CPathName full, backup;
+    GetFullPath(item, full);
+    GetBackupPath(item, backup);
+    CStringEx text;
+    if (!text.LoadString(IDS_BACKUP_KEPT)) return;
+    text.InsertParam(full.GetData());
+    text.InsertParam(backup.GetData());
+    LogLine(text);
+}
+
 CStringEx CProcessBase::FormatErrorMessage() const {
     CStringEx message;
     const char* detail = m_errorDetail.GetData();
     switch (DetailUseOf(m_nError)) {
-    case DetailUse::Stopped: message.LoadString(IDS_LOG_ABORTED); break;
-    case DetailUse::WhenGiven:
-        if (*detail != '\0')
+        case DetailUse::Stopped:
+            message.LoadString(IDS_LOG_ABORTED);
+            break;
+        case DetailUse::WhenGiven:
+            if (*detail != '\0')
+                message.LoadStringParam(m_nError, detail);
+            else
+                message.LoadString(m_nError);
+            break;
+        case DetailUse::Always:
             message.LoadStringParam(m_nError, detail);
-        else
+            break;
+        case DetailUse::None:
             message.LoadString(m_nError);
-        break;
-    case DetailUse::Always: message.LoadStringParam(m_nError, detail); break;
-    case DetailUse::None: message.LoadString(m_nError); break;
-    case DetailUse::PlaceholderOnly:
-        message.LoadString(m_nError);
-        message.FillPlaceholder(detail);
-        break;
-    case DetailUse::Unknown: message.LoadString(IDS_UNKNOWN_ERROR); break;
+            break;
+        case DetailUse::PlaceholderOnly:
+            message.LoadString(m_nError);
+            message.FillPlaceholder(detail);
+            break;
+        case DetailUse::Unknown:
+            message.LoadString(IDS_UNKNOWN_ERROR);
+            break;
     }
     return message;
 }
@@ -395,7 +454,8 @@ void CProcessBase::ReportError() {
     text.AppendString(message);
     const char* caption = m_name.IsEmpty() ? nullptr : m_name.GetData();
     if (m_nError == kErrorStopped)
-        apx::core::ShowMessageBox(CString(message.GetData()), caption, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        apx::core::ShowMessageBox(CString(message.GetData()), caption, nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
     else
         apx::core::ShowMessageBox(CString(text.GetData()), caption, nullptr, MB_OK | MB_ICONERROR);
     LogLine(text);
@@ -410,14 +470,16 @@ void CProcessBase::LogMessage(UINT messageId, const char* argument, WORD line, c
     LogLine(text);
 }
 
-void CProcessBase::LogPrefixedMessage(UINT messageId, const char* argument, WORD line, UINT prefixId) {
+void CProcessBase::LogPrefixedMessage(UINT messageId, const char* argument, WORD line,
+                                      UINT prefixId) {
     CStringEx prefix;
     if (prefixId != 0 && prefix.LoadString(prefixId)) prefix.Append(": ");
     LogMessage(messageId, argument, line, prefixId != 0 ? prefix.GetData() : nullptr);
 }
 
-void CProcessBase::LogRecordMessage(UINT messageId, CStaticDoc& doc, const apx::core::CTDbfObj& record, int field,
-                                    WORD line, UINT prefixId) {
+void CProcessBase::LogRecordMessage(UINT messageId, CStaticDoc& doc,
+                                    const apx::core::CTDbfObj& record, int field, WORD line,
+                                    UINT prefixId) {
     CString argument;
     if (NamesColumnHeading(messageId))
         doc.GetColumnHeading(argument, field, apx::app::kLayoutDbf);
@@ -450,7 +512,8 @@ void CProcessBase::DetachDocument(CProcessDoc* doc) {
 }
 
 int CProcessBase::FindFailedItem() const {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [](const auto& item) { return item->m_bFailed; });
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [](const auto& item) { return item->m_bFailed; });
     return found == m_items.end() ? -1 : static_cast<int>(found - m_items.begin());
 }
 

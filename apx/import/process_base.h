@@ -28,6 +28,9 @@ public:
 
     BOOL m_bFailed = FALSE;
     int m_nMark = 0;  // CProcessBase::Mark
+    // The job failed and the original was not put back: its backup is the only copy of it
+    // and outlives the clean-up.
+    BOOL m_bKeepBackup = FALSE;
     // The backup's file name in the item directory; empty until a backup is made.
     apx::core::CTableFileName m_backupName;
     // Kept by the study import: the file's table document was open, and had a view.
@@ -37,7 +40,13 @@ public:
 
 class CProcessBase {
 public:
-    enum State { kStateNew = 0, kStateRunning = 1, kStateFailed = 3, kStateDone = 4, kStateCompleted = 5 };
+    enum State {
+        kStateNew = 0,
+        kStateRunning = 1,
+        kStateFailed = 3,
+        kStateDone = 4,
+        kStateCompleted = 5
+    };
     enum Mark { kMarkNone = 0, kMarkMovedAside = 1, kMarkCreated = 2 };
     // Prepare's replace modes: ask for each existing file, or replace them all unasked.
     static constexpr UINT kReplaceAsk = 0;
@@ -63,8 +72,9 @@ public:
     virtual BOOL CleanUp();
     // Shows and logs the failure of a failed process; nothing otherwise.
     virtual void ReportError();
-    virtual void LogRecordMessage(UINT messageId, CStaticDoc& doc, const apx::core::CTDbfObj& record, int field,
-                                  WORD line, UINT prefixId);
+    virtual void LogRecordMessage(UINT messageId, CStaticDoc& doc,
+                                  const apx::core::CTDbfObj& record, int field, WORD line,
+                                  UINT prefixId);
     virtual void LogPrefixedMessage(UINT messageId, const char* argument, WORD line, UINT prefixId);
     virtual void LogMessage(UINT messageId, const char* argument, WORD line, const char* prefix);
     virtual BOOL Prepare(UINT replaceMode);
@@ -146,4 +156,6 @@ private:
     UINT CheckInputPath(apx::core::CPathName& detail) const;
     // CleanUp, reporting its failure.
     void CleanUpReporting();
+    // Logs where the backup of an item lies and whose original data it holds.
+    void LogKeptBackup(const ProcessFileItem& item);
 };

@@ -33,8 +33,11 @@ namespace fs = std::filesystem;
 using app::DocumentLists;
 
 constexpr std::size_t kLineLength = 254;
-constexpr const char* kOpNames[] = {"Departure", "Approach", "Touch-and-go", "Overflight", "Circuit"};
+constexpr const char* kOpNames[] = {"Departure", "Approach", "Touch-and-go", "Overflight",
+                                    "Circuit"};
 constexpr const char* kOpLetters = "DATVF";
+// The calculated operations flight writes into each case folder.
+constexpr const char* kCalcOpsTable = "ops_calc.dbf";
 
 std::string Trimmed(const CString& text) {
     CString out = text;
@@ -46,7 +49,9 @@ void Warn(const std::string& text, const char* caption) {
     core::ShowMessageBox(text.c_str(), caption, nullptr, MB_OK | MB_ICONWARNING);
 }
 
-bool IsNumberEnd(char c) { return c == ' ' || c == '\r' || c == '\n' || std::isalpha(static_cast<unsigned char>(c)); }
+bool IsNumberEnd(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || std::isalpha(static_cast<unsigned char>(c));
+}
 
 UserSpectrum ParseLine(const std::string& line) {
     UserSpectrum spectrum;
@@ -59,7 +64,8 @@ UserSpectrum ParseLine(const std::string& line) {
     spectrum.number = static_cast<int>(number);
     at = static_cast<std::size_t>(end - line.c_str());
     while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at]))) spectrum.mode = line[at++];
+    if (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at])))
+        spectrum.mode = line[at++];
     int band = 0;
     while (at < line.size() && band < kSpectrumBands) {
         if (IsNumberEnd(line[at])) {
@@ -69,7 +75,8 @@ UserSpectrum ParseLine(const std::string& line) {
         std::size_t stop = at;
         while (stop < line.size() && !IsNumberEnd(line[stop])) ++stop;
         // A number ends at a blank, a letter or the end of the line, CR LF or LF alike.
-        spectrum.levels[static_cast<std::size_t>(band++)] = std::atof(line.substr(at, stop - at).c_str());
+        spectrum.levels[static_cast<std::size_t>(band++)] =
+            std::atof(line.substr(at, stop - at).c_str());
         at = stop;
     }
     return spectrum;
@@ -98,7 +105,8 @@ void ForEachGroup(const CStaticDoc& doc, const std::function<bool(const CNoiseGr
     std::vector<CString> keys;
     doc.GetKeyList(keys, 1);
     for (const CString& key : keys)
-        if (const auto* group = dynamic_cast<const CNoiseGroup*>(doc.FindRecord(key)); group != nullptr)
+        if (const auto* group = dynamic_cast<const CNoiseGroup*>(doc.FindRecord(key));
+            group != nullptr)
             if (!visit(*group)) return;
 }
 
@@ -113,9 +121,11 @@ int CheckNone(const char* docClass, bool military) {
         if (!g.HasFlag(core::kRecordUserData)) return true;
         const bool none = g.approach == 0 && g.departure == 0 && (!military || g.afterburner == 0);
         if (!none) return true;
-        const std::string opening = military ? "All three Spectral Class types for the noise identifier \""
-                                             : "Both Spectral Class types for the noise identifier \"";
-        Warn(opening + g.GetKey().str() + "\" cannot be assigned to Spectral Class \"000_None\".", "Input Error");
+        const std::string opening =
+            military ? "All three Spectral Class types for the noise identifier \""
+                     : "Both Spectral Class types for the noise identifier \"";
+        Warn(opening + g.GetKey().str() + "\" cannot be assigned to Spectral Class \"000_None\".",
+             "Input Error");
         result = 0;
         return false;
     });
@@ -130,10 +140,13 @@ struct Classes {
 };
 
 // The name of the first failing operation, or null.
-const char* FailingOperation(char op, char npdMode, const Classes& c, bool military, bool* departureWording) {
+const char* FailingOperation(char op, char npdMode, const Classes& c, bool military,
+                             bool* departureWording) {
     const auto fails = [&] {
         if (c.approach == 0 && (op == 'A' || op == 'F' || op == 'T')) return true;
-        if (c.departure == 0 && (op == 'D' || op == 'F' || op == 'T' || (op == 'A' && npdMode == 'D'))) return true;
+        if (c.departure == 0 &&
+            (op == 'D' || op == 'F' || op == 'T' || (op == 'A' && npdMode == 'D')))
+            return true;
         return military && c.afterburner == 0 && (op == 'V' || npdMode == 'X');
     };
     if (!fails()) return nullptr;
@@ -169,8 +182,8 @@ public:
         std::optional<std::set<std::string>>& flown = m_flown[scenario];
         if (!flown) {
             flown.emplace();
-            for (const std::string& table : m_scenarios[scenario].opsCalcTables)
-                flown->merge(app::TableFirstFields(table));
+            for (const platform::FolderHandle& folder : m_scenarios[scenario].caseFolders)
+                flown->merge(app::TableFirstFields(folder, kCalcOpsTable));
         }
         return flown->count(Trimmed(airplane)) != 0;
     }
@@ -197,12 +210,15 @@ struct OperationCheck {
     Classes classes;
 
     int Fail(const char* op, bool departureWording) const {
-        const std::string phrase = departureWording ? "Departure Spectral class for for the noise id \""
-                                                    : "Spectral class for this operation mode for the noise id \"";
-        Warn(std::string(op) + " Operations for the aircraft \"" + Trimmed(airplane) + "\" have been defined in case \"" +
-                 Trimmed(scenario.c_str()) + "\".\nThe " + phrase + Trimmed(noiseId) +
+        const std::string phrase =
+            departureWording ? "Departure Spectral class for for the noise id \""
+                             : "Spectral class for this operation mode for the noise id \"";
+        Warn(std::string(op) + " Operations for the aircraft \"" + Trimmed(airplane) +
+                 "\" have been defined in case \"" + Trimmed(scenario.c_str()) + "\".\nThe " +
+                 phrase + Trimmed(noiseId) +
                  "\" has been assigned to Spectral Class \"000_None\".\n" +
-                 "Please assign a valid spectral class for this operation prior to running the case.",
+                 "Please assign a valid spectral class for this operation prior to running the "
+                 "case.",
              "Error");
         return 0;
     }
@@ -219,7 +235,8 @@ struct OperationCheck {
             const auto* point = dynamic_cast<const profiles::CTProfilePt*>(row.get());
             if (point == nullptr || point->Aircraft() != airplane) continue;
             bool wording = false;
-            if (const char* op = FailingOperation(point->opCode, point->opMode, classes, military, &wording))
+            if (const char* op =
+                    FailingOperation(point->opCode, point->opMode, classes, military, &wording))
                 return Fail(op, wording);
         }
         return 1;
@@ -232,7 +249,8 @@ struct OperationCheck {
             // A decelerating approach step flies on departure thrust.
             const char mode = step->opCode == 'A' && step->stepType == 'B' ? 'D' : 'A';
             bool wording = false;
-            if (const char* op = FailingOperation(step->opCode, mode, Classes{classes.approach, classes.departure, 1},
+            if (const char* op = FailingOperation(step->opCode, mode,
+                                                  Classes{classes.approach, classes.departure, 1},
                                                   false, &wording))
                 return Fail(op, wording);
         }
@@ -240,7 +258,8 @@ struct OperationCheck {
     }
 };
 
-int CheckAirplane(RunRecords& records, const CNoiseGroup& group, const CString& airplane, bool military) {
+int CheckAirplane(RunRecords& records, const CNoiseGroup& group, const CString& airplane,
+                  bool military) {
     const std::vector<ScenarioOperations>& scenarios = records.Scenarios();
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         if (!records.Flies(i, airplane)) continue;
@@ -252,7 +271,8 @@ int CheckAirplane(RunRecords& records, const CNoiseGroup& group, const CString& 
 }
 
 // The used equivalents of every substitution whose noise identifier is `noiseId`.
-std::vector<CString> SubstitutedAirplanes(const CAcftSubDoc& subs, const CAcftDoc& airplanes, const CString& noiseId) {
+std::vector<CString> SubstitutedAirplanes(const CAcftSubDoc& subs, const CAcftDoc& airplanes,
+                                          const CString& noiseId) {
     std::vector<CString> out;
     std::vector<CString> keys;
     subs.GetKeyList(keys, 1);
@@ -282,15 +302,19 @@ int CheckOpsFamily(RunRecords& records, bool military) {
     CStaticDoc* groups = StudyDocument(military ? "CMilNoiseGroupDoc" : "CNoiseGroupDoc", opened);
     if (groups == nullptr) return 1;
     bool unused = false;
-    auto* airplanes = dynamic_cast<CAcftDoc*>(StudyDocument(military ? "CMilAcftDoc" : "CAcftDoc", unused));
-    auto* subs = military ? nullptr : dynamic_cast<CAcftSubDoc*>(StudyDocument("CAcftSubDoc", unused));
+    auto* airplanes =
+        dynamic_cast<CAcftDoc*>(StudyDocument(military ? "CMilAcftDoc" : "CAcftDoc", unused));
+    auto* subs =
+        military ? nullptr : dynamic_cast<CAcftSubDoc*>(StudyDocument("CAcftSubDoc", unused));
     int result = 1;
     ForEachGroup(*groups, [&](const CNoiseGroup& g) {
         if (!g.HasFlag(core::kRecordUserData) || !MayFailOperations(g, military)) return true;
         std::vector<CString> flown;
-        if (airplanes != nullptr) airplanes->GetKeyList(flown, CNoiseGroupDoc::kNoiseCombo, g.GetKey());
+        if (airplanes != nullptr)
+            airplanes->GetKeyList(flown, CNoiseGroupDoc::kNoiseCombo, g.GetKey());
         if (airplanes != nullptr && subs != nullptr)
-            for (const CString& id : SubstitutedAirplanes(*subs, *airplanes, g.GetKey())) flown.push_back(id);
+            for (const CString& id : SubstitutedAirplanes(*subs, *airplanes, g.GetKey()))
+                flown.push_back(id);
         for (const CString& airplane : flown)
             if (CheckAirplane(records, g, airplane, military) == 0) {
                 result = 0;
@@ -306,7 +330,8 @@ int CheckOpsFamily(RunRecords& records, bool military) {
 
 std::set<int> StandardClasses() {
     std::set<int> numbers = {0};
-    for (SpectralKind kind : {SpectralKind::Approach, SpectralKind::Departure, SpectralKind::Afterburner})
+    for (SpectralKind kind :
+         {SpectralKind::Approach, SpectralKind::Departure, SpectralKind::Afterburner})
         for (const SpectralClassEntry& entry : SpectralClasses(kind)) numbers.insert(entry.number);
     return numbers;
 }
@@ -318,12 +343,13 @@ struct ClassMessages {
     bool notFoundNamesClass;  // else the noise identifier
 };
 
-int CheckClass(int number, const CString& noiseId, const std::vector<UserSpectrum>* spectra, const std::string& fileName,
-               const ClassMessages& m) {
+int CheckClass(int number, const CString& noiseId, const std::vector<UserSpectrum>* spectra,
+               const std::string& fileName, const ClassMessages& m) {
     if (StandardClasses().count(number) != 0) return 1;
     const std::string cls = std::to_string(number);
     if (spectra == nullptr) {
-        Warn(std::string(m.noFile) + noiseId.str() + "\" does not match an APX Standard Spectral Class Identifier." +
+        Warn(std::string(m.noFile) + noiseId.str() +
+                 "\" does not match an APX Standard Spectral Class Identifier." +
                  " Non-APX Standard identifiers must be defined in the \"" + fileName + "\" file." +
                  " This file does not exist.",
              "Input Error");
@@ -331,8 +357,9 @@ int CheckClass(int number, const CString& noiseId, const std::vector<UserSpectru
     }
     if (const UserSpectrum* found = FindSpectrum(*spectra, number)) {
         if (found->IsComplete()) return 1;
-        Warn(std::string(m.incomplete) + cls + "\" does not contain valid spectral data for all frequencies in \"" +
-                 fileName + "\".",
+        Warn(std::string(m.incomplete) + cls +
+                 "\" does not contain valid spectral data for all frequencies in \"" + fileName +
+                 "\".",
              "Input Error");
         return 0;
     }
@@ -364,7 +391,9 @@ const UserSpectrum* FindSpectrum(const std::vector<UserSpectrum>& spectra, int n
     return nullptr;
 }
 
-int CheckSpectralClassNone() { return CheckNone("CNoiseGroupDoc", false) && CheckNone("CMilNoiseGroupDoc", true) ? 1 : 0; }
+int CheckSpectralClassNone() {
+    return CheckNone("CNoiseGroupDoc", false) && CheckNone("CMilNoiseGroupDoc", true) ? 1 : 0;
+}
 
 int CheckOpsSpectralClasses(const std::vector<ScenarioOperations>& scenarios) {
     RunRecords records(scenarios);
@@ -392,10 +421,12 @@ int CheckUserSpectra() {
     ForEachGroup(*groups, [&](const CNoiseGroup& g) {
         const std::vector<UserSpectrum>* file = exists ? &spectra : nullptr;
         if (CheckClass(g.approach, g.GetKey(), file, fileName,
-                       {"The Approach Spectral Class Identifier for\"", "The Approach Spectral Class identifier \"",
+                       {"The Approach Spectral Class Identifier for\"",
+                        "The Approach Spectral Class identifier \"",
                         "The Approach Spectral Class Identifier for \"", false}) == 0 ||
             CheckClass(g.departure, g.GetKey(), file, fileName,
-                       {"The Departure Spectral Class Identifier for\"", "The foundDep Spectral Class identifier \"",
+                       {"The Departure Spectral Class Identifier for\"",
+                        "The foundDep Spectral Class identifier \"",
                         "The Departure Spectral Class Identifier \"", true}) == 0) {
             result = 0;
             return false;

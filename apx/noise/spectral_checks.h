@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/folder_handle.h"
+
 namespace apx::noise {
 
 inline constexpr int kSpectrumBands = 24;
@@ -26,11 +28,12 @@ std::vector<UserSpectrum> ReadUserSpectra(const std::string& path);
 // The first spectrum of a class number, or null.
 const UserSpectrum* FindSpectrum(const std::vector<UserSpectrum>& spectra, int number);
 
-// A selected scenario of the run and the calculated-operations tables flight has just
-// written for its cases.
+// A selected scenario of the run and the folders of its cases in the study, as the run
+// opened them: the calculated operations flight has just written there (ops_calc.dbf) are
+// read through them.
 struct ScenarioOperations {
     std::string name;
-    std::vector<std::string> opsCalcTables;
+    std::vector<platform::FolderHandle> caseFolders;
 };
 
 int CheckSpectralClassNone();

@@ -60,8 +60,17 @@ fs::path StudyFile(const CString& folder, const char* name) {
 }
 
 // A run-up table the case may lack counts no rows.
-int RunupCount(const CString& caseName, const char* table) {
-    return std::max(0, apx::operations::CountTableRecords(StudyFile(caseName, table)));
+int RunupCount(const apx::platform::FolderHandle& caseFolder, const char* table) {
+    return std::max(0, apx::operations::CountTableRecords(caseFolder, table));
+}
+
+// The cases' own folders in the study, opened once: their tables are read through them.
+std::vector<apx::platform::FolderHandle> OpenCaseFolders(const std::vector<std::string>& cases) {
+    std::vector<apx::platform::FolderHandle> folders;
+    for (const std::string& c : cases)
+        folders.push_back(
+            apx::run::OpenStudyFolder(apx::cases::StudyFolder() / Trimmed(c.c_str()).str()));
+    return folders;
 }
 
 CString& StudyFilterOf() {
@@ -207,7 +216,8 @@ BOOL CCalcOpsDlg::ComputeCalcOps() {
         for (const std::string& c : cases) failed = !RunFlight(c.c_str()) || failed;
         if (failed || !SumScenarioCalcOps(chosen, cases, TRUE, FALSE,
                                           apx::run::OpenStudyFolder(apx::cases::StudyFolder() /
-                                                                    Trimmed(chosen).str())))
+                                                                    Trimmed(chosen).str()),
+                                          OpenCaseFolders(cases)))
             return FALSE;
         return OpenComputedTable(StudyFile(chosen, kScenarioSumFile));
     }
@@ -227,20 +237,23 @@ BOOL CCalcOpsDlg::OpenComputedTable(const fs::path& table) {
 BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& /*scenario*/,
                                      const std::vector<std::string>& cases, BOOL bShowNote,
                                      BOOL bCheckOnly,
-                                     const apx::platform::FolderHandle& scenarioFolder) {
+                                     const apx::platform::FolderHandle& scenarioFolder,
+                                     const std::vector<apx::platform::FolderHandle>& caseFolders) {
     if (bShowNote) AfxMessageBox(kNotAnnualized, MB_OK);
     apx::operations::CalcOpsSum sum;
-    for (const std::string& c : cases) {
-        const fs::path table = StudyFile(c.c_str(), kCalcOpsFile);
-        const int records = sum.AddTable(table);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string& c = cases[i];
+        const apx::platform::FolderHandle none;
+        const apx::platform::FolderHandle& folder = i < caseFolders.size() ? caseFolders[i] : none;
+        const int records = sum.AddTable(folder, kCalcOpsFile);
         if (records < 0) {
+            const fs::path table = StudyFile(c.c_str(), kCalcOpsFile);
             apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, table.c_str(),
                                         nullptr);
             return FALSE;
         }
         if (!bCheckOnly || records > 0) continue;
-        if (RunupCount(c.c_str(), kCivilRunups) + RunupCount(c.c_str(), kMilitaryRunups) > 0)
-            continue;
+        if (RunupCount(folder, kCivilRunups) + RunupCount(folder, kMilitaryRunups) > 0) continue;
         const std::string text = "There are no operations defined for case \"" +
                                  Trimmed(c.c_str()).str() +
                                  "\".  Each case must have operations defined.";
@@ -257,9 +270,11 @@ BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& /*scenario*/,
 namespace apx::operations {
 
 bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases,
-                             const platform::FolderHandle& scenarioFolder) {
+                             const platform::FolderHandle& scenarioFolder,
+                             const std::vector<platform::FolderHandle>& caseFolders) {
     CCalcOpsDlg check(nullptr);
-    return check.SumScenarioCalcOps(scenario, cases, FALSE, TRUE, scenarioFolder) != FALSE;
+    return check.SumScenarioCalcOps(scenario, cases, FALSE, TRUE, scenarioFolder, caseFolders) !=
+           FALSE;
 }
 
 int RunCalcOpsDialog(CString& chosen) {

@@ -29,12 +29,15 @@ public:
     // selected scenario's, calculated operations; a scenario's are then summed.
     BOOL ComputeCalcOps();
     // Sums the cases' calculated operations into the scenario's scen_ops_calc.dbf, written
-    // in `scenarioFolder` (the scenario's folder as the caller opened it) by its name there.
-    // With bCheckOnly a case without operations (none calculated, no run-ups) fails the sum
-    // after a message; the sums are written only when every case passed.
+    // in `scenarioFolder` (the scenario's folder as the caller opened it) by its name there;
+    // each case's tables are read through its own folder in the study as the caller opened
+    // it (`caseFolders`, in the order of `cases`). With bCheckOnly a case without operations
+    // (none calculated, no run-ups) fails the sum after a message; the sums are written only
+    // when every case passed.
     BOOL SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases,
                             BOOL bShowNote, BOOL bCheckOnly,
-                            const apx::platform::FolderHandle& scenarioFolder);
+                            const apx::platform::FolderHandle& scenarioFolder,
+                            const std::vector<apx::platform::FolderHandle>& caseFolders);
 
     // The case or scenario last chosen, blanks trimmed; emptied by Cancel.
     static CString& RememberedSelection();
@@ -64,10 +67,12 @@ private:
 
 namespace apx::operations {
 
-// The run driver's check of a scenario after flight computed its flight paths; the sums go
-// into the scenario folder the driver opened.
+// The run driver's check of a scenario after flight computed its flight paths; the cases'
+// tables are read through their folders and the sums go into the scenario folder, as the
+// driver opened them.
 bool CheckScenarioOperations(const CString& scenario, const std::vector<std::string>& cases,
-                             const platform::FolderHandle& scenarioFolder);
+                             const platform::FolderHandle& scenarioFolder,
+                             const std::vector<platform::FolderHandle>& caseFolders);
 // The View Calculated Flights dialog and views of the main frame's command.
 int RunCalcOpsDialog(CString& chosen);
 void ShowCalcOpsView(CStaticDoc& doc, int endCode);

@@ -28,6 +28,13 @@ std::string FixedText(double value, int width, int decimals) {
     return n > 0 && n <= width ? std::string(buffer) : std::string();
 }
 
+// The table `name` of the folder (found in any letter case), read through the folder.
+bool OpenInFolder(DbfFile& table, const platform::FolderHandle& folder, const std::string& name) {
+    const std::string found = folder.FindName(name).value_or(name);
+    platform::InputStatus status{};
+    return table.OpenCopy(folder.OpenFile(found, status), folder.PathOf(found).string());
+}
+
 }  // namespace
 
 std::string CalcOpsSum::SumKey(const CalcOpTexts& texts) {
@@ -44,9 +51,9 @@ void CalcOpsSum::Add(const CalcOpTexts& texts, double day, double evening, doubl
     it->second.night += night;
 }
 
-int CalcOpsSum::AddTable(const std::filesystem::path& path) {
+int CalcOpsSum::AddTable(const platform::FolderHandle& folder, const std::string& name) {
     DbfFile table;
-    if (!table.Open(DbfFile::kRead, path.c_str())) return -1;
+    if (!OpenInFolder(table, folder, name)) return -1;
     int records = 0;
     for (; table.ReadNextLive(); ++records) {
         CalcOpTexts texts;
@@ -113,9 +120,9 @@ std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ,
     return {};
 }
 
-int CountTableRecords(const std::filesystem::path& path) {
+int CountTableRecords(const platform::FolderHandle& folder, const std::string& name) {
     DbfFile table;
-    if (!table.Open(DbfFile::kRead, path.c_str())) return -1;
+    if (!OpenInFolder(table, folder, name)) return -1;
     int records = 0;
     while (table.ReadNextLive()) ++records;
     return records;

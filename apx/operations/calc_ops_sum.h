@@ -25,9 +25,10 @@ public:
     static std::string SumKey(const CalcOpTexts& texts);
 
     void Add(const CalcOpTexts& texts, double day, double evening, double night);
-    // Adds every record of a case's table not marked deleted: the records read, -1 when it
+    // Adds every record not marked deleted of the table `name` of a case's folder, read
+    // through the open folder (a link in its place is refused): the records read, -1 when it
     // cannot be opened.
-    int AddTable(const std::filesystem::path& table);
+    int AddTable(const platform::FolderHandle& folder, const std::string& name);
     // In ascending sum-key order (byte order, case-sensitive).
     const std::map<std::string, CalcOpsSumEntry>& Entries() const { return m_entries; }
 
@@ -41,7 +42,8 @@ private:
     std::map<std::string, CalcOpsSumEntry> m_entries;
 };
 
-// The records of a table not marked deleted; -1 when it cannot be opened.
-int CountTableRecords(const std::filesystem::path& table);
+// The records not marked deleted of the table `name` of an open folder, read through it;
+// -1 when it cannot be opened.
+int CountTableRecords(const platform::FolderHandle& folder, const std::string& name);
 
 }  // namespace apx::operations

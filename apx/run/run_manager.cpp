@@ -85,24 +85,30 @@ bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>
     return true;
 }
 
-// The scenario's folder and its cases' folders in it, opened once.
+// The scenario's folder, its cases' folders in it and the cases' own folders in the study,
+// opened once.
 struct FlightFolders {
     platform::FolderHandle scenario;
     std::vector<platform::FolderHandle> cases;
+    // Where flight writes each case's calculated operations, which the run then reads.
+    std::vector<platform::FolderHandle> studyCases;
     // Whether each is still where its path leads; false after a message naming the first
     // that is not.
     bool StillAt(const std::string& what) const {
         if (!StillTheFolderWritten(scenario, what)) return false;
-        return std::ranges::all_of(cases, [&](const platform::FolderHandle& folder) {
+        const auto still = [&](const platform::FolderHandle& folder) {
             return StillTheFolderWritten(folder, what);
-        });
+        };
+        return std::ranges::all_of(cases, still) && std::ranges::all_of(studyCases, still);
     }
 };
 
 FlightFolders OpenFlightFolders(const CString& scenario, const std::vector<std::string>& caseIds) {
-    FlightFolders folders{OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario)), {}};
-    for (const std::string& c : caseIds)
+    FlightFolders folders{OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario)), {}, {}};
+    for (const std::string& c : caseIds) {
         folders.cases.push_back(folders.scenario.Child(Trimmed(c.c_str())));
+        folders.studyCases.push_back(OpenStudyFolder(cases::StudyFolder() / Trimmed(c.c_str())));
+    }
     return folders;
 }
 
@@ -411,7 +417,7 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         }
         if (ScenarioOpsCheckSlot() != nullptr &&
             !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id),
-                                    folders.scenario)) {
+                                    folders.scenario, folders.studyCases)) {
             m_stopReason = "the operations of " + named + " did not pass their check";
             ok = false;
             break;
@@ -432,7 +438,7 @@ bool RunManager::PassesSpectralChecks(::CScenarioDoc& scenarios) const {
     for (const CString& id : TheRunState()->selectedScenarios) {
         noise::ScenarioOperations ops{Trimmed(id), {}};
         for (const std::string& c : scenarios.GetScenarioCases(id))
-            ops.opsCalcTables.push_back((study / c / "ops_calc.dbf").string());
+            ops.caseFolders.push_back(OpenStudyFolder(study / Trimmed(c.c_str())));
         selected.push_back(std::move(ops));
     }
     return noise::CheckSpectralClassNone() != 0 && noise::CheckOpsSpectralClasses(selected) != 0 &&
@@ -525,6 +531,10 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
+            // A folder swapped for a link after the check above fails compute: named, it says
+            // which scenario failed and why. A merge that refused it has named it already.
+            if (state.computeResult != engines::compute_exit::kSuccess)
+                FoldersAreTheStudys(id, {c});
             failed = true;
             break;
         }

@@ -108,11 +108,13 @@ public:
     static void Register();
     // The clock of the run start and end times (seconds); null restores the system's.
     // The check, after flight computed a scenario's flight paths, that every case of it has
-    // operations (the scenario's sums written into the scenario folder given, as the run
-    // opened it); set by the operations family.
+    // operations (each case's tables read through its own folder in the study, the scenario's
+    // sums written into the scenario folder, all as the run opened them); set by the
+    // operations family.
     using ScenarioOpsCheck = bool (*)(const CString& scenario,
                                       const std::vector<std::string>& cases,
-                                      const platform::FolderHandle& scenarioFolder);
+                                      const platform::FolderHandle& scenarioFolder,
+                                      const std::vector<platform::FolderHandle>& caseFolders);
     static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);

@@ -12,9 +12,6 @@ namespace apx::engines {
 
 namespace {
 
-// The least an airplane operation can take: its record and a run-up (a path is one more).
-constexpr uint64_t kMinOperation = PthOperation::kSize + PthRunup::kSize;
-
 std::string number(int64_t v) { return std::to_string(v); }
 
 std::string countLabel(const char* name, int64_t index) {
@@ -102,23 +99,8 @@ void FlightPthReader::reset() {
 
 bool FlightPthReader::validateHeader() {
     const PthHeader& h = header_;
-    const struct {
-        const char* name;
-        int64_t count;
-        uint64_t minimumSize;
-    } counts[] = {
-        {"numb_ngroup", h.numb_ngroup, 0},
-        {"numb_noise", h.numb_noise, PthNoiseCurve::kSize},
-        {"numb_apln_ops", h.numb_apln_ops, kMinOperation},
-        {"numb_helo", h.numb_helo, PthHeloNoise::kSize},
-        {"numb_helo_ops", h.numb_helo_ops, PthHeloOperation::kSize},
-        {"numb_grid", h.numb_grid, PthGrid::kSize},
-        {"numb_pop_pts", h.numb_pop_pts, PthPopPoint::kSize},
-        {"numb_loc_pts", h.numb_loc_pts, PthLocPoint::kSize},
-        {"numb_scr_pts", h.numb_scr_pts, PthScrPoint::kSize},
-    };
     uint64_t minimum = 0;
-    for (const auto& c : counts) {
+    for (const PthHeaderCount& c : pthHeaderCounts(h)) {
         if (c.count < 0)
             return fail(std::string(c.name) + " is negative (" + number(c.count) + ")");
         minimum += static_cast<uint64_t>(c.count) * c.minimumSize;
@@ -228,7 +210,7 @@ bool FlightPthReader::checkCurveRange(int16_t first, int16_t count, const char* 
 bool FlightPthReader::readOperation() {
     if (!enter(kOperations, "airplane operations")) return false;
     ++operationIndex_;
-    minimumRest_ -= kMinOperation;
+    minimumRest_ -= kPthMinOperation;
     const std::string label = countLabel("airplane operation", operationIndex_);
     if (!readOne(operation_, label)) return false;
     if (!checkCurveRange(operation_.frst_a_nois, operation_.numb_a_nois, "a") ||

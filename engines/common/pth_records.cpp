@@ -1,5 +1,6 @@
 #include "pth_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -30,6 +31,35 @@ PthGridPoint fixedGridRowStart(const PthGrid& grid, int row) {
         start.y += steps.iy;
     }
     return start;
+}
+
+std::array<PthHeaderCount, 9> pthHeaderCounts(const PthHeader& h) {
+    return {{
+        {"numb_ngroup", h.numb_ngroup, 0},
+        {"numb_noise", h.numb_noise, PthNoiseCurve::kSize},
+        {"numb_apln_ops", h.numb_apln_ops, kPthMinOperation},
+        {"numb_helo", h.numb_helo, PthHeloNoise::kSize},
+        {"numb_helo_ops", h.numb_helo_ops, PthHeloOperation::kSize},
+        {"numb_grid", h.numb_grid, PthGrid::kSize},
+        {"numb_pop_pts", h.numb_pop_pts, PthPopPoint::kSize},
+        {"numb_loc_pts", h.numb_loc_pts, PthLocPoint::kSize},
+        {"numb_scr_pts", h.numb_scr_pts, PthScrPoint::kSize},
+    }};
+}
+
+bool isFlightPathHeader(const PthHeader& h, uint64_t fileSize) {
+    if (fileSize < PthHeader::kSize) return false;
+    uint64_t minimum = 0;
+    for (const PthHeaderCount& c : pthHeaderCounts(h)) {
+        if (c.count < 0) return false;
+        minimum += static_cast<uint64_t>(c.count) * c.minimumSize;
+    }
+    if (minimum > fileSize - PthHeader::kSize) return false;
+    const auto yesNo = [](char c) { return c == 'Y' || c == 'N'; };
+    const auto oneZero = [](char c) { return c == 0 || c == 1; };
+    return yesNo(h.do_contours) && yesNo(h.use_boundary_file) && oneZero(h.modify_npd) &&
+           oneZero(h.do_standard_grids) && oneZero(h.do_detailed_grids) &&
+           oneZero(h.do_100_percent) && std::ranges::all_of(h.do_metrics, oneZero);
 }
 
 const char* emissionsModeName(int32_t code) {

@@ -415,6 +415,23 @@ FixedGridSteps fixedGridSteps(const PthGrid& grid);
 // band here, so that every point of it is the point the whole grid has.
 PthGridPoint fixedGridRowStart(const PthGrid& grid, int row);
 
+// The least an airplane operation takes in the file: its record and a run-up (a path is one
+// more).
+inline constexpr uint64_t kPthMinOperation = PthOperation::kSize + PthRunup::kSize;
+
+// One record count of a flight-path header, with the fewest bytes one of its records takes
+// in the file (0 for a count of records the file does not hold).
+struct PthHeaderCount {
+    const char* name;
+    int64_t count;
+    uint64_t minimumSize;
+};
+std::array<PthHeaderCount, 9> pthHeaderCounts(const PthHeader& h);
+// Whether `h`, read from the first bytes of a file of `fileSize` bytes, reads as the header of
+// a flight-path file: the file holds what its counts promise, and its yes/no switches are set
+// as the flight engine sets them.
+bool isFlightPathHeader(const PthHeader& h, uint64_t fileSize);
+
 // The name of an emissions mode code ("TGR" ... "RUN"), or "UNKNOWN".
 const char* emissionsModeName(int32_t code);
 

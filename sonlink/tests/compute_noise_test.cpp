@@ -2,6 +2,7 @@
 // computation library from its own folder; the stand-in does what the case's control file
 // says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,8 +22,11 @@ using apx::testing::readFile;
 namespace {
 
 // Results of an earlier run.
-const std::vector<std::string> kOldResults = {"grid", "contour1", "x.dbf", "grid_std.dbf",
-                                              "old.dtx"};
+const std::vector<std::string> kOldResults = {"grid", "contour", "grid_std.dbf", "pop_nois.dbf",
+                                              "loc_nois_01.dbf"};
+// Files of the user's in a case folder that the result patterns match too.
+const std::vector<std::string> kUsersFiles = {"old.dtx", "contour1", "mine.dbf",
+                                              "BASE_CASE1_grid_std.dbf"};
 
 class ComputeNoiseTest : public ::testing::Test {
 protected:
@@ -39,6 +43,7 @@ protected:
     fs::path makeCase(const std::string& name) {
         const fs::path folder = caseWithInputs(name);
         for (const std::string& result : kOldResults) writeText(folder / result, "old " + result);
+        for (const std::string& file : kUsersFiles) writeText(folder / file, "the user's " + file);
         return folder;
     }
 
@@ -65,8 +70,9 @@ TEST_F(ComputeNoiseTest, ASuccessWritesTheStatusFileAndCopiesTheResultsOverOlder
             "message second part\\n\n"
             "where\n"
             "write grid new grid\n"
-            "write contour1 new contour\n"
-            "write x.dbf new table\n"
+            "write contour new contour\n"
+            "write pop_nois.dbf new table\n"
+            "write x.dbf not a result\n"
             "write notes.txt not a result\n");
     const HostRun r = run({casePath()});
     EXPECT_EQ(r.results, std::vector<int>{0});
@@ -81,15 +87,16 @@ TEST_F(ComputeNoiseTest, ASuccessWritesTheStatusFileAndCopiesTheResultsOverOlder
     EXPECT_TRUE(isStatusLine(lines[3], "64")) << lines[3];
 
     EXPECT_EQ(readFile(caseFolder / "grid"), "new grid");
-    EXPECT_EQ(readFile(caseFolder / "contour1"), "new contour");
-    EXPECT_EQ(readFile(caseFolder / "x.dbf"), "new table");
+    EXPECT_EQ(readFile(caseFolder / "contour"), "new contour");
+    EXPECT_EQ(readFile(caseFolder / "pop_nois.dbf"), "new table");
     EXPECT_EQ(readFile(caseFolder / "grid_std.dbf"), "old grid_std.dbf");
     EXPECT_FALSE(fs::exists(caseFolder / "notes.txt"));
+    EXPECT_FALSE(fs::exists(caseFolder / "x.dbf"));
     EXPECT_EQ(namesIn(here / "COMPUTE"),
-              (std::set<std::string>{"grid", "contour1", "x.dbf", "notes.txt"}));
+              (std::set<std::string>{"grid", "contour", "pop_nois.dbf", "x.dbf", "notes.txt"}));
 }
 
-TEST_F(ComputeNoiseTest, AFailedComputationLeavesOnlyTheCaseInputs) {
+TEST_F(ComputeNoiseTest, AFailedComputationLeavesTheCaseAllButItsResults) {
     struct Row {
         const char* control;
         int result;
@@ -114,8 +121,11 @@ TEST_F(ComputeNoiseTest, AFailedComputationLeavesOnlyTheCaseInputs) {
         EXPECT_EQ(r.boxes, row.boxes);
 
         std::set<std::string> left = kCaseInputs;
+        left.insert(kUsersFiles.begin(), kUsersFiles.end());
         left.insert("Status.dat");
         EXPECT_EQ(namesIn(caseFolder), left);
+        for (const std::string& file : kUsersFiles)
+            EXPECT_EQ(readFile(caseFolder / file), "the user's " + file);
         const std::vector<std::string> lines = statusLines(readFile(caseFolder / "Status.dat"));
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_TRUE(isStatusLine(lines[0], "0")) << lines[0];
@@ -143,16 +153,17 @@ TEST_F(ComputeNoiseTest, AFileErrorShowsTheTextOfItsCause) {
     for (const std::string& result : kOldResults)
         EXPECT_EQ(readFile(caseFolder / result), "old " + result);
 
-    // A copy that fails after the grid: the case keeps only its inputs.
+    // A copy that fails after the grid: the case keeps all but its results.
     caseFolder = makeCase("study/CASE1");
-    fs::remove(caseFolder / "contour1");
-    fs::create_directory(caseFolder / "contour1");
-    control(caseFolder, "write grid new grid\nwrite contour1 new contour\nwrite x.dbf new\n");
+    fs::remove(caseFolder / "contour");
+    fs::create_directory(caseFolder / "contour");
+    control(caseFolder, "write grid new grid\nwrite contour new contour\nwrite pop_nois.dbf new\n");
     r = run({casePath()});
     EXPECT_EQ(r.results, std::vector<int>{1});
     EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|The file could not be accessed."});
     std::set<std::string> left = kCaseInputs;
-    left.insert({"Status.dat", "contour1"});
+    left.insert(kUsersFiles.begin(), kUsersFiles.end());
+    left.insert({"Status.dat", "contour"});
     EXPECT_EQ(namesIn(caseFolder), left);
 }
 
@@ -199,19 +210,6 @@ TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
     }
 }
 
-namespace {
-
-// Every file below `folder` with its bytes.
-std::map<std::string, std::string> filesBelow(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
-    return files;
-}
-
-}  // namespace
-
 TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable) {
     const fs::path studies = freshTestDir("sonlink", "studies");
     struct Row {
@@ -236,7 +234,7 @@ TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable)
         SCOPED_TRACE(row.what);
         fs::copy(APX_DEMO_DIR, row.study, fs::copy_options::recursive);
         control(row.controlled, "write grid new grid\nerror -30\n");
-        if (row.study == named) writeText(named / "flight.pth", "flight paths");
+        if (row.study == named) writeText(named / "flight.pth", emptyFlightPaths());
         const std::map<std::string, std::string> before = filesBelow(row.study);
         ASSERT_TRUE(before.count("case.dbf") && before.count("trk_segs.dbf"));
 
@@ -251,7 +249,7 @@ TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable)
 TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
     fs::create_directory(here / "COMPUTE" / "CASE2");
     const fs::path relativeCase = here / "COMPUTE" / "CASE2";
-    writeText(relativeCase / "flight.pth", "input flight.pth");
+    writeText(relativeCase / "flight.pth", emptyFlightPaths());
     control(relativeCase, "write grid from CASE2\n");
     control(caseFolder, "write grid from CASE1\n");
     struct Row {
@@ -260,8 +258,7 @@ TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
     };
     const Row rows[] = {
         {caseFolder.string() + "\\flight.pth", caseFolder},
-        {"CASE2", relativeCase},  // no separator: the whole path, below the working folder
-        {"CASE2/flight.pth", relativeCase},
+        {"CASE2/flight.pth", relativeCase},  // below the working folder
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -270,6 +267,63 @@ TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
         EXPECT_TRUE(fs::exists(row.caseFolder / "Status.dat"));
         EXPECT_EQ(readFile(row.caseFolder / "grid"), "from " + row.caseFolder.filename().string());
     }
+}
+
+// A call is taken only on a flight-path file: anything else of that name, or a path that
+// names a folder, is refused before a status file is made or a result deleted.
+TEST_F(ComputeNoiseTest, APathThatNamesNoFlightPathFileIsRefused) {
+    const auto header = [](auto change) {
+        apx::engines::PthHeader h;
+        h.do_contours = 'N';
+        h.use_boundary_file = 'N';
+        change(h);
+        std::string bytes;
+        apx::engines::writeRecord(h, bytes);
+        return bytes;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> make;  // makes flight.pth in the case folder
+    };
+    const Row rows[] = {
+        {"a text file", [](const fs::path& f) { writeText(f, "Case Input Report\nCASE1\n"); }},
+        {"a table",
+         [](const fs::path& f) {
+             fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "grid_std.dbf", f);
+         }},
+        {"a header cut short",
+         [](const fs::path& f) { writeText(f, emptyFlightPaths().substr(1)); }},
+        {"a header with a negative count",
+         [&](const fs::path& f) { writeText(f, header([](auto& h) { h.numb_grid = -1; })); }},
+        {"a header counting records the file does not hold",
+         [&](const fs::path& f) { writeText(f, header([](auto& h) { h.numb_pop_pts = 1; })); }},
+        {"a header whose switches flight never writes",
+         [&](const fs::path& f) { writeText(f, header([](auto& h) { h.do_metrics[3] = 'Y'; })); }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"nothing", [](const fs::path&) {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        caseFolder = makeCase("study/CASE1");
+        control(caseFolder, "write grid new grid\nerror -30\n");
+        fs::remove(caseFolder / "flight.pth");
+        row.make(caseFolder / "flight.pth");
+        const std::map<std::string, std::string> before = filesBelow(caseFolder);
+        const HostRun r = run({casePath()});
+        EXPECT_EQ(r.results, std::vector<int>{1});
+        EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|Input error "});
+        EXPECT_EQ(filesBelow(caseFolder), before);  // no result gone, no status file
+    }
+
+    // A path without a separator names a folder, whatever flight paths it holds.
+    const fs::path whole = here / "COMPUTE" / "CASE2";
+    fs::create_directory(whole);
+    writeText(whole / "flight.pth", emptyFlightPaths());
+    control(whole, "write grid new grid\n");
+    const HostRun r = run({"CASE2"});
+    EXPECT_EQ(r.results, std::vector<int>{1});
+    EXPECT_EQ(namesIn(whole), (std::set<std::string>{"flight.pth", "stand_in.txt"}));
 }
 
 TEST_F(ComputeNoiseTest, EachCallEndsInTheFolderOfLoadTimeNotInTheOneItBeganIn) {

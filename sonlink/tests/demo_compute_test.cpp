@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sonlink/tests/test_support.h"
 
 namespace fs = std::filesystem;
+using apx::sonlink::testing::filesBelow;
 using apx::sonlink::testing::HostRun;
 using apx::sonlink::testing::isStatusLine;
 using apx::sonlink::testing::runHost;
@@ -109,4 +111,34 @@ TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
     EXPECT_EQ(status.substr(first, last - first), messages);
     EXPECT_TRUE(isStatusLine(status.substr(last, status.size() - last - 1), "64")) << status;
     EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
+}
+
+// Calls that name a scenario's own table, its report or a result table of the case are
+// refused, and no file of the study changes; the case's flight paths still compute.
+TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfTheStudy) {
+    const fs::path study = demoAfterFlight();
+    const fs::path scenario = study / "SCEN1";
+    const fs::path flightPaths = scenario / "CASE1" / "flight.pth";
+    ASSERT_EQ(runHost(here, {flightPaths.string()}).results, std::vector<int>{0});
+    // What a run leaves in the scenario's folder besides its parameters.
+    std::ofstream(scenario / "report.txt") << "Case Input Report\n";
+    for (const char* table : {"grid_std.dbf", "pop_nois.dbf"})
+        fs::copy_file(scenario / "CASE1" / table, scenario / (std::string("BASE_CASE1_") + table));
+    fs::copy_file(scenario / "CASE1" / "pop_nois.dbf", scenario / "pop_nois.dbf");
+    const auto before = filesBelow(study);
+    ASSERT_TRUE(before.count("SCEN1/scen_par.dbf") && before.count("SCEN1/CASE1/grid_std.dbf"));
+
+    for (const fs::path& named : {scenario / "scen_par.dbf", scenario / "report.txt",
+                                  scenario / "CASE1" / "grid_std.dbf"}) {
+        SCOPED_TRACE(named);
+        const HostRun r = runHost(here, {named.string()});
+        EXPECT_EQ(r.results, std::vector<int>{1});
+        EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|Input error "});
+        EXPECT_EQ(filesBelow(study), before);
+    }
+
+    fs::remove(scenario / "CASE1" / "grid_std.dbf");
+    const HostRun r = runHost(here, {flightPaths.string()});
+    EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
+    EXPECT_GT(recordCount(scenario / "CASE1" / "grid_std.dbf"), 0u);
 }

@@ -165,24 +165,30 @@ TEST(ResultFiles, CopyTakesTheResultsIntoTheCaseFolderAndReplacesOlderOnes) {
     const fs::path working = freshTestDir("sonlink", "COMPUTE");
     const fs::path caseFolder = caseWithInputs("case");
     writeText(caseFolder / "grid.txt", "input grid.txt");
-    for (const char* name : {"grid", "contour1", "Contour2", "x.dbf", "Y.DBF", "grid.txt", "a.dtx"})
+    const std::set<std::string> results = {"grid", "contour", "Contour_03", "grid_std.dbf",
+                                           "POP_NOIS.DBF"};
+    for (const std::string& name : results) writeText(working / name, "new " + name);
+    // Names the patterns match that are no result of a computation, a case input among them.
+    for (const char* name : {"grid.txt", "a.dtx", "contour1", "x.dbf", "Ops_Calc.dbf"})
         writeText(working / name, std::string("new ") + name);
-    fs::create_directory(working / "contour.d");
-    fs::create_symlink(working / "x.dbf", working / "link.dbf");
+    fs::create_directory(working / "contour_04");
+    fs::create_symlink(working / "grid_std.dbf", working / "loc_nois.dbf");
     writeText(caseFolder / "grid", "old grid");
-    writeText(caseFolder / "x.dbf", "old x.dbf");
-    fs::permissions(working / "x.dbf",
+    writeText(caseFolder / "grid_std.dbf", "old grid_std.dbf");
+    fs::permissions(working / "grid_std.dbf",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     CopyCaseResults(working.string(), caseFolder.string());
 
     std::set<std::string> expected = kCaseInputs;
-    expected.insert({"grid.txt", "grid", "contour1", "Contour2", "x.dbf", "Y.DBF"});
+    expected.insert("grid.txt");
+    expected.insert(results.begin(), results.end());
     EXPECT_EQ(namesIn(caseFolder), expected);
-    for (const char* name : {"grid", "contour1", "Contour2", "x.dbf", "Y.DBF"})
-        EXPECT_EQ(readFile(caseFolder / name), std::string("new ") + name) << name;
+    for (const std::string& name : results)
+        EXPECT_EQ(readFile(caseFolder / name), "new " + name) << name;
     EXPECT_EQ(readFile(caseFolder / "grid.txt"), "input grid.txt");
-    EXPECT_EQ(fs::status(caseFolder / "x.dbf").permissions() & fs::perms::all,
+    EXPECT_EQ(readFile(caseFolder / "Ops_Calc.dbf"), "input Ops_Calc.dbf");
+    EXPECT_EQ(fs::status(caseFolder / "grid_std.dbf").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     // The results stay in the working folder.
     EXPECT_EQ(readFile(working / "grid"), "new grid");
@@ -196,15 +202,16 @@ TEST(ResultFiles, ACopyThatFailsIsAFileErrorAndLeavesNoTemporaryFile) {
     };
     const Row rows[] = {
         {"the grid", "grid", false},
-        {"a contour", "contour1", true},
-        {"a table", "x.dbf", true},
+        {"a contour", "contour", true},
+        {"a table", "grid_std.dbf", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const fs::path working = freshTestDir("sonlink", "COMPUTE");
         const fs::path caseFolder = caseWithInputs("case");
-        for (const char* name : {"grid", "contour1", "x.dbf"}) writeText(working / name, "new");
-        writeText(caseFolder / "old.dbf", "an older result");
+        for (const char* name : {"grid", "contour", "grid_std.dbf"})
+            writeText(working / name, "new");
+        writeText(caseFolder / "pop_nois.dbf", "an older result");
         fs::create_directory(caseFolder / row.blocked);
         writeText(caseFolder / row.blocked / "inside", "kept");
 
@@ -217,7 +224,7 @@ TEST(ResultFiles, ACopyThatFailsIsAFileErrorAndLeavesNoTemporaryFile) {
         std::set<std::string> left = namesIn(caseFolder);
         EXPECT_EQ(readFile(caseFolder / row.blocked / "inside"), "kept");
         for (const std::string& name : left) EXPECT_NE(name[0], '.') << name;
-        EXPECT_EQ(left.count("old.dbf"), row.deletes ? 0u : 1u);
+        EXPECT_EQ(left.count("pop_nois.dbf"), row.deletes ? 0u : 1u);
         // A grid copied before the failure goes with the clean-up.
         if (row.deletes)
             EXPECT_EQ(left.count("grid"), 0u);
@@ -226,34 +233,47 @@ TEST(ResultFiles, ACopyThatFailsIsAFileErrorAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST(ResultFiles, DeleteSparesTheCaseInputsAndTouchesNoLinkOrFolder) {
+// Only what a computation writes goes, by its name: the files of its names in any letter
+// case, never a case input, a file of a name of the user's that a pattern matches too, a
+// link or a folder.
+TEST(ResultFiles, DeleteTakesOnlyTheComputationsResultsByName) {
     const fs::path caseFolder = caseWithInputs("case");
     const fs::path elsewhere = freshTestDir("sonlink", "elsewhere");
     writeText(elsewhere / "keep.dbf", "not the case's");
-    for (const char* name : {"a.dtx", "B.DTX", "grid", "GRID", "contour", "contour1",
-                             "grid_std.dbf", "x.DBF", "loc_nois.dbf"})
+    for (const char* name :
+         {"grid", "GRID", "contour", "Contour_01", "contour.mn", "contour.TA", "contour.mx",
+          "grid_std.dbf", "GRID_DTL_02.DBF", "grid_dtl.dbf", "pop_nois.dbf", "pop_nois_11.dbf",
+          "loc_nois_00.dbf", "loc_nois.dbf", "scr_nois.dbf", "grid_std_03.dbf"})
         writeText(caseFolder / name, "result");
-    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "link.dbf");
-    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "contour9");
-    fs::create_directory(caseFolder / "folder.dbf");
+    const std::set<std::string> users = {
+        "a.dtx",          "contour1",          "contours.dbf",   "x.DBF",
+        "scen_par.dbf",   "scen_ops_calc.dbf", "scen_log.dbf",   "BASE_CASE1_grid_std.dbf",
+        "pop_nois_1.dbf", "grid_std.dbf.dbf",  "scr_nois_01.dbf"};
+    for (const std::string& name : users) writeText(caseFolder / name, "the user's " + name);
+    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "pop_nois_05.dbf");
+    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "contour_09");
+    fs::create_directory(caseFolder / "grid_dtl_01.dbf");
 
     DeleteCaseResults(caseFolder.string());
 
     std::set<std::string> expected = kCaseInputs;
-    expected.insert({"link.dbf", "contour9", "folder.dbf"});
+    expected.insert(users.begin(), users.end());
+    expected.insert({"pop_nois_05.dbf", "contour_09", "grid_dtl_01.dbf"});
     EXPECT_EQ(namesIn(caseFolder), expected);
     EXPECT_EQ(readFile(elsewhere / "keep.dbf"), "not the case's");
     for (const std::string& input : kCaseInputs)
-        EXPECT_EQ(readFile(caseFolder / input), "input " + input);
+        EXPECT_EQ(readFile(caseFolder / input), inputBytes(input));
+    for (const std::string& name : users)
+        EXPECT_EQ(readFile(caseFolder / name), "the user's " + name);
 }
 
 TEST(ResultFiles, DeleteInAFolderThatIsNotThereDeletesNothing) {
     const fs::path current = fs::current_path();
     const fs::path folder = freshTestDir("sonlink", "here");
-    writeText(folder / "x.dbf", "result");
+    writeText(folder / "grid_std.dbf", "result");
     fs::current_path(folder);
     DeleteCaseResults((folder / "missing").string());
     DeleteCaseResults("");
     fs::current_path(current);
-    EXPECT_EQ(readFile(folder / "x.dbf"), "result");
+    EXPECT_EQ(readFile(folder / "grid_std.dbf"), "result");
 }

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engines/common/pth_records.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -28,6 +30,16 @@ inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// Every regular file below `folder` with its bytes.
+inline std::map<std::string, std::string> filesBelow(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                apx::testing::readFile(entry.path());
+    return files;
+}
+
 // What a case folder holds that no clean-up may delete: its input tables (some named in
 // capitals), its flight-path file and the stand-in's control file.
 inline const std::set<std::string> kCaseInputs = {
@@ -36,10 +48,25 @@ inline const std::set<std::string> kCaseInputs = {
     "helo_grp_pct.dbf", "Mil_Grp_Pct.DBF", "flight.pth",   "stand_in.txt",
 };
 
-// A fresh case folder `name` with its inputs, each holding "input " and its name.
+// The flight-path file of a case with nothing to compute: a header whose counts are all 0.
+inline std::string emptyFlightPaths() {
+    apx::engines::PthHeader header;
+    header.do_contours = 'N';
+    header.use_boundary_file = 'N';
+    std::string bytes;
+    apx::engines::writeRecord(header, bytes);
+    return bytes;
+}
+
+// What a case input holds: "input " and its name, or, for the flight-path file, flight paths.
+inline std::string inputBytes(const std::string& input) {
+    return input == "flight.pth" ? emptyFlightPaths() : "input " + input;
+}
+
+// A fresh case folder `name` with its inputs.
 inline std::filesystem::path caseWithInputs(const std::string& name) {
     const std::filesystem::path folder = apx::testing::freshTestDir("sonlink", name);
-    for (const std::string& input : kCaseInputs) writeText(folder / input, "input " + input);
+    for (const std::string& input : kCaseInputs) writeText(folder / input, inputBytes(input));
     return folder;
 }
 

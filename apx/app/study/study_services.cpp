@@ -14,6 +14,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
+#include "platform/base/folder_handle.h"
 
 namespace apx::app {
 
@@ -25,11 +26,16 @@ const StudyHeader* OpenStudyHeader() {
 
 unsigned AircraftListTemplate(int list) {
     switch (list) {
-    case kListCivil: return IDR_AIRPLANE_TEMPLATE;
-    case kListSubstitutions: return IDR_CIVIL_AIRPLANE_SUBSTITUTIONS;
-    case kListHelicopters: return IDR_HELO_TEMPLATE;
-    case kListMilitary: return IDR_MILITARY_AIRPLANE_DATA;
-    default: return 0;
+        case kListCivil:
+            return IDR_AIRPLANE_TEMPLATE;
+        case kListSubstitutions:
+            return IDR_CIVIL_AIRPLANE_SUBSTITUTIONS;
+        case kListHelicopters:
+            return IDR_HELO_TEMPLATE;
+        case kListMilitary:
+            return IDR_MILITARY_AIRPLANE_DATA;
+        default:
+            return 0;
     }
 }
 
@@ -119,10 +125,10 @@ CStaticDoc* FindSystemAircraftDoc(int list) {
 
 namespace {
 
-// Hands `visit` the first field of each record, without its trailing blanks, until it
-// answers false.
-void VisitFirstFields(const std::string& path, const std::function<bool(const std::string&)>& visit) {
-    std::FILE* file = std::fopen(core::ExistingFile(path).c_str(), "rb");
+// Hands `visit` the first field of each record of the open table `file` (named `path` in
+// messages), without its trailing blanks, until it answers false; closes the file.
+void VisitFirstFields(std::FILE* file, const std::string& path,
+                      const std::function<bool(const std::string&)>& visit) {
     if (file == nullptr) return;
     core::FileByteStream bytes(file);
     core::DbfStream stream(&bytes, path.c_str());
@@ -138,6 +144,20 @@ void VisitFirstFields(const std::string& path, const std::function<bool(const st
     std::fclose(file);
 }
 
+void VisitFirstFields(const std::string& path,
+                      const std::function<bool(const std::string&)>& visit) {
+    VisitFirstFields(std::fopen(core::ExistingFile(path).c_str(), "rb"), path, visit);
+}
+
+std::set<std::string> CollectFirstFields(std::FILE* file, const std::string& path) {
+    std::set<std::string> fields;
+    VisitFirstFields(file, path, [&](const std::string& first) {
+        fields.insert(first);
+        return true;
+    });
+    return fields;
+}
+
 }  // namespace
 
 bool TableHoldsFirstField(const std::string& path, const std::string& key) {
@@ -150,12 +170,14 @@ bool TableHoldsFirstField(const std::string& path, const std::string& key) {
 }
 
 std::set<std::string> TableFirstFields(const std::string& path) {
-    std::set<std::string> fields;
-    VisitFirstFields(path, [&](const std::string& first) {
-        fields.insert(first);
-        return true;
-    });
-    return fields;
+    return CollectFirstFields(std::fopen(core::ExistingFile(path).c_str(), "rb"), path);
+}
+
+std::set<std::string> TableFirstFields(const platform::FolderHandle& folder,
+                                       const std::string& name) {
+    const std::string found = folder.FindName(name).value_or(name);
+    platform::InputStatus status{};
+    return CollectFirstFields(folder.OpenFile(found, status), folder.PathOf(found).string());
 }
 
 }  // namespace apx::app

@@ -14,6 +14,9 @@ class StudyHeader;
 namespace apx::core {
 class CTDbfObj;
 }
+namespace apx::platform {
+class FolderHandle;
+}
 
 namespace apx::app {
 
@@ -52,5 +55,9 @@ bool TableHoldsFirstField(const std::string& path, const std::string& key);
 // The first fields of every record of the table file at `path`, without their trailing
 // blanks (none for a missing or unreadable table).
 std::set<std::string> TableFirstFields(const std::string& path);
+// The same of the table `name` of an open folder (found in any letter case), read through
+// the folder: a link in the table's place holds none.
+std::set<std::string> TableFirstFields(const platform::FolderHandle& folder,
+                                       const std::string& name);
 
 }  // namespace apx::app

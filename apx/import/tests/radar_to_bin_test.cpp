@@ -50,8 +50,23 @@ protected:
                                                  CPathName((dir / "OUT").c_str()), settings);
         return job;
     }
+    // A job over earlier files that stops at its second flight's error, its restore question
+    // answered `restore`: whether it ran.
+    bool StopAtAnError(int restore) {
+        WriteFile(dir / "OUT" / "_fp.bin", "old plans");
+        WriteFile(dir / "OUT" / "_tk.bin", "old points");
+        auto job =
+            Job("1,F1,B738,A,DFW,OKC,17L\n,1,1,2,3000\n2,F2,B738,T,DFW,OKC,17L\n,1,1,2,3000\n");
+        Answer(IDC_YES_TO_ALL);  // replace the earlier files
+        Answer(IDNO);            // do not go on checking
+        Answer(restore);
+        const bool ran = job->Run() != FALSE;
+        error = job->GetError();
+        return ran;
+    }
 
     fs::path dir;
+    UINT error = 0;
     apx::core::ApxMap savedMap;
     apx::import::RadarSettings settings;
     fwtest::Script script;
@@ -72,26 +87,28 @@ TEST_F(RadarToBinJob, ASuccessfulRunReplacesTheEarlierFiles) {
 }
 
 TEST_F(RadarToBinJob, StoppingAfterAnErrorPutsTheEarlierFilesBack) {
-    WriteFile(dir / "OUT" / "_fp.bin", "old plans");
-    WriteFile(dir / "OUT" / "_tk.bin", "old points");
-    auto job = Job("1,F1,B738,A,DFW,OKC,17L\n,1,1,2,3000\n2,F2,B738,T,DFW,OKC,17L\n,1,1,2,3000\n");
-    Answer(IDC_YES_TO_ALL);  // replace the earlier files
-    Answer(IDNO);            // do not go on checking
-    Answer(IDC_YES_TO_ALL);  // restore the originals
-
-    EXPECT_FALSE(job->Run());
+    EXPECT_FALSE(StopAtAnError(IDC_YES_TO_ALL));  // restore the originals
     ASSERT_GE(questions.size(), 2u);
     EXPECT_EQ(questions[1],
               "An error occurred processing the data\nNo output files will be created.  Do you "
               "want to continue "
               "checking the input data?");
-    EXPECT_EQ(job->GetError(), 2u);
+    EXPECT_EQ(error, 2u);
     EXPECT_EQ(readFile(dir / "OUT" / "_fp.bin"), "old plans");
     EXPECT_EQ(readFile(dir / "OUT" / "_tk.bin"), "old points");
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_NE(script.Messages()[0].text.find("Processing stopped at your request."),
               std::string::npos)
         << script.Messages()[0].text;
+}
+
+// Cancel at the first restore question: the job's files stay, and the earlier files stay
+// beside them as their backups, byte for byte.
+TEST_F(RadarToBinJob, CancellingTheRestoreKeepsTheEarlierFilesAsBackups) {
+    EXPECT_FALSE(StopAtAnError(IDCANCEL));  // restore nothing
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(readFile(dir / "OUT" / "_fp.bi1"), "old plans");
+    EXPECT_EQ(readFile(dir / "OUT" / "_tk.bi1"), "old points");
 }
 
 }  // namespace

@@ -65,23 +65,28 @@ protected:
     }
     fs::path Template() const { return dir_ / "template.dbf"; }
     apx::platform::FolderHandle Folder() const { return apx::platform::FolderHandle::Open(dir_); }
-    fs::path Case(const std::string& name, const std::vector<std::string>& records) const {
-        const fs::path path = dir_ / (name + ".dbf");
-        WriteFile(path, MakeTable(TableSpec{kLayout, records}));
-        return path;
+    // The table's name in the folder.
+    std::string Case(const std::string& name, const std::vector<std::string>& records) const {
+        WriteFile(dir_ / (name + ".dbf"), MakeTable(TableSpec{kLayout, records}));
+        return name + ".dbf";
     }
     fs::path dir_;
 };
 
 TEST_F(ScenarioSums, SameOperationsOfTwoCasesAddUpUnderTheFirstGroupAndCaseCountsApart) {
     CalcOpsSum sum;
-    ASSERT_EQ(sum.AddTable(Case("one", {Record("JETLG1", 'D', "09L", "T1", "FIRST", 1.5, 0.25),
-                                        Record("jetlg1", 'D', "09L", "T1", "", 1.0)})),
-              2);
     ASSERT_EQ(
-        sum.AddTable(Case("two", {Record("JETLG1", 'D', "09L", "T1", "SECOND", 2.5, 0.5, 1.0)})),
+        sum.AddTable(Folder(), Case("one", {Record("JETLG1", 'D', "09L", "T1", "FIRST", 1.5, 0.25),
+                                            Record("jetlg1", 'D', "09L", "T1", "", 1.0)})),
+        2);
+    ASSERT_EQ(
+        sum.AddTable(Folder(),
+                     Case("two", {Record("JETLG1", 'D', "09L", "T1", "SECOND", 2.5, 0.5, 1.0)})),
         1);
-    EXPECT_EQ(sum.AddTable(dir_ / "missing.dbf"), -1);
+    EXPECT_EQ(sum.AddTable(Folder(), "missing.dbf"), -1);
+    // A link in a table's place is not followed: the table it leads to adds nothing.
+    fs::create_symlink(dir_ / "two.dbf", dir_ / "linked.dbf");
+    EXPECT_EQ(sum.AddTable(Folder(), "linked.dbf"), -1);
 
     const fs::path out = dir_ / "scen_ops_calc.dbf";
     ASSERT_EQ(sum.WriteTable(Template(), Folder(), "scen_ops_calc.dbf"), "");
@@ -100,7 +105,7 @@ TEST_F(ScenarioSums, SameOperationsOfTwoCasesAddUpUnderTheFirstGroupAndCaseCount
 }
 
 TEST_F(ScenarioSums, ASumTooWideOrAMissingTemplateFailsAndKeepsTheOldTable) {
-    const fs::path out = Case("scen_ops_calc", {Record("OLD", 'A', "27", "A1", "", 1.0)});
+    const fs::path out = dir_ / Case("scen_ops_calc", {Record("OLD", 'A', "27", "A1", "", 1.0)});
     const std::vector<std::uint8_t> before = ReadFile(out);
 
     CalcOpsSum wide;

@@ -103,6 +103,18 @@ protected:
     apx::platform::FolderHandle Scen1() const {
         return apx::platform::FolderHandle::OpenBelow(study_, study_ / "SCEN1");
     }
+    // The cases' own folders as the run opens them for their tables.
+    std::vector<apx::platform::FolderHandle> CaseFolders(
+        const std::vector<std::string>& cases) const {
+        std::vector<apx::platform::FolderHandle> folders;
+        for (const std::string& c : cases)
+            folders.push_back(apx::platform::FolderHandle::OpenBelow(study_, study_ / c));
+        return folders;
+    }
+    bool Check(const std::vector<std::string>& cases) const {
+        return apx::operations::CheckScenarioOperations("SCEN1", cases, Scen1(),
+                                                        CaseFolders(cases));
+    }
     // CASE2 with CASE1's tables, counts doubled, in the case table and in SCEN1.
     void AddSecondCase() {
         fs::copy(Study("CASE1"), Study("CASE2"), fs::copy_options::recursive);
@@ -334,14 +346,14 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     Start();
     const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
 
-    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE3"}, Scen1()));
+    EXPECT_FALSE(Check({"CASE1", "CASE3"}));
     ASSERT_EQ(script.Messages().size(), 1u) << Messages();
     EXPECT_EQ(script.Messages()[0].text,
               "There are no operations defined for case \"CASE3\".  Each case must have operations "
               "defined.");
     EXPECT_FALSE(fs::exists(sum));
 
-    EXPECT_TRUE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}, Scen1()));
+    EXPECT_TRUE(Check({"CASE1", "CASE2"}));
     EXPECT_EQ(script.Messages().size(), 1u) << Messages();
     int rows = 0;
     const auto summed = CountsByKey(sum, &rows);
@@ -351,12 +363,20 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
 
     // A case without its table fails the check with the file named; the sums stay.
     const std::vector<std::uint8_t> before = apx::core::testing::ReadFile(sum);
-    fs::remove(Study("CASE2") / "ops_calc.dbf");
-    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}, Scen1()));
+    const fs::path outside = study_.parent_path() / "outside_ops_calc.dbf";
+    fs::rename(Study("CASE2") / "ops_calc.dbf", outside);
+    EXPECT_FALSE(Check({"CASE1", "CASE2"}));
     ASSERT_EQ(script.Messages().size(), 2u) << Messages();
     EXPECT_EQ(script.Messages()[1].text,
               apx::core::testing::Shown("Could not open file (" +
                                         (Study("CASE2") / "ops_calc.dbf").string() + ")"));
+    EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
+
+    // A link in its place to a table outside the study, the same: no row of it is summed.
+    fs::create_symlink(outside, Study("CASE2") / "ops_calc.dbf");
+    EXPECT_FALSE(Check({"CASE1", "CASE2"}));
+    ASSERT_EQ(script.Messages().size(), 3u) << Messages();
+    EXPECT_EQ(script.Messages()[2].text, script.Messages()[1].text);
     EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
 }
 

@@ -27,6 +27,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
@@ -1113,6 +1114,78 @@ TEST_F(RunStart, FoldersSwappedForLinksAsFlightWritesLeadNoFileOutsideTheStudy) 
                 script, c.folder, outside, before,
                 c.folder.string() + (writing ? " as flight writes" : " before flight"));
         }
+}
+
+// The case's calculated operations swapped for a link to a table outside the study as flight
+// ends: the operations check reads the table through the case's folder as the run opened it,
+// so the link is refused, no row of the outside table reaches the scenario's sums and the
+// scenario gets no run date.
+TEST_F(RunStart, ACasesOperationsSwappedForALinkAsFlightEndsAddNoOutsideRowToTheSums) {
+    const fs::path hook = app.Home().root / "flight_hook.sh";
+    SetUpProgramFolder(nullptr, (". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    const fs::path outside = app.Home().root / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(bin / "sys_dbf" / "ops_calc.dbf", outside / "ops_calc.dbf");
+    ASSERT_EQ(apx::run::testing::DbfTool("append", outside / "ops_calc.dbf",
+                                         "OUTSIDE D STANDARD 1 09 T1 0 OUT 7.0 0.0 0.0"),
+              0);
+    const auto before = BytesBelow(outside);
+    const fs::path table = study / "CASE1" / "ops_calc.dbf";
+    std::ofstream(hook) << "'" << (bin / "flight.real").string() << "' \"$@\"\ncode=$?\n"
+                        << "mv '" << table.string() << "' '" << table.string()
+                        << ".moved' && ln -s '" << (outside / "ops_calc.dbf").string() << "' '"
+                        << table.string() << "'\nexit $code\n";
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+
+    ASSERT_TRUE(Run({"SCEN1"}));
+    ASSERT_TRUE(fs::is_symlink(table));
+    for (const std::string& row : Dump(study / "SCEN1" / "scen_ops_calc.dbf"))
+        EXPECT_EQ(row.find("OUTSIDE"), std::string::npos) << row;
+    EXPECT_EQ(BytesBelow(outside), before);
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].text,
+              apx::core::testing::Shown("Could not open file (" + table.string() + ")"));
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: the operations of scenario \"SCEN1\" did not pass their check.\n"
+              "Not computed: SCEN1.");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 1u) << "compute never starts";
+}
+
+// The scenario folder, or its case's folder, swapped for a link after the run checked them and
+// before compute starts: compute refuses the folder, and the scenario fails with a message
+// that names the link and the scenario, before compute's own.
+TEST_F(RunStart, AFolderSwappedForALinkBeforeComputeStartsFailsTheScenarioNamingIt) {
+    const fs::path hook = app.Home().root / "compute_hook.sh";
+    SetUpProgramFolder((". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    const fs::path outside = OutsideFolder({"flight.pth", "grid_std.dbf", "pop_nois.dbf"});
+    const auto before = BytesBelow(outside);
+    fwtest::Script script;
+    const struct {
+        fs::path folder, target;
+    } folders[] = {{study / "SCEN1", outside}, {study / "SCEN1" / "CASE1", outside / "CASE1"}};
+    for (const auto& c : folders) {
+        std::ofstream(hook) << SwapHook(c.folder, c.target);
+        script.OnDialog([](CDialog&) {});  // the wait for compute
+        const size_t shown = script.Messages().size();
+        ExpectNothingOutside(script, c.folder, outside, before, c.folder.string());
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(
+            std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                     texts.end()),
+            (std::vector<std::string>{
+                "ERROR|" + apx::core::testing::Shown("'" + c.folder.string() +
+                                                     "' is a link, not a folder of the study: "
+                                                     "nothing of Scenario 'SCEN1' is computed, "
+                                                     "merged or cleaned through it."),
+                "APX 7.0|Error in compute.\n"}));
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    }
 }
 
 // The case folder and the scenario folder of a fixed-grid scenario each swapped for a link
