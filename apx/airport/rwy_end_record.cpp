@@ -1,7 +1,5 @@
 #include "apx/airport/rwy_end_record.h"
 
-#include <cstdlib>
-
 #include "apx/airport/layout_values.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/lat_long_fields.h"
@@ -92,11 +90,8 @@ int CTRwyEnd::Validate(bool bKey, int* pField) {
 void CTRwyEnd::Write(core::DbfStream* stream) {
     TFieldRecord::Write(stream);
     if (!core::HasLatLongFields(*stream, 2)) return;
-    // A metric study's record holds kilometres; the map places nautical miles.
-    const bool metric = IsMetric();
     CString lat, lon;
-    core::StudyLatLongTexts(core::RealFormat36.ConvertValue(std::atof(x), metric, false),
-                            core::RealFormat36.ConvertValue(std::atof(y), metric, false), lat, lon);
+    core::RecordLatLongTexts(x, y, IsMetric(), lat, lon);
     stream->SetFieldString(2, lat);
     stream->SetFieldString(3, lon);
 }

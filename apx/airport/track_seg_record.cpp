@@ -1,7 +1,6 @@
 #include "apx/airport/track_seg_record.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "apx/airport/layout_values.h"
 #include "apx/airport/rwy_end_record.h"
@@ -215,7 +214,7 @@ void CTTrackSeg::Write(core::DbfStream* stream) {
     const int type = TypeIndex();
     if (first > CoordinateFormat().GetWidth() && type == kPoint) {
         CString lat, lon;
-        core::StudyLatLongTexts(std::atof(param1), std::atof(param2), lat, lon);
+        core::RecordLatLongTexts(param1, param2, IsMetric(), lat, lon);
         stream->SetFieldString(7, lat);
         stream->SetFieldString(8, lon);
         return;

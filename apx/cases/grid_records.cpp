@@ -184,7 +184,7 @@ void CTGrid::Write(core::DbfStream* stream) {
     for (const LetterField& f : kLetterFields) stream->SetFieldChar(f.field, this->*f.letter);
     if (core::HasLatLongFields(*stream, kGridX)) {
         CString lat, lon;
-        core::StudyLatLongTexts(ToNumber(x), ToNumber(y), lat, lon);
+        core::RecordLatLongTexts(x, y, IsMetric(), lat, lon);
         stream->SetFieldString(kGridX, lat);
         stream->SetFieldString(kGridY, lon);
     }

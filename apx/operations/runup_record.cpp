@@ -1,7 +1,5 @@
 #include "apx/operations/runup_record.h"
 
-#include <cstdlib>
-
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/tables/record_messages.h"
@@ -179,7 +177,7 @@ void CTRunUpOp::Write(core::DbfStream* stream) {
     WriteFields(stream);
     if (!core::HasLatLongFields(*stream, kXField)) return;
     CString lat, lon;
-    core::StudyLatLongTexts(std::atof(x), std::atof(y), lat, lon);
+    core::RecordLatLongTexts(x, y, IsMetric(), lat, lon);
     stream->SetFieldString(kXField, lat);
     stream->SetFieldString(kXField + 1, lon);
 }

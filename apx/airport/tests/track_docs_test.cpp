@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <sstream>
+#include <utility>
 
 #include "apx/airport/layout_values.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
 
@@ -246,6 +248,52 @@ TEST_F(TrackDocs, AnExportWithLatitudesAndLongitudesWidensOnlyTheExport) {
     EXPECT_EQ(segments->GetTableStream().GetFieldWidth(7), 9) << "the study's table keeps its layout";
     EXPECT_EQ(segments->GetTableStream().GetFieldWidth(8), 9);
 }
+
+// A metric study holds its points tracks in kilometres; exported with latitudes and
+// longitudes their points stand where an English study puts them.
+class TrackLatLongExport : public TrackDocs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TrackLatLongExport, PlacesThePointsInEitherUnitSystem) {
+    StartStudy(false, GetParam());
+    CTrackSegDoc* segments = Segments();
+    ASSERT_NE(segments, nullptr);
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    const fs::path exported = Study("segs_ll.dbf");
+    const BOOL done = segments->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr);
+    apx::core::StudyMap() = apx::core::ApxMap();
+    ASSERT_TRUE(done);
+    const auto bytes = apx::core::testing::ReadFile(exported);
+    ASSERT_GT(bytes.size(), 12u);
+    const std::size_t header = bytes[8] | bytes[9] << 8, size = bytes[10] | bytes[11] << 8;
+    ASSERT_EQ(size, 44u);  // 41, with PARAM1 and PARAM2 widened to 10 and 11
+    // The points of the demo's track 09 A AP, in nautical miles.
+    const std::pair<double, double> points[] = {{-12.0, 8.0},  {-10.0, 5.0}, {-8.5, 2.5},
+                                                {-7.0, 1.0},   {-5.5, 0.2},  {-4.0, 0.0},
+                                                {-0.7406, 0.0}};
+    // On the equator a nautical mile north is 1852 m over the meridian radius
+    // 6335439.327 m, one east 1852 m over the equatorial radius 6378137 m.
+    const double degrees = 180.0 / 3.141592653589793;
+    int found = 0;
+    for (std::size_t at = header; at + size <= bytes.size(); at += size) {
+        const std::string row(bytes.begin() + static_cast<long>(at),
+                              bytes.begin() + static_cast<long>(at + size));
+        if (row[22] != 'P') continue;
+        ASSERT_EQ(row.substr(1, 18), "09      AAP      0");
+        const int number = std::stoi(row.substr(19, 3));
+        ASSERT_TRUE(number >= 1 && number <= 7) << row;
+        const auto [x, y] = points[number - 1];
+        EXPECT_NEAR(std::stod(row.substr(23, 10)), y * 1852.0 / 6335439.327 * degrees, 2e-6) << row;
+        EXPECT_NEAR(std::stod(row.substr(33, 11)), 10.0 + x * 1852.0 / 6378137.0 * degrees, 2e-6)
+            << row;
+        ++found;
+    }
+    EXPECT_EQ(found, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TrackLatLongExport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Metric" : "English";
+                         });
 
 Strings SortedRows(const fs::path& table) {
     std::istringstream dump(RunProgram("dbftool", {"dump", QString::fromStdString(table.string())}));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/study/study_header.h"
 #include "apx/cases/grid_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
@@ -335,6 +336,54 @@ TEST_F(GridDocs, AnExportWithLatitudesWritesTheOriginAsLatitudeAndLongitude) {
     EXPECT_STREQ(heading, "  X-COORD");
     apx::core::StudyMap() = apx::core::ApxMap();
 }
+
+// A metric study holds its grids in kilometres; exported with latitudes and longitudes they
+// stand where an English study puts them.
+class GridLatLongExport : public GridDocs, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GridLatLongExport, PlacesTheOriginsInEitherUnitSystem) {
+    const fs::path study = app_.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    if (GetParam()) {
+        ASSERT_TRUE(
+            apptest::EditStudyHeader(study / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+    }
+    ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
+    CGridDoc* grids =
+        dynamic_cast<CGridDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(
+            (study / "SCEN1" / "grid.dbf").string()));
+    ASSERT_NE(grids, nullptr);
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    const fs::path exported = study / "grid_ll.dbf";
+    const BOOL done = grids->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr);
+    apx::core::StudyMap() = apx::core::ApxMap();
+    ASSERT_TRUE(done);
+    const auto bytes = dbf::ReadFile(exported);
+    const std::size_t recordSize = 73 - 18 + 21;
+    ASSERT_EQ(bytes.size(), 513u + 4 * recordSize + 1);
+    const auto number = [&bytes](std::size_t at, std::size_t n) {
+        return std::stod(std::string(bytes.begin() + static_cast<long>(at),
+                                     bytes.begin() + static_cast<long>(at + n)));
+    };
+    // On the equator a nautical mile north is 1852 m over the meridian radius
+    // 6335439.327 m, one east 1852 m over the equatorial radius 6378137 m.
+    const double degrees = 180.0 / 3.141592653589793;
+    const struct {
+        std::size_t row;
+        double xNmi, yNmi;
+    } rows[] = {{0, -8.0, -8.0}, {3, -3.0, -3.0}};  // CONTOUR and STD1 in key order
+    for (const auto& r : rows) {
+        const std::size_t at = 513 + r.row * recordSize;
+        EXPECT_NEAR(number(at + 10, 10), r.yNmi * 1852.0 / 6335439.327 * degrees, 2e-6) << r.row;
+        EXPECT_NEAR(number(at + 20, 11), 10.0 + r.xNmi * 1852.0 / 6378137.0 * degrees, 2e-6)
+            << r.row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GridLatLongExport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Metric" : "English";
+                         });
 
 }  // namespace
 }  // namespace casestest

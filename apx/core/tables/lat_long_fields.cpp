@@ -1,7 +1,10 @@
 #include "apx/core/tables/lat_long_fields.h"
 
+#include <cstdlib>
+
 #include "apx/core/values/apx_map.h"
 #include "apx/core/values/format_table.h"
+#include "apx/core/values/units.h"
 
 namespace apx::core {
 
@@ -40,6 +43,13 @@ void StudyLatLongTexts(double xNmi, double yNmi, CString& lat, CString& lon) {
     }
     LatitudeFormat.Format(lat, latDeg, false);
     LongitudeFormat.Format(lon, lonDeg, false);
+}
+
+void RecordLatLongTexts(const CString& x, const CString& y, bool metric, CString& lat,
+                        CString& lon) {
+    const int from = metric ? kUnitKm : kUnitNmi;
+    StudyLatLongTexts(ConvertUnits(std::atof(x.GetString()), from, kUnitNmi),
+                      ConvertUnits(std::atof(y.GetString()), from, kUnitNmi), lat, lon);
 }
 
 }  // namespace apx::core

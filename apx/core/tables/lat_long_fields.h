@@ -36,5 +36,9 @@ private:
 // A point of the study (nautical miles east and north of its origin) as latitude and
 // longitude texts in decimal degrees; a point the study map cannot place gives its origin.
 void StudyLatLongTexts(double xNmi, double yNmi, CString& lat, CString& lon);
+// The same for a record's X and Y texts, which hold kilometres when the record is metric
+// (a table export writes its records in the study's units).
+void RecordLatLongTexts(const CString& x, const CString& y, bool metric, CString& lat,
+                        CString& lon);
 
 }  // namespace apx::core

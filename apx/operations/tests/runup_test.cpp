@@ -12,7 +12,10 @@
 #include "apx/aircraft/mil_acft_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/study/study_header.h"
+#include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/values/apx_map.h"
 #include "apx/operations/runup_doc.h"
 #include "apx/operations/runup_form.h"
 #include "apx/operations/runup_record.h"
@@ -462,6 +465,47 @@ TEST_F(Runups, TheListingUsesFixedHeadingsAndExportsLatitudes) {
     EXPECT_TRUE(doc->GetColumnHeading(heading, 3, apx::app::kLayoutFixed));
     EXPECT_EQ(heading, "  X-COORD");
 }
+
+// A metric study holds its run-ups in kilometres; exported with latitudes and longitudes
+// they stand where an English study puts them.
+class RunupLatLongExport : public Runups, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RunupLatLongExport, PlacesTheRunUpInEitherUnitSystem) {
+    CopyStudy();
+    if (GetParam()) {
+        ASSERT_TRUE(
+            apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+    }
+    Start();
+    CRunupDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    const fs::path out = study_ / "runups_ll.dbf";
+    const BOOL done = doc->ExportToFile(out.string().c_str(), 0x80, FALSE, nullptr);
+    apx::core::StudyMap() = apx::core::ApxMap();
+    ASSERT_TRUE(done) << Messages();
+    const auto bytes = apx::core::testing::ReadFile(out);
+    ASSERT_GT(bytes.size(), 12u);
+    const std::size_t header = bytes[8] | bytes[9] << 8;
+    ASSERT_EQ(bytes[10] | bytes[11] << 8, 96);  // 93, with X and Y widened to 10 and 11
+    ASSERT_GE(bytes.size(), header + 96);
+    const auto text = [&bytes, header](std::size_t at, std::size_t n) {
+        return std::string(bytes.begin() + static_cast<long>(header + at),
+                           bytes.begin() + static_cast<long>(header + at + n));
+    };
+    ASSERT_EQ(text(1, 20), "JETLG1      PAD1    ");
+    // The demo's run-up stands 0.3 nmi east and 0.15 nmi north of the origin; on the
+    // equator a nautical mile north is 1852 m over the meridian radius 6335439.327 m, one
+    // east 1852 m over the equatorial radius 6378137 m.
+    const double degrees = 180.0 / 3.141592653589793;
+    EXPECT_NEAR(std::stod(text(21, 10)), 0.15 * 1852.0 / 6335439.327 * degrees, 2e-6);
+    EXPECT_NEAR(std::stod(text(31, 11)), 10.0 + 0.3 * 1852.0 / 6378137.0 * degrees, 2e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RunupLatLongExport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Metric" : "English";
+                         });
 
 TEST_F(Runups, MilitaryRunUpsNameTheThrustTypeOfTheMilitaryNoiseIdentifier) {
     CopyStudy();
