@@ -324,6 +324,24 @@ TEST_P(TrackBridgeInUnits, ModifyingATrackMakesItsSubTracksAnew) {
         (Strings{"27|D|PD|0|50.00|P|0.0", "27|D|PD|1|25.00|P|225.0", "27|D|PD|2|25.00|P|0.0"}));
 }
 
+// Far from the origin a kilometre text rounds to other nautical miles: a track added and then
+// rewritten unchanged keeps its points to the last digit.
+TEST_P(TrackBridgeInUnits, ATrackRewrittenUnchangedKeepsItsPoints) {
+    AddTrack("09", 'A', "FAR", '0', "100", {{"-199.9694", "176.5160"}, {"-0.7406", "0.0"}});
+    RunwayList runways;
+    TrackList list;
+    host->FillLists(&view, runways, list);
+    CInTrack* far = FindTrack(list, "FAR");
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(far->GetLegCount(), 2);
+    EXPECT_FLOAT_EQ(far->GetPoint(0)->m_x, -199.9694f);
+    EXPECT_FLOAT_EQ(far->GetPoint(0)->m_y, -176.5160f);
+    ASSERT_EQ(host->RewriteTrack(&view, *far), 1) << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(TableRows("trk_segs.dbf", "|FAR|"),
+              (Strings{"09|A|FAR|0|1|P|-199.9694|176.5160", "09|A|FAR|0|2|P|-0.7406|0.0000"}));
+}
+
 TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     const std::string trackBytes = FileBytes("track.dbf"), segmentBytes = FileBytes("trk_segs.dbf");
