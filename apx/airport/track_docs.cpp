@@ -66,6 +66,11 @@ CString AnySubTrack(const CStaticDoc::CTDbfObj* record) {
     return pattern;
 }
 
+// The view other tables are asked for: none for the track editor, which takes every value as
+// stored (nautical miles and feet) whatever the study's units; those tables would answer a
+// metric study's editor in kilometres and metres.
+CView* AskedView(CView* view) { return CTrackDoc::IsTrackEditorView(view) ? nullptr : view; }
+
 template <class Form>
 Form* FormOf(const CDocument* doc) {
     if (doc == nullptr) return nullptr;
@@ -305,7 +310,7 @@ int CTrackDoc::GetTrackSegments(CView* view, TextRecords& out, const CTTrack& tr
     if (segments == nullptr) return 0;
     const CString pattern =
         IndexKeyOf(&static_cast<const CTTrackSeg&>(CTrackSegDoc::TrackBound(track)));
-    segments->GetRecords(view, out, pattern);
+    segments->GetRecords(AskedView(view), out, pattern);
     return static_cast<int>(out.size());
 }
 
@@ -354,7 +359,7 @@ int CTrackDoc::GetGraphRecords(CView* view, TextRecords& out, int kind, const ch
         }
     }
     if (doc == nullptr) return 0;
-    doc->GetRecords(view, out, partialKey);
+    doc->GetRecords(AskedView(view), out, partialKey);
     return static_cast<int>(out.size());
 }
 
@@ -362,7 +367,7 @@ int CTrackDoc::GetRunwayEnds(CView* view, TextRecords& out, const CTDbfObj& runw
     out.clear();
     CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
     if (ends == nullptr) return 0;
-    CView* asked = IsTrackEditorView(view) ? nullptr : view;
+    CView* asked = AskedView(view);
     const auto& pair = static_cast<const apx::airport::CTRunway&>(runway);
     std::vector<CString> ids{pair.FirstEnd()};
     if (!pair.IsHelipad()) ids.push_back(pair.secondEnd);

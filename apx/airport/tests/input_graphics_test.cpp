@@ -72,7 +72,7 @@ protected:
     }
     // The study started on its own runway tables, then the window opened.
     CTrackView* StartAndOpenWindow() {
-        StartStudy(false);
+        StartStudy(false, metric_);
         return OpenWindow();
     }
     // Tracks > Input Graphics, its posted requests run: the view, or null.
@@ -144,6 +144,36 @@ protected:
 
     std::pair<std::string, std::string> kept_;  // the track and segment tables
 };
+
+// The window draws, shows and writes the same in a study kept in feet and one kept in metres:
+// the editor works on the values as the tables hold them.
+using InputGraphicsInUnits = InStudyUnits<InputGraphics>;
+INSTANTIATE_TEST_SUITE_P(Units, InputGraphicsInUnits, ::testing::Bool(), UnitsName);
+
+// The records of a dBase file as they lie in it, each with its deletion mark.
+Strings RawRecords(const std::string& file) {
+    const auto word = [&](std::size_t at, int bytes) {
+        std::size_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(file.at(at + static_cast<std::size_t>(i)));
+        return v;
+    };
+    const std::size_t count = word(4, 4), header = word(8, 2), size = word(10, 2);
+    Strings records;
+    for (std::size_t i = 0; i < count && header + (i + 1) * size <= file.size(); ++i)
+        records.push_back(file.substr(header + i * size, size));
+    return records;
+}
+
+// The segment records of AP's backbone in trk_segs.dbf (RWY 8, OP 1, TRACK 8, SUB 1, SEG 3,
+// TYPE 1, PARAM1 9, PARAM2 9 after the deletion mark).
+constexpr std::size_t kSegmentNumberAt = 19;
+Strings APBackbone(const std::string& file) {
+    Strings out;
+    for (const std::string& record : RawRecords(file))
+        if (record.compare(1, 18, "09      AAP      0") == 0) out.push_back(record);
+    return out;
+}
 
 TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     CTrackView* view = StartAndOpenWindow();
@@ -449,7 +479,7 @@ TEST_F(InputGraphics, DeletingATrackAddsNoTableToTheStudy) {
     EXPECT_TRUE(TableRows("track.dbf", "|R1|").empty());
 }
 
-TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
+TEST_P(InputGraphicsInUnits, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
     CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     const auto [end09, far] = DrawR1From09(*view);
@@ -481,7 +511,7 @@ TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
     EXPECT_EQ(TableRows("trk_segs.dbf", "|R1|").size(), 2u);
 }
 
-TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
+TEST_P(InputGraphicsInUnits, DisperseTrackStoresWhatItsDialogConfirms) {
     CTrackView* view = StartAndOpenWindow();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(KeepTables(true));
@@ -497,6 +527,10 @@ TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
     ASSERT_TRUE(fwtest::SendCommand(33000));
     ASSERT_TRUE(fwtest::SendCommand(33011));
     script.OnDialog([](CDialog& dlg) {
+        // A first dispersal: half a nautical mile at AP's first point.
+        CString halfWidth;
+        dlg.GetDlgItemText(2051, halfWidth);
+        EXPECT_DOUBLE_EQ(std::atof(halfWidth), 0.5) << halfWidth;
         fwtest::Select(&dlg, 2050, "3");
         fwtest::Click(&dlg, IDOK);
     });
@@ -517,6 +551,106 @@ TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
     EXPECT_NEAR(offset(0), 0.5, 1e-3);
     EXPECT_NEAR(offset(6), 0.0002, 1.5e-4);
     EXPECT_EQ(TableRows("trk_segs.dbf", "09|A|AP|2|").size(), 7u);
+}
+
+// The status panes and the Input Track Point dialog convert to the unit the window shows, and
+// only they: a point typed in kilometres is stored in nautical miles.
+TEST_P(InputGraphicsInUnits, ThePanesAndThePointDialogShowTheWindowsUnit) {
+    CTrackView* view = StartAndOpenWindow();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(fwtest::SendCommand(33012));
+    fwtest::MouseMove(*view, ClientOf(*view, {-10, -5}));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33021), "nmi");
+    // A pixel is 0.15 nmi across.
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33019)), -10, 0.2);
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33020)), 5, 0.2);
+    ASSERT_TRUE(fwtest::SendCommand(33013));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33021), "km");
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33019)), -18.52, 0.3);
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33020)), 9.26, 0.3);
+
+    // Move Points: AP's second point, (-10, 5), taken and put at a point typed in kilometres,
+    // (-20.372, 11.112) = (-11, 6) nmi.
+    ASSERT_TRUE(fwtest::SendCommand(32999));
+    ClickAt(*view, kOnAP);
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    ClickAt(*view, {-10, -5});
+    ASSERT_TRUE(view->IsDragging());
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 311U);
+        CString unit, x, y;
+        dlg.GetDlgItemText(2013, unit);
+        dlg.GetDlgItemText(2009, x);
+        dlg.GetDlgItemText(2010, y);
+        EXPECT_STREQ(unit, "km");
+        EXPECT_NEAR(std::atof(x), -11 * 1.852, 0.3) << x;
+        EXPECT_NEAR(std::atof(y), 6 * 1.852, 0.3) << y;
+        dlg.SetDlgItemText(2009, "-20.3720");
+        dlg.SetDlgItemText(2010, "11.1120");
+        fwtest::Click(&dlg, IDOK);
+    });
+    // The dialog opens at the pointer's last place.
+    fwtest::MouseMove(*view, ClientOf(*view, {-11, -6}));
+    fwtest::MousePress(*view, ClientOf(*view, {-11, -6}), Qt::RightButton);
+    fwtest::MouseRelease(*view, ClientOf(*view, {-11, -6}), Qt::RightButton);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const Strings ap = TableRows("trk_segs.dbf", "|AP|");
+    ASSERT_EQ(ap.size(), 7u);
+    EXPECT_EQ(ap[0], "09|A|AP|0|1|P|-12.0000|8.0000");
+    EXPECT_EQ(ap[1], "09|A|AP|0|2|P|-11.0000|6.0000");
+    EXPECT_EQ(ap[2], "09|A|AP|0|3|P|-8.5000|2.5000");
+}
+
+// A study kept in metres: the window draws what the same study kept in feet draws, pixel for
+// pixel, and a point deleted there leaves the other points of the track as they lay in the
+// table.
+TEST_F(InputGraphics, AStudyInMetresIsDrawnAndEditedAsTheStudyInFeet) {
+    CTrackView* view = StartAndOpenWindow();
+    ASSERT_NE(view, nullptr);
+    const QImage inFeet = view->RenderToImage();
+    const QPoint onAP = ClientOf(*view, kOnAP);
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(app.App().CloseStudy());
+    KeepStudyInMetres();
+    ASSERT_TRUE(app.App().OpenStudy(Study("study.apx").string()));
+    view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    const QImage inMetres = view->RenderToImage();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_metres").isEmpty());
+    ASSERT_EQ(ClientOf(*view, kOnAP), onAP) << "the same world window";
+    ASSERT_EQ(inMetres.size(), inFeet.size());
+    const QColor ap = graph::GetPaletteColor(view->GetOptions().GetColorIndex(kItemAppPointsTrack));
+    int apPixels = 0, different = 0;
+    for (int y = 0; y < inFeet.height(); ++y)
+        for (int x = 0; x < inFeet.width(); ++x) {
+            if (inFeet.pixel(x, y) != inMetres.pixel(x, y)) ++different;
+            if (QColor(inFeet.pixel(x, y)) == ap) ++apPixels;
+        }
+    EXPECT_GT(apPixels, 0);
+    EXPECT_GT(Ink(*view, inMetres, kOnAP, kItemAppPointsTrack), 0) << "AP through (-10, 5)";
+    EXPECT_EQ(different, 0) << "pixels drawn otherwise than in feet";
+
+    // Delete Points: AP's second point goes; the others keep their bytes, renumbered.
+    const Strings before = APBackbone(FileBytes("trk_segs.dbf"));
+    ASSERT_EQ(before.size(), 7u);
+    ASSERT_TRUE(fwtest::SendCommand(32998));
+    ClickAt(*view, kOnAP);
+    script.Answer(IDYES);
+    ClickAt(*view, {-10, -5});
+    EXPECT_EQ(script.Texts(), Strings{"Delete Point|Delete the picked point?"});
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    Strings expected;
+    for (std::size_t i : {0, 2, 3, 4, 5, 6}) {
+        std::string record = before[i];
+        char number[4];
+        std::snprintf(number, sizeof number, "%3zu", expected.size() + 1);
+        record.replace(kSegmentNumberAt, 3, number);
+        expected.push_back(record);
+    }
+    EXPECT_EQ(APBackbone(FileBytes("trk_segs.dbf")), expected);
 }
 
 TEST_F(InputGraphics, AddTrackRefusalsLeaveTheTablesAsTheyWere) {

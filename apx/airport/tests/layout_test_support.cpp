@@ -96,15 +96,17 @@ void LayoutStudy::SetStudyOrigin(double latDegrees, double lonDegrees) {
     }));
 }
 
+void LayoutStudy::KeepStudyInMetres() {
+    ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& header) {
+        header.units = 1;
+        header.elevation = 457.2f;  // 1500 ft
+    }));
+}
+
 void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
     if (study_.empty()) study_ = app.CopyDemo();
     ASSERT_FALSE(study_.empty());
-    if (metric) {
-        ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& header) {
-            header.units = 1;
-            header.elevation = 457.2f;  // 1500 ft
-        }));
-    }
+    if (metric) KeepStudyInMetres();
     if (emptyLayout) {
         fs::remove(study_ / "runway.dbf");
         fs::remove(study_ / "rwy_end.dbf");

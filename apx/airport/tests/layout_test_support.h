@@ -45,6 +45,8 @@ protected:
     // Starts on the demo copy; without the demo's runways when `emptyLayout`; in metres
     // (the tables stay in feet) when `metric`.
     void StartStudy(bool emptyLayout, bool metric = false);
+    // The header of the demo copy, not open, turned to metres (the tables stay in feet).
+    void KeepStudyInMetres();
     // A program folder of the build's programs and data whose usr_data is the test's own,
     // used by the next start; its usr_data folder.
     std::filesystem::path UseOwnProgramFolder();
@@ -136,6 +138,18 @@ protected:
     fwtest::Script script;  // before the application: it answers every box and dialog
     apptest::AppDriver app;
     std::filesystem::path study_;
+    bool metric_ = false;  // for fixtures run in both units: the study kept in metres
 };
+
+// A fixture run on a study kept in feet and on one kept in metres (its tables in feet and
+// nautical miles either way); the cases are named by `UnitsName`.
+template <class Fixture>
+class InStudyUnits : public Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+    InStudyUnits() { this->metric_ = this->GetParam(); }
+};
+inline std::string UnitsName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Metres" : "Feet";
+}
 
 }  // namespace airporttest

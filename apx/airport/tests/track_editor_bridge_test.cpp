@@ -1,24 +1,24 @@
 // The track editor's exchange on a copy of the demo study with a few tracks added: the
 // lists a track view gets, tracks written back with their sub-tracks, deleted, modified
 // and refused, the saved tables read again and by the flight engine, and the folders.
+#include "apx/airport/track_editor_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "apx/airport/layout_values.h"
-#include "apx/airport/track_editor_bridge.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
-#include "platform/qt/listbox.h"
 #include "layout_test_support.h"
+#include "platform/qt/listbox.h"
 
 namespace airporttest {
 namespace {
@@ -58,7 +58,7 @@ std::unique_ptr<CInTrack> PointsTrack(const char* runway, int item, const char* 
 class TrackBridge : public LayoutStudy {
 protected:
     void SetUp() override {
-        StartStudy(false);
+        StartStudy(false, metric_);
         tracks = Tracks();
         ASSERT_NE(tracks, nullptr);
         ASSERT_NE(Segments(), nullptr);
@@ -72,13 +72,15 @@ protected:
 
     // A track record with its points segments (x, y north-up).
     void AddTrack(const CString& runway, char op, const char* id, char sub, const char* percent,
-                  const std::vector<std::pair<const char*, const char*>>& points) {
+                  const std::vector<std::pair<const char*, const char*>>& points,
+                  const char* delta = "0.0") {
         CTTrack track(apx::core::kRecordUserData | apx::core::kRecordNew, true);
         track.runway = runway;
         track.operation = op;
         track.SetTrackId(id);
         track.subTrack = sub;
         track.percent = percent;
+        track.delta = delta;
         track.trackType = apx::airport::PointsLetter();
         track.Normalize(true);
         ASSERT_EQ(tracks->AddRecord(nullptr, &track, TRUE, FALSE), 0u);
@@ -99,15 +101,17 @@ protected:
         }
         ASSERT_EQ(tracks->InsertTrackSegments(nullptr, records), 0u);
     }
-    // Departure PD from 27: a backbone and four sub-tracks, sub-track 1 half a mile north;
-    // an overflight points track OV.
+    // Departure PD from 27: a backbone and four sub-tracks, sub-track 1 half a mile north
+    // with a delta of 225 ft; an overflight points track OV.
     void AddFixtureTracks() {
-        const std::vector<std::pair<const char*, const char*>> backbone{{"1.0", "2.0"}, {"3.0", "2.0"}, {"5.0", "4.0"}};
+        const std::vector<std::pair<const char*, const char*>> backbone{
+            {"1.0", "2.0"}, {"3.0", "2.0"}, {"5.0", "4.0"}};
         AddTrack("27", 'D', "PD", '0', "60", backbone);
-        AddTrack("27", 'D', "PD", '1', "10", {{"1.0", "2.5"}, {"3.0", "2.5"}, {"5.0", "4.5"}});
+        AddTrack("27", 'D', "PD", '1', "10", {{"1.0", "2.5"}, {"3.0", "2.5"}, {"5.0", "4.5"}},
+                 "225.0");
         for (char sub : {'2', '3', '4'}) AddTrack("27", 'D', "PD", sub, "10", backbone);
-        AddTrack(apx::airport::OverflightRunwayId(), apx::airport::OverflightLetter(), "OV", '0', "100",
-                 {{"0.0", "0.0"}, {"2.0", "2.0"}});
+        AddTrack(apx::airport::OverflightRunwayId(), apx::airport::OverflightLetter(), "OV", '0',
+                 "100", {{"0.0", "0.0"}, {"2.0", "2.0"}});
     }
     Strings KeysOf(CStaticDoc* doc, const std::string& prefix) {
         Strings out;
@@ -122,7 +126,12 @@ protected:
     graph::TrackDataHost* host = nullptr;
 };
 
-TEST_F(TrackBridge, FillsAViewsRunwayAndTrackLists) {
+// The editor takes and gives every value as the tables hold it, nautical miles and feet,
+// whatever units the study shows: the same in a study kept in feet and one kept in metres.
+using TrackBridgeInUnits = InStudyUnits<TrackBridge>;
+INSTANTIATE_TEST_SUITE_P(Units, TrackBridgeInUnits, ::testing::Bool(), UnitsName);
+
+TEST_P(TrackBridgeInUnits, FillsAViewsRunwayAndTrackLists) {
     AddFixtureTracks();
     RunwayList runways;
     TrackList list;
@@ -130,7 +139,8 @@ TEST_F(TrackBridge, FillsAViewsRunwayAndTrackLists) {
 
     ASSERT_EQ(runways.size(), 3u);
     Strings ends;
-    for (const auto& r : runways) ends.push_back(std::string(r->m_strEnd1.str()) + "/" + r->m_strEnd2.str());
+    for (const auto& r : runways)
+        ends.push_back(std::string(r->m_strEnd1.str()) + "/" + r->m_strEnd2.str());
     std::sort(ends.begin(), ends.end());
     EXPECT_EQ(ends, (Strings{"04      /22      ", "09      /27      ", "H1      /H1     $"}));
     for (const auto& r : runways) {
@@ -154,7 +164,9 @@ TEST_F(TrackBridge, FillsAViewsRunwayAndTrackLists) {
 
     const CInTrack* pd = FindTrack(list, "PD");
     ASSERT_NE(pd, nullptr);
-    EXPECT_EQ(std::count_if(list.begin(), list.end(), [pd](const auto& t) { return t->m_strTrackId == pd->m_strTrackId; }), 1)
+    EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                            [pd](const auto& t) { return t->m_strTrackId == pd->m_strTrackId; }),
+              1)
         << "the sub-track records are no tracks of their own";
     EXPECT_EQ(pd->m_nItem, kItemDepPointsTrack);
     EXPECT_EQ(pd->m_nKind, 1);
@@ -166,7 +178,8 @@ TEST_F(TrackBridge, FillsAViewsRunwayAndTrackLists) {
     ASSERT_EQ(pd->GetLegCount(), 3);
     EXPECT_FLOAT_EQ(pd->GetPoint(0)->m_x, 1.0f);
     EXPECT_FLOAT_EQ(pd->GetPoint(0)->m_y, -2.0f);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pd->GetPoint(i)->m_fHalfWidth, 1.0f, 1e-5) << "0.5 times 2 pairs";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pd->GetPoint(i)->m_fHalfWidth, 1.0f, 1e-5) << "0.5 times 2 pairs";
 
     const CInTrack* ov = FindTrack(list, "OV");
     ASSERT_NE(ov, nullptr);
@@ -179,6 +192,11 @@ TEST_F(TrackBridge, FillsAViewsRunwayAndTrackLists) {
         ++dw;
         EXPECT_EQ(t->m_nKind, 0);
         EXPECT_EQ(t->m_nItem, kItemDepVectorTrack);
+        // The spread sub-tracks: 2.5 nmi, a turn of 5 nmi radius, 12 nmi.
+        if (t->GetLegCount() != 3) continue;
+        EXPECT_FLOAT_EQ(t->GetLeg(0)->m_fLength, 2.5f);
+        EXPECT_FLOAT_EQ(t->GetLeg(1)->m_fRadius, 5.0f);
+        EXPECT_FLOAT_EQ(t->GetLeg(2)->m_fLength, 12.0f);
     }
     EXPECT_EQ(dw, 3);
     const CInTrack* dn = FindTrack(list, "DN");
@@ -212,7 +230,7 @@ TEST_F(TrackBridge, OverflightVectorTracksAreNotShown) {
     EXPECT_EQ(bridge.MakeGraphTrack(record), nullptr);
 }
 
-TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
+TEST_P(TrackBridgeInUnits, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
     auto track = PointsTrack("09", kItemAppPointsTrack, "NEW", {{0, 0}, {2, 0}});
     track->m_nDispersed = 1;
     track->m_nPairs = 1;
@@ -222,8 +240,10 @@ TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
     for (int i = 0; i < 2; ++i) track->GetPoint(i)->m_fHalfWidth = 0.5f;
     ASSERT_EQ(host->WriteNewTrack(&view, *track), 1) << ::testing::PrintToString(script.Texts());
     EXPECT_EQ(track->m_nUnwritten + track->m_nEdited, 0);
-    EXPECT_EQ(KeysOf(tracks, "09      ANEW"), (Strings{"09      ANEW     0", "09      ANEW     1", "09      ANEW     2"}));
-    EXPECT_EQ(KeysOf(Segments(), "09      ANEW").size(), 6u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(KeysOf(tracks, "09      ANEW"),
+              (Strings{"09      ANEW     0", "09      ANEW     1", "09      ANEW     2"}));
+    EXPECT_EQ(KeysOf(Segments(), "09      ANEW").size(), 6u)
+        << ::testing::PrintToString(script.Texts());
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
 
     // The normal of (0, 0) to (2, 0) in the editor's plane points south: sub-track 1 lies
@@ -232,8 +252,9 @@ TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
               (Strings{"09|A|NEW|0|1|P|0.0000|0.0000", "09|A|NEW|0|2|P|2.0000|0.0000",
                        "09|A|NEW|1|1|P|0.0000|0.5000", "09|A|NEW|1|2|P|2.0000|0.5000",
                        "09|A|NEW|2|1|P|0.0000|-0.5000", "09|A|NEW|2|2|P|2.0000|-0.5000"}));
-    EXPECT_EQ(TableRows("track.dbf", "|NEW"),
-              (Strings{"09|A|NEW|0|80.00|P|0.0", "09|A|NEW|1|10.00|P|0.0", "09|A|NEW|2|10.00|P|0.0"}));
+    EXPECT_EQ(
+        TableRows("track.dbf", "|NEW"),
+        (Strings{"09|A|NEW|0|80.00|P|0.0", "09|A|NEW|1|10.00|P|0.0", "09|A|NEW|2|10.00|P|0.0"}));
 
     // Saved tables open again without a question, and the flight engine reads them.
     const std::size_t shown = script.Messages().size();
@@ -247,7 +268,9 @@ TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
     EXPECT_EQ(KeysOf(Segments(), "09      ANEW").size(), 6u);
     const QString token = QString::fromStdString(RunProgram("starttoken", {})).trimmed();
     int status = -1;
-    RunProgram("flight", {"F", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"), "SCEN1", "CASE1", token},
+    RunProgram("flight",
+               {"F", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"),
+                "SCEN1", "CASE1", token},
                &status);
     EXPECT_EQ(status, 0);
     std::ifstream log(study_ / "SCEN1" / "Error&Warning.txt");
@@ -263,7 +286,7 @@ TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
     EXPECT_EQ(KeysOf(tracks, "09      AAP").size(), 1u) << "other tracks of the runway end stay";
 }
 
-TEST_F(TrackBridge, ModifyingATrackMakesItsSubTracksAnew) {
+TEST_P(TrackBridgeInUnits, ModifyingATrackMakesItsSubTracksAnew) {
     AddFixtureTracks();
     RunwayList runways;
     TrackList list;
@@ -275,7 +298,8 @@ TEST_F(TrackBridge, ModifyingATrackMakesItsSubTracksAnew) {
     pd->m_fPercent[0] = 50;
     pd->m_fPercent[1] = pd->m_fPercent[2] = 25;
     ASSERT_EQ(host->ModifyTrack(&view, *pd), 1) << ::testing::PrintToString(script.Texts());
-    EXPECT_EQ(KeysOf(tracks, "27      DPD"), (Strings{"27      DPD      0", "27      DPD      1", "27      DPD      2"}));
+    EXPECT_EQ(KeysOf(tracks, "27      DPD"),
+              (Strings{"27      DPD      0", "27      DPD      1", "27      DPD      2"}));
     auto backbone = Stored<CTTrackSeg>(*Segments(), "27      DPD      0  3");
     ASSERT_NE(backbone, nullptr);
     EXPECT_DOUBLE_EQ(std::atof(backbone->param2), 6.0);
@@ -283,6 +307,39 @@ TEST_F(TrackBridge, ModifyingATrackMakesItsSubTracksAnew) {
     ASSERT_NE(sub1, nullptr);
     EXPECT_DOUBLE_EQ(std::atof(sub1->percent), 25.0);
     EXPECT_EQ(KeysOf(Segments(), "27      DPD      1").size(), 3u);
+
+    // Saved: the points as they were but the one moved; the single pair lies 1 nmi off the
+    // backbone (0.5 nmi read from sub-track 1 times the 2 pairs it had), north and south of
+    // the first leg, which runs east; sub-track 1 keeps its delta.
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const Strings rows = TableRows("trk_segs.dbf", "|PD|");
+    for (const char* row : {"27|D|PD|0|1|P|1.0000|2.0000", "27|D|PD|0|2|P|3.0000|2.0000",
+                            "27|D|PD|0|3|P|5.0000|6.0000", "27|D|PD|1|1|P|1.0000|3.0000",
+                            "27|D|PD|2|1|P|1.0000|1.0000"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end())
+            << row << "\n"
+            << ::testing::PrintToString(rows);
+    EXPECT_EQ(
+        TableRows("track.dbf", "|PD|"),
+        (Strings{"27|D|PD|0|50.00|P|0.0", "27|D|PD|1|25.00|P|225.0", "27|D|PD|2|25.00|P|0.0"}));
+}
+
+// Far from the origin a kilometre text rounds to other nautical miles: a track added and then
+// rewritten unchanged keeps its points to the last digit.
+TEST_P(TrackBridgeInUnits, ATrackRewrittenUnchangedKeepsItsPoints) {
+    AddTrack("09", 'A', "FAR", '0', "100", {{"-199.9694", "176.5160"}, {"-0.7406", "0.0"}});
+    RunwayList runways;
+    TrackList list;
+    host->FillLists(&view, runways, list);
+    CInTrack* far = FindTrack(list, "FAR");
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(far->GetLegCount(), 2);
+    EXPECT_FLOAT_EQ(far->GetPoint(0)->m_x, -199.9694f);
+    EXPECT_FLOAT_EQ(far->GetPoint(0)->m_y, -176.5160f);
+    ASSERT_EQ(host->RewriteTrack(&view, *far), 1) << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(TableRows("trk_segs.dbf", "|FAR|"),
+              (Strings{"09|A|FAR|0|1|P|-199.9694|176.5160", "09|A|FAR|0|2|P|-0.7406|0.0000"}));
 }
 
 TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
@@ -290,7 +347,8 @@ TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
     const std::string trackBytes = FileBytes("track.dbf"), segmentBytes = FileBytes("trk_segs.dbf");
 
     std::vector<std::pair<float, float>> many;
-    for (int i = 0; i < 1000; ++i) many.push_back({static_cast<float>(i) * 0.01f, static_cast<float>(i % 2) * 0.01f});
+    for (int i = 0; i < 1000; ++i)
+        many.push_back({static_cast<float>(i) * 0.01f, static_cast<float>(i % 2) * 0.01f});
     for (const auto& points : {std::vector<std::pair<float, float>>{{1, 1}}, many}) {
         auto track = PointsTrack("09", kItemAppPointsTrack, "BAD", points);
         const std::size_t before = script.Messages().size();
@@ -441,9 +499,9 @@ TEST_F(TrackBridge, TheTrackDisplayControlListsTheDemoRunwayEnds) {
         fwtest::ClickRow(&dlg, 2090, 1);
         fwtest::Click(&dlg, IDCANCEL);
     });
-    EXPECT_FALSE(graph::RunTrackDisplayDlg(opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(),
-                                           opts.m_ItemName.data(), opts.m_ItemWidth.data(), opts.m_ItemStyle.data(),
-                                           nullptr));
+    EXPECT_FALSE(graph::RunTrackDisplayDlg(
+        opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(), opts.m_ItemName.data(),
+        opts.m_ItemWidth.data(), opts.m_ItemStyle.data(), nullptr));
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (Strings{"04", "09", "22", "27", "H1"}));
     EXPECT_TRUE(opts.SameSavedValues(before));

@@ -300,11 +300,14 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
             result = IDS_NOT_ALL_PROCESSED;
             continue;
         }
+        // Stored from the values as given; the record the views hear of shows the study's
+        // units, converted from a copy (a value turned into them and back would keep their
+        // rounding).
         CDbfObj* stored = NewStoredRecord();
-        stored->SetFromText(record);
-        const bool metric = UsesMetricUnits();
-        if (Flagged(record, apx::core::kRecordMetric) != metric) stored->CopyToText(record, metric);
         FillStored(stored, record);
+        const bool metric = UsesMetricUnits();
+        if (Flagged(record, apx::core::kRecordMetric) != metric)
+            apx::app::StoredToText(*this, stored, record, metric);
         unsigned failure = 0;
         if (m_index.Insert(stored) == nullptr) {
             delete stored;
