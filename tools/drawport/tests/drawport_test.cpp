@@ -15,10 +15,13 @@
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 #include "tools/drawport/tests/dxf_fixture.h"
+#include "tools/drawport/tests/dxf_text_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace dxftext;
 
 struct Seen : apx::cad::CadVisitor {
     void Polyline(std::uint8_t layer, const std::vector<apx::cad::CadVertex>& vertices,
@@ -147,14 +150,6 @@ TEST_F(Drawport, ACoordinateThatIsNotAFiniteNumberRefusesTheDrawing) {
     }
 }
 
-// The 1-based line of the last `what` in `text` (the entity's; the header's bounds come first).
-int LineOf(const std::string& text, const std::string& what) {
-    const std::size_t at = text.rfind(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-}
-
 // A drawing cut after a lone carriage return, or holding a NUL byte, made the drawing library
 // read for ever: refused by name before it is read, and the older drawing kept.
 TEST_F(Drawport, ACutOrNulHoldingDrawingIsRefusedByName) {
@@ -230,123 +225,6 @@ TEST_F(Drawport, ABinaryDrawingIsRefusedAsBinary) {
                           ": it is a binary DXF drawing; binary drawings are not read, only "
                           "drawings saved as text (ASCII) DXF\n");
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
-}
-
-// Pairs of a group code and its value, one a line each.
-std::string DxfPairs(const std::vector<std::pair<int, std::string>>& pairs) {
-    std::string text;
-    for (const auto& [code, value] : pairs) text += std::to_string(code) + "\n" + value + "\n";
-    return text;
-}
-
-std::string DxfLine(const std::string& layer, double x1, double y1, double x2, double y2) {
-    return DxfPairs({{0, "LINE"},
-                     {8, layer},
-                     {10, std::to_string(x1)},
-                     {20, std::to_string(y1)},
-                     {30, "0.0"},
-                     {11, std::to_string(x2)},
-                     {21, std::to_string(y2)},
-                     {31, "0.0"}});
-}
-
-std::string DxfCircle(const std::string& layer) {
-    return DxfPairs(
-        {{0, "CIRCLE"}, {8, layer}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}});
-}
-
-// An open polyline of `vertices` vertices zigzagging east.
-std::string DxfPolyline(const std::string& layer, int vertices) {
-    std::string text =
-        DxfPairs({{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(vertices)}, {70, "0"}});
-    for (int i = 0; i < vertices; ++i)
-        text += DxfPairs({{10, std::to_string(i)}, {20, std::to_string(i % 2)}});
-    return text;
-}
-
-// A POLYLINE of `vertices` vertices zigzagging east, VERTEX by VERTEX up to its SEQEND;
-// `among` lies after its first vertex.
-std::string DxfVertexPolyline(const std::string& layer, int vertices,
-                              const std::string& among = "") {
-    std::string text =
-        DxfPairs({{0, "POLYLINE"}, {8, layer}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
-    for (int i = 0; i < vertices; ++i) {
-        text += DxfPairs({{0, "VERTEX"},
-                          {8, layer},
-                          {10, std::to_string(i)},
-                          {20, std::to_string(i % 2)},
-                          {30, "0.0"}});
-        if (i == 0) text += among;
-    }
-    return text + DxfPairs({{0, "SEQEND"}, {8, layer}});
-}
-
-std::string DxfArc(const std::string& layer, const std::string& angle50,
-                   const std::string& angle51) {
-    return DxfPairs({{0, "ARC"},
-                     {8, layer},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {40, "100.0"},
-                     {50, angle50},
-                     {51, angle51}});
-}
-
-// A block based at the origin; `handle`, when given, is its record handle.
-std::string DxfBlock(const std::string& name, const std::string& body,
-                     const std::string& handle = "") {
-    std::string text = DxfPairs({{0, "BLOCK"}});
-    if (!handle.empty()) text += DxfPairs({{330, handle}});
-    return text +
-           DxfPairs({{8, "0"}, {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}) +
-           body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
-}
-
-// An INSERT at the origin, its copies 10 units apart; `type` as written.
-std::string DxfInsert(const std::string& block, const std::string& layer,
-                      const std::string& columns, const std::string& rows,
-                      const std::string& type = "INSERT") {
-    return DxfPairs({{0, type},
-                     {8, layer},
-                     {2, block},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {70, columns},
-                     {71, rows},
-                     {44, "10.0"},
-                     {45, "10.0"}});
-}
-
-std::string DxfDimension(const std::string& block, const std::string& layer) {
-    return DxfPairs({{0, "DIMENSION"},
-                     {8, layer},
-                     {2, block},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {70, "0"}});
-}
-
-// A leader whose arrowhead is the block of record handle `arrowhead`.
-std::string DxfLeader(const std::string& layer, const std::string& arrowhead) {
-    return DxfPairs({{0, "LEADER"},     {8, layer},       {3, "STANDARD"}, {71, "1"},
-                     {72, "0"},         {76, "2"},        {10, "0.0"},     {20, "0.0"},
-                     {30, "0.0"},       {10, "100.0"},    {20, "0.0"},     {30, "0.0"},
-                     {1001, "ACAD"},    {1000, "DSTYLE"}, {1002, "{"},     {1070, "341"},
-                     {1005, arrowhead}, {1070, "41"},     {1040, "2.0"},   {1002, "}"}});
-}
-
-// A drawing of the runway after `entities`'s section name, its blocks before it.
-std::string DxfDrawing(const std::string& blocks, const std::string& entities,
-                       const std::string& entitiesName = "ENTITIES") {
-    // The library opens a drawing whose first section is its header.
-    std::string text = DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}});
-    if (!blocks.empty())
-        text += DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + DxfPairs({{0, "ENDSEC"}});
-    return text + DxfPairs({{0, "SECTION"}, {2, entitiesName}}) + DxfLine("Runway", 0, 0, 1000, 0) +
-           entities + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
 Seen Drawn(const fs::path& cad) {
@@ -550,14 +428,9 @@ TEST_F(Drawport, EntitiesPastWhereTheLibraryStopsReadingAreRefusedByName) {
                               std::to_string(LineOf(early, "LINE\n8\nTaxiway")) + ")"));
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
     // An objects section after the entities draws nothing.
-    const auto withObjects = [](std::string text) {
-        return text.insert(text.rfind("0\nEOF\n"), DxfPairs({{0, "SECTION"},
-                                                             {2, "OBJECTS"},
-                                                             {0, "DICTIONARY"},
-                                                             {5, "C"},
-                                                             {0, "DICTIONARY"},
-                                                             {5, "D"},
-                                                             {0, "ENDSEC"}}));
+    const auto withObjects = [](const std::string& text) {
+        return WithObjects(text,
+                           DxfPairs({{0, "DICTIONARY"}, {5, "C"}, {0, "DICTIONARY"}, {5, "D"}}));
     };
     const struct {
         const char* name;
