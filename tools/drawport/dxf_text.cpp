@@ -14,6 +14,13 @@ constexpr std::size_t kShownChars = 40;
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 constexpr std::string_view kByteOrderMark("\xEF\xBB\xBF");
 
+// The pairs of a text: all of it but a byte-order mark before the first.
+std::string_view Body(const std::string& text) {
+    std::string_view body(text);
+    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    return body;
+}
+
 // The lines of a text as the drawing library splits them.
 class Lines {
 public:
@@ -191,6 +198,29 @@ std::string Described(const BlockCopies& copies, bool withArray) {
     return text;
 }
 
+// The entity holding `line`; none before the first or past the last line.
+std::optional<DxfEntity> FindEntityAt(const std::string& text, int line) {
+    Lines lines(Body(text));
+    std::optional<DxfEntity> entity;
+    std::string_view code, value;
+    while (lines.Next(code)) {
+        const int codeLine = lines.Number();
+        int group = 0;
+        if (!lines.Next(value) || !ReadGroupCode(code, group)) break;
+        if (group != 0) {
+            if (entity) entity->Take(group, value);
+        } else if (codeLine > line) {
+            return entity;
+        } else {
+            entity = DxfEntity();
+            entity->type = std::string(value);
+            entity->line = lines.Number();
+        }
+    }
+    if (line > lines.Number()) return std::nullopt;
+    return entity;
+}
+
 }  // namespace
 
 std::string DxfTextDamage::Why() const {
@@ -237,8 +267,7 @@ bool IsBinaryDxf(const std::string& bytes) {
 }
 
 DxfTextDamage FindDxfTextDamage(const std::string& text) {
-    std::string_view body(text);
-    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    const std::string_view body = Body(text);
     const int lastEndsec = LastEndsecLine(body);
     Lines lines(body);
     Place place;
@@ -292,6 +321,15 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
     DxfTextDamage cut;
     cut.kind = DxfTextDamage::kCut;
     return cut;
+}
+
+std::string EntityAt(const std::string& text, int line) {
+    const std::optional<DxfEntity> entity = FindEntityAt(text, line);
+    if (!entity) return "line " + std::to_string(line);
+    const std::string_view layer = Trimmed(entity->layer);
+    return "the " + Shown(entity->type) +
+           (layer.empty() ? std::string() : " of layer " + Shown(layer)) + " (line " +
+           std::to_string(entity->line) + ")";
 }
 
 }  // namespace drawport

@@ -46,4 +46,8 @@ bool IsBinaryDxf(const std::string& bytes);
 // The first damage of a DXF text; none for a whole drawing.
 DxfTextDamage FindDxfTextDamage(const std::string& text);
 
+// The entity of a DXF text holding its 1-based `line`, as the drawing library reads the
+// text, named for a message: "the SPLINE of layer Plan (line 52)"; "line 3" outside any.
+std::string EntityAt(const std::string& text, int line);
+
 }  // namespace drawport

@@ -560,4 +560,66 @@ TEST_F(Drawport, AValueThatIsNoNumberIsRefusedNamingTheLayer) {
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
+// The polylines drawn on layer `name` of a .cad.
+std::vector<std::vector<apx::cad::CadVertex>> LayerLines(const fs::path& cad,
+                                                         const std::string& name) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    std::vector<std::vector<apx::cad::CadVertex>> lines;
+    for (const apx::cad::CadLayerName& layer : reader.LayerNames()) {
+        if (layer.name != name) continue;
+        Seen seen;
+        reader.Walk(seen);
+        for (auto& [number, vertices] : seen.lines)
+            if (number == layer.number) lines.push_back(std::move(vertices));
+    }
+    return lines;
+}
+
+// The drawing library fails on an entity it cannot read, leaves it out and reads on: a
+// warning after the failure (an INSERT of an empty block) hid it, and an honest drawing lost
+// its spline saved with fit points only, or a block the lines after a damaged array, under
+// success. A failure ends the run naming the entity and its line, however the library goes on;
+// a warning alone does not, and a spline saved with its control points is drawn.
+TEST_F(Drawport, AnEntityTheLibraryCannotReadEndsTheRunWhateverFollows) {
+    const std::string blocks = DxfBlock("EMPTY", "") + DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
+    const std::string emptyInsert = DxfInsert("EMPTY", "Apron", "1", "1");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string entity;  // the text of the entity named
+        std::string named;   // as the message names it
+    } refused[] = {
+        {"a spline of fit points only",
+         DxfDrawing(blocks,
+                    DxfSpline("Plan", true) + DxfLine("Apron", 0, 100, 500, 100) + emptyInsert),
+         "SPLINE\n5\n2F\n100\nAcDbEntity\n8\nPlan", "the SPLINE of layer Plan"},
+        {"an array of no rows among a block's 600 lines",
+         DxfDrawing(blocks + DxfBlock("PLAN", Plan(300) + DxfInsert("LAMP", "Lights", "3", "0") +
+                                                  Plan(300)),
+                    DxfInsert("PLAN", "Plan", "1", "1") + emptyInsert),
+         "INSERT\n8\nLights", "the INSERT of layer Lights"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 2);
+        const std::string told = "drawport: cannot read " + (dir / "field.dxf").string() +
+                                 ": the drawing library cannot read " + c.named + " (line " +
+                                 std::to_string(LineOf(c.text, c.entity)) + ")\n";
+        EXPECT_TRUE(Said().ends_with(told)) << Said();
+        EXPECT_EQ(Said().find("ogrdxf"), std::string::npos) << "the library's own source line";
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    ASSERT_EQ(RunText(DxfDrawing(blocks, DxfSpline("Plan", false) + emptyInsert)), 0) << Said();
+    // A clamped spline runs from its first control point to its last: the origin, and 100
+    // units east, 0.1 nmi north in the study.
+    const auto spline = LayerLines(dir / "field.cad", "Plan");
+    ASSERT_EQ(spline.size(), 1u);
+    ASSERT_GT(spline[0].size(), 4u);
+    EXPECT_NEAR(spline[0].front().x, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].front().y, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].back().x, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].back().y, 0.1, 1e-6);
+}
+
 }  // namespace

@@ -116,6 +116,35 @@ inline std::string DxfLeader(const std::string& layer, const std::string& arrowh
                      {1005, arrowhead}, {1070, "41"},     {1040, "2.0"},   {1002, "}"}});
 }
 
+// A cubic spline as another program saves it: its fit points through the origin and 100
+// units east, and, unless `fitOnly`, the four control points of the curve between them.
+inline std::string DxfSpline(const std::string& layer, bool fitOnly) {
+    std::string text = DxfPairs({{0, "SPLINE"},
+                                 {5, "2F"},
+                                 {100, "AcDbEntity"},
+                                 {8, layer},
+                                 {100, "AcDbSpline"},
+                                 {210, "0.0"},
+                                 {220, "0.0"},
+                                 {230, "1.0"},
+                                 {70, "8"},
+                                 {71, "3"},
+                                 {72, fitOnly ? "0" : "8"},
+                                 {73, fitOnly ? "0" : "4"},
+                                 {74, "2"},
+                                 {42, "0.000000001"},
+                                 {43, "0.0000000001"},
+                                 {44, "0.0000000001"}});
+    if (!fitOnly)
+        text += DxfPairs({{40, "0.0"},  {40, "0.0"},  {40, "0.0"},   {40, "0.0"}, {40, "1.0"},
+                          {40, "1.0"},  {40, "1.0"},  {40, "1.0"},   {10, "0.0"}, {20, "0.0"},
+                          {30, "0.0"},  {10, "30.0"}, {20, "60.0"},  {30, "0.0"}, {10, "70.0"},
+                          {20, "60.0"}, {30, "0.0"},  {10, "100.0"}, {20, "0.0"}, {30, "0.0"}});
+    return text +
+           DxfPairs(
+               {{11, "0.0"}, {21, "0.0"}, {31, "0.0"}, {11, "100.0"}, {21, "0.0"}, {31, "0.0"}});
+}
+
 // A drawing of the runway after `entities`'s section name, its blocks before it.
 inline std::string DxfDrawing(const std::string& blocks, const std::string& entities,
                               const std::string& entitiesName = "ENTITIES") {
