@@ -147,16 +147,36 @@ int LastEndsecLine(std::string_view text) {
     return last;
 }
 
-// The damage of an entity whose pairs are all read: an ARC the library leaves out.
+// The damage of an entity whose pairs are all read: what the library leaves out of it.
 DxfTextDamage EntityDamage(const DxfEntity& entity) {
     DxfTextDamage damage;
+    const auto shown = [](const std::optional<std::string>& value) {
+        return Shown(Trimmed(value.value_or("")));
+    };
     if (entity.Is("ARC") && !ArcIsDrawn(entity)) {
         damage.kind = DxfTextDamage::kNoArc;
-        damage.line = entity.line;
-        damage.layer = std::string(Trimmed(entity.layer));
-        damage.angle50 = Shown(Trimmed(entity.angle50.value_or("")));
-        damage.angle51 = Shown(Trimmed(entity.angle51.value_or("")));
+        damage.from = shown(entity.angle50);
+        damage.to = shown(entity.angle51);
+    } else if (entity.Is("ELLIPSE") && !EllipseIsDrawn(entity)) {
+        damage.kind = DxfTextDamage::kNoArc;
+        damage.from = shown(entity.param41);
+        damage.to = shown(entity.param42);
+    } else if (entity.arcEdgeLeftOut) {
+        damage.kind = DxfTextDamage::kNoArc;
+        damage.from = Shown(Trimmed(entity.arcEdgeLeftOut->start));
+        damage.to = Shown(Trimmed(entity.arcEdgeLeftOut->end));
+    } else if (entity.bulgeNotFinite) {
+        damage.kind = DxfTextDamage::kBulge;
+        damage.text = shown(entity.bulgeNotFinite);
+    } else if (entity.verticesBeyondCount) {
+        damage.kind = DxfTextDamage::kVertexCount;
+        damage.text = shown(entity.verticesBeyondCount);
+    } else {
+        return damage;
     }
+    damage.line = entity.line;
+    damage.layer = std::string(Trimmed(entity.layer));
+    damage.type = Shown(entity.type);
     return damage;
 }
 
@@ -189,7 +209,7 @@ DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
 
 // How an entity drawing copies is named: "an INSERT of block 'LAMP' in 3 columns and 2 rows".
 std::string Described(const BlockCopies& copies, bool withArray) {
-    std::string text = (copies.type == "INSERT" ? "an " : "a ") + copies.type;
+    std::string text = std::string(Article(copies.type)) + " " + copies.type;
     if (copies.arrowheads) return text + " drawing arrowhead blocks";
     text += " of block '" + Shown(copies.block) + "'";
     if (withArray && copies.type == "INSERT")
@@ -212,9 +232,7 @@ std::optional<DxfEntity> FindEntityAt(const std::string& text, int line) {
         } else if (codeLine > line) {
             return entity;
         } else {
-            entity = DxfEntity();
-            entity->type = std::string(value);
-            entity->line = lines.Number();
+            entity = DxfEntity(value, lines.Number());
         }
     }
     if (line > lines.Number()) return std::nullopt;
@@ -235,9 +253,22 @@ std::string DxfTextDamage::Why() const {
             const std::string what = groupCode ? "a group code" : "a value";
             return where + " has " + what + " that is not a number, '" + text + "'" + at;
         }
-        case kNoArc:
-            return where + " has an ARC whose angles, '" + angle50 + "' and '" + angle51 +
-                   "', draw no arc" + at;
+        case kNoArc: {
+            const bool ellipse = IsWord(type, "ELLIPSE");
+            const char* values = ellipse                 ? "parameters"
+                                 : IsWord(type, "HATCH") ? "arc edge angles"
+                                                         : "angles";
+            return where + " has " + std::string(Article(type)) + " " + type + " whose " + values +
+                   ", '" + from + "' and '" + to + "', draw no " + (ellipse ? "ellipse" : "arc") +
+                   at;
+        }
+        case kBulge:
+            return where + " has " + std::string(Article(type)) + " " + type + " whose bulge, '" +
+                   text + "', is not a finite number" + at;
+        case kVertexCount:
+            return where + " has " + std::string(Article(type)) + " " + type +
+                   " of more vertices than its count, '" + text +
+                   "', which the drawing library cannot read" + at;
         case kTooManyCopies:
             return where + " has " + Described(copies, true) + " that would draw more than " +
                    std::to_string(kMostDrawnByCopies) +
@@ -305,13 +336,12 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
             if (group == 8) place.layer = std::string(word);
             continue;
         }
+        entity.Finish();
         if (DxfTextDamage damage = EntityDamage(entity)) return damage;
         reach.Take(entity, place.section);
         if (const ReadingStop* stop = reach.LeftOutBy()) return LeftOutDamage(entity, *stop);
         if (!reach.PassedOver()) blocks.Take(entity);
-        entity = DxfEntity();
-        entity.type = std::string(value);
-        entity.line = lines.Number();
+        entity = DxfEntity(value, lines.Number());
         if (IsWord(word, "EOF") && lines.Number() > lastEndsec)
             return CopiesDamage(blocks, body.size());
         sectionName = IsWord(word, "SECTION");

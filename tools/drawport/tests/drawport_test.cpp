@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 
 #include "apx/import/cad/cad_reader.h"
 #include "graph/output/dxf_writer.h"
@@ -620,6 +621,94 @@ TEST_F(Drawport, AnEntityTheLibraryCannotReadEndsTheRunWhateverFollows) {
     EXPECT_NEAR(spline[0].front().y, 0.0, 1e-6);
     EXPECT_NEAR(spline[0].back().x, 0.0, 1e-6);
     EXPECT_NEAR(spline[0].back().y, 0.1, 1e-6);
+    // The library names no line when an LWPOLYLINE holds more vertices than its count: such
+    // a polyline is refused by name before the drawing is read.
+    const std::string extra = DxfDrawing("", DxfPairs({{0, "LWPOLYLINE"},
+                                                       {8, "Apron"},
+                                                       {90, "2"},
+                                                       {70, "0"},
+                                                       {10, "0.0"},
+                                                       {20, "0.0"},
+                                                       {10, "100.0"},
+                                                       {20, "0.0"},
+                                                       {10, "200.0"},
+                                                       {20, "50.0"}}));
+    EXPECT_EQ(RunText(extra), 2);
+    EXPECT_EQ(Said(), Refusal("layer Apron has an LWPOLYLINE of more vertices than its count, '2', "
+                              "which the drawing library cannot read (line " +
+                              std::to_string(LineOf(extra, "LWPOLYLINE")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// The drawing library leaves out, under success, an ELLIPSE or a HATCH arc edge whose angles
+// are no number or span more than a turn, and the vertex before a bulge that is no finite
+// number: each is refused by entity and line, as an ARC's angles are. Honest ones are drawn.
+TEST_F(Drawport, CurvesTheLibraryLeavesOutAreRefusedByEntityAndLine) {
+    const struct {
+        const char* name;
+        std::string entity;
+        std::string at;   // the text of the entity named
+        std::string why;  // after "layer Apron has "
+    } refused[] = {
+        {"an ellipse from nan", DxfEllipse("Apron", "nan", "6.283185307179586"), "ELLIPSE",
+         "an ELLIPSE whose parameters, 'nan' and '6.283185307179586', draw no ellipse"},
+        {"an ellipse to inf", DxfEllipse("Apron", "0.0", "inf"), "ELLIPSE",
+         "an ELLIPSE whose parameters, '0.0' and 'inf', draw no ellipse"},
+        {"an ellipse of 100 radians", DxfEllipse("Apron", "0.0", "100"), "ELLIPSE",
+         "an ELLIPSE whose parameters, '0.0' and '100', draw no ellipse"},
+        {"a hatch arc edge from nan", DxfHatchArc("Apron", "nan", "180.0"), "HATCH",
+         "a HATCH whose arc edge angles, 'nan' and '180.0', draw no arc"},
+        {"a hatch arc edge to inf", DxfHatchArc("Apron", "0.0", "inf"), "HATCH",
+         "a HATCH whose arc edge angles, '0.0' and 'inf', draw no arc"},
+        {"an LWPOLYLINE bulge of nan", DxfBulge("LWPOLYLINE", "Apron", "nan"), "LWPOLYLINE",
+         "an LWPOLYLINE whose bulge, 'nan', is not a finite number"},
+        {"an LWPOLYLINE bulge of inf", DxfBulge("LWPOLYLINE", "Apron", "-inf"), "LWPOLYLINE",
+         "an LWPOLYLINE whose bulge, '-inf', is not a finite number"},
+        {"a VERTEX bulge of nan", DxfBulge("POLYLINE", "Apron", "nan"), "VERTEX\n8\nApron\n10\n0.0",
+         "a VERTEX whose bulge, 'nan', is not a finite number"},
+        {"a hatch boundary bulge of inf", DxfBulge("HATCH", "Apron", "inf"), "HATCH",
+         "a HATCH whose bulge, 'inf', is not a finite number"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string text = DxfDrawing("", DxfLine("Apron", 0, 100, 500, 100) + c.entity);
+        EXPECT_EQ(RunText(text), 6);
+        EXPECT_EQ(Said(), Refusal("layer Apron has " + c.why + " (line " +
+                                  std::to_string(LineOf(text, c.at)) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // Drawing units are 1/1000 nmi turned a quarter to the left: (x, y) is (-y, x) / 1000.
+    ASSERT_EQ(RunText(DxfDrawing("", DxfEllipse("Ellipse", "0.0", "6.283185307179586") +
+                                         DxfHatchArc("Hatch", "0.0", "180.0") +
+                                         DxfBulge("LWPOLYLINE", "Bulge", "1.0") +
+                                         DxfBulge("POLYLINE", "VertexBulge", "1.0"))),
+              0)
+        << Said();
+    // The ellipse: (x / 100)^2 + (y / 50)^2 = 1.
+    const auto ellipse = LayerLines(dir / "field.cad", "Ellipse");
+    ASSERT_EQ(ellipse.size(), 1u);
+    ASSERT_GT(ellipse[0].size(), 20u);
+    for (const apx::cad::CadVertex& v : ellipse[0])
+        EXPECT_NEAR(std::pow(v.y / 0.1, 2) + std::pow(v.x / 0.05, 2), 1.0, 1e-4);
+    // The half disc: its edge on the runway's line or 0.1 nmi from the origin, reaching west of
+    // it to within the library's arc step of 4 degrees.
+    const auto hatch = LayerLines(dir / "field.cad", "Hatch");
+    ASSERT_EQ(hatch.size(), 1u);
+    float west = 0;
+    for (const apx::cad::CadVertex& v : hatch[0]) {
+        EXPECT_TRUE(std::fabs(v.x) < 1e-6 || std::fabs(std::hypot(v.x, v.y) - 0.1) < 1e-6);
+        west = std::min(west, v.x);
+    }
+    EXPECT_LT(west, -0.1 * std::cos(2 * std::numbers::pi / 180));
+    // A bulge of 1 is a half circle: 0.05 nmi from the middle of its chord.
+    for (const char* layer : {"Bulge", "VertexBulge"}) {
+        SCOPED_TRACE(layer);
+        const auto bulge = LayerLines(dir / "field.cad", layer);
+        ASSERT_EQ(bulge.size(), 1u);
+        ASSERT_GT(bulge[0].size(), 4u);
+        for (const apx::cad::CadVertex& v : bulge[0])
+            EXPECT_NEAR(std::hypot(v.x, v.y - 0.05), 0.05, 1e-6);
+    }
 }
 
 }  // namespace

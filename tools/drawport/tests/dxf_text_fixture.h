@@ -116,6 +116,78 @@ inline std::string DxfLeader(const std::string& layer, const std::string& arrowh
                      {1005, arrowhead}, {1070, "41"},     {1040, "2.0"},   {1002, "}"}});
 }
 
+// An ellipse about the origin, its major axis 100 units east, its minor one half that, from
+// parameter `start` to `end` (radians, as written).
+inline std::string DxfEllipse(const std::string& layer, const std::string& start,
+                              const std::string& end) {
+    return DxfPairs({{0, "ELLIPSE"},
+                     {8, layer},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {11, "100.0"},
+                     {21, "0.0"},
+                     {31, "0.0"},
+                     {40, "0.5"},
+                     {41, start},
+                     {42, end}});
+}
+
+// A hatch bounded by a line from 100 units west to 100 units east of the origin and an arc of
+// radius 100 about it, counterclockwise from angle `start` to `end` (as written).
+inline std::string DxfHatchArc(const std::string& layer, const std::string& start,
+                               const std::string& end) {
+    return DxfPairs({{0, "HATCH"},   {8, layer},   {10, "0.0"},   {20, "0.0"},  {30, "0.0"},
+                     {210, "0.0"},   {220, "0.0"}, {230, "1.0"},  {2, "SOLID"}, {70, "1"},
+                     {71, "0"},      {91, "1"},    {92, "1"},     {93, "2"},    {72, "1"},
+                     {10, "-100.0"}, {20, "0.0"},  {11, "100.0"}, {21, "0.0"},  {72, "2"},
+                     {10, "0.0"},    {20, "0.0"},  {40, "100.0"}, {50, start},  {51, end},
+                     {73, "1"},      {97, "0"},    {75, "0"},     {76, "1"},    {98, "0"}});
+}
+
+// From the origin to 100 units east, the first segment's bulge `bulge` (as written): an
+// LWPOLYLINE, a POLYLINE of VERTEX entities, or the polyline boundary of a HATCH (closed
+// through a third vertex 100 units north-east).
+inline std::string DxfBulge(const std::string& type, const std::string& layer,
+                            const std::string& bulge) {
+    if (type == "LWPOLYLINE")
+        return DxfPairs({{0, "LWPOLYLINE"},
+                         {8, layer},
+                         {90, "2"},
+                         {70, "0"},
+                         {10, "0.0"},
+                         {20, "0.0"},
+                         {42, bulge},
+                         {10, "100.0"},
+                         {20, "0.0"}});
+    if (type == "HATCH")
+        return DxfPairs({{0, "HATCH"}, {8, layer},   {10, "0.0"},   {20, "0.0"},   {30, "0.0"},
+                         {210, "0.0"}, {220, "0.0"}, {230, "1.0"},  {2, "SOLID"},  {70, "1"},
+                         {71, "0"},    {91, "1"},    {92, "2"},     {72, "1"},     {73, "1"},
+                         {93, "3"},    {10, "0.0"},  {20, "0.0"},   {42, bulge},   {10, "100.0"},
+                         {20, "0.0"},  {42, "0.0"},  {10, "100.0"}, {20, "100.0"}, {42, "0.0"},
+                         {97, "0"},    {75, "0"},    {76, "1"},     {98, "0"}});
+    return DxfPairs({{0, "POLYLINE"},
+                     {8, layer},
+                     {66, "1"},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {0, "VERTEX"},
+                     {8, layer},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {42, bulge},
+                     {0, "VERTEX"},
+                     {8, layer},
+                     {10, "100.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {0, "SEQEND"},
+                     {8, layer}});
+}
+
 // A cubic spline as another program saves it: its fit points through the origin and 100
 // units east, and, unless `fitOnly`, the four control points of the curve between them.
 inline std::string DxfSpline(const std::string& layer, bool fitOnly) {
