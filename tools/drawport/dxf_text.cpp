@@ -198,8 +198,18 @@ DxfTextDamage LeftOutDamage(const DxfEntity& entity, const ReadingStop& stop) {
 DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
     DxfTextDamage damage;
     if (std::optional<CopiesRefused> refused = blocks.FirstBeyond(kMostDrawnByCopies, textBytes)) {
-        damage.kind = refused->why == CopiesRefused::kLoop ? DxfTextDamage::kBlockLoop
-                                                           : DxfTextDamage::kTooManyCopies;
+        switch (refused->why) {
+            case CopiesRefused::kTooMany:
+                damage.kind = DxfTextDamage::kTooManyCopies;
+                break;
+            case CopiesRefused::kLoop:
+                damage.kind = DxfTextDamage::kBlockLoop;
+                break;
+            case CopiesRefused::kTooDeep:
+                damage.kind = DxfTextDamage::kTooDeep;
+                break;
+        }
+        damage.depth = refused->depth;
         damage.line = refused->at.line;
         damage.layer = std::string(Trimmed(refused->at.layer));
         damage.copies = std::move(refused->at);
@@ -276,6 +286,10 @@ std::string DxfTextDamage::Why() const {
         case kBlockLoop:
             return where + " has " + Described(copies, false) +
                    " that draws a block it lies in, a loop the drawing library leaves out" + at;
+        case kTooDeep:
+            return where + " has " + Described(copies, false) + " whose blocks nest " +
+                   std::to_string(depth) + " deep, deeper than the " +
+                   std::to_string(kLibraryBlockDepth) + " the drawing library draws" + at;
         case kLeftOut: {
             const std::string lost = type + (layer.empty() ? "" : " of layer " + layer);
             if (stop.pair.empty())

@@ -8,10 +8,11 @@
 // UTF-8 byte-order mark before the first pair; an end pair the library reads past (one
 // before the last ENDSEC) is no end. The library leaves out, under success, an ARC, an
 // ELLIPSE or a HATCH's arc edge whose angles span no arc it draws, a polyline vertex whose
-// bulge is no finite number, and a block that draws itself; each is refused, as are block copies
-// that would draw more than any real drawing (dxf_blocks.h): the library would draw them for hours.
-// So is an entity the library never reads (dxf_reach.h), and an LWPOLYLINE of more vertices than
-// its count, which it fails to read without saying where.
+// bulge is no finite number, a block that draws itself and blocks nested deeper than it
+// draws; each is refused, as are block copies that would draw more than any real drawing
+// (dxf_blocks.h): the library would draw them for hours. So is an entity the library never
+// reads (dxf_reach.h), and an LWPOLYLINE of more vertices than its count, which it fails to
+// read without saying where.
 #include <cstdint>
 #include <string>
 
@@ -36,17 +37,19 @@ struct DxfTextDamage {
         kVertexCount,  // an LWPOLYLINE of more vertices than its count
         kTooManyCopies,
         kBlockLoop,
+        kTooDeep,
         kLeftOut
     };
     Kind kind = kNone;
-    int line = 0;            // 1-based line of the damage
-    std::string layer;       // the layer of the entity it lies in; empty outside one
-    std::string text;        // the value or group code that is no number, printable
-    bool groupCode = false;  // the group code itself is no number
-    std::string from, to;    // the angles or parameters of an arc drawing none, printable
-    BlockCopies copies;      // the entity drawing too many copies or a loop
-    std::string type;        // the type of the entity, printable
-    ReadingStop stop;        // where the library stops before it
+    int line = 0;             // 1-based line of the damage
+    std::string layer;        // the layer of the entity it lies in; empty outside one
+    std::string text;         // the value or group code that is no number, printable
+    bool groupCode = false;   // the group code itself is no number
+    std::string from, to;     // the angles or parameters of an arc drawing none, printable
+    BlockCopies copies;       // the entity drawing too many copies, a loop or too deep
+    std::uint64_t depth = 0;  // the blocks it nests
+    std::string type;         // the type of the entity, printable
+    ReadingStop stop;         // where the library stops before it
 
     explicit operator bool() const { return kind != kNone; }
     // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...".

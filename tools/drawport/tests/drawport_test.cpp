@@ -711,4 +711,34 @@ TEST_F(Drawport, CurvesTheLibraryLeavesOutAreRefusedByEntityAndLine) {
     }
 }
 
+// The drawing library draws 129 blocks one within another and leaves out, with a warning
+// only, a block nested deeper: such an INSERT is refused naming it; 129 are drawn whole.
+TEST_F(Drawport, BlocksNestedDeeperThanTheLibraryDrawsAreRefusedByName) {
+    const std::string deep = DxfDrawing(DxfNestedBlocks(130), DxfInsert("B1", "Lights", "1", "1"));
+    EXPECT_EQ(RunText(deep), 2);
+    EXPECT_EQ(Said(), Refusal("layer Lights has an INSERT of block 'B1' whose blocks nest 130 "
+                              "deep, deeper than the 129 the drawing library draws (line " +
+                              std::to_string(LineOf(deep, "INSERT\n8\nLights")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    ASSERT_EQ(RunText(DxfDrawing(DxfNestedBlocks(129), DxfInsert("B1", "Lights", "1", "1"))), 0)
+        << Said();
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 130u) << "the runway and each block's line";
+}
+
+// A block the drawing never draws is no allowance for copies: a drawing holding an unused
+// symbol of 40,000 circles let a 1500 x 1500 array of a one-point block draw for minutes. Its
+// copies are as many as without the symbol, and refused as fast.
+TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
+    std::string circles;
+    for (int i = 0; i < 40000; ++i) circles += DxfCircle("0");
+    const std::string text = DxfDrawing(
+        DxfBlock("SYMBOL", circles) +
+            DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}})),
+        DxfInsert("DOT", "Lights", "1500", "1500"));
+    EXPECT_EQ(RunText(text), 2);
+    EXPECT_EQ(Said(), Refusal(TooMany(InsertArray("DOT", "1500", "1500")) + " (line " +
+                              std::to_string(LineOf(text, "INSERT\n8\nLights")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
 }  // namespace

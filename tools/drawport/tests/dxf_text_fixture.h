@@ -217,6 +217,17 @@ inline std::string DxfSpline(const std::string& layer, bool fitOnly) {
                {{11, "0.0"}, {21, "0.0"}, {31, "0.0"}, {11, "100.0"}, {21, "0.0"}, {31, "0.0"}});
 }
 
+// Blocks B1 to B`depth`, each holding a line and the next: B1 draws them all.
+inline std::string DxfNestedBlocks(int depth) {
+    std::string text;
+    for (int i = 1; i <= depth; ++i) {
+        std::string body = DxfLine("0", 0, i, 1, i);
+        if (i < depth) body += DxfInsert("B" + std::to_string(i + 1), "0", "1", "1");
+        text += DxfBlock("B" + std::to_string(i), body);
+    }
+    return text;
+}
+
 // A drawing of the runway after `entities`'s section name, its blocks before it.
 inline std::string DxfDrawing(const std::string& blocks, const std::string& entities,
                               const std::string& entitiesName = "ENTITIES") {
