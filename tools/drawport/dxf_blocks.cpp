@@ -50,7 +50,11 @@ std::uint64_t VerticesDrawn(const DxfEntity& entity) {
 }
 
 void DxfBlockCounter::Take(const DxfEntity& entity) {
-    m_pointers.insert(m_pointers.end(), entity.pointers.begin(), entity.pointers.end());
+    if (entity.Is("DIMSTYLE")) {
+        auto& arrows = m_styles[entity.name];
+        arrows.insert(arrows.end(), entity.arrows.begin(), entity.arrows.end());
+        return;
+    }
     if (entity.Is("BLOCK")) {
         // Within a block the library passes over a BLOCK as an entity it does not know.
         if (m_block != kNone) return;
@@ -70,7 +74,7 @@ void DxfBlockCounter::Take(const DxfEntity& entity) {
     } else if (entity.Is("DIMENSION")) {
         Refer(entity, "DIMENSION", 1, false);
         Refer(entity, "DIMENSION", 2, true);  // its two arrowheads
-    } else if (entity.Is("LEADER") || entity.Is("MULTILEADER")) {
+    } else if (entity.Is("LEADER") || entity.Is("MULTILEADER") || entity.Is("MLEADER")) {
         // An arrowhead or content block at its points at most.
         Refer(entity, entity.Is("LEADER") ? "LEADER" : "MULTILEADER", 2 + entity.points, true);
     }
@@ -91,6 +95,10 @@ void DxfBlockCounter::Refer(const DxfEntity& entity, const char* type, std::uint
     reference.times = times;
     reference.byHandle = byHandle;
     reference.inBlock = m_block != kNone;
+    if (byHandle) {
+        reference.arrows = entity.arrows;
+        reference.styles = entity.styles;
+    }
     if (m_block != kNone) m_nodes[m_block].references.push_back(m_references.size());
     m_references.push_back(std::move(reference));
 }
@@ -113,19 +121,14 @@ std::size_t DxfBlockCounter::Group(const std::vector<std::size_t>& blocks, bool 
 // Gives every reference the node it draws, once the whole drawing is read.
 void DxfBlockCounter::Resolve() {
     m_drawingReferences = m_references.size();
-    std::sort(m_pointers.begin(), m_pointers.end());
-    std::vector<std::size_t> pointedTo;
-    for (std::size_t block = 0; block < m_nodes.size(); ++block) {
-        const std::string& handle = m_nodes[block].recordHandle;
-        if (!handle.empty() &&
-            std::binary_search(m_pointers.begin(), m_pointers.end(), HandleHash(handle)))
-            pointedTo.push_back(block);
-    }
-    const std::size_t arrowheads = Group(pointedTo, true);
+    for (std::size_t block = 0; block < m_nodes.size(); ++block)
+        if (!m_nodes[block].recordHandle.empty())
+            m_records.emplace_back(HandleHash(m_nodes[block].recordHandle), block);
+    std::sort(m_records.begin(), m_records.end());
     std::map<std::string, std::size_t> named;
     for (std::size_t i = 0; i < m_drawingReferences; ++i) {
         if (m_references[i].byHandle) {
-            m_references[i].to = arrowheads;
+            m_references[i].to = Arrowheads(i);
             continue;
         }
         const std::string& name = m_references[i].copies.block;
@@ -136,6 +139,48 @@ void DxfBlockCounter::Resolve() {
         m_references[i].to = group->second;
     }
     m_open.assign(m_nodes.size(), false);
+}
+
+// The blocks of record `handles`, added to `blocks`.
+void DxfBlockCounter::AddRecords(const std::vector<std::uint64_t>& handles,
+                                 std::vector<std::size_t>& blocks) const {
+    for (const std::uint64_t handle : handles) {
+        auto record = std::lower_bound(m_records.begin(), m_records.end(),
+                                       std::make_pair(handle, std::size_t{0}));
+        for (; record != m_records.end() && record->first == handle; ++record)
+            blocks.push_back(record->second);
+    }
+}
+
+// A node drawing the largest of `members`, one for the same members.
+std::size_t DxfBlockCounter::SharedGroup(std::vector<std::size_t> members) {
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    if (members.size() < 2) return members.empty() ? kNone : members.front();
+    auto [group, added] = m_groups.try_emplace(members, kNone);
+    if (added) group->second = Group(group->first, true);
+    return group->second;
+}
+
+// The largest of the arrowhead blocks reference `i` names by handle, itself or through the
+// dimension styles it names.
+std::size_t DxfBlockCounter::Arrowheads(std::size_t i) {
+    std::vector<std::size_t> members;
+    AddRecords(m_references[i].arrows, members);
+    // Copied: a new group adds references.
+    const std::vector<std::string> styles = m_references[i].styles;
+    for (const std::string& style : styles) {
+        const auto found = m_styles.find(style);
+        if (found == m_styles.end()) continue;
+        auto [node, added] = m_styleNodes.try_emplace(style, kNone);
+        if (added) {
+            std::vector<std::size_t> blocks;
+            AddRecords(found->second, blocks);
+            node->second = SharedGroup(std::move(blocks));
+        }
+        if (node->second != kNone) members.push_back(node->second);
+    }
+    return SharedGroup(std::move(members));
 }
 
 // Counted depth first without recursion: blocks may nest as deep as the drawing is long.

@@ -1,20 +1,21 @@
 #pragma once
 // What the block copies of a DXF drawing draw. An INSERT draws its block once for each of its
 // columns (group code 70) and rows (71), a DIMENSION its block once, a LEADER, MULTILEADER or
-// DIMENSION the blocks its arrowheads name by handle; a block may draw other blocks. The drawing
-// library draws every copy, vertex by vertex, so a few numbers can ask for more than any drawing
-// holds and keep it drawing for hours.
+// DIMENSION the arrowhead blocks it names by handle, itself or through its dimension style; a
+// block may draw other blocks. The drawing library draws every copy, vertex by vertex, so a few
+// numbers can ask for more than any drawing holds and keep it drawing for hours.
 //
 // Counted so that nothing the library draws is missed: every entity that draws blocks counts
 // wherever it lies (in a block or not: the library draws a DIMENSION's or LEADER's blocks as
 // it reads the block holding it), a name that several blocks bear counts the largest, and the
-// arrowheads of an entity count the largest block any handle points to. What the
+// arrowheads of an entity count the largest of the blocks it names for them. What the
 // drawing holds by itself is allowed beyond the bound: a byte of its text, and one copy of
 // each block it draws; a block drawn by nothing is no allowance.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/drawport/dxf_entity.h"
@@ -69,11 +70,14 @@ private:
     struct Reference {
         BlockCopies copies;
         std::uint64_t times = 1;
-        bool byHandle = false;  // a loop through it is the arrowheads' guess, not a loop
+        bool byHandle = false;  // arrowheads: a loop through it is no block drawing itself
         bool inBlock = false;
+        // Arrowheads: the handles it names, and the dimension styles naming more.
+        std::vector<std::uint64_t> arrows;
+        std::vector<std::string> styles;
         std::size_t to = kNone;
     };
-    // A block, or a group of blocks one name or the arrowhead handles may mean.
+    // A block, or a group of blocks one name or an entity's arrowheads may mean.
     struct Node {
         std::string recordHandle;
         bool group = false;                   // draws the largest of its references
@@ -87,6 +91,10 @@ private:
     void Refer(const DxfEntity& entity, const char* type, std::uint64_t times, bool byHandle);
     void Resolve();
     std::size_t Group(const std::vector<std::size_t>& blocks, bool byHandle);
+    void AddRecords(const std::vector<std::uint64_t>& handles,
+                    std::vector<std::size_t>& blocks) const;
+    std::size_t SharedGroup(std::vector<std::size_t> members);
+    std::size_t Arrowheads(std::size_t i);
     // What one copy of `root` draws, at most `cap`; `loop` the reference closing a loop.
     std::uint64_t Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop);
     std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
@@ -97,11 +105,14 @@ private:
 
     std::vector<Node> m_nodes;
     std::map<std::string, std::vector<std::size_t>> m_names;
-    std::vector<std::uint64_t> m_pointers;  // hashes of the handles pointed to
-    std::vector<Reference> m_references;    // the drawing's, then its groups'
+    std::map<std::string, std::vector<std::uint64_t>> m_styles;  // arrowhead handles by style
+    std::vector<Reference> m_references;                         // the drawing's, then its groups'
     std::size_t m_drawingReferences = 0;
-    std::vector<bool> m_open;     // blocks being counted
-    std::size_t m_block = kNone;  // the block being read
+    std::vector<std::pair<std::uint64_t, std::size_t>> m_records;  // blocks by record handle
+    std::map<std::string, std::size_t> m_styleNodes;               // a style's arrowheads
+    std::map<std::vector<std::size_t>, std::size_t> m_groups;      // arrowheads by their members
+    std::vector<bool> m_open;                                      // blocks being counted
+    std::size_t m_block = kNone;                                   // the block being read
 };
 
 }  // namespace drawport

@@ -21,6 +21,9 @@ std::string Kept(std::string_view value) {
 // The comments the library passes over.
 constexpr int kComment = 999;
 
+// The handles of arrowhead blocks: DIMLDRBLK, DIMBLK, DIMBLK1 and DIMBLK2.
+bool IsArrowCode(int code) { return code >= 341 && code <= 344; }
+
 // Whether the library draws an arc from `start` to `end` degrees, the end moved a turn on
 // when it lies before the start: no more than a turn and a degree, and a number.
 bool SpansAnArc(double start, double end) {
@@ -77,15 +80,16 @@ DxfEntity::DxfEntity(std::string_view type, int line) : type(type), line(line) {
     const struct {
         const char* word;
         Kind kind;
-    } kinds[] = {
-        {"LWPOLYLINE", Kind::kLwPolyline}, {"VERTEX", Kind::kVertex}, {"HATCH", Kind::kHatch}};
+    } kinds[] = {{"LWPOLYLINE", Kind::kLwPolyline}, {"VERTEX", Kind::kVertex},
+                 {"HATCH", Kind::kHatch},           {"DIMENSION", Kind::kDimension},
+                 {"LEADER", Kind::kLeader},         {"MULTILEADER", Kind::kMultiLeader},
+                 {"MLEADER", Kind::kMultiLeader},   {"DIMSTYLE", Kind::kDimStyle}};
     for (const auto& k : kinds)
         if (Is(k.word)) m_kind = k.kind;
 }
 
 void DxfEntity::Take(int code, std::string_view value) {
     if (code >= 10 && code <= 18) ++points;
-    if ((code >= 340 && code <= 349) || code == 1005) pointers.push_back(HandleHash(value));
     switch (m_kind) {
         case Kind::kLwPolyline:
             CountLwVertex(code, value);
@@ -96,6 +100,15 @@ void DxfEntity::Take(int code, std::string_view value) {
             break;
         case Kind::kHatch:
             TakeHatch(code, value);
+            break;
+        case Kind::kDimension:
+        case Kind::kLeader:
+            TakeOverride(code, value);
+            if (code == 3) styles.push_back(Kept(value));
+            break;
+        case Kind::kMultiLeader:
+        case Kind::kDimStyle:
+            if (IsArrowCode(code)) arrows.push_back(HandleHash(value));
             break;
         case Kind::kOther:
             break;
@@ -192,6 +205,16 @@ void DxfEntity::EndArcEdge() {
     m_afterEnd = false;
     if (m_arcEdge && !arcEdgeLeftOut && !HatchArcIsDrawn(*m_arcEdge)) arcEdgeLeftOut = m_arcEdge;
     m_arcEdge.reset();
+}
+
+// Overrides of the style, "1001 ACAD" then pairs of "1070 <DIMSTYLE group code>" and its
+// value. A value after an arrowhead block's code is taken for a handle whatever the pairs
+// around it, so that no arrowhead the library may draw is missed.
+void DxfEntity::TakeOverride(int code, std::string_view value) {
+    if (code == 1001) m_acad = IsWord(value, "ACAD");
+    if (m_arrowKey && (code == 1005 || code == 1040 || code == 1070))
+        arrows.push_back(HandleHash(value));
+    m_arrowKey = m_acad && code == 1070 && IsArrowCode(std::atoi(std::string(value).c_str()));
 }
 
 bool ArcIsDrawn(const DxfEntity& arc) {

@@ -9,16 +9,16 @@
 // (dxf_text.h): OGR takes a value that is no number for 0, never ends on some damaged files,
 // leaves out what it cannot draw, and draws every copy of a block array however many it
 // asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read (OGR fails
-// on any entity of it, whatever it says afterwards), is a binary drawing, is cut, holds a NUL
-// byte, has block copies that would draw more than any real drawing, a block that draws
+// on any entity of it, whatever it says afterwards), is a binary drawing, is cut, holds a
+// NUL byte, has block copies that would draw more than any real drawing, a block that draws
 // itself or blocks nested deeper than OGR draws, has a block OGR would read only in part, an
-// LWPOLYLINE of more vertices than its count, or has entities OGR never reads (past an ENDBLK
-// among the entities, or in the blocks section outside its blocks), 3 the runway ends
-// coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value of the drawing is not a
-// number, an ARC's, ELLIPSE's or HATCH arc edge's angles draw no arc, a bulge is no finite number,
-// or a coordinate is not a finite one or lies beyond what the .cad holds. Every failure is told on
-// stderr, naming the file (and the layer and line of an entity, or the block); the older .cad then
-// stays as it was.
+// LWPOLYLINE of more vertices than its count, or has entities OGR never reads (past an
+// ENDBLK among the entities, or in the blocks section outside its blocks), 3 the runway ends
+// coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value of the drawing
+// is not a number, an ARC's, ELLIPSE's or HATCH arc edge's angles draw no arc, a bulge is no
+// finite number, or a coordinate is not a finite one or lies beyond what the .cad holds.
+// Every failure is told on stderr, naming the file (and the layer and line of an entity, or
+// the block); the older .cad then stays as it was.
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <ogrsf_frmts.h>

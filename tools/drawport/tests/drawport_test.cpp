@@ -741,4 +741,30 @@ TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
+// A CAD program tags a dynamic block with its representation, a handle of the block in the
+// objects section; every DIMENSION counted the block as two of its arrowheads, and a drawing
+// of 300 dimensions was refused as more than any real drawing. Arrowheads are the blocks a
+// dimension style or the entity's own overrides name: the drawing is drawn whole.
+TEST_F(Drawport, DimensionsBesideADynamicBlockAreDrawnWhole) {
+    std::string blocks = DxfBlock("STAND", DxfPolyline("0", 5000), "2A");
+    std::string dimensions;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string name = "*D" + std::to_string(i);
+        blocks += DxfBlock(name, DxfLine("0", i, 0, i, 10) + DxfLine("0", i, 10, i + 1, 10));
+        dimensions += DxfDimension(name, "Dims", "STANDARD");
+    }
+    const std::string text = WithObjects(
+        WithTables(DxfDrawing(blocks, DxfInsert("STAND", "Stands", "1", "1") + dimensions),
+                   DxfDimStyleTable("STANDARD", {})),
+        DxfPairs({{0, "ACDB_BLOCKREPRESENTATION_DATA"},
+                  {5, "1A0"},
+                  {330, "19F"},
+                  {100, "ACDB_BLOCKREPRESENTATION_DATA"},
+                  {70, "1"},
+                  {340, "2A"}}));
+    ASSERT_EQ(RunText(text), 0) << Said();
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 1u + 1 + 300 * 2)
+        << "the runway, the stand and each dimension's two lines";
+}
+
 }  // namespace

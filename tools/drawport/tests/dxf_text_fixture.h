@@ -97,14 +97,45 @@ inline std::string DxfInsert(const std::string& block, const std::string& layer,
                      {45, "10.0"}});
 }
 
-inline std::string DxfDimension(const std::string& block, const std::string& layer) {
-    return DxfPairs({{0, "DIMENSION"},
+// A dimension drawing `block`, of dimension style `style` when one is given.
+inline std::string DxfDimension(const std::string& block, const std::string& layer,
+                                const std::string& style = "") {
+    std::string text = DxfPairs({{0, "DIMENSION"}, {8, layer}, {2, block}});
+    if (!style.empty()) text += DxfPairs({{3, style}});
+    return text + DxfPairs({{10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {70, "0"}});
+}
+
+// A table of one dimension style whose arrowhead blocks are `arrows` (group code 341 to 344,
+// record handle).
+inline std::string DxfDimStyleTable(const std::string& name,
+                                    const std::vector<std::pair<int, std::string>>& arrows) {
+    std::string text = DxfPairs({{0, "TABLE"},
+                                 {2, "DIMSTYLE"},
+                                 {70, "1"},
+                                 {0, "DIMSTYLE"},
+                                 {105, "27"},
+                                 {100, "AcDbSymbolTableRecord"},
+                                 {100, "AcDbDimStyleTableRecord"},
+                                 {2, name},
+                                 {70, "0"},
+                                 {340, "11"}});
+    return text + DxfPairs(arrows) + DxfPairs({{0, "ENDTAB"}});
+}
+
+// A leader of dimension style `style`, its arrowhead the one the style names.
+inline std::string DxfStyledLeader(const std::string& layer, const std::string& style) {
+    return DxfPairs({{0, "LEADER"},
                      {8, layer},
-                     {2, block},
+                     {3, style},
+                     {71, "1"},
+                     {72, "0"},
+                     {76, "2"},
                      {10, "0.0"},
                      {20, "0.0"},
                      {30, "0.0"},
-                     {70, "0"}});
+                     {10, "100.0"},
+                     {20, "0.0"},
+                     {30, "0.0"}});
 }
 
 // A leader whose arrowhead is the block of record handle `arrowhead`.
@@ -237,6 +268,13 @@ inline std::string DxfDrawing(const std::string& blocks, const std::string& enti
         text += DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + DxfPairs({{0, "ENDSEC"}});
     return text + DxfPairs({{0, "SECTION"}, {2, entitiesName}}) + DxfLine("Runway", 0, 0, 1000, 0) +
            entities + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// `text` with a TABLES section of `tables` after its header.
+inline std::string WithTables(std::string text, const std::string& tables) {
+    const std::string section =
+        DxfPairs({{0, "SECTION"}, {2, "TABLES"}}) + tables + DxfPairs({{0, "ENDSEC"}});
+    return text.insert(text.find("0\nENDSEC\n") + 9, section);
 }
 
 // `text` with an OBJECTS section of `objects` before its end.

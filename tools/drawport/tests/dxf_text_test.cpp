@@ -33,4 +33,60 @@ TEST(DxfCopiesBound, AllowsOneCopyOfEachBlockTheDrawingDraws) {
     EXPECT_EQ(damage.line, LineOf(three, "INSERT\n8\nLights"));
 }
 
+// Arrowheads are the blocks a dimension style or the entity's own overrides name by record
+// handle: a LEADER draws one at each of its two points and two more, a DIMENSION two. A
+// block of 302,500 lamps (907,502 vertices) named so draws beyond the bound; the same block's
+// handle anywhere else (a dynamic block's representation in the objects section, a style no
+// entity names) draws no arrowhead.
+TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
+    const std::string blocks = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0)) +
+                               DxfBlock("ARROW", DxfInsert("LAMP", "0", "550", "550"), "1F") +
+                               DxfBlock("*D1", DxfLine("0", 0, 0, 0, 10));
+    const std::string arrowStyle = DxfDimStyleTable("ARROWS", {{341, "1F"}, {344, "1F"}});
+    const std::string representation =
+        DxfPairs({{0, "ACDB_BLOCKREPRESENTATION_DATA"}, {5, "1A0"}, {70, "1"}, {340, "1F"}});
+    const struct {
+        const char* name;
+        std::string text;
+        std::string entity;  // the entity refused, its type and layer
+        std::string what;
+    } refused[] = {
+        {"a leader whose style names it",
+         WithTables(DxfDrawing(blocks, DxfStyledLeader("Lights", "ARROWS")), arrowStyle),
+         "LEADER\n8\nLights", "a LEADER drawing arrowhead blocks"},
+        {"a leader whose override names it", DxfDrawing(blocks, DxfLeader("Lights", "1F")),
+         "LEADER\n8\nLights", "a LEADER drawing arrowhead blocks"},
+        {"a dimension whose style names its second arrowhead",
+         WithTables(DxfDrawing(blocks, DxfDimension("*D1", "Lights", "ARROWS")), arrowStyle),
+         "DIMENSION\n8\nLights", "a DIMENSION drawing arrowhead blocks"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const DxfTextDamage damage = FindDxfTextDamage(c.text);
+        EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
+        EXPECT_EQ(damage.line, LineOf(c.text, c.entity));
+        EXPECT_EQ(damage.Why(), "layer Lights has " + c.what +
+                                    " that would draw more than 1000000 vertices beyond what the "
+                                    "drawing holds, more than any real drawing (line " +
+                                    std::to_string(damage.line) + ")");
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } drawn[] = {
+        {"a leader of a style naming none, the block's handle among the objects",
+         WithObjects(WithTables(DxfDrawing(blocks, DxfStyledLeader("Lights", "PLAIN")),
+                                DxfDimStyleTable("PLAIN", {})),
+                     representation)},
+        {"dimensions of another style than the one naming the block",
+         WithTables(DxfDrawing(blocks, DxfDimension("*D1", "Lights", "PLAIN") +
+                                           DxfDimension("*D1", "Lights")),
+                    arrowStyle)},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(FindDxfTextDamage(c.text)) << FindDxfTextDamage(c.text).Why();
+    }
+}
+
 }  // namespace
