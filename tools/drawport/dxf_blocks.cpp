@@ -20,6 +20,9 @@ std::uint64_t Times(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
     return std::min(a * b, cap);
 }
 
+// Far beyond any bound, far below where the sums overflow.
+constexpr std::uint64_t kCap = UINT64_MAX / 4;
+
 std::uint64_t Plus(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
     return b > cap - std::min(a, cap) ? cap : a + b;
 }
@@ -47,7 +50,11 @@ std::uint64_t VerticesDrawn(const DxfEntity& entity) {
 }
 
 void DxfBlockCounter::Take(const DxfEntity& entity) {
-    m_pointers.insert(m_pointers.end(), entity.pointers.begin(), entity.pointers.end());
+    if (entity.Is("DIMSTYLE")) {
+        auto& arrows = m_styles[entity.name];
+        arrows.insert(arrows.end(), entity.arrows.begin(), entity.arrows.end());
+        return;
+    }
     if (entity.Is("BLOCK")) {
         // Within a block the library passes over a BLOCK as an entity it does not know.
         if (m_block != kNone) return;
@@ -60,18 +67,14 @@ void DxfBlockCounter::Take(const DxfEntity& entity) {
         m_block = kNone;
         return;
     }
-    if (m_block != kNone) {
-        const std::uint64_t plain = VerticesDrawn(entity);
-        m_nodes[m_block].plain += plain;
-        m_blockVertices += plain;
-    }
+    if (m_block != kNone) m_nodes[m_block].plain += VerticesDrawn(entity);
     if (entity.Is("INSERT")) {
         Refer(entity, "INSERT", Times(Count(entity.columns), Count(entity.rows), UINT64_MAX),
               false);
     } else if (entity.Is("DIMENSION")) {
         Refer(entity, "DIMENSION", 1, false);
         Refer(entity, "DIMENSION", 2, true);  // its two arrowheads
-    } else if (entity.Is("LEADER") || entity.Is("MULTILEADER")) {
+    } else if (entity.Is("LEADER") || entity.Is("MULTILEADER") || entity.Is("MLEADER")) {
         // An arrowhead or content block at its points at most.
         Refer(entity, entity.Is("LEADER") ? "LEADER" : "MULTILEADER", 2 + entity.points, true);
     }
@@ -91,6 +94,11 @@ void DxfBlockCounter::Refer(const DxfEntity& entity, const char* type, std::uint
     }
     reference.times = times;
     reference.byHandle = byHandle;
+    reference.inBlock = m_block != kNone;
+    if (byHandle) {
+        reference.arrows = entity.arrows;
+        reference.styles = entity.styles;
+    }
     if (m_block != kNone) m_nodes[m_block].references.push_back(m_references.size());
     m_references.push_back(std::move(reference));
 }
@@ -113,19 +121,14 @@ std::size_t DxfBlockCounter::Group(const std::vector<std::size_t>& blocks, bool 
 // Gives every reference the node it draws, once the whole drawing is read.
 void DxfBlockCounter::Resolve() {
     m_drawingReferences = m_references.size();
-    std::sort(m_pointers.begin(), m_pointers.end());
-    std::vector<std::size_t> pointedTo;
-    for (std::size_t block = 0; block < m_nodes.size(); ++block) {
-        const std::string& handle = m_nodes[block].recordHandle;
-        if (!handle.empty() &&
-            std::binary_search(m_pointers.begin(), m_pointers.end(), HandleHash(handle)))
-            pointedTo.push_back(block);
-    }
-    const std::size_t arrowheads = Group(pointedTo, true);
+    for (std::size_t block = 0; block < m_nodes.size(); ++block)
+        if (!m_nodes[block].recordHandle.empty())
+            m_records.emplace_back(HandleHash(m_nodes[block].recordHandle), block);
+    std::sort(m_records.begin(), m_records.end());
     std::map<std::string, std::size_t> named;
     for (std::size_t i = 0; i < m_drawingReferences; ++i) {
         if (m_references[i].byHandle) {
-            m_references[i].to = arrowheads;
+            m_references[i].to = Arrowheads(i);
             continue;
         }
         const std::string& name = m_references[i].copies.block;
@@ -138,26 +141,69 @@ void DxfBlockCounter::Resolve() {
     m_open.assign(m_nodes.size(), false);
 }
 
+// The blocks of record `handles`, added to `blocks`.
+void DxfBlockCounter::AddRecords(const std::vector<std::uint64_t>& handles,
+                                 std::vector<std::size_t>& blocks) const {
+    for (const std::uint64_t handle : handles) {
+        auto record = std::lower_bound(m_records.begin(), m_records.end(),
+                                       std::make_pair(handle, std::size_t{0}));
+        for (; record != m_records.end() && record->first == handle; ++record)
+            blocks.push_back(record->second);
+    }
+}
+
+// A node drawing the largest of `members`, one for the same members.
+std::size_t DxfBlockCounter::SharedGroup(std::vector<std::size_t> members) {
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    if (members.size() < 2) return members.empty() ? kNone : members.front();
+    auto [group, added] = m_groups.try_emplace(members, kNone);
+    if (added) group->second = Group(group->first, true);
+    return group->second;
+}
+
+// The largest of the arrowhead blocks reference `i` names by handle, itself or through the
+// dimension styles it names.
+std::size_t DxfBlockCounter::Arrowheads(std::size_t i) {
+    std::vector<std::size_t> members;
+    AddRecords(m_references[i].arrows, members);
+    // Copied: a new group adds references.
+    const std::vector<std::string> styles = m_references[i].styles;
+    for (const std::string& style : styles) {
+        const auto found = m_styles.find(style);
+        if (found == m_styles.end()) continue;
+        auto [node, added] = m_styleNodes.try_emplace(style, kNone);
+        if (added) {
+            std::vector<std::size_t> blocks;
+            AddRecords(found->second, blocks);
+            node->second = SharedGroup(std::move(blocks));
+        }
+        if (node->second != kNone) members.push_back(node->second);
+    }
+    return SharedGroup(std::move(members));
+}
+
 // Counted depth first without recursion: blocks may nest as deep as the drawing is long.
 std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop) {
     struct Frame {
         std::size_t node, next;
-        std::uint64_t sum;
+        std::uint64_t sum, depth;
     };
     if (m_nodes[root].drawn) return *m_nodes[root].drawn;
-    std::vector<Frame> stack{{root, 0, std::min(m_nodes[root].plain, cap)}};
+    std::vector<Frame> stack{{root, 0, std::min(m_nodes[root].plain, cap), 0}};
     m_open[root] = true;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         Node& node = m_nodes[frame.node];
         if (frame.next == node.references.size()) {
             node.drawn = frame.sum;
+            node.depth = frame.depth + (node.group ? 0 : 1);
             m_open[frame.node] = false;
             stack.pop_back();
             continue;
         }
         const Reference& reference = m_references[node.references[frame.next]];
-        std::uint64_t content = 0;
+        std::uint64_t content = 0, depth = 0;
         if (reference.to != kNone && m_open[reference.to]) {
             if (!reference.byHandle) {
                 // Named by the innermost entity of the drawing on the way.
@@ -172,14 +218,16 @@ std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::s
             }
         } else if (reference.to != kNone && !m_nodes[reference.to].drawn) {
             m_open[reference.to] = true;
-            stack.push_back({reference.to, 0, std::min(m_nodes[reference.to].plain, cap)});
+            stack.push_back({reference.to, 0, std::min(m_nodes[reference.to].plain, cap), 0});
             continue;
         } else if (reference.to != kNone) {
             content = *m_nodes[reference.to].drawn;
+            depth = m_nodes[reference.to].depth;
         }
         const std::uint64_t copies =
             Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
         frame.sum = node.group ? std::max(frame.sum, copies) : Plus(frame.sum, copies, cap);
+        frame.depth = std::max(frame.depth, depth);
         ++frame.next;
     }
     return *m_nodes[root].drawn;
@@ -191,17 +239,54 @@ std::uint64_t DxfBlockCounter::ReferenceDrawn(const Reference& reference, std::u
     return Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
 }
 
+// The library draws the blocks of an INSERT in a block when it draws that block, and those
+// of any other entity in a block as it reads the block, within it.
+std::uint64_t DxfBlockCounter::Depth(const Reference& reference) const {
+    if (reference.to == kNone || (reference.inBlock && reference.copies.type == "INSERT")) return 0;
+    return m_nodes[reference.to].depth + (reference.inBlock ? 1 : 0);
+}
+
+// Each block once, through the largest block of a group as it is counted.
+std::uint64_t DxfBlockCounter::Allow(std::size_t root) {
+    std::uint64_t allowed = 0;
+    std::vector<std::size_t> stack;
+    if (root != kNone) stack.push_back(root);
+    while (!stack.empty()) {
+        Node& node = m_nodes[stack.back()];
+        stack.pop_back();
+        if (node.allowed) continue;
+        node.allowed = true;
+        if (!node.group) allowed = Plus(allowed, node.plain, kCap);
+        std::size_t largest = kNone;
+        for (const std::size_t r : node.references) {
+            const std::size_t to = m_references[r].to;
+            if (to == kNone) continue;
+            if (!node.group)
+                stack.push_back(to);
+            else if (largest == kNone ||
+                     m_nodes[to].drawn.value_or(0) > m_nodes[largest].drawn.value_or(0))
+                largest = to;
+        }
+        if (largest != kNone) stack.push_back(largest);
+    }
+    return allowed;
+}
+
 std::optional<CopiesRefused> DxfBlockCounter::FirstBeyond(std::uint64_t most,
                                                           std::uint64_t textBytes) {
     Resolve();
-    const std::uint64_t limit =
-        Plus(Plus(most, textBytes, UINT64_MAX - 1), m_blockVertices, UINT64_MAX - 1);
-    std::uint64_t drawn = 0;
+    const std::uint64_t held = Plus(most, textBytes, kCap);
+    std::uint64_t drawn = 0, allowed = 0;
     for (std::size_t i = 0; i < m_drawingReferences; ++i) {
+        const Reference& reference = m_references[i];
         std::size_t loop = kNone;
-        drawn = Plus(drawn, ReferenceDrawn(m_references[i], limit + 1, loop), limit + 1);
-        if (loop != kNone) return CopiesRefused{CopiesRefused::kLoop, m_references[loop].copies};
-        if (drawn > limit) return CopiesRefused{CopiesRefused::kTooMany, m_references[i].copies};
+        drawn = Plus(drawn, ReferenceDrawn(reference, kCap, loop), kCap);
+        if (loop != kNone) return CopiesRefused{CopiesRefused::kLoop, m_references[loop].copies, 0};
+        if (const std::uint64_t depth = Depth(reference); depth > kLibraryBlockDepth)
+            return CopiesRefused{CopiesRefused::kTooDeep, reference.copies, depth};
+        allowed = Plus(allowed, Allow(reference.to), kCap);
+        if (drawn > Plus(held, allowed, kCap))
+            return CopiesRefused{CopiesRefused::kTooMany, reference.copies, 0};
     }
     return std::nullopt;
 }

@@ -1,17 +1,21 @@
 #pragma once
 // What the block copies of a DXF drawing draw. An INSERT draws its block once for each of its
 // columns (group code 70) and rows (71), a DIMENSION its block once, a LEADER, MULTILEADER or
-// DIMENSION the blocks its arrowheads name by handle; a block may draw other blocks. The
-// drawing library draws every copy, vertex by vertex, so a few numbers can ask for more than
-// any drawing holds and keep it drawing for hours.
+// DIMENSION the arrowhead blocks it names by handle, itself or through its dimension style; a
+// block may draw other blocks. The drawing library draws every copy, vertex by vertex, so a few
+// numbers can ask for more than any drawing holds and keep it drawing for hours.
 //
 // Counted so that nothing the library draws is missed: every entity that draws blocks counts
-// wherever it lies (in a block or not), a name that several blocks bear counts the largest,
-// and the arrowheads of an entity count the largest block any handle points to.
+// wherever it lies (in a block or not: the library draws a DIMENSION's or LEADER's blocks as
+// it reads the block holding it), a name that several blocks bear counts the largest, and the
+// arrowheads of an entity count the largest of the blocks it names for them. What the
+// drawing holds by itself is allowed beyond the bound: a byte of its text, and one copy of
+// each block it draws; a block drawn by nothing is no allowance.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/drawport/dxf_entity.h"
@@ -33,10 +37,15 @@ struct CopiesRefused {
     enum Why {
         kTooMany,  // with this entity the copies draw more than the bound
         kLoop,     // it draws a block it lies in: the library leaves the loop out
+        kTooDeep,  // its blocks nest deeper than the library draws them
     };
     Why why = kTooMany;
     BlockCopies at;
+    std::uint64_t depth = 0;  // kTooDeep: the blocks nested, the outermost included
 };
+
+// The most blocks the library draws one within another; it leaves out those deeper.
+inline constexpr std::uint64_t kLibraryBlockDepth = 129;
 
 // The most vertices the library draws for an entity itself, block copies aside: one for
 // each of its points and one more; a whole turn for each circle, arc and ellipse, each
@@ -49,8 +58,9 @@ public:
     // Each entity of the drawing in order.
     void Take(const DxfEntity& entity);
     // The first entity, in the drawing's order, with which the block copies would draw more
-    // than `most` vertices beyond those the drawing could hold by itself (one a byte of its
-    // `textBytes`, and those its blocks hold); or the first that draws a block it lies in.
+    // than `most` vertices beyond those the drawing holds by itself (one a byte of its
+    // `textBytes`, and one copy of each block drawn so far); or the first that draws a
+    // block it lies in, or blocks nested deeper than the library draws.
     std::optional<CopiesRefused> FirstBeyond(std::uint64_t most, std::uint64_t textBytes);
 
 private:
@@ -60,33 +70,49 @@ private:
     struct Reference {
         BlockCopies copies;
         std::uint64_t times = 1;
-        bool byHandle = false;  // a loop through it is the arrowheads' guess, not a loop
+        bool byHandle = false;  // arrowheads: a loop through it is no block drawing itself
+        bool inBlock = false;
+        // Arrowheads: the handles it names, and the dimension styles naming more.
+        std::vector<std::uint64_t> arrows;
+        std::vector<std::string> styles;
         std::size_t to = kNone;
     };
-    // A block, or a group of blocks one name or the arrowhead handles may mean.
+    // A block, or a group of blocks one name or an entity's arrowheads may mean.
     struct Node {
         std::string recordHandle;
         bool group = false;                   // draws the largest of its references
         std::uint64_t plain = 0;              // drawn by its entities themselves
         std::vector<std::size_t> references;  // into m_references
         std::optional<std::uint64_t> drawn;   // once counted
+        std::uint64_t depth = 0;              // once counted: the blocks a copy nests
+        bool allowed = false;                 // its own vertices are allowed once
     };
 
     void Refer(const DxfEntity& entity, const char* type, std::uint64_t times, bool byHandle);
     void Resolve();
     std::size_t Group(const std::vector<std::size_t>& blocks, bool byHandle);
+    void AddRecords(const std::vector<std::uint64_t>& handles,
+                    std::vector<std::size_t>& blocks) const;
+    std::size_t SharedGroup(std::vector<std::size_t> members);
+    std::size_t Arrowheads(std::size_t i);
     // What one copy of `root` draws, at most `cap`; `loop` the reference closing a loop.
     std::uint64_t Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop);
     std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
+    // The blocks one copy of `reference` nests at once, as the library draws it.
+    std::uint64_t Depth(const Reference& reference) const;
+    // The vertices of one copy of each block `root` draws not yet allowed.
+    std::uint64_t Allow(std::size_t root);
 
     std::vector<Node> m_nodes;
     std::map<std::string, std::vector<std::size_t>> m_names;
-    std::vector<std::uint64_t> m_pointers;  // hashes of the handles pointed to
-    std::vector<Reference> m_references;    // the drawing's, then its groups'
+    std::map<std::string, std::vector<std::uint64_t>> m_styles;  // arrowhead handles by style
+    std::vector<Reference> m_references;                         // the drawing's, then its groups'
     std::size_t m_drawingReferences = 0;
-    std::vector<bool> m_open;     // blocks being counted
-    std::size_t m_block = kNone;  // the block being read
-    std::uint64_t m_blockVertices = 0;
+    std::vector<std::pair<std::uint64_t, std::size_t>> m_records;  // blocks by record handle
+    std::map<std::string, std::size_t> m_styleNodes;               // a style's arrowheads
+    std::map<std::vector<std::size_t>, std::size_t> m_groups;      // arrowheads by their members
+    std::vector<bool> m_open;                                      // blocks being counted
+    std::size_t m_block = kNone;                                   // the block being read
 };
 
 }  // namespace drawport

@@ -14,6 +14,13 @@ constexpr std::size_t kShownChars = 40;
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 constexpr std::string_view kByteOrderMark("\xEF\xBB\xBF");
 
+// The pairs of a text: all of it but a byte-order mark before the first.
+std::string_view Body(const std::string& text) {
+    std::string_view body(text);
+    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    return body;
+}
+
 // The lines of a text as the drawing library splits them.
 class Lines {
 public:
@@ -140,16 +147,36 @@ int LastEndsecLine(std::string_view text) {
     return last;
 }
 
-// The damage of an entity whose pairs are all read: an ARC the library leaves out.
+// The damage of an entity whose pairs are all read: what the library leaves out of it.
 DxfTextDamage EntityDamage(const DxfEntity& entity) {
     DxfTextDamage damage;
+    const auto shown = [](const std::optional<std::string>& value) {
+        return Shown(Trimmed(value.value_or("")));
+    };
     if (entity.Is("ARC") && !ArcIsDrawn(entity)) {
         damage.kind = DxfTextDamage::kNoArc;
-        damage.line = entity.line;
-        damage.layer = std::string(Trimmed(entity.layer));
-        damage.angle50 = Shown(Trimmed(entity.angle50.value_or("")));
-        damage.angle51 = Shown(Trimmed(entity.angle51.value_or("")));
+        damage.from = shown(entity.angle50);
+        damage.to = shown(entity.angle51);
+    } else if (entity.Is("ELLIPSE") && !EllipseIsDrawn(entity)) {
+        damage.kind = DxfTextDamage::kNoArc;
+        damage.from = shown(entity.param41);
+        damage.to = shown(entity.param42);
+    } else if (entity.arcEdgeLeftOut) {
+        damage.kind = DxfTextDamage::kNoArc;
+        damage.from = Shown(Trimmed(entity.arcEdgeLeftOut->start));
+        damage.to = Shown(Trimmed(entity.arcEdgeLeftOut->end));
+    } else if (entity.bulgeNotFinite) {
+        damage.kind = DxfTextDamage::kBulge;
+        damage.text = shown(entity.bulgeNotFinite);
+    } else if (entity.verticesBeyondCount) {
+        damage.kind = DxfTextDamage::kVertexCount;
+        damage.text = shown(entity.verticesBeyondCount);
+    } else {
+        return damage;
     }
+    damage.line = entity.line;
+    damage.layer = std::string(Trimmed(entity.layer));
+    damage.type = Shown(entity.type);
     return damage;
 }
 
@@ -171,8 +198,18 @@ DxfTextDamage LeftOutDamage(const DxfEntity& entity, const ReadingStop& stop) {
 DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
     DxfTextDamage damage;
     if (std::optional<CopiesRefused> refused = blocks.FirstBeyond(kMostDrawnByCopies, textBytes)) {
-        damage.kind = refused->why == CopiesRefused::kLoop ? DxfTextDamage::kBlockLoop
-                                                           : DxfTextDamage::kTooManyCopies;
+        switch (refused->why) {
+            case CopiesRefused::kTooMany:
+                damage.kind = DxfTextDamage::kTooManyCopies;
+                break;
+            case CopiesRefused::kLoop:
+                damage.kind = DxfTextDamage::kBlockLoop;
+                break;
+            case CopiesRefused::kTooDeep:
+                damage.kind = DxfTextDamage::kTooDeep;
+                break;
+        }
+        damage.depth = refused->depth;
         damage.line = refused->at.line;
         damage.layer = std::string(Trimmed(refused->at.layer));
         damage.copies = std::move(refused->at);
@@ -182,13 +219,34 @@ DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
 
 // How an entity drawing copies is named: "an INSERT of block 'LAMP' in 3 columns and 2 rows".
 std::string Described(const BlockCopies& copies, bool withArray) {
-    std::string text = (copies.type == "INSERT" ? "an " : "a ") + copies.type;
+    std::string text = std::string(Article(copies.type)) + " " + copies.type;
     if (copies.arrowheads) return text + " drawing arrowhead blocks";
     text += " of block '" + Shown(copies.block) + "'";
     if (withArray && copies.type == "INSERT")
         text += " in " + std::to_string(copies.columns) + " columns and " +
                 std::to_string(copies.rows) + " rows";
     return text;
+}
+
+// The entity holding `line`; none before the first or past the last line.
+std::optional<DxfEntity> FindEntityAt(const std::string& text, int line) {
+    Lines lines(Body(text));
+    std::optional<DxfEntity> entity;
+    std::string_view code, value;
+    while (lines.Next(code)) {
+        const int codeLine = lines.Number();
+        int group = 0;
+        if (!lines.Next(value) || !ReadGroupCode(code, group)) break;
+        if (group != 0) {
+            if (entity) entity->Take(group, value);
+        } else if (codeLine > line) {
+            return entity;
+        } else {
+            entity = DxfEntity(value, lines.Number());
+        }
+    }
+    if (line > lines.Number()) return std::nullopt;
+    return entity;
 }
 
 }  // namespace
@@ -205,9 +263,22 @@ std::string DxfTextDamage::Why() const {
             const std::string what = groupCode ? "a group code" : "a value";
             return where + " has " + what + " that is not a number, '" + text + "'" + at;
         }
-        case kNoArc:
-            return where + " has an ARC whose angles, '" + angle50 + "' and '" + angle51 +
-                   "', draw no arc" + at;
+        case kNoArc: {
+            const bool ellipse = IsWord(type, "ELLIPSE");
+            const char* values = ellipse                 ? "parameters"
+                                 : IsWord(type, "HATCH") ? "arc edge angles"
+                                                         : "angles";
+            return where + " has " + std::string(Article(type)) + " " + type + " whose " + values +
+                   ", '" + from + "' and '" + to + "', draw no " + (ellipse ? "ellipse" : "arc") +
+                   at;
+        }
+        case kBulge:
+            return where + " has " + std::string(Article(type)) + " " + type + " whose bulge, '" +
+                   text + "', is not a finite number" + at;
+        case kVertexCount:
+            return where + " has " + std::string(Article(type)) + " " + type +
+                   " of more vertices than its count, '" + text +
+                   "', which the drawing library cannot read" + at;
         case kTooManyCopies:
             return where + " has " + Described(copies, true) + " that would draw more than " +
                    std::to_string(kMostDrawnByCopies) +
@@ -215,6 +286,10 @@ std::string DxfTextDamage::Why() const {
         case kBlockLoop:
             return where + " has " + Described(copies, false) +
                    " that draws a block it lies in, a loop the drawing library leaves out" + at;
+        case kTooDeep:
+            return where + " has " + Described(copies, false) + " whose blocks nest " +
+                   std::to_string(depth) + " deep, deeper than the " +
+                   std::to_string(kLibraryBlockDepth) + " the drawing library draws" + at;
         case kLeftOut: {
             const std::string lost = type + (layer.empty() ? "" : " of layer " + layer);
             if (stop.pair.empty())
@@ -237,8 +312,7 @@ bool IsBinaryDxf(const std::string& bytes) {
 }
 
 DxfTextDamage FindDxfTextDamage(const std::string& text) {
-    std::string_view body(text);
-    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    const std::string_view body = Body(text);
     const int lastEndsec = LastEndsecLine(body);
     Lines lines(body);
     Place place;
@@ -276,13 +350,12 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
             if (group == 8) place.layer = std::string(word);
             continue;
         }
+        entity.Finish();
         if (DxfTextDamage damage = EntityDamage(entity)) return damage;
         reach.Take(entity, place.section);
         if (const ReadingStop* stop = reach.LeftOutBy()) return LeftOutDamage(entity, *stop);
         if (!reach.PassedOver()) blocks.Take(entity);
-        entity = DxfEntity();
-        entity.type = std::string(value);
-        entity.line = lines.Number();
+        entity = DxfEntity(value, lines.Number());
         if (IsWord(word, "EOF") && lines.Number() > lastEndsec)
             return CopiesDamage(blocks, body.size());
         sectionName = IsWord(word, "SECTION");
@@ -292,6 +365,15 @@ DxfTextDamage FindDxfTextDamage(const std::string& text) {
     DxfTextDamage cut;
     cut.kind = DxfTextDamage::kCut;
     return cut;
+}
+
+std::string EntityAt(const std::string& text, int line) {
+    const std::optional<DxfEntity> entity = FindEntityAt(text, line);
+    if (!entity) return "line " + std::to_string(line);
+    const std::string_view layer = Trimmed(entity->layer);
+    return "the " + Shown(entity->type) +
+           (layer.empty() ? std::string() : " of layer " + Shown(layer)) + " (line " +
+           std::to_string(entity->line) + ")";
 }
 
 }  // namespace drawport

@@ -6,10 +6,13 @@
 // the group code calls for one. Lines end as the library ends them: LF, CR LF, LF CR or a
 // CR alone. What follows the end pair (padding some programs add) is not looked at, nor a
 // UTF-8 byte-order mark before the first pair; an end pair the library reads past (one
-// before the last ENDSEC) is no end. The library leaves out an ARC whose angles span no arc
-// it draws, and a block that draws itself; both are refused, as are block copies that
-// would draw more than any real drawing (dxf_blocks.h): the library would draw them for
-// hours. So is an entity the library never reads (dxf_reach.h).
+// before the last ENDSEC) is no end. The library leaves out, under success, an ARC, an
+// ELLIPSE or a HATCH's arc edge whose angles span no arc it draws, a polyline vertex whose
+// bulge is no finite number, a block that draws itself and blocks nested deeper than it
+// draws; each is refused, as are block copies that would draw more than any real drawing
+// (dxf_blocks.h): the library would draw them for hours. So is an entity the library never
+// reads (dxf_reach.h), and an LWPOLYLINE of more vertices than its count, which it fails to
+// read without saying where.
 #include <cstdint>
 #include <string>
 
@@ -24,16 +27,29 @@ namespace drawport {
 inline constexpr std::uint64_t kMostDrawnByCopies = 1'000'000;
 
 struct DxfTextDamage {
-    enum Kind { kNone, kCut, kNulByte, kNoNumber, kNoArc, kTooManyCopies, kBlockLoop, kLeftOut };
+    enum Kind {
+        kNone,
+        kCut,
+        kNulByte,
+        kNoNumber,
+        kNoArc,        // an ARC, ELLIPSE or HATCH arc edge drawing no arc
+        kBulge,        // a bulge that is no finite number
+        kVertexCount,  // an LWPOLYLINE of more vertices than its count
+        kTooManyCopies,
+        kBlockLoop,
+        kTooDeep,
+        kLeftOut
+    };
     Kind kind = kNone;
-    int line = 0;                  // 1-based line of the damage
-    std::string layer;             // the layer of the entity it lies in; empty outside one
-    std::string text;              // the value or group code that is no number, printable
-    bool groupCode = false;        // the group code itself is no number
-    std::string angle50, angle51;  // the angles of an ARC drawing no arc, printable
-    BlockCopies copies;            // the entity drawing too many copies or a loop
-    std::string type;              // the type of an entity left out, printable
-    ReadingStop stop;              // where the library stops before it
+    int line = 0;             // 1-based line of the damage
+    std::string layer;        // the layer of the entity it lies in; empty outside one
+    std::string text;         // the value or group code that is no number, printable
+    bool groupCode = false;   // the group code itself is no number
+    std::string from, to;     // the angles or parameters of an arc drawing none, printable
+    BlockCopies copies;       // the entity drawing too many copies, a loop or too deep
+    std::uint64_t depth = 0;  // the blocks it nests
+    std::string type;         // the type of the entity, printable
+    ReadingStop stop;         // where the library stops before it
 
     explicit operator bool() const { return kind != kNone; }
     // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...".
@@ -45,5 +61,9 @@ bool IsBinaryDxf(const std::string& bytes);
 
 // The first damage of a DXF text; none for a whole drawing.
 DxfTextDamage FindDxfTextDamage(const std::string& text);
+
+// The entity of a DXF text holding its 1-based `line`, as the drawing library reads the
+// text, named for a message: "the SPLINE of layer Plan (line 52)"; "line 3" outside any.
+std::string EntityAt(const std::string& text, int line);
 
 }  // namespace drawport

@@ -8,15 +8,17 @@
 // DXF, replacing an older one only when whole. A text drawing is checked before OGR reads it
 // (dxf_text.h): OGR takes a value that is no number for 0, never ends on some damaged files,
 // leaves out what it cannot draw, and draws every copy of a block array however many it
-// asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read, is a
-// binary drawing, is cut, holds a NUL byte, has block copies that would draw more than any
-// real drawing or a block that draws itself, has a block OGR would read only in part, or has
-// entities OGR never reads (past an ENDBLK among the entities, or in the blocks section
-// outside its blocks), 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot
-// be written, 6 a value of the drawing is not a number, an ARC's angles draw no arc, or a
-// coordinate is not a finite one or lies beyond what the .cad holds. Every failure is told on
-// stderr, naming the file (and the layer and line of an entity, or the block); the older .cad
-// then stays as it was.
+// asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read (OGR fails
+// on any entity of it, whatever it says afterwards), is a binary drawing, is cut, holds a
+// NUL byte, has block copies that would draw more than any real drawing, a block that draws
+// itself or blocks nested deeper than OGR draws, has a block OGR would read only in part, an
+// LWPOLYLINE of more vertices than its count, or has entities OGR never reads (past an
+// ENDBLK among the entities, or in the blocks section outside its blocks), 3 the runway ends
+// coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value of the drawing
+// is not a number, an ARC's, ELLIPSE's or HATCH arc edge's angles draw no arc, a bulge is no
+// finite number, or a coordinate is not a finite one or lies beyond what the .cad holds.
+// Every failure is told on stderr, naming the file (and the layer and line of an entity, or
+// the block); the older .cad then stays as it was.
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <ogrsf_frmts.h>
@@ -171,7 +173,8 @@ int CheckText(const std::string& dxf) {
     if (!damage) return 0;
     std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());
     const bool noNumber = damage.kind == drawport::DxfTextDamage::kNoNumber ||
-                          damage.kind == drawport::DxfTextDamage::kNoArc;
+                          damage.kind == drawport::DxfTextDamage::kNoArc ||
+                          damage.kind == drawport::DxfTextDamage::kBulge;
     return noNumber ? 6 : 2;
 }
 
@@ -186,13 +189,16 @@ void SetUnlessSet(const char* option, const char* value) {
     if (CPLGetConfigOption(option, nullptr) == nullptr) CPLSetConfigOption(option, value);
 }
 
-// The first block OGR read only in part; empty while none.
+// What OGR said it could not do while reading: the first block it read only in part, and
+// its first failure (or its warning that it left out blocks nested too deep); empty while
+// none. Each ends the run, whatever OGR says after it.
 std::string g_blockReadInPart;
+std::string g_failure;
 
 void WatchLibrary(CPLErr type, CPLErrorNum number, const char* message) {
     const std::string_view text(message);
     constexpr std::string_view kLimit = "Limit of ", kBlock = " features for block ",
-                               kReached = " reached.";
+                               kReached = " reached.", kRecursion = "Dangerous block recursion";
     const std::size_t block = text.find(kBlock), reached = text.rfind(kReached);
     if (type == CE_Warning && text.starts_with(kLimit) && block != std::string_view::npos &&
         reached != std::string_view::npos && reached > block) {
@@ -200,17 +206,49 @@ void WatchLibrary(CPLErr type, CPLErrorNum number, const char* message) {
             g_blockReadInPart = text.substr(block + kBlock.size(), reached - block - kBlock.size());
         return;  // told as the failure it is
     }
+    if (type >= CE_Failure || text.starts_with(kRecursion)) {
+        if (g_failure.empty()) g_failure = text;
+        return;  // told by the drawing's entity, not OGR's source line
+    }
     CPLDefaultErrorHandler(type, number, message);
 }
 
-// 0 while OGR has read every block whole; else the exit code, the failure told.
-int BlocksReadWhole(const std::string& dxf) {
-    if (g_blockReadInPart.empty()) return 0;
-    std::fprintf(stderr,
-                 "drawport: cannot read %s: block '%s' holds more entities than the drawing "
-                 "library reads of a block (%s %s)\n",
-                 dxf.c_str(), g_blockReadInPart.c_str(), kBlockLimitOption,
-                 CPLGetConfigOption(kBlockLimitOption, ""));
+// The line of the drawing an OGR message names ("..., 2151: error at line 86 of f.dxf",
+// "Line 86 is too long"); 0 for none.
+int LibraryLine(std::string_view message) {
+    for (const std::string_view before :
+         {std::string_view("error at line "), std::string_view("Line ")}) {
+        const std::size_t at = message.find(before);
+        if (at == std::string_view::npos) continue;
+        const std::string number(message.substr(at + before.size(), 10));
+        const long line = std::strtol(number.c_str(), nullptr, 10);
+        if (line > 0 && line <= std::numeric_limits<int>::max()) return static_cast<int>(line);
+    }
+    return 0;
+}
+
+// 0 while OGR has read the drawing without a failure; else the exit code, the failure told
+// naming the entity it could not read.
+int LibraryFailed(const std::string& dxf) {
+    if (!g_blockReadInPart.empty()) {
+        std::fprintf(stderr,
+                     "drawport: cannot read %s: block '%s' holds more entities than the drawing "
+                     "library reads of a block (%s %s)\n",
+                     dxf.c_str(), g_blockReadInPart.c_str(), kBlockLimitOption,
+                     CPLGetConfigOption(kBlockLimitOption, ""));
+        return 2;
+    }
+    if (g_failure.empty()) return 0;
+    const int line = LibraryLine(g_failure);
+    const apx::platform::InputBytes input =
+        line > 0 ? apx::platform::readInputFile(dxf, kMaxDxfBytes) : apx::platform::InputBytes{};
+    if (line > 0 && input.ok()) {
+        std::fprintf(stderr, "drawport: cannot read %s: the drawing library cannot read %s\n",
+                     dxf.c_str(), drawport::EntityAt(input.bytes, line).c_str());
+    } else {
+        std::fprintf(stderr, "drawport: cannot read %s: the drawing library failed: %s\n",
+                     dxf.c_str(), g_failure.c_str());
+    }
     return 2;
 }
 
@@ -224,11 +262,11 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
     const char* const drivers[] = {"DXF", nullptr};
     std::unique_ptr<GDALDataset> data(GDALDataset::Open(
         dxf.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    if (const int failed = LibraryFailed(dxf)) return failed;
     if (!data) {
         std::fprintf(stderr, "drawport: cannot read %s\n", dxf.c_str());
         return 2;
     }
-    if (const int failed = BlocksReadWhole(dxf)) return failed;
     for (OGRLayer* layer : data->GetLayers()) {
         const int layerField = layer->GetLayerDefn()->GetFieldIndex("Layer");
         for (const auto& feature : *layer) {
@@ -251,11 +289,7 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
         }
     }
     // A read that failed part way ends the features early: a part of a drawing is no drawing.
-    if (CPLGetLastErrorType() >= CE_Failure) {
-        std::fprintf(stderr, "drawport: cannot read %s: %s\n", dxf.c_str(), CPLGetLastErrorMsg());
-        return 2;
-    }
-    return BlocksReadWhole(dxf);
+    return LibraryFailed(dxf);
 }
 
 }  // namespace

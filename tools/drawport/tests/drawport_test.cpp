@@ -9,16 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 
 #include "apx/import/cad/cad_reader.h"
 #include "graph/output/dxf_writer.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 #include "tools/drawport/tests/dxf_fixture.h"
+#include "tools/drawport/tests/dxf_text_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace dxftext;
 
 struct Seen : apx::cad::CadVisitor {
     void Polyline(std::uint8_t layer, const std::vector<apx::cad::CadVertex>& vertices,
@@ -147,14 +151,6 @@ TEST_F(Drawport, ACoordinateThatIsNotAFiniteNumberRefusesTheDrawing) {
     }
 }
 
-// The 1-based line of the last `what` in `text` (the entity's; the header's bounds come first).
-int LineOf(const std::string& text, const std::string& what) {
-    const std::size_t at = text.rfind(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
-}
-
 // A drawing cut after a lone carriage return, or holding a NUL byte, made the drawing library
 // read for ever: refused by name before it is read, and the older drawing kept.
 TEST_F(Drawport, ACutOrNulHoldingDrawingIsRefusedByName) {
@@ -230,123 +226,6 @@ TEST_F(Drawport, ABinaryDrawingIsRefusedAsBinary) {
                           ": it is a binary DXF drawing; binary drawings are not read, only "
                           "drawings saved as text (ASCII) DXF\n");
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
-}
-
-// Pairs of a group code and its value, one a line each.
-std::string DxfPairs(const std::vector<std::pair<int, std::string>>& pairs) {
-    std::string text;
-    for (const auto& [code, value] : pairs) text += std::to_string(code) + "\n" + value + "\n";
-    return text;
-}
-
-std::string DxfLine(const std::string& layer, double x1, double y1, double x2, double y2) {
-    return DxfPairs({{0, "LINE"},
-                     {8, layer},
-                     {10, std::to_string(x1)},
-                     {20, std::to_string(y1)},
-                     {30, "0.0"},
-                     {11, std::to_string(x2)},
-                     {21, std::to_string(y2)},
-                     {31, "0.0"}});
-}
-
-std::string DxfCircle(const std::string& layer) {
-    return DxfPairs(
-        {{0, "CIRCLE"}, {8, layer}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "1.0"}});
-}
-
-// An open polyline of `vertices` vertices zigzagging east.
-std::string DxfPolyline(const std::string& layer, int vertices) {
-    std::string text =
-        DxfPairs({{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(vertices)}, {70, "0"}});
-    for (int i = 0; i < vertices; ++i)
-        text += DxfPairs({{10, std::to_string(i)}, {20, std::to_string(i % 2)}});
-    return text;
-}
-
-// A POLYLINE of `vertices` vertices zigzagging east, VERTEX by VERTEX up to its SEQEND;
-// `among` lies after its first vertex.
-std::string DxfVertexPolyline(const std::string& layer, int vertices,
-                              const std::string& among = "") {
-    std::string text =
-        DxfPairs({{0, "POLYLINE"}, {8, layer}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}});
-    for (int i = 0; i < vertices; ++i) {
-        text += DxfPairs({{0, "VERTEX"},
-                          {8, layer},
-                          {10, std::to_string(i)},
-                          {20, std::to_string(i % 2)},
-                          {30, "0.0"}});
-        if (i == 0) text += among;
-    }
-    return text + DxfPairs({{0, "SEQEND"}, {8, layer}});
-}
-
-std::string DxfArc(const std::string& layer, const std::string& angle50,
-                   const std::string& angle51) {
-    return DxfPairs({{0, "ARC"},
-                     {8, layer},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {40, "100.0"},
-                     {50, angle50},
-                     {51, angle51}});
-}
-
-// A block based at the origin; `handle`, when given, is its record handle.
-std::string DxfBlock(const std::string& name, const std::string& body,
-                     const std::string& handle = "") {
-    std::string text = DxfPairs({{0, "BLOCK"}});
-    if (!handle.empty()) text += DxfPairs({{330, handle}});
-    return text +
-           DxfPairs({{8, "0"}, {2, name}, {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}}) +
-           body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
-}
-
-// An INSERT at the origin, its copies 10 units apart; `type` as written.
-std::string DxfInsert(const std::string& block, const std::string& layer,
-                      const std::string& columns, const std::string& rows,
-                      const std::string& type = "INSERT") {
-    return DxfPairs({{0, type},
-                     {8, layer},
-                     {2, block},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {70, columns},
-                     {71, rows},
-                     {44, "10.0"},
-                     {45, "10.0"}});
-}
-
-std::string DxfDimension(const std::string& block, const std::string& layer) {
-    return DxfPairs({{0, "DIMENSION"},
-                     {8, layer},
-                     {2, block},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {70, "0"}});
-}
-
-// A leader whose arrowhead is the block of record handle `arrowhead`.
-std::string DxfLeader(const std::string& layer, const std::string& arrowhead) {
-    return DxfPairs({{0, "LEADER"},     {8, layer},       {3, "STANDARD"}, {71, "1"},
-                     {72, "0"},         {76, "2"},        {10, "0.0"},     {20, "0.0"},
-                     {30, "0.0"},       {10, "100.0"},    {20, "0.0"},     {30, "0.0"},
-                     {1001, "ACAD"},    {1000, "DSTYLE"}, {1002, "{"},     {1070, "341"},
-                     {1005, arrowhead}, {1070, "41"},     {1040, "2.0"},   {1002, "}"}});
-}
-
-// A drawing of the runway after `entities`'s section name, its blocks before it.
-std::string DxfDrawing(const std::string& blocks, const std::string& entities,
-                       const std::string& entitiesName = "ENTITIES") {
-    // The library opens a drawing whose first section is its header.
-    std::string text = DxfPairs({{0, "SECTION"}, {2, "HEADER"}, {0, "ENDSEC"}});
-    if (!blocks.empty())
-        text += DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + DxfPairs({{0, "ENDSEC"}});
-    return text + DxfPairs({{0, "SECTION"}, {2, entitiesName}}) + DxfLine("Runway", 0, 0, 1000, 0) +
-           entities + DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
 Seen Drawn(const fs::path& cad) {
@@ -550,14 +429,9 @@ TEST_F(Drawport, EntitiesPastWhereTheLibraryStopsReadingAreRefusedByName) {
                               std::to_string(LineOf(early, "LINE\n8\nTaxiway")) + ")"));
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
     // An objects section after the entities draws nothing.
-    const auto withObjects = [](std::string text) {
-        return text.insert(text.rfind("0\nEOF\n"), DxfPairs({{0, "SECTION"},
-                                                             {2, "OBJECTS"},
-                                                             {0, "DICTIONARY"},
-                                                             {5, "C"},
-                                                             {0, "DICTIONARY"},
-                                                             {5, "D"},
-                                                             {0, "ENDSEC"}}));
+    const auto withObjects = [](const std::string& text) {
+        return WithObjects(text,
+                           DxfPairs({{0, "DICTIONARY"}, {5, "C"}, {0, "DICTIONARY"}, {5, "D"}}));
     };
     const struct {
         const char* name;
@@ -685,6 +559,212 @@ TEST_F(Drawport, AValueThatIsNoNumberIsRefusedNamingTheLayer) {
     EXPECT_EQ(Said(), Refusal("layer Apron has a group code that is not a number, 'nan' (line " +
                               std::to_string(LineOf(text, " 10\n777.25")) + ")"));
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// The polylines drawn on layer `name` of a .cad.
+std::vector<std::vector<apx::cad::CadVertex>> LayerLines(const fs::path& cad,
+                                                         const std::string& name) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    std::vector<std::vector<apx::cad::CadVertex>> lines;
+    for (const apx::cad::CadLayerName& layer : reader.LayerNames()) {
+        if (layer.name != name) continue;
+        Seen seen;
+        reader.Walk(seen);
+        for (auto& [number, vertices] : seen.lines)
+            if (number == layer.number) lines.push_back(std::move(vertices));
+    }
+    return lines;
+}
+
+// The drawing library fails on an entity it cannot read, leaves it out and reads on: a
+// warning after the failure (an INSERT of an empty block) hid it, and an honest drawing lost
+// its spline saved with fit points only, or a block the lines after a damaged array, under
+// success. A failure ends the run naming the entity and its line, however the library goes on;
+// a warning alone does not, and a spline saved with its control points is drawn.
+TEST_F(Drawport, AnEntityTheLibraryCannotReadEndsTheRunWhateverFollows) {
+    const std::string blocks = DxfBlock("EMPTY", "") + DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
+    const std::string emptyInsert = DxfInsert("EMPTY", "Apron", "1", "1");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string entity;  // the text of the entity named
+        std::string named;   // as the message names it
+    } refused[] = {
+        {"a spline of fit points only",
+         DxfDrawing(blocks,
+                    DxfSpline("Plan", true) + DxfLine("Apron", 0, 100, 500, 100) + emptyInsert),
+         "SPLINE\n5\n2F\n100\nAcDbEntity\n8\nPlan", "the SPLINE of layer Plan"},
+        {"an array of no rows among a block's 600 lines",
+         DxfDrawing(blocks + DxfBlock("PLAN", Plan(300) + DxfInsert("LAMP", "Lights", "3", "0") +
+                                                  Plan(300)),
+                    DxfInsert("PLAN", "Plan", "1", "1") + emptyInsert),
+         "INSERT\n8\nLights", "the INSERT of layer Lights"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 2);
+        const std::string told = "drawport: cannot read " + (dir / "field.dxf").string() +
+                                 ": the drawing library cannot read " + c.named + " (line " +
+                                 std::to_string(LineOf(c.text, c.entity)) + ")\n";
+        EXPECT_TRUE(Said().ends_with(told)) << Said();
+        EXPECT_EQ(Said().find("ogrdxf"), std::string::npos) << "the library's own source line";
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    ASSERT_EQ(RunText(DxfDrawing(blocks, DxfSpline("Plan", false) + emptyInsert)), 0) << Said();
+    // A clamped spline runs from its first control point to its last: the origin, and 100
+    // units east, 0.1 nmi north in the study.
+    const auto spline = LayerLines(dir / "field.cad", "Plan");
+    ASSERT_EQ(spline.size(), 1u);
+    ASSERT_GT(spline[0].size(), 4u);
+    EXPECT_NEAR(spline[0].front().x, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].front().y, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].back().x, 0.0, 1e-6);
+    EXPECT_NEAR(spline[0].back().y, 0.1, 1e-6);
+    // The library names no line when an LWPOLYLINE holds more vertices than its count: such
+    // a polyline is refused by name before the drawing is read.
+    const std::string extra = DxfDrawing("", DxfPairs({{0, "LWPOLYLINE"},
+                                                       {8, "Apron"},
+                                                       {90, "2"},
+                                                       {70, "0"},
+                                                       {10, "0.0"},
+                                                       {20, "0.0"},
+                                                       {10, "100.0"},
+                                                       {20, "0.0"},
+                                                       {10, "200.0"},
+                                                       {20, "50.0"}}));
+    EXPECT_EQ(RunText(extra), 2);
+    EXPECT_EQ(Said(), Refusal("layer Apron has an LWPOLYLINE of more vertices than its count, '2', "
+                              "which the drawing library cannot read (line " +
+                              std::to_string(LineOf(extra, "LWPOLYLINE")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// The drawing library leaves out, under success, an ELLIPSE or a HATCH arc edge whose angles
+// are no number or span more than a turn, and the vertex before a bulge that is no finite
+// number: each is refused by entity and line, as an ARC's angles are. Honest ones are drawn.
+TEST_F(Drawport, CurvesTheLibraryLeavesOutAreRefusedByEntityAndLine) {
+    const struct {
+        const char* name;
+        std::string entity;
+        std::string at;   // the text of the entity named
+        std::string why;  // after "layer Apron has "
+    } refused[] = {
+        {"an ellipse from nan", DxfEllipse("Apron", "nan", "6.283185307179586"), "ELLIPSE",
+         "an ELLIPSE whose parameters, 'nan' and '6.283185307179586', draw no ellipse"},
+        {"an ellipse to inf", DxfEllipse("Apron", "0.0", "inf"), "ELLIPSE",
+         "an ELLIPSE whose parameters, '0.0' and 'inf', draw no ellipse"},
+        {"an ellipse of 100 radians", DxfEllipse("Apron", "0.0", "100"), "ELLIPSE",
+         "an ELLIPSE whose parameters, '0.0' and '100', draw no ellipse"},
+        {"a hatch arc edge from nan", DxfHatchArc("Apron", "nan", "180.0"), "HATCH",
+         "a HATCH whose arc edge angles, 'nan' and '180.0', draw no arc"},
+        {"a hatch arc edge to inf", DxfHatchArc("Apron", "0.0", "inf"), "HATCH",
+         "a HATCH whose arc edge angles, '0.0' and 'inf', draw no arc"},
+        {"an LWPOLYLINE bulge of nan", DxfBulge("LWPOLYLINE", "Apron", "nan"), "LWPOLYLINE",
+         "an LWPOLYLINE whose bulge, 'nan', is not a finite number"},
+        {"an LWPOLYLINE bulge of inf", DxfBulge("LWPOLYLINE", "Apron", "-inf"), "LWPOLYLINE",
+         "an LWPOLYLINE whose bulge, '-inf', is not a finite number"},
+        {"a VERTEX bulge of nan", DxfBulge("POLYLINE", "Apron", "nan"), "VERTEX\n8\nApron\n10\n0.0",
+         "a VERTEX whose bulge, 'nan', is not a finite number"},
+        {"a hatch boundary bulge of inf", DxfBulge("HATCH", "Apron", "inf"), "HATCH",
+         "a HATCH whose bulge, 'inf', is not a finite number"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string text = DxfDrawing("", DxfLine("Apron", 0, 100, 500, 100) + c.entity);
+        EXPECT_EQ(RunText(text), 6);
+        EXPECT_EQ(Said(), Refusal("layer Apron has " + c.why + " (line " +
+                                  std::to_string(LineOf(text, c.at)) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
+    // Drawing units are 1/1000 nmi turned a quarter to the left: (x, y) is (-y, x) / 1000.
+    ASSERT_EQ(RunText(DxfDrawing("", DxfEllipse("Ellipse", "0.0", "6.283185307179586") +
+                                         DxfHatchArc("Hatch", "0.0", "180.0") +
+                                         DxfBulge("LWPOLYLINE", "Bulge", "1.0") +
+                                         DxfBulge("POLYLINE", "VertexBulge", "1.0"))),
+              0)
+        << Said();
+    // The ellipse: (x / 100)^2 + (y / 50)^2 = 1.
+    const auto ellipse = LayerLines(dir / "field.cad", "Ellipse");
+    ASSERT_EQ(ellipse.size(), 1u);
+    ASSERT_GT(ellipse[0].size(), 20u);
+    for (const apx::cad::CadVertex& v : ellipse[0])
+        EXPECT_NEAR(std::pow(v.y / 0.1, 2) + std::pow(v.x / 0.05, 2), 1.0, 1e-4);
+    // The half disc: its edge on the runway's line or 0.1 nmi from the origin, reaching west of
+    // it to within the library's arc step of 4 degrees.
+    const auto hatch = LayerLines(dir / "field.cad", "Hatch");
+    ASSERT_EQ(hatch.size(), 1u);
+    float west = 0;
+    for (const apx::cad::CadVertex& v : hatch[0]) {
+        EXPECT_TRUE(std::fabs(v.x) < 1e-6 || std::fabs(std::hypot(v.x, v.y) - 0.1) < 1e-6);
+        west = std::min(west, v.x);
+    }
+    EXPECT_LT(west, -0.1 * std::cos(2 * std::numbers::pi / 180));
+    // A bulge of 1 is a half circle: 0.05 nmi from the middle of its chord.
+    for (const char* layer : {"Bulge", "VertexBulge"}) {
+        SCOPED_TRACE(layer);
+        const auto bulge = LayerLines(dir / "field.cad", layer);
+        ASSERT_EQ(bulge.size(), 1u);
+        ASSERT_GT(bulge[0].size(), 4u);
+        for (const apx::cad::CadVertex& v : bulge[0])
+            EXPECT_NEAR(std::hypot(v.x, v.y - 0.05), 0.05, 1e-6);
+    }
+}
+
+// The drawing library draws 129 blocks one within another and leaves out, with a warning
+// only, a block nested deeper: such an INSERT is refused naming it; 129 are drawn whole.
+TEST_F(Drawport, BlocksNestedDeeperThanTheLibraryDrawsAreRefusedByName) {
+    const std::string deep = DxfDrawing(DxfNestedBlocks(130), DxfInsert("B1", "Lights", "1", "1"));
+    EXPECT_EQ(RunText(deep), 2);
+    EXPECT_EQ(Said(), Refusal("layer Lights has an INSERT of block 'B1' whose blocks nest 130 "
+                              "deep, deeper than the 129 the drawing library draws (line " +
+                              std::to_string(LineOf(deep, "INSERT\n8\nLights")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    ASSERT_EQ(RunText(DxfDrawing(DxfNestedBlocks(129), DxfInsert("B1", "Lights", "1", "1"))), 0)
+        << Said();
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 130u) << "the runway and each block's line";
+}
+
+// A block the drawing never draws is no allowance for copies: a drawing holding an unused
+// symbol of 40,000 circles let a 1500 x 1500 array of a one-point block draw for minutes. Its
+// copies are as many as without the symbol, and refused as fast.
+TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
+    std::string circles;
+    for (int i = 0; i < 40000; ++i) circles += DxfCircle("0");
+    const std::string text = DxfDrawing(
+        DxfBlock("SYMBOL", circles) +
+            DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}})),
+        DxfInsert("DOT", "Lights", "1500", "1500"));
+    EXPECT_EQ(RunText(text), 2);
+    EXPECT_EQ(Said(), Refusal(TooMany(InsertArray("DOT", "1500", "1500")) + " (line " +
+                              std::to_string(LineOf(text, "INSERT\n8\nLights")) + ")"));
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// A CAD program tags a dynamic block with its representation, a handle of the block in the
+// objects section; every DIMENSION counted the block as two of its arrowheads, and a drawing
+// of 300 dimensions was refused as more than any real drawing. Arrowheads are the blocks a
+// dimension style or the entity's own overrides name: the drawing is drawn whole.
+TEST_F(Drawport, DimensionsBesideADynamicBlockAreDrawnWhole) {
+    std::string blocks = DxfBlock("STAND", DxfPolyline("0", 5000), "2A");
+    std::string dimensions;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string name = "*D" + std::to_string(i);
+        blocks += DxfBlock(name, DxfLine("0", i, 0, i, 10) + DxfLine("0", i, 10, i + 1, 10));
+        dimensions += DxfDimension(name, "Dims", "STANDARD");
+    }
+    const std::string text = WithObjects(
+        WithTables(DxfDrawing(blocks, DxfInsert("STAND", "Stands", "1", "1") + dimensions),
+                   DxfDimStyleTable("STANDARD", {})),
+        DxfPairs({{0, "ACDB_BLOCKREPRESENTATION_DATA"},
+                  {5, "1A0"},
+                  {330, "19F"},
+                  {100, "ACDB_BLOCKREPRESENTATION_DATA"},
+                  {70, "1"},
+                  {340, "2A"}}));
+    ASSERT_EQ(RunText(text), 0) << Said();
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 1u + 1 + 300 * 2)
+        << "the runway, the stand and each dimension's two lines";
 }
 
 }  // namespace
