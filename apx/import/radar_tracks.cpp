@@ -31,10 +31,10 @@ constexpr UINT kIdsLatitudeField = 1605;   // Latitude
 constexpr UINT kIdsLongitudeField = 1606;  // Longitude
 constexpr std::size_t kMaxLineLength = 499;
 constexpr UINT kRadarStopped = 2;  // stopped at the user's request
-// The values a point line and a flight plan line need at least; the commas before them.
+// The values a point line and a flight plan line need at least.
 constexpr std::size_t kPointValues = 4;
 constexpr std::size_t kFlightPlanFields = 7;
-constexpr std::size_t kLeastCommas[] = {0, kPointValues, kFlightPlanFields - 1};
+constexpr std::size_t kLeastValues[] = {0, kPointValues, kFlightPlanFields};
 constexpr std::int32_t kMaxFlightCode = 32766;
 // The operation codes a flight may have: departure, arrival, overflight.
 constexpr const char* kRadarOperations = "DAV";
@@ -71,8 +71,24 @@ std::string CommaBody(const std::string& raw) {
     return TrimBlanks(raw.substr(begin, raw.find_last_not_of(',') - begin + 1));
 }
 
-std::size_t CommaCount(const std::string& raw) {
-    return static_cast<std::size_t>(std::count(raw.begin(), raw.end(), ','));
+// The line as the conversion reads it. The comma list refuses a line with an empty field or
+// a byte that does not print; such a line is still a flight plan or a point, and an error of
+// its own. A NUL ends the text the comma list sees, hiding the rest of its line (and any line
+// end it took the place of): such a line is unreadable too. Empty when unreadable.
+std::string ReadableLine(const std::string& raw) {
+    const apx::core::CCommaTokens tokens(raw.c_str());
+    std::string line = TrimBlanks(tokens.GetData());
+    if (line.empty() || raw.find('\0') != std::string::npos)
+        line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
+    return line;
+}
+
+// The values a readable line holds: empty fields at its end (a trailing comma, a column left
+// empty) add none.
+std::size_t ValueCount(const std::string& line) {
+    std::vector<std::string> fields = SplitFields(line);
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields.size();
 }
 
 CStringEx ToStringEx(const std::string& text) {
@@ -206,14 +222,7 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
         }
         const LineKind kind = KindOf(raw);
         if (kind == kComment) continue;
-        // The comma list refuses a line with an empty field or a byte that does not print;
-        // such a line is still a flight plan or a point, and an error of its own. A NUL ends
-        // the text the comma list sees, hiding the rest of its line (and any line end it took
-        // the place of): such a line is unreadable too.
-        const apx::core::CCommaTokens tokens(raw.c_str());
-        std::string line = TrimBlanks(tokens.GetData());
-        if (line.empty() || raw.find('\0') != std::string::npos)
-            line = HasUnprintable(raw) ? std::string() : CommaBody(raw);
+        const std::string line = ReadableLine(raw);
         if (kind == kPoint)
             HandlePointLine(line, raw);
         else
@@ -244,28 +253,36 @@ void RadarTrackConversion::LearnLineShapes(std::istream& input) {
     std::map<std::size_t, unsigned long> shapes[3];
     std::string raw;
     bool tooLong = false;
-    while (ReadLine(input, raw, tooLong))
-        if (!tooLong) ++shapes[KindOf(raw)][CommaCount(raw)];
+    while (ReadLine(input, raw, tooLong)) {
+        if (tooLong) continue;
+        const std::string line = ReadableLine(raw);
+        if (!line.empty()) ++shapes[KindOf(raw)][ValueCount(line)];
+    }
     // Unread, the file would convert as empty.
     input.clear();
     if (!input.seekg(start)) input.setstate(std::ios::badbit);
     for (const LineKind kind : {kPoint, kFlightPlan}) {
         unsigned long most = 0;
-        // Of the lines that hold enough values, and on a tie the fewer values: a lost line end
-        // only adds values.
-        for (const auto& [commas, lines] : shapes[kind])
-            if (commas >= kLeastCommas[kind] && lines > most) {
+        // Of the lines that hold enough values, and on a tie the fewer: the longer lines may
+        // then be pairs run together, and a point refused is told where one lost is not.
+        for (const auto& [values, lines] : shapes[kind])
+            if (values >= kLeastValues[kind] && lines > most) {
                 most = lines;
-                m_usualCommas[kind] = static_cast<long>(commas);
+                m_usualValues[kind] = static_cast<long>(values);
             }
     }
 }
 
-bool RadarTrackConversion::HasFileShape(LineKind kind, const std::string& raw) {
-    const auto commas = static_cast<long>(CommaCount(raw));
+bool RadarTrackConversion::RunsIntoAnotherLine(LineKind kind, const std::string& line) {
+    const auto values = static_cast<long>(ValueCount(line));
     // A stream that cannot be read twice takes its shape from its first line of the kind.
-    if (m_usualCommas[kind] < 0) m_usualCommas[kind] = commas;
-    return commas == m_usualCommas[kind];
+    if (m_usualValues[kind] < 0) m_usualValues[kind] = values;
+    // A flight plan's fields after the seventh are not read: a remark may follow them. Only
+    // a whole point line more is taken for the plan's first point run into it.
+    const long allowed = kind == kFlightPlan
+                             ? m_usualValues[kind] + static_cast<long>(kPointValues) - 1
+                             : m_usualValues[kind];
+    return values > allowed;
 }
 
 bool RadarTrackConversion::ReadLine(std::istream& input, std::string& line, bool& tooLong) {
@@ -299,8 +316,9 @@ void RadarTrackConversion::HandleFlightPlanLine(const std::string& line, const s
     m_hasPending = false;
     RadarFlightPlan plan;
     const LineError error = line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)}
-                            : !HasFileShape(kFlightPlan, raw) ? LineError{IDS_BAD_TEXT_LINE, line}
-                                                              : ParseFlightPlan(line, plan);
+                            : RunsIntoAnotherLine(kFlightPlan, line)
+                                ? LineError{IDS_BAD_TEXT_LINE, line}
+                                : ParseFlightPlan(line, plan);
     if (error.id != 0) {
         HandleLineError(error);
         return;
@@ -356,8 +374,8 @@ void RadarTrackConversion::HandlePointLine(const std::string& line, const std::s
     }
     RadarTrackPoint point;
     const LineError error = line.empty() ? LineError{IDS_BAD_TEXT_LINE, Printable(raw)}
-                            : !HasFileShape(kPoint, raw) ? LineError{IDS_BAD_TEXT_LINE, line}
-                                                         : ParsePoint(line, point);
+                            : RunsIntoAnotherLine(kPoint, line) ? LineError{IDS_BAD_TEXT_LINE, line}
+                                                                : ParsePoint(line, point);
     if (error.id != 0) {
         HandleLineError(error);
         return;

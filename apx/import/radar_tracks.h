@@ -116,9 +116,10 @@ private:
     // Reads the input to its end for the number of values most of its point lines and most
     // of its flight plan lines carry, then goes back to where it was.
     void LearnLineShapes(std::istream& input);
-    // Whether the line carries as many values as most lines of its kind in the file: a line
-    // end lost runs two lines into one, which would read as one line and lose the other.
-    bool HasFileShape(LineKind kind, const std::string& raw);
+    // Whether the readable line holds more values than lines of its kind in the file do: a
+    // line end lost runs two lines into one, which would read as one line and lose the other.
+    // A lost line end only adds values, so a line of fewer is read.
+    bool RunsIntoAnotherLine(LineKind kind, const std::string& line);
     // Writes the pending flight plan with points: false on a write failure.
     bool CompletePending();
     void QueueWarning(const std::string& text);
@@ -148,8 +149,8 @@ private:
     bool m_stop = false;
     long m_fpBytes = 0;
     long m_tkBytes = 0;
-    // The number of commas most lines of each kind hold; -1 until known.
-    std::array<long, 3> m_usualCommas = {-1, -1, -1};
+    // The number of values most lines of each kind hold; -1 until known.
+    std::array<long, 3> m_usualValues = {-1, -1, -1};
 };
 
 }  // namespace apx::import

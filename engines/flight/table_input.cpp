@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "apx/core/values/number_text.h"
 #include "apx/core/values/study_table_fields.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/folders.h"
@@ -16,9 +17,7 @@ namespace {
 
 // Digits after an optional sign, or a blank field (no digits, read as 0).
 bool isWholeNumberText(std::string_view text) {
-    if (text == " ") return true;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    return text == " " || apx::core::IsIntegerText(text);
 }
 
 }  // namespace

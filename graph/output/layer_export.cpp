@@ -123,6 +123,15 @@ std::filesystem::path LayerBase(const LayerExportJob& job, const ExportRow& row)
     return job.destinationDir / (job.prefix + row.fileName);
 }
 
+// A layer whose files could not be made or put in place, all of them, told by its name and why
+// where that is known.
+void TellNotWritten(const LayerExportJob& job, const ExportRow& row, const std::string& why) {
+    Tell(std::string(kOpenFailure) + "\nThe layer " + job.prefix + row.fileName +
+         " was not written to " + job.destinationDir.string() +
+         (why.empty() ? std::string() : " (" + why + ")") +
+         "; its earlier files there are as they were.");
+}
+
 // Reads the row's layer (runways and tracks from `shared`, read when first needed, or
 // afresh when `shared` is null) and hands it to `write`.
 template <class Write>
@@ -148,8 +157,8 @@ void ReadAndWrite(LayerExportJob& job, const ExportRow& row,
         TellFailure(outcome, row);
 }
 
-bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row,
-                         const ExportLayer& layer) {
+bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row, const ExportLayer& layer,
+                         std::string* error) {
     const std::filesystem::path base = LayerBase(job, row);
     const std::filesystem::path census = job.programDir / "process" / "census";
     const std::filesystem::path attributes = census / "shapefile.dbf";
@@ -157,21 +166,21 @@ bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row,
         case Kind::NoiseContours:
         case Kind::OverlayContours:
         case Kind::TerrainContours:
-            return WriteContourShapefile(base, attributes, layer, job.settings);
+            return WriteContourShapefile(base, attributes, layer, job.settings, error);
         case Kind::Runways:
-            return WriteRunwayShapefile(base, attributes, layer, job.settings);
+            return WriteRunwayShapefile(base, attributes, layer, job.settings, error);
         case Kind::FlightTracks:
-            return WritePolylineShapefile(base, census / "shapefile.track.dbf", layer,
-                                          job.settings);
+            return WritePolylineShapefile(base, census / "shapefile.track.dbf", layer, job.settings,
+                                          error);
         case Kind::GridPoints:
         case Kind::LocationPoints:
-            return WritePointSetShapefile(base, attributes, layer, job.settings);
+            return WritePointSetShapefile(base, attributes, layer, job.settings, error);
         case Kind::PopulationPoints:
-            return WritePointShapefile(base, attributes, layer, job.settings);
+            return WritePointShapefile(base, attributes, layer, job.settings, error);
         case Kind::TigerLines:
         case Kind::RadarTracks:
         case Kind::Drawings:
-            return WritePolylineShapefile(base, attributes, layer, job.settings);
+            return WritePolylineShapefile(base, attributes, layer, job.settings, error);
     }
     return false;
 }
@@ -246,11 +255,12 @@ void ExportLayerShapefiles(LayerExportJob& job) {
     for (const ExportRow& row : kExportRows) {
         if (!IsExportLayerSelected(job.settings, row.kind)) continue;
         ReadAndWrite(job, row, &runwaysAndTracks, [&](const ExportLayer& layer) {
-            // The older triple stays when the new one cannot be written whole.
-            if (WriteShapefileLayer(job, row, layer))
+            // The older triple stays, all three files, when the new one cannot be put whole.
+            std::string why;
+            if (WriteShapefileLayer(job, row, layer, &why))
                 written.push_back(LayerBase(job, row).filename().string());
             else
-                Tell(kOpenFailure);
+                TellNotWritten(job, row, why);
         });
     }
     TellFinished("Finished exporting to shapefiles", job, written);
@@ -263,7 +273,7 @@ void ExportLayerMifMid(LayerExportJob& job) {
     for (const ExportRow& row : kExportRows) {
         MifFiles files;
         if (!OpenMifMid(LayerBase(job, row), files)) {
-            Tell(kOpenFailure);
+            TellNotWritten(job, row, files.Error());
             continue;
         }
         if (!IsExportLayerSelected(job.settings, row.kind)) {
@@ -276,7 +286,7 @@ void ExportLayerMifMid(LayerExportJob& job) {
             layerWritten = true;
         });
         if (!files.Close())
-            Tell(kOpenFailure);
+            TellNotWritten(job, row, files.Error());
         else if (layerWritten)
             written.push_back(LayerBase(job, row).filename().string());
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "graph/output/c_format.h"
@@ -18,10 +19,10 @@ namespace {
 
 constexpr std::size_t kMaxFileName = 255;
 
-void PutLine(const std::unique_ptr<apx::core::SafeFileWriter>& file, const std::string& line) {
+void PutLine(std::FILE* file, const std::string& line) {
     if (file == nullptr) return;
     const std::string text = line + "\r\n";
-    std::fwrite(text.data(), 1, text.size(), file->File());
+    std::fwrite(text.data(), 1, text.size(), file);
 }
 
 std::filesystem::path WithExtension(const std::filesystem::path& base, const char* extension) {
@@ -31,7 +32,8 @@ std::filesystem::path WithExtension(const std::filesystem::path& base, const cha
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -48,7 +50,8 @@ std::optional<std::string> MifPoint(const ExportSettings& settings, const Export
     return CFormat("%f %f", lon, lat);
 }
 
-std::vector<std::string> MifPoints(const ExportSettings& settings, const std::vector<ExportPoint>& points) {
+std::vector<std::string> MifPoints(const ExportSettings& settings,
+                                   const std::vector<ExportPoint>& points) {
     std::vector<std::string> out;
     for (const ExportPoint& p : points)
         if (auto text = MifPoint(settings, p)) out.push_back(*text);
@@ -56,7 +59,8 @@ std::vector<std::string> MifPoints(const ExportSettings& settings, const std::ve
 }
 
 // A section: its point count line, then its points after `indent`.
-void WriteSection(const MifFiles& files, const std::vector<std::string>& points, const char* indent) {
+void WriteSection(const MifFiles& files, const std::vector<std::string>& points,
+                  const char* indent) {
     files.MifLine(CFormat("  %d", static_cast<int>(points.size())));
     for (const std::string& p : points) files.MifLine(indent + p);
 }
@@ -89,7 +93,8 @@ int MifTrackItem(const ExportPart& part) {
     return -1;
 }
 
-void PointObject(const MifFiles& files, const std::string& point, const std::string& symbol, const std::string& row) {
+void PointObject(const MifFiles& files, const std::string& point, const std::string& symbol,
+                 const std::string& row) {
     files.MifLine("POINT  " + point);
     files.MifLine(symbol);
     files.MidLine(row);
@@ -101,51 +106,50 @@ void MifFiles::MifLine(const std::string& line) const { PutLine(mif, line); }
 void MifFiles::MidLine(const std::string& line) const { PutLine(mid, line); }
 
 bool MifFiles::Close() {
-    const bool ok = IsOpen() && mif->Commit() && mid->Commit();
-    mif.reset();
-    mid.reset();
+    const bool ok = IsOpen() && files.Commit();
+    files.Discard();
+    mif = mid = nullptr;
     return ok;
 }
 
 void MifFiles::Delete() {
+    files.Discard();
+    mif = mid = nullptr;
+    if (base.empty()) return;
     std::error_code ec;
-    for (auto* file : {&mif, &mid}) {
-        if (*file == nullptr) continue;
-        const std::filesystem::path target = (*file)->GetTarget();
-        (*file)->Discard();
-        file->reset();
-        std::filesystem::remove(target, ec);
-    }
+    for (const char* extension : {".mif", ".mid"})
+        std::filesystem::remove(WithExtension(base, extension), ec);
 }
 
 bool OpenMifMid(const std::filesystem::path& base, MifFiles& files) {
-    files.mif.reset();
-    files.mid.reset();
-    const std::filesystem::path mif = WithExtension(base, ".mif"), mid = WithExtension(base, ".mid");
+    files.files.Discard();
+    files.mif = files.mid = nullptr;
+    files.base.clear();
+    const std::filesystem::path mif = WithExtension(base, ".mif"),
+                                mid = WithExtension(base, ".mid");
     if (mif.filename().string().size() > kMaxFileName) return false;
-    files.mif = std::make_unique<apx::core::SafeFileWriter>(mif);
-    if (!files.mif->Open()) {
-        files.mif.reset();
+    files.mif = files.files.Open(mif);
+    files.mid = files.mif != nullptr ? files.files.Open(mid) : nullptr;
+    if (!files.IsOpen()) {
+        files.files.Discard();
+        files.mif = files.mid = nullptr;
         return false;
     }
+    files.base = base;
     files.MifLine("VERSION 450");
     files.MifLine("Charset \"WindowsLatin1\"");
     files.MifLine("DELIMITER \",\"");
     files.MifLine("COLUMNS 1");
     files.MifLine("  ID char(256)");
     files.MifLine("Data");
-    files.mid = std::make_unique<apx::core::SafeFileWriter>(mid);
-    if (!files.mid->Open()) {
-        files.mid.reset();
-        return false;
-    }
     return true;
 }
 
 int MifColour(unsigned colourWord) {
-    static constexpr int kRgb[][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0}, {0, 255, 255},
-                                      {255, 0, 255}, {128, 128, 128}, {0, 128, 128}, {128, 128, 0}, {128, 0, 128},
-                                      {0, 0, 128},   {0, 128, 0},   {128, 0, 0},     {0, 64, 64},   {255, 255, 255}};
+    static constexpr int kRgb[][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                                      {0, 255, 255}, {255, 0, 255}, {128, 128, 128}, {0, 128, 128},
+                                      {128, 128, 0}, {128, 0, 128}, {0, 0, 128},     {0, 128, 0},
+                                      {128, 0, 0},   {0, 64, 64},   {255, 255, 255}};
     if (colourWord < 1 || colourWord > 15) return 0;
     const int* rgb = kRgb[colourWord - 1];
     return rgb[0] * 65536 + rgb[1] * 256 + rgb[2];
@@ -157,7 +161,8 @@ int MifPenPattern(int style) {
     return style >= 1 && style <= 5 ? kPatterns[style - 1] : 2;
 }
 
-void WriteMifContours(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings, int kind) {
+void WriteMifContours(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings,
+                      int kind) {
     if (!files.IsOpen()) return;
     const int base = kind == kNoiseContourExport     ? OITEM_FIRST_NOISE_LEVEL
                      : kind == kOverlayContourExport ? OITEM_FIRST_OVERLAY_LEVEL
@@ -168,9 +173,11 @@ void WriteMifContours(MifFiles& files, const ExportLayer& layer, const ExportSet
     for (int q = 0; q < layer.Count(); ++q) {
         const ExportFeature& entry = *layer.At(q);
         files.MifLine(CFormat("REGION %d", entry.PartCount()));
-        for (int k = 0; k < entry.PartCount(); ++k) WriteSection(files, MifPoints(settings, entry.PartAt(k)->points), "    ");
+        for (int k = 0; k < entry.PartCount(); ++k)
+            WriteSection(files, MifPoints(settings, entry.PartAt(k)->points), "    ");
         files.MidLine(entry.Name());
-        const int w = ItemWidth(settings, base + q), p = MifPenPattern(ItemStyle(settings, base + q));
+        const int w = ItemWidth(settings, base + q),
+                  p = MifPenPattern(ItemStyle(settings, base + q));
         const int c = MifColour(entry.color);
         files.MifLine(filled ? Pen(w, p, 0) : Pen(w, p, c));
         files.MifLine(filled ? Brush(2, c, 0) : Brush(1, c, 0));
@@ -208,7 +215,8 @@ void WriteMifTracks(MifFiles& files, const ExportLayer& layer, const ExportSetti
         files.MidLine(name);
         if (track.PartCount() < 2) continue;
         files.MifLine(CFormat("PLINE MULTIPLE %d", track.PartCount() - 1));
-        for (int k = 1; k < track.PartCount(); ++k) WriteSection(files, MifPoints(settings, track.PartAt(k)->points), " ");
+        for (int k = 1; k < track.PartCount(); ++k)
+            WriteSection(files, MifPoints(settings, track.PartAt(k)->points), " ");
         files.MifLine(Pen(w, 71, c));
         files.MidLine(name + "_Subtracks");
     }
@@ -223,7 +231,8 @@ void WriteMifGridPoints(MifFiles& files, const ExportLayer& layer, const ExportS
         const ExportFeature& grid = *layer.At(f);
         const std::string g = RightTrimmedName(grid.Name()) + "_";
         const int c = MifColour(grid.color);
-        std::vector<const ExportPoint*> byIndex(static_cast<std::size_t>(std::max(0, grid.countI * grid.countJ)), nullptr);
+        std::vector<const ExportPoint*> byIndex(
+            static_cast<std::size_t>(std::max(0, grid.countI * grid.countJ)), nullptr);
         for (std::size_t k = 0; k < grid.points.size(); ++k) {
             const ExportPoint& p = grid.points[k];
             const auto i = static_cast<int>(p.spare1), j = static_cast<int>(p.spare2);
@@ -232,20 +241,24 @@ void WriteMifGridPoints(MifFiles& files, const ExportLayer& layer, const ExportS
             const auto point = MifPoint(settings, p);
             if (!point) continue;
             const int n = static_cast<int>(k);
-            const std::string suffix = p.value == kExportNoData ? CFormat("_Point_%d_NO_DATA", n)
-                                       : p.value != 0 ? CFormat("_Point_%d_%3.1f%s", n, p.value, grid.metric.c_str())
-                                                      : CFormat("_%d", n);
+            const std::string suffix =
+                p.value == kExportNoData ? CFormat("_Point_%d_NO_DATA", n)
+                : p.value != 0 ? CFormat("_Point_%d_%3.1f%s", n, p.value, grid.metric.c_str())
+                               : CFormat("_%d", n);
             PointObject(files, *point, Symbol(shape, c, 10), Replaced(g + suffix, "__", "_"));
         }
         auto at = [&](int i, int j) -> std::string {
-            const ExportPoint* p = byIndex.empty() ? nullptr : byIndex[static_cast<std::size_t>(i * grid.countJ + j)];
+            const ExportPoint* p =
+                byIndex.empty() ? nullptr : byIndex[static_cast<std::size_t>(i * grid.countJ + j)];
             const auto text = p != nullptr ? MifPoint(settings, *p) : std::nullopt;
             return text ? *text : CFormat("%f %f", 0.0, 0.0);
         };
         if (grid.countI < 1 || grid.countJ < 1) continue;
         files.MifLine(CFormat("PLINE MULTIPLE %d", grid.countI + grid.countJ));
-        for (int i = 0; i < grid.countI; ++i) WriteSection(files, {at(i, 0), at(i, grid.countJ - 1)}, " ");
-        for (int j = 0; j < grid.countJ; ++j) WriteSection(files, {at(0, j), at(grid.countI - 1, j)}, " ");
+        for (int i = 0; i < grid.countI; ++i)
+            WriteSection(files, {at(i, 0), at(i, grid.countJ - 1)}, " ");
+        for (int j = 0; j < grid.countJ; ++j)
+            WriteSection(files, {at(0, j), at(grid.countI - 1, j)}, " ");
         files.MidLine(Replaced(g + "_Gridlines", "__", "_"));
     }
 }
@@ -256,7 +269,8 @@ void WriteMifLocations(MifFiles& files, const ExportLayer& layer, const ExportSe
         const ExportFeature& feature = *layer.At(i);
         for (const ExportPoint& p : feature.points)
             if (const auto point = MifPoint(settings, p))
-                PointObject(files, *point, Symbol(49, MifColour(feature.color), 10), feature.Name());
+                PointObject(files, *point, Symbol(49, MifColour(feature.color), 10),
+                            feature.Name());
     }
 }
 
@@ -279,7 +293,8 @@ void WriteMifPolylines(MifFiles& files, const ExportLayer& layer, const ExportSe
         const int n = feature.PartCount();
         if (n == 0) continue;  // a PLINE needs a section
         files.MifLine(n < 2 ? std::string("PLINE") : CFormat("PLINE MULTIPLE %d", n));
-        for (int k = 0; k < n; ++k) WriteSection(files, MifPoints(settings, feature.PartAt(k)->points), " ");
+        for (int k = 0; k < n; ++k)
+            WriteSection(files, MifPoints(settings, feature.PartAt(k)->points), " ");
         files.MifLine(Pen(1, 2, MifColour(feature.color)));
         files.MidLine(Replaced(Replaced(feature.Name(), "-", "_"), " ", "_"));
     }

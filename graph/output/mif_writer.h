@@ -2,9 +2,9 @@
 // The MapInfo interchange writers of the exports: one ".mif" (header and objects) and ".mid"
 // (one data row per object) pair per layer from the feature model, every point written as
 // longitude and latitude in degrees, lines ended with CR LF, numbers in the C locale. Both
-// files are written under temporary names and put in place by Close. Qt-free.
+// files are written under temporary names and put in place together by Close. Qt-free.
+#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "apx/core/text/safe_file.h"
@@ -13,14 +13,19 @@
 namespace graph::output {
 
 struct MifFiles {
-    std::unique_ptr<apx::core::SafeFileWriter> mif, mid;
+    apx::core::SafeFileSet files;
+    std::filesystem::path base;
+    std::FILE* mif = nullptr;  // owned by `files`
+    std::FILE* mid = nullptr;
     bool IsOpen() const { return mif != nullptr && mid != nullptr; }
     void MifLine(const std::string& line) const;
     void MidLine(const std::string& line) const;
-    // Puts both files in place; false when either fails.
+    // Puts both files in place, or neither: false, the older pair as it was, when either
+    // fails (Error() says why).
     bool Close();
     // Drops both files, and any older pair of that name.
     void Delete();
+    const std::string& Error() const { return files.Error(); }
 };
 
 // Creates both files and writes the ".mif" header; false when either cannot be created (a
@@ -31,7 +36,8 @@ bool OpenMifMid(const std::filesystem::path& base, MifFiles& files);
 int MifColour(unsigned colourWord);
 int MifPenPattern(int style);
 
-void WriteMifContours(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings, int kind);
+void WriteMifContours(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings,
+                      int kind);
 void WriteMifRunways(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings);
 void WriteMifTracks(MifFiles& files, const ExportLayer& layer, const ExportSettings& settings);
 int MifTrackPattern(const ExportPart& part, const ExportSettings& settings);

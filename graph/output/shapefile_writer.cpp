@@ -22,17 +22,20 @@ constexpr std::size_t kHeaderBytes = 100;
 
 void PutBig(std::string& out, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 void PutLittle(std::string& out, std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 void PutDouble(std::string& out, double value) {
     const auto v = std::bit_cast<std::uint64_t>(value);
-    for (int shift = 0; shift < 64; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 0; shift < 64; shift += 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 struct Box {
@@ -114,16 +117,23 @@ Shape OnePointShape(const XY& p, bool multipoint) {
 }
 
 // A shapefile triple being written: the main and index files in memory, the attribute table
-// made from the template. Nothing reaches the named files before Commit.
+// made from the template. The three files are put in place together at Commit, or none is.
 class ShapefileTriple {
 public:
     ShapefileTriple(const std::filesystem::path& base, int shapeType)
-        : m_base(base), m_shapeType(shapeType), m_shp(Path(".shp")), m_shx(Path(".shx")) {}
+        : m_base(base), m_shapeType(shapeType) {}
 
     bool Open(const std::filesystem::path& attributeTemplate) {
-        m_dbfWritten = apx::core::TableFileForWriting(Path(".dbf"));
-        return m_shp.Open() && m_shx.Open() &&
-               m_dbf.Open(apx::core::DbfFile::kCreate, attributeTemplate.c_str(), m_dbfWritten.c_str());
+        m_shp = m_files.Open(Path(".shp"));
+        m_shx = m_shp != nullptr ? m_files.Open(Path(".shx")) : nullptr;
+        const std::filesystem::path dbf =
+            m_shx != nullptr ? m_files.Reserve(Path(".dbf")) : std::filesystem::path();
+        if (dbf.empty()) return false;
+        if (m_dbf.Open(apx::core::DbfFile::kCreate, attributeTemplate.c_str(), dbf.c_str()))
+            return true;
+        m_error = "cannot make '" + Path(".dbf").string() + "' from the template '" +
+                  attributeTemplate.string() + "'";
+        return false;
     }
 
     void Add(const Shape& shape, const std::string& name) {
@@ -140,11 +150,15 @@ public:
     }
 
     bool Commit() {
-        const bool written = WriteMain(m_shp, m_records) && WriteMain(m_shx, m_index) && m_dbf.Close() &&
-                             PlaceTable() && m_shp.Commit() && m_shx.Commit();
+        const bool written = WriteMain(m_shp, m_records) && WriteMain(m_shx, m_index) &&
+                             m_dbf.Close() && m_files.Commit();
         m_dbf.Discard();
+        m_files.Discard();
         return written;
     }
+
+    // Why the triple was not written; empty when that is not known.
+    std::string Error() const { return m_error.empty() ? m_files.Error() : m_error; }
 
 private:
     std::filesystem::path Path(const char* extension) const {
@@ -169,7 +183,7 @@ private:
         m_rowsWritten = m_dbf.AppendRecord() && m_rowsWritten;
     }
 
-    bool WriteMain(apx::core::SafeFileWriter& file, const std::string& body) const {
+    bool WriteMain(std::FILE* file, const std::string& body) const {
         std::string header;
         PutBig(header, kFileCode);
         for (int i = 0; i < 5; ++i) PutBig(header, 0);
@@ -178,56 +192,58 @@ private:
         PutLittle(header, m_shapeType);
         m_box.Put(header);
         for (int i = 0; i < 4; ++i) PutDouble(header, 0.0);
-        return m_rowsWritten && std::fwrite(header.data(), 1, header.size(), file.File()) == header.size() &&
-               std::fwrite(body.data(), 1, body.size(), file.File()) == body.size();
-    }
-
-    // The table is made under the name the table writer picks (lower case for a new file);
-    // the triple needs the base name's own case.
-    bool PlaceTable() const {
-        const std::filesystem::path wanted = Path(".dbf");
-        if (m_dbfWritten == wanted) return true;
-        std::error_code ec;
-        std::filesystem::rename(m_dbfWritten, wanted, ec);
-        return !ec;
+        return m_rowsWritten &&
+               std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+               std::fwrite(body.data(), 1, body.size(), file) == body.size();
     }
 
     std::filesystem::path m_base;
     std::int32_t m_shapeType;
-    apx::core::SafeFileWriter m_shp, m_shx;
+    apx::core::SafeFileSet m_files;
+    std::FILE* m_shp = nullptr;
+    std::FILE* m_shx = nullptr;
     apx::core::DbfFile m_dbf;
-    std::filesystem::path m_dbfWritten;
+    std::string m_error;
     std::string m_records, m_index;
     std::int32_t m_count = 0;
     Box m_box;
     bool m_rowsWritten = true;
 };
 
-// Writes the layer, `fill` adding each feature's records.
+// Writes the layer, `fill` adding each feature's records; `error`, when given, says why not.
 template <class Fill>
-bool WriteLayer(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate, int shapeType,
-                const ExportLayer& layer, Fill fill) {
+bool WriteLayer(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
+                int shapeType, const ExportLayer& layer, std::string* error, Fill fill) {
     ShapefileTriple triple(base, shapeType);
-    if (!triple.Open(attributeTemplate)) return false;
-    for (int i = 0; i < layer.Count(); ++i) fill(*layer.At(i), triple);
-    return triple.Commit();
+    bool written = triple.Open(attributeTemplate);
+    if (written) {
+        for (int i = 0; i < layer.Count(); ++i) fill(*layer.At(i), triple);
+        written = triple.Commit();
+    }
+    if (!written && error != nullptr) *error = triple.Error();
+    return written;
 }
 
 // Records with the feature's parts as parts (parts that keep no point are left out).
-bool WriteParts(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate, int shapeType,
-                const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteLayer(base, attributeTemplate, shapeType, layer, [&](const ExportFeature& feature, ShapefileTriple& out) {
-        std::vector<std::vector<XY>> parts;
-        for (int p = 0; p < feature.PartCount(); ++p) {
-            std::vector<XY> points = Converted(feature.PartAt(p)->points, settings);
-            if (points.empty()) continue;
-            // Readers of the format want polygon rings closed; contour pieces may leave it implied.
-            if (shapeType == kShapePolygon && (points.front().x != points.back().x || points.front().y != points.back().y))
-                points.push_back(points.front());
-            parts.push_back(std::move(points));
-        }
-        out.Add(PartsShape(parts), feature.Name());
-    });
+bool WriteParts(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
+                int shapeType, const ExportLayer& layer, const ExportSettings& settings,
+                std::string* error) {
+    return WriteLayer(
+        base, attributeTemplate, shapeType, layer, error,
+        [&](const ExportFeature& feature, ShapefileTriple& out) {
+            std::vector<std::vector<XY>> parts;
+            for (int p = 0; p < feature.PartCount(); ++p) {
+                std::vector<XY> points = Converted(feature.PartAt(p)->points, settings);
+                if (points.empty()) continue;
+                // Readers of the format want polygon rings closed; contour pieces may leave it
+                // implied.
+                if (shapeType == kShapePolygon &&
+                    (points.front().x != points.back().x || points.front().y != points.back().y))
+                    points.push_back(points.front());
+                parts.push_back(std::move(points));
+            }
+            out.Add(PartsShape(parts), feature.Name());
+        });
 }
 
 }  // namespace
@@ -240,44 +256,57 @@ std::string PointLabel(const std::string& name, double value, const std::string&
     return name + text + metric;
 }
 
-bool WriteContourShapefile(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
-                           const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteParts(base, attributeTemplate, kShapePolygon, layer, settings);
+bool WriteContourShapefile(const std::filesystem::path& base,
+                           const std::filesystem::path& attributeTemplate, const ExportLayer& layer,
+                           const ExportSettings& settings, std::string* error) {
+    return WriteParts(base, attributeTemplate, kShapePolygon, layer, settings, error);
 }
 
-bool WritePolylineShapefile(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
-                            const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteParts(base, attributeTemplate, kShapePolyline, layer, settings);
+bool WritePolylineShapefile(const std::filesystem::path& base,
+                            const std::filesystem::path& attributeTemplate,
+                            const ExportLayer& layer, const ExportSettings& settings,
+                            std::string* error) {
+    return WriteParts(base, attributeTemplate, kShapePolyline, layer, settings, error);
 }
 
-bool WriteRunwayShapefile(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
-                          const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteLayer(base, attributeTemplate, kShapePolygon, layer, [&](const ExportFeature& feature, ShapefileTriple& out) {
-        std::vector<std::vector<XY>> parts;
-        std::vector<XY> ring = Converted(feature.points, settings);
-        if (!ring.empty()) parts.push_back(std::move(ring));
-        out.Add(PartsShape(parts), feature.Name());
-    });
+bool WriteRunwayShapefile(const std::filesystem::path& base,
+                          const std::filesystem::path& attributeTemplate, const ExportLayer& layer,
+                          const ExportSettings& settings, std::string* error) {
+    return WriteLayer(base, attributeTemplate, kShapePolygon, layer, error,
+                      [&](const ExportFeature& feature, ShapefileTriple& out) {
+                          std::vector<std::vector<XY>> parts;
+                          std::vector<XY> ring = Converted(feature.points, settings);
+                          if (!ring.empty()) parts.push_back(std::move(ring));
+                          out.Add(PartsShape(parts), feature.Name());
+                      });
 }
 
-bool WritePointSetShapefile(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
-                            const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteLayer(base, attributeTemplate, kShapeMultiPoint, layer, [&](const ExportFeature& feature, ShapefileTriple& out) {
-        for (const ExportPoint& p : feature.points) {
+bool WritePointSetShapefile(const std::filesystem::path& base,
+                            const std::filesystem::path& attributeTemplate,
+                            const ExportLayer& layer, const ExportSettings& settings,
+                            std::string* error) {
+    return WriteLayer(base, attributeTemplate, kShapeMultiPoint, layer, error,
+                      [&](const ExportFeature& feature, ShapefileTriple& out) {
+                          for (const ExportPoint& p : feature.points) {
+                              XY xy;
+                              if (ConvertExportPoint(settings, p.x, p.y, xy.x, xy.y))
+                                  out.Add(OnePointShape(xy, true),
+                                          PointLabel(feature.Name(), p.value, feature.metric));
+                          }
+                      });
+}
+
+bool WritePointShapefile(const std::filesystem::path& base,
+                         const std::filesystem::path& attributeTemplate, const ExportLayer& layer,
+                         const ExportSettings& settings, std::string* error) {
+    return WriteLayer(
+        base, attributeTemplate, kShapePoint, layer, error,
+        [&](const ExportFeature& feature, ShapefileTriple& out) {
             XY xy;
-            if (ConvertExportPoint(settings, p.x, p.y, xy.x, xy.y))
-                out.Add(OnePointShape(xy, true), PointLabel(feature.Name(), p.value, feature.metric));
-        }
-    });
-}
-
-bool WritePointShapefile(const std::filesystem::path& base, const std::filesystem::path& attributeTemplate,
-                         const ExportLayer& layer, const ExportSettings& settings) {
-    return WriteLayer(base, attributeTemplate, kShapePoint, layer, [&](const ExportFeature& feature, ShapefileTriple& out) {
-        XY xy;
-        if (!feature.points.empty() && ConvertExportPoint(settings, feature.points[0].x, feature.points[0].y, xy.x, xy.y))
-            out.Add(OnePointShape(xy, false), feature.Name());
-    });
+            if (!feature.points.empty() &&
+                ConvertExportPoint(settings, feature.points[0].x, feature.points[0].y, xy.x, xy.y))
+                out.Add(OnePointShape(xy, false), feature.Name());
+        });
 }
 
 }  // namespace graph::output

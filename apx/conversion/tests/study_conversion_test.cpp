@@ -78,6 +78,29 @@ protected:
         EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
     }
 
+    // One field of a table of a fresh copy of the older study written as `text`: the table is
+    // named damaged by `damage`, as ExpectDamagedTable says.
+    struct DamagedField {
+        const char* table;
+        int record;  // from 0
+        int field;   // from 1
+        const char* text;
+        const char* damage;
+    };
+    void ExpectDamagedField(const DamagedField& row) {
+        fs::remove_all(old_);
+        fs::remove_all(converted_);
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        boxes_ = platform::ScriptedMessageSink();
+        fs::remove(root_ / "messages.log");
+        log_.blocks.clear();
+        log_.senders.clear();
+        const fs::path table = old_ / row.table;
+        ASSERT_NO_FATAL_FAILURE(
+            core::testing::SetFieldText(table, row.record, row.field, row.text));
+        ExpectDamagedTable(table, row.damage);
+    }
+
     std::string newFolder_;
 };
 
@@ -261,13 +284,7 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
 // a table with a damaged header is, the conversion ends with its errors and says no success,
 // and the older study stays as it was.
 TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
-    const struct {
-        const char* table;
-        int record;
-        int field;
-        const char* text;
-        const char* damage;
-    } rows[] = {
+    const DamagedField rows[] = {
         {"CASE1/ops_flt.dbf", 0, 7, "nan",
          "record 1 field 7 (DAY) holds 'nan', which is no number"},
         {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
@@ -276,19 +293,29 @@ TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNever
         {"trk_segs.dbf", 2, 7, "2.5x",
          "record 3 field 7 (PARAM1) holds '2.5x', which is no number"},
     };
-    for (const auto& row : rows) {
+    for (const DamagedField& row : rows) {
         SCOPED_TRACE(row.table);
-        fs::remove_all(old_);
-        fs::remove_all(converted_);
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        boxes_ = platform::ScriptedMessageSink();
-        fs::remove(root_ / "messages.log");
-        log_.blocks.clear();
-        log_.senders.clear();
-        const fs::path table = old_ / row.table;
-        ASSERT_NO_FATAL_FAILURE(
-            core::testing::SetFieldText(table, row.record, row.field, row.text));
-        ExpectDamagedTable(table, row.damage);
+        ExpectDamagedField(row);
+    }
+}
+
+// A field without decimals holds a whole number: a segment number of "1e1" or ".5", a
+// population of "2.6" or a grid's row count of "0.6" would be converted as another number than
+// the older table says (1, 0, 3, 0). Each is named as a conversion error by record and field,
+// the conversion says no success, and the older study stays as it was.
+TEST_F(StudyConversionTest, AFieldWithoutDecimalsHoldingNoWholeNumberIsNamedAndNeverConverted) {
+    const DamagedField rows[] = {
+        {"trk_segs.dbf", 1, 5, "1e1",
+         "record 2 field 5 (SEG) holds '1e1', which is no whole number"},
+        {"trk_segs.dbf", 0, 5, ".5", "record 1 field 5 (SEG) holds '.5', which is no whole number"},
+        {"pop_pts.dbf", 0, 4, "2.6",
+         "record 1 field 4 (POPULATION) holds '2.6', which is no whole number"},
+        {"CASE1/grid.dbf", 1, 8, "0.6",
+         "record 2 field 8 (NUM_I) holds '0.6', which is no whole number"},
+    };
+    for (const DamagedField& row : rows) {
+        SCOPED_TRACE(std::string(row.table) + " " + row.text);
+        ExpectDamagedField(row);
     }
 }
 

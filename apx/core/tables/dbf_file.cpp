@@ -155,11 +155,16 @@ std::string DbfFile::NumberFault(int n) const {
     const std::string text = m_header.GetFieldText(n).str();
     if (text.find_first_not_of(' ') == std::string::npos) return {};
     const std::optional<double> value = WholeTextNumber(text);
-    if (value && HoldsNumber(n, *value)) return {};
+    // A field without decimals holds whole numbers: "2.6" or "1e1" there would be read as
+    // another number than it says.
+    const bool whole = field->GetDecimals() != 0 || IsIntegerText(text);
+    if (value && whole && HoldsNumber(n, *value)) return {};
     std::string trimmed = text.substr(text.find_first_not_of(' '));
     trimmed.erase(trimmed.find_last_not_of(' ') + 1);
     return "field " + std::to_string(n) + " (" + field->GetName().str() + ") holds '" + trimmed +
-           (value ? "', a number wider than the field" : "', which is no number");
+           (!value   ? "', which is no number"
+            : !whole ? "', which is no whole number"
+                     : "', a number wider than the field");
 }
 
 bool DbfFile::HoldsItsNumbers() {

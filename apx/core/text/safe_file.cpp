@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -168,6 +169,154 @@ void SafeFileWriter::Discard() {
         m_folder.Remove(m_tempName);
         m_tempName.clear();
     }
+}
+
+namespace {
+
+// A new empty file beside `path`, named after it, with the permissions of `mode`: its path, or
+// empty with errno set.
+std::filesystem::path CreateBeside(const std::filesystem::path& path, mode_t mode, int* fd) {
+    std::string pattern =
+        FolderOf(path) / std::string(".").append(path.filename().string()).append(".XXXXXX");
+    *fd = ::mkstemp(pattern.data());
+    if (*fd < 0) return {};
+    ::fchmod(*fd, mode);
+    return pattern;
+}
+
+}  // namespace
+
+SafeFileSet::~SafeFileSet() { Discard(); }
+
+bool SafeFileSet::Fail(const char* what, const std::filesystem::path& path, int error) {
+    m_error = std::string(what) + " '" + path.string() + "': " + std::strerror(error);
+    return false;
+}
+
+bool SafeFileSet::Add(const std::filesystem::path& target, bool open) {
+    Member member;
+    member.target = target;
+    int fd = -1;
+    member.temp = CreateBeside(target, PermissionsFor(target), &fd);
+    if (member.temp.empty()) return Fail("cannot write", target, errno);
+    if (!open) {
+        ::close(fd);
+    } else if ((member.stream = ::fdopen(fd, "w+b")) == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove(member.temp, ec);
+        return Fail("cannot write", target, error);
+    }
+    m_members.push_back(std::move(member));
+    return true;
+}
+
+std::FILE* SafeFileSet::Open(const std::filesystem::path& target) {
+    return Add(target, true) ? m_members.back().stream : nullptr;
+}
+
+std::filesystem::path SafeFileSet::Reserve(const std::filesystem::path& target) {
+    return Add(target, false) ? m_members.back().temp : std::filesystem::path();
+}
+
+bool SafeFileSet::Sync(Member& member) {
+    errno = 0;
+    if (member.stream != nullptr) {
+        bool written = std::fflush(member.stream) == 0 && !std::ferror(member.stream) &&
+                       ::fsync(::fileno(member.stream)) == 0;
+        int error = errno;
+        if (std::fclose(member.stream) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        member.stream = nullptr;
+        return written || Fail("cannot write", member.target, error != 0 ? error : EIO);
+    }
+    const int fd = ::open(member.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    return synced || Fail("cannot write", member.target, error);
+}
+
+bool SafeFileSet::Place(Member& member) {
+    struct stat st {};
+    // The earlier file waits under a name of its own until the whole set is in place; a
+    // folder in the target's place is never moved, and the rename over it fails.
+    if (::lstat(member.target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        int fd = -1;
+        std::filesystem::path earlier = CreateBeside(member.target, 0600, &fd);
+        if (earlier.empty()) return Fail("cannot replace", member.target, errno);
+        ::close(fd);
+        if (std::rename(member.target.c_str(), earlier.c_str()) != 0) {
+            const int error = errno;
+            std::error_code ec;
+            std::filesystem::remove(earlier, ec);
+            return Fail("cannot replace", member.target, error);
+        }
+        member.earlier = std::move(earlier);
+    }
+    if (std::rename(member.temp.c_str(), member.target.c_str()) != 0) {
+        const int error = errno;
+        if (!member.earlier.empty() &&
+            std::rename(member.earlier.c_str(), member.target.c_str()) == 0)
+            member.earlier.clear();
+        return Fail("cannot replace", member.target, error);
+    }
+    member.temp.clear();
+    member.placed = true;
+    return true;
+}
+
+void SafeFileSet::PutBack() {
+    for (auto member = m_members.rbegin(); member != m_members.rend(); ++member) {
+        if (!member->placed) continue;
+        std::error_code ec;
+        // An earlier file that cannot go back stays under its own name, never removed.
+        if (member->earlier.empty())
+            std::filesystem::remove(member->target, ec);
+        else if (std::rename(member->earlier.c_str(), member->target.c_str()) == 0)
+            member->earlier.clear();
+        member->placed = false;
+    }
+}
+
+bool SafeFileSet::Commit() {
+    m_error.clear();
+    bool ok = true;
+    for (Member& member : m_members) ok = ok && Sync(member);
+    for (Member& member : m_members) ok = ok && Place(member);
+    if (!ok) {
+        PutBack();
+        Discard();
+        return false;
+    }
+    std::vector<std::filesystem::path> folders;
+    for (Member& member : m_members) {
+        std::error_code ec;
+        if (!member.earlier.empty()) std::filesystem::remove(member.earlier, ec);
+        const std::filesystem::path folder = FolderOf(member.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    m_members.clear();
+    // The renames reach the disk with their folders.
+    for (const std::filesystem::path& folder : folders)
+        if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    return true;
+}
+
+void SafeFileSet::Discard() {
+    for (Member& member : m_members) {
+        if (member.stream != nullptr) std::fclose(member.stream);
+        std::error_code ec;
+        if (!member.temp.empty()) std::filesystem::remove(member.temp, ec);
+    }
+    m_members.clear();
 }
 
 bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,

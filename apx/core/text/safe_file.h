@@ -4,6 +4,8 @@
 // the disk. An interrupted or failed write leaves the target as it was.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/base/folder_handle.h"
 #include "platform/base/input_file.h"
@@ -41,6 +43,53 @@ private:
     // For a file of an open folder: the folder and the names in it.
     platform::FolderHandle m_folder;
     std::string m_name, m_tempName;
+};
+
+// Files replaced as one set, such as the files of one exported layer: each is written whole
+// under a temporary name beside its target, and all are put in place together or none is. A
+// failure while they are put in place puts every earlier file back, so the folder holds the
+// earlier set or the new one, never a mix of both.
+class SafeFileSet {
+public:
+    SafeFileSet() = default;
+    ~SafeFileSet();  // discards what was not committed
+    SafeFileSet(const SafeFileSet&) = delete;
+    SafeFileSet& operator=(const SafeFileSet&) = delete;
+
+    // A file of the set, written through the returned stream, which the set owns; null, with
+    // Error(), when its temporary file cannot be made.
+    std::FILE* Open(const std::filesystem::path& target);
+    // A file of the set that another writer writes whole at the returned path: an empty file
+    // until then, with the permissions the target's replacement gets. Empty, with Error(),
+    // when it cannot be made.
+    std::filesystem::path Reserve(const std::filesystem::path& target);
+
+    // Puts every file on the disk and in place of its target, in the order they were added.
+    // False, with every target as it was, when any of it fails; Error() names the file.
+    bool Commit();
+    // Removes the temporary files; the targets stay as they were.
+    void Discard();
+    // What failed, naming the file: "cannot replace 'x.shp': Is a directory".
+    const std::string& Error() const { return m_error; }
+
+private:
+    struct Member {
+        std::filesystem::path target;
+        std::filesystem::path temp;
+        // The earlier target while the set is put in place.
+        std::filesystem::path earlier;
+        std::FILE* stream = nullptr;
+        bool placed = false;
+    };
+    bool Add(const std::filesystem::path& target, bool open);
+    bool Fail(const char* what, const std::filesystem::path& path, int error);
+    bool Sync(Member& member);
+    bool Place(Member& member);
+    // Every target already replaced gets its earlier file back.
+    void PutBack();
+
+    std::vector<Member> m_members;
+    std::string m_error;
 };
 
 // Replaces `to`'s file `toName` with a byte copy of the regular file `fromName` of `from`,

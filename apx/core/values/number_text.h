@@ -19,4 +19,8 @@ std::string FixedText(double value, int decimals);
 // None for an empty text, "nan", "inf", "12abc", or a number beyond a double.
 std::optional<double> WholeTextNumber(std::string_view text);
 
+// Whether the text is a whole number as a field without decimals holds it: digits after one
+// sign at most, blanks around them. "1.4", "1e1", ".5" are not.
+bool IsIntegerText(std::string_view text);
+
 }  // namespace apx::core

@@ -56,21 +56,56 @@ bool readIntegers(const std::string& text, long* values, int count) {
     return *p == '\0';
 }
 
-// The end-of-file byte of DOS text files: the text ends at it, whatever follows.
+// The end-of-file byte of DOS text files: the text ends at it.
 constexpr char kDosEndOfFile = '\x1a';
+
+bool isBlank(int ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
+
+// After the end-of-file byte: only blanks, line ends and further end-of-file bytes, or the
+// NULs of a record filled up after it. A digit there means the byte stood inside a value and
+// the text does not end at it.
+bool onlyPaddingLeft(std::FILE* in) {
+    for (int ch; (ch = std::getc(in)) != EOF;)
+        if (!isBlank(ch) && ch != '\n' && ch != kDosEndOfFile && ch != '\0') return false;
+    return !std::ferror(in);
+}
 
 // After the tile's values only blank lines may follow, up to the end of the text: another
 // value means a line was doubled or the tile is of another size, and every value read may be
 // in the wrong place.
 bool onlyBlankLinesLeft(std::FILE* in) {
-    std::string line;
-    bool cut = false;
-    while (platform::readTextLine(in, line, kLongest3txLine, &cut)) {
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first != std::string::npos && line[first] == kDosEndOfFile) return true;
-        if (cut || first != std::string::npos) return false;
+    std::size_t lineLength = 0;
+    for (int ch; (ch = std::getc(in)) != EOF;) {
+        if (ch == kDosEndOfFile) return onlyPaddingLeft(in);
+        if (ch == '\n') {
+            lineLength = 0;
+            continue;
+        }
+        if (!isBlank(ch) || (ch != '\r' && ++lineLength > kLongest3txLine)) return false;
     }
-    return true;
+    return !std::ferror(in);
+}
+
+// The tile's last value line, up to its line end or to an end-of-file byte that closes the
+// text right after the value ("300\x1a"), and whether the text ended there. A long run of
+// such bytes pads the text, so only the value is held to a line's length; a longer value
+// reads as nothing.
+bool readLast3txValue(std::FILE* in, std::string& line, bool& textEnded) {
+    line.clear();
+    textEnded = false;
+    int ch = 0;
+    while ((ch = std::getc(in)) != EOF && ch != '\n') {
+        if (ch == kDosEndOfFile) {
+            textEnded = true;
+            break;
+        }
+        if (line.size() == kLongest3txLine) {
+            line.clear();
+            return true;
+        }
+        line.push_back(static_cast<char>(ch));
+    }
+    return ch != EOF || !line.empty();
 }
 
 }  // namespace
@@ -174,13 +209,9 @@ int TerrainFileList::convert3TXTo3CD() {
     bool textEnded = false;
     for (int p = 0; p < kTileSamples; ++p) {
         for (int s = 0; s < kTileSamples; ++s) {
-            if (!read3txLine(file_, line)) return kCannotRead3tx;
-            // The last value may close the text itself: "300\x1a", or "300\x1a" and a line end.
-            if (p == kTileSamples - 1 && s == kTileSamples - 1) {
-                const std::size_t end = line.find(kDosEndOfFile);
-                textEnded = end != std::string::npos;
-                if (textEnded) line.resize(end);
-            }
+            const bool last = p == kTileSamples - 1 && s == kTileSamples - 1;
+            if (!(last ? readLast3txValue(file_, line, textEnded) : read3txLine(file_, line)))
+                return kCannotRead3tx;
             long value = 0;
             if (!readIntegers(line, &value, 1) || value < -199 || value > 9999)
                 return kInvalid3txElevation;
@@ -192,7 +223,8 @@ int TerrainFileList::convert3TXTo3CD() {
         }
         if (!out.write(std::string_view(profile.data(), profile.size()))) return kCannotWrite3cd;
     }
-    if (!textEnded && !onlyBlankLinesLeft(file_)) return kInvalid3txElevation;
+    if (!(textEnded ? onlyPaddingLeft(file_) : onlyBlankLinesLeft(file_)))
+        return kInvalid3txElevation;
     const auto trailer = tileTrailer(static_cast<std::int16_t>(lowest),
                                      static_cast<std::int16_t>(highest), tileCell);
     if (!out.write(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,10 +206,81 @@ TEST(LayerExport, MifPairsThatCannotBeOpenedAreToldEachAndTheExportGoesOn) {
     ExportLayerMifMid(job);
     const auto texts = log.Texts();
     ASSERT_EQ(texts.size(), 12u);
-    EXPECT_EQ(texts[0], "Message|Open output files");
-    EXPECT_EQ(texts[10], "Message|Open output files");
+    const auto notWritten = [&](const char* layer) {
+        return "Message|Open output files\nThe layer " + job.prefix + layer +
+               " was not written to " + job.destinationDir.string() +
+               "; its earlier files there are as they were.";
+    };
+    EXPECT_EQ(texts[0], notWritten("Noise-Contours"));
+    EXPECT_EQ(texts[10], notWritten("Airport-Drawings"));
     EXPECT_EQ(texts[11], "Message|Finished exporting to MIF/MID files\nNo layer was written to " +
                              job.destinationDir.string() + ".");
+}
+
+// A layer's files go together: where one of an earlier export's files cannot be replaced (a
+// folder stands in its place, which no rename replaces, whoever runs the program), none of the
+// layer's new files is put in place, the earlier ones are left byte for byte, no temporary file
+// is left behind, and the message names the layer and the file. The export goes on.
+TEST(LayerExport, ALayerWhoseFileCannotBeReplacedKeepsItsEarlierFilesAll) {
+    const fs::path dir = TestFolder("layer_export");
+    using Export = void (*)(LayerExportJob&);
+    const struct {
+        Export run;
+        std::vector<const char*> extensions;
+    } exports[] = {
+        {ExportLayerShapefiles, {".shp", ".shx", ".dbf"}},
+        {ExportLayerMifMid, {".mif", ".mid"}},
+    };
+    for (const auto& e : exports) {
+        for (const char* blocked : e.extensions) {
+            SCOPED_TRACE(blocked);
+            LayerExportJob job = EmptyJob(dir);
+            fs::remove_all(job.destinationDir);
+            job.settings.options.itemEnable[OITEM_NOISE_SWITCH] = 1;
+            job.settings.options.itemEnable[OITEM_FIRST_NOISE_LEVEL] = 1;
+            job.settings.options.itemEnable[OITEM_FIRST_NOISE_LEVEL + 1] = 1;
+            testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(12, 2)}}}},
+                                      kNoisePieceBytes)
+                .Save(dir / "_apx.bin");
+            {
+                MessageLog log;
+                e.run(job);
+            }
+            const fs::path base = job.destinationDir / "Noise-Contours";
+            std::map<std::string, std::vector<unsigned char>> earlier;
+            for (const char* extension : e.extensions)
+                if (std::string(extension) != blocked)
+                    earlier[extension] = testing::FileBytes(base.string() + extension);
+            const fs::path blockedPath = base.string() + blocked;
+            fs::remove(blockedPath);
+            fs::create_directory(blockedPath);
+            const auto names = apx::core::testing::FileNames(job.destinationDir);
+            // Other levels and other rings: every new file differs from the earlier one.
+            testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(16, 3)}}},
+                                       {75, 0, {{false, testing::RingPoints(8, 1)}}}},
+                                      kNoisePieceBytes)
+                .Save(dir / "_apx.bin");
+            MessageLog log;
+            e.run(job);
+            for (const auto& [extension, bytes] : earlier)
+                EXPECT_EQ(testing::FileBytes(base.string() + extension), bytes) << extension;
+            EXPECT_TRUE(fs::is_directory(blockedPath));
+            const auto texts = log.Texts();
+            ASSERT_EQ(texts.size(), 2u);
+            // The reason after the file's name is the system's own wording.
+            const std::string told =
+                "Message|Open output files\nThe layer Noise-Contours was not written to " +
+                job.destinationDir.string() + " (cannot replace '" + blockedPath.string() + "': ";
+            const std::string kept = "); its earlier files there are as they were.";
+            EXPECT_EQ(texts[0].rfind(told, 0), 0u) << texts[0];
+            EXPECT_TRUE(texts[0].size() > told.size() + kept.size() &&
+                        texts[0].compare(texts[0].size() - kept.size(), kept.size(), kept) == 0)
+                << texts[0];
+            EXPECT_EQ(texts[1].rfind("Message|Finished exporting to ", 0), 0u) << texts[1];
+            EXPECT_NE(texts[1].find("No layer was written"), std::string::npos) << texts[1];
+            EXPECT_EQ(apx::core::testing::FileNames(job.destinationDir), names);
+        }
+    }
 }
 
 TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {

@@ -47,7 +47,7 @@ std::string ShpTableRow(const char* format, Args... args) {
 template <class Writer>
 testing::OgrLayerProbe WriteAndProbe(Writer write, const fs::path& base, const ExportLayer& layer,
                                      const ExportSettings& settings) {
-    EXPECT_TRUE(write(base, AttributeTemplate("shapefile.dbf"), layer, settings));
+    EXPECT_TRUE(write(base, AttributeTemplate("shapefile.dbf"), layer, settings, nullptr));
     auto probe = testing::ProbeShapefile(base);
     EXPECT_TRUE(probe.opened && probe.errorFree) << probe.lastError;
     return probe;

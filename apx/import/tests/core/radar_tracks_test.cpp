@@ -76,6 +76,13 @@ protected:
         RadarTrackConversion conversion(m_settings, m_studyMap, m_host);
         return conversion.Run((m_dir / "radar.csv").string(), FpPath(), TkPath());
     }
+    // The conversion of `text` with no earlier output files and a new host.
+    RadarResult ConvertAfresh(const std::string& text) {
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        return Convert(text);
+    }
     std::string FpPath() const { return (m_dir / "_fp.bin").string(); }
     std::string TkPath() const { return (m_dir / "_tk.bin").string(); }
     std::string Fp() const { return apx::testing::readFile(FpPath()); }
@@ -405,10 +412,7 @@ TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
         SCOPED_TRACE(latLong ? "latitude/longitude" : "X/Y");
         m_settings.latLongMode = latLong;
         const std::string twin = latLong ? kRadar3LatLong : kRadar3;
-        fs::remove(FpPath());
-        fs::remove(TkPath());
-        m_host = RecordingHost();
-        ASSERT_EQ(Convert(twin).error, 0u) << m_host.log;
+        ASSERT_EQ(ConvertAfresh(twin).error, 0u) << m_host.log;
         const std::string fp = Fp(), tk = Tk(), log = m_host.log;
         ASSERT_EQ(tk.size(), 112u);
         // 8 and 12 values; an empty last value (no transponder code) is a column too.
@@ -417,10 +421,7 @@ TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
             SCOPED_TRACE(columns);
             const std::string wide = WithColumns(twin, columns);
             ASSERT_NE(wide.find("0,250,270,-500,"), std::string::npos) << wide;
-            fs::remove(FpPath());
-            fs::remove(TkPath());
-            m_host = RecordingHost();
-            ASSERT_EQ(Convert(wide).error, 0u) << m_host.log;
+            ASSERT_EQ(ConvertAfresh(wide).error, 0u) << m_host.log;
             EXPECT_EQ(Fp(), fp);
             EXPECT_EQ(Tk(), tk);
             EXPECT_EQ(m_host.log, log);
@@ -428,18 +429,87 @@ TEST_F(RadarTracksTest, PointLinesWithMoreColumnsReadTheirFirstFour) {
     }
 }
 
-// A line end lost runs two lines into one: a point line with more values than the file's other
-// point lines, or a flight plan line with more than its other flight plan lines, is an error
-// of its line, whichever line of the file it is: not one point that took the next line's
-// values, two flights merged, or a point lost.
+// `text` with line `index` (from 0) passed through `edit`.
+template <class Edit>
+std::string WithLine(const std::string& text, std::size_t index, Edit edit) {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < index; ++i) begin = text.find('\n', begin) + 1;
+    const std::size_t end = text.find('\n', begin);
+    return text.substr(0, begin) + edit(text.substr(begin, end - begin)) + text.substr(end);
+}
+
+// `line` without the columns `WithColumns` added.
+std::string WithoutColumns(std::string line, const std::string& columns) {
+    const std::size_t at = line.rfind(columns);
+    EXPECT_NE(at, std::string::npos) << line;
+    return line.erase(at, columns.size());
+}
+
+// Radar exports whose lines leave columns out where others carry them: a short last point,
+// every flight's first point without its speed columns, a trailing comma, a remark after a
+// flight plan's seventh field. A lost line end only adds values, so each such file is read
+// point for point as its even twin, in X/Y as in latitude/longitude.
+TEST_F(RadarTracksTest, HonestLinesOfFewerValuesReadAsTheirEvenTwin) {
+    const std::string columns = ",250,270,-500,7700";
+    for (const bool latLong : {false, true}) {
+        SCOPED_TRACE(latLong ? "latitude/longitude" : "X/Y");
+        m_settings.latLongMode = latLong;
+        const std::string twin = latLong ? kRadar3LatLong : kRadar3;
+        const std::string wide = WithColumns(twin, columns);
+        ASSERT_EQ(ConvertAfresh(twin).error, 0u) << m_host.log;
+        const std::string fp = Fp(), tk = Tk(), log = m_host.log;
+        ASSERT_EQ(tk.size(), 112u);
+        // Lines 1 and 8 (from 0) are the flight plans with points, 2 and 9 their first
+        // points, 10 the last line.
+        const auto shortened = [&](const std::string& line) {
+            return WithoutColumns(line, columns);
+        };
+        const auto firstPointsShort = WithLine(WithLine(wide, 2, shortened), 9, shortened);
+        const struct {
+            const char* what;
+            std::string text;
+        } cases[] = {
+            {"a last point of four values", WithLine(wide, 10, shortened)},
+            {"a last point of seven values",
+             WithLine(wide, 10,
+                      [](const std::string& line) { return line.substr(0, line.rfind(',')); })},
+            {"every flight's first point of four values", firstPointsShort},
+            {"a trailing comma on one point",
+             WithLine(twin, 4, [](const std::string& line) { return line + ","; })},
+            {"a trailing comma on one point of eight values",
+             WithLine(wide, 4, [](const std::string& line) { return line + ","; })},
+            {"a remark after one flight plan",
+             WithLine(twin, 1, [](const std::string& line) { return line + ",late arrival"; })},
+            {"a remark after one flight plan of a file whose first points are short",
+             WithLine(firstPointsShort, 8,
+                      [](const std::string& line) { return line + ",diverted"; })},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(ConvertAfresh(c.text).error, 0u) << c.text << m_host.log;
+            EXPECT_EQ(Fp(), fp);
+            EXPECT_EQ(Tk(), tk);
+            EXPECT_EQ(m_host.log, log);
+        }
+    }
+}
+
+// A line end lost runs two lines into one: a point line with more values than the file's usual
+// point line, or a flight plan line with a whole point line more than its usual flight plan
+// line, is an error of its line, whichever line of the file it is: not one point that took
+// the next line's values, two flights merged, or a point lost. Lines of fewer values elsewhere
+// in the file do not hide it.
 TEST_F(RadarTracksTest, LinesRunTogetherByALostLineEndAreErrorsOfTheirLine) {
-    const std::string wide = WithColumns(kRadar3, ",250,270,-500,7700");
-    const std::string wideLatLong = WithColumns(kRadar3LatLong, ",250,270,-500,7700");
+    const std::string columns = ",250,270,-500,7700";
+    const std::string wide = WithColumns(kRadar3, columns);
+    const std::string wideLatLong = WithColumns(kRadar3LatLong, columns);
     const auto joined = [](std::string text, const std::string& lineEnd) {
         const std::size_t at = text.find(lineEnd);
         EXPECT_NE(at, std::string::npos) << lineEnd;
         return text.erase(at + lineEnd.size() - 1, 1);
     };
+    const auto shortened = [&](const std::string& line) { return WithoutColumns(line, columns); };
+    const auto remark = [](const std::string& line) { return line + ",late"; };
     struct Case {
         const char* what;
         bool latLong;
@@ -462,14 +532,19 @@ TEST_F(RadarTracksTest, LinesRunTogetherByALostLineEndAreErrorsOfTheirLine) {
         {"a flight plan and its first point", false, joined(kRadar3, "17L\n"),
          "Error: Cannot process the text input line '101,AAL123,B738,A,DFW,OKC,17L,1,-10.5,2.25,"
          "3000' (line 2)"},
+        {"a point of four values and the next flight plan, the others of eight", false,
+         joined(WithLine(wide, 6, shortened), "1000\n"),
+         "Error: Cannot process the text input line '5,-2.0,0.0,1000102,SWA9,B737,D,OKC,HOU,35R' "
+         "(line 7)"},
+        {"a flight plan with a remark and its first point", false,
+         joined(WithLine(kRadar3, 1, remark), "late\n"),
+         "Error: Cannot process the text input line '101,AAL123,B738,A,DFW,OKC,17L,late,1,-10.5,"
+         "2.25,3000' (line 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(FpPath());
-        fs::remove(TkPath());
-        m_host = RecordingHost();
         m_settings.latLongMode = c.latLong;
-        EXPECT_EQ(Convert(c.text).error, IDS_FILES_NOT_PROCESSED);
+        EXPECT_EQ(ConvertAfresh(c.text).error, IDS_FILES_NOT_PROCESSED);
         EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
         EXPECT_EQ(m_host.questions, 1) << m_host.log;
     }

@@ -166,13 +166,16 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
 }
 
 // After the tile's values only blank lines may follow, up to a DOS end-of-file byte that ends
-// the text, which no value inside the tile may carry; a NUL hides the rest of its value.
+// the text, which no value inside the tile may carry; after that byte only blanks, line ends
+// and further such bytes. A NUL hides the rest of its value.
 TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
+    constexpr int kLastValue = 1201 * 1201 - 1;
     const struct {
         const char* name;
         std::string trailer;  // after the last value line
-        std::string value;    // value line 5000, when set
+        std::string value;    // value line `at`, when set
         int result;
+        int at = 5000;
     } cases[] = {
         {"nothing after", "", "", kTerrainFileOk},
         {"blank lines after", "\n  \r\n\t\n", "", kTerrainFileOk},
@@ -187,11 +190,19 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
         {"a NUL after a value", "", std::string("12\0", 3), kInvalid3txElevation},
         // The text would end there, a tile's worth of values short.
         {"an end-of-file byte after a value inside the tile", "", "12\x1a", kInvalid3txElevation},
+        // 750 with the byte inside it would be read as 7.
+        {"an end-of-file byte inside the last value", "",
+         "7\x1a"
+         "50",
+         kInvalid3txElevation, kLastValue},
+        {"a value after the end-of-file byte", "\x1a\n12\n", "", kInvalid3txElevation},
+        {"a letter after the end-of-file byte of the last value", "", "12\x1a\x1a  x",
+         kInvalid3txElevation, kLastValue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = tileScratchFolder();
-        write3tx(dir / "tile.3tx", "40 -75", tileRamp, c.value.empty() ? -1 : 5000, c.value);
+        write3tx(dir / "tile.3tx", "40 -75", tileRamp, c.value.empty() ? -1 : c.at, c.value);
         std::ofstream(dir / "tile.3tx", std::ios::binary | std::ios::app) << c.trailer;
         TerrainFileList list(dir);
         EXPECT_EQ(convertOnly3tx(list), c.result);
@@ -201,7 +212,8 @@ TEST(TerrainFileList, RefusesValuesBeyondTheTileAndHiddenByANul) {
 
 // A tile saved by a DOS program ends its text with an end-of-file byte (0x1A): directly after
 // the last value, before the last line end, on a line after the values, alone, after blank
-// lines, or filling the rest of a record. The tile made is that of its clean twin.
+// lines, or filling the rest of a record, right after the value too. The tile made is that of
+// its clean twin.
 TEST(TerrainFileList, TakesA3txEndedByADosEndOfFileByte) {
     const fs::path cleanDir = tileScratchFolder();
     write3tx(cleanDir / "tile.3tx", "40 -75", tileRamp);
@@ -213,7 +225,8 @@ TEST(TerrainFileList, TakesA3txEndedByADosEndOfFileByte) {
     for (const std::string& trailer :
          {std::string("\x1a"), std::string("\x1a\n"), std::string("\x1a\r\n"),
           std::string("\n\x1a"), std::string("\n\r\n  \x1a\r\n"), "\n" + std::string(100, '\x1a'),
-          std::string("\n\x1a\0\0", 4)}) {
+          std::string("\n\x1a\0\0", 4), std::string(100, '\x1a'),
+          std::string("\x1a \r\n\x1a\t\x1a\n")}) {
         SCOPED_TRACE(::testing::PrintToString(trailer));
         const fs::path dir = tileScratchFolder();
         write3tx(dir / "tile.3tx", "40 -75", tileRamp);
