@@ -284,7 +284,8 @@ TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     CAPXDoc::Records one{s2.get()};
     EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
-    EXPECT_EQ(asked.str(), "Do you want to delete the file /../S2/scen_par.dbf?");
+    EXPECT_EQ(asked.str(),
+              "Do you want to delete the file " + (study / "S2" / "scen_par.dbf").string() + "?");
     EXPECT_FALSE(fs::exists(study / "S2"));
     EXPECT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "grid_std.dbf"));
 }
@@ -312,8 +313,8 @@ TEST_F(CaseDocs, FilesLeftInADeletedScenariosFolderGoWithYesToAll) {
     ASSERT_NE(s2, nullptr);
     CAPXDoc::Records one{s2.get()};
     EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
-    EXPECT_EQ(asked,
-              Strings{"Action Confirmation|Do you want to delete the file /../S2/notes.txt?"});
+    EXPECT_EQ(asked, Strings{"Action Confirmation|Do you want to delete the file " +
+                             (study / "S2" / "notes.txt").string() + "?"});
     EXPECT_FALSE(fs::exists(study / "S2"));
     EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
 }
