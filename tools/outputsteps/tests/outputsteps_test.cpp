@@ -226,4 +226,18 @@ TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
     }
 }
 
+// The study's error log is a link to a file outside the study: opening the study and running
+// it leave that file byte for byte, and the log becomes a file of the study's own.
+TEST_F(OutputSteps, ALinkInPlaceOfTheStudysLogLeadsNothingOutOfTheStudy) {
+    const fs::path outside = dir_ / "outside.txt";
+    const std::string kept = "an analyst's notes\n";
+    std::ofstream(outside, std::ios::binary) << kept;
+    fs::create_symlink(outside, study_ / "apxerror.txt");
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(apx::testing::readFile(outside), kept);
+    EXPECT_FALSE(fs::is_symlink(study_ / "apxerror.txt"));
+}
+
 }  // namespace
