@@ -240,4 +240,23 @@ TEST_F(OutputSteps, ALinkInPlaceOfTheStudysLogLeadsNothingOutOfTheStudy) {
     EXPECT_FALSE(fs::is_symlink(study_ / "apxerror.txt"));
 }
 
+// A study 2 000 characters deep (each folder name short, the path far below what the
+// program takes) runs and is contoured: the noise engine's start token carries the whole
+// path of its flight-path file.
+TEST_F(OutputSteps, AStudyTwoThousandCharactersDeepRuns) {
+    fs::path deep = dir_;
+    while (deep.string().size() < 2000 - std::string("/study").size()) deep /= "d23456789";
+    deep /= "study";
+    ASSERT_GE(deep.string().size(), 2000u);
+    fs::create_directories(deep.parent_path());
+    fs::rename(study_, deep);
+    study_ = deep;
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(Has(run, "Not an authentic")) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(study_ / "SCEN1" / "CASE1" / "grid_std.dbf"));
+    EXPECT_TRUE(fs::is_regular_file(shapes_ / "Noise-Contours.shp"));
+}
+
 }  // namespace
