@@ -1,6 +1,5 @@
 #include "apx/cases/case_doc.h"
 
-
 #include <memory>
 #include <system_error>
 
@@ -21,14 +20,19 @@ using namespace apx::cases;
 namespace {
 
 const std::vector<ListingColumn>& CaseColumns() {
-    static const std::vector<ListingColumn> columns = {{"CASE", 30}, {"DESCRIPTION", 80}, {"DATE", 15}, {" TEMP", 0},
-                                                       {" PRESS", 0}, {"H", 0},           {"HUMID", 0}, {"WIND", 0}};
+    static const std::vector<ListingColumn> columns = {
+        {"CASE", 30}, {"DESCRIPTION", 80}, {"DATE", 15}, {" TEMP", 0}, {" PRESS", 0},
+        {"H", 0},     {"HUMID", 0},        {"WIND", 0}};
     return columns;
 }
 
 // The operation tables of a case folder, in the order Case Copy copies them.
 bool OperationTables(std::vector<std::string>& out) {
-    for (unsigned id : {IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS, IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_CIVIL_GROUP_PERCENTS, IDR_AIRPORT_FLIGHT_OPERATIONS, IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE, IDR_HELICOPTER_FLIGHT_OPERATIONS})
+    for (unsigned id :
+         {IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS,
+          IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_CIVIL_GROUP_PERCENTS,
+          IDR_AIRPORT_FLIGHT_OPERATIONS, IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE,
+          IDR_HELICOPTER_FLIGHT_OPERATIONS})
         if (!AddTemplateFile(out, id)) return false;
     return true;
 }
@@ -56,9 +60,9 @@ CCaseDoc::CCaseDoc() {
 
 CCaseDoc* CCaseDoc::GetCaseDoc() {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    return lists != nullptr
-               ? dynamic_cast<CCaseDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CCaseDoc), apx::app::kListStudy))
-               : nullptr;
+    return lists != nullptr ? dynamic_cast<CCaseDoc*>(lists->FindOpenDocument(
+                                  RUNTIME_CLASS(CCaseDoc), apx::app::kListStudy))
+                            : nullptr;
 }
 
 unsigned CCaseDoc::CheckKeyUnique(const CTDbfObj* record) const {
@@ -67,10 +71,18 @@ unsigned CCaseDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsReadingRows() && !IsScenarioTableOpen()) return 0;
     CStaticDoc* scenarios = FindOrOpenStudyTable(kScenarioTemplate);
     if (scenarios == nullptr) return IDS_DOCUMENT_ERROR;
-    return scenarios->CStaticDoc::CheckKeyUnique(record);
+    if (const unsigned id = scenarios->CStaticDoc::CheckKeyUnique(record)) return id;
+    // The outputs read after the cases and test their names then.
+    if (IsReadingRows()) return 0;
+    // An output's folder is one of the study's too: a case of its name would share it.
+    const CStaticDoc* outputs = FindOrOpenStudyTable(IDR_OUTPUT_SETUP_TABLE);
+    if (outputs == nullptr) return IDS_DOCUMENT_ERROR;
+    return outputs->HasKey(IndexKey(TrimmedKey(record), kKeyWidth)) ? IDS_OUTPUT_EXISTS : 0;
 }
 
-apx::core::CTDbfObj* CCaseDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTCase(flags, defaults != FALSE); }
+apx::core::CTDbfObj* CCaseDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTCase(flags, defaults != FALSE);
+}
 
 apx::core::CDbfObj* CCaseDoc::NewStoredRecord() { return new CCase(apx::core::kRecordUserData); }
 
@@ -78,18 +90,23 @@ BOOL CCaseDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return CheckTableHeader(stream, apx::core::TableLayout(CTCase::Fields()), 3) ? TRUE : FALSE;
 }
 
-int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) {
+int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                                   int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
     if (kind == apx::app::kRelationClients && changeType == apx::app::kChangeDeleted)
-        if (apx::app::DocListEntry* scenarios = StudyTableEntry(kScenarioTemplate)) out.push_back(scenarios);
+        if (apx::app::DocListEntry* scenarios = StudyTableEntry(kScenarioTemplate))
+            out.push_back(scenarios);
     return static_cast<int>(out.size());
 }
 
-unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/,
+                                 BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     RecordFileLists lists;
     bool named = true;
-    for (unsigned id : {IDR_CALC_OPS_TEMPLATE, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE}) named = named && AddTemplateFile(lists.tables, id);
+    for (unsigned id : {IDR_CALC_OPS_TEMPLATE, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE,
+                        IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE})
+        named = named && AddTemplateFile(lists.tables, id);
     named = named && OperationTables(lists.tables) && AddRunFiles(lists.others);
     if (!named) {
         ShowDocError(IDS_RESOURCE_MISSING, IDS_DOCUMENT_ERROR, nullptr);

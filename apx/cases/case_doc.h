@@ -13,19 +13,24 @@ public:
     // The open case document of the study, or null (nothing is opened).
     static CCaseDoc* GetCaseDoc();
 
-    // A case name must be new among the cases and the scenarios (both name folders).
+    // A case name must be new among the cases, the scenarios and the outputs (all name
+    // folders of the study).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // Deletions reach the scenarios, which refuse to lose a case they use.
-    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
+    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                             int kind) override;
 
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     // No table owns cases: a record deleted or renamed elsewhere (a metric of the same
     // name) takes no case with it.
-    unsigned DeleteRecordsWithKey(CAPXDoc*, const CTDbfObj*, BOOL, std::vector<CDbfObj*>*) override { return 0; }
+    unsigned DeleteRecordsWithKey(CAPXDoc*, const CTDbfObj*, BOOL,
+                                  std::vector<CDbfObj*>*) override {
+        return 0;
+    }
     unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override {
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "apx/output/convertor.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 
 namespace apx::output {
@@ -72,7 +73,8 @@ bool ContourOutputBuilder::LinkInUse() {
 
 CString ContourOutputBuilder::ComponentGridPath(int index) const {
     const std::filesystem::path folder(converter_->GetComponentOutputPath(index).GetString());
-    return CString((folder / platform::loadString(IDS_ZONTRA_GRD)).string().c_str());
+    return CString(
+        platform::namedFilePath(folder, platform::loadString(IDS_ZONTRA_GRD)).string().c_str());
 }
 
 bool ContourOutputBuilder::FindComponentGrid(int index, CString& path) const {

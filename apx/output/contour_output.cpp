@@ -19,6 +19,7 @@
 #include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 
@@ -208,7 +209,8 @@ CString ContourOutputBuilder::NewFilePath(unsigned id, bool outputFolder) const 
                              nullptr, nullptr, MB_OK);
         core::ThrowSoftwareError(kFailedKind);
     }
-    return CString((std::filesystem::path(folder) / platform::loadString(id)).string().c_str());
+    // The study's own file of that name in any letter case, the one a step reads or replaces.
+    return CString(platform::namedFilePath(folder, platform::loadString(id)).string().c_str());
 }
 
 void ContourOutputBuilder::CopyToOutputFolder(unsigned id) {

@@ -17,6 +17,7 @@
 #include "apx/output/case_grids.h"
 #include "apx/output/output_bin.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -310,7 +311,7 @@ BOOL Convertor::MakeFilePath(unsigned id, CString& name) const {
     name.Empty();
     const auto path = folder.empty() ? std::nullopt : StudyChildFolder(CString(folder.c_str()));
     if (!path) return FALSE;
-    name = (*path / platform::loadString(id)).string().c_str();
+    name = platform::namedFilePath(*path, platform::loadString(id)).string().c_str();
     return TRUE;
 }
 
@@ -339,7 +340,8 @@ BOOL Convertor::PathExists(const std::string& path) {
 BOOL Convertor::DeleteOutputFile(unsigned id, BOOL scenarioFolder) {
     const std::string& folder = scenarioFolder ? scenarioFolder_ : outputFolder_;
     std::error_code ec;
-    if (!folder.empty() && fs::remove(fs::path(folder) / platform::loadString(id), ec) && !ec)
+    if (!folder.empty() &&
+        fs::remove(platform::namedFilePath(folder, platform::loadString(id)), ec) && !ec)
         return TRUE;
     // A file that is not there was not deleted, but nothing went wrong.
     if (!folder.empty() && !ec) return FALSE;
@@ -384,7 +386,8 @@ BOOL Convertor::IsScreeningUpToDate(const CString& caseName) {
     if (!OutputFileExists(IDS_SCREENING_BIN) || !reference_) return FALSE;
     const auto folder = CaseFolder(caseName);
     if (!folder) return FALSE;
-    const fs::path results = *folder / platform::loadString(IDS_SCR_NOIS_DBF);
+    const fs::path results =
+        platform::namedFilePath(*folder, platform::loadString(IDS_SCR_NOIS_DBF));
     return PathExists(results.string()) && IsOlder(results, *reference_);
 }
 
@@ -402,9 +405,10 @@ BOOL Convertor::CaseFilesOlder(bool fixed) {
         for (const CString& key : keys) {
             const auto folder = CaseFolder(key);
             if (!folder) return FALSE;
-            fs::path file = *folder / platform::loadString(fixed ? IDS_FIXEDGRID : IDS_GRID);
+            fs::path file = platform::namedFilePath(
+                *folder, platform::loadString(fixed ? IDS_FIXEDGRID : IDS_GRID));
             if (fixed && !PathExists(file.string()))
-                file = *folder / platform::loadString(IDS_GRID);
+                file = platform::namedFilePath(*folder, platform::loadString(IDS_GRID));
             if (!PathExists(file.string()) || !IsOlder(file, *reference_)) return FALSE;
         }
         return TRUE;
@@ -425,7 +429,7 @@ BOOL Convertor::MatchesOutputList(int* changed) {
         *changed = 1;
         return FALSE;
     }
-    return MatchesOutputBin(folder / platform::loadString(IDS_OUTPUT_BIN),
+    return MatchesOutputBin(platform::namedFilePath(folder, platform::loadString(IDS_OUTPUT_BIN)),
                             OutputBinRecordOf(*output_), changed);
 }
 

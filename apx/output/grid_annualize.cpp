@@ -18,6 +18,7 @@
 #include "apx/output/zrbgf/zrbgf_reader.h"
 #include "apx/output/zrbgf/zrbgf_writer.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -193,7 +194,8 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
     }
     const char family = converter_->MetricType();
     if (keys.empty()) return 0;
-    const fs::path final = *outputFolder / platform::loadString(IDS_ZONTRA_GRD);
+    const fs::path final =
+        platform::namedFilePath(*outputFolder, platform::loadString(IDS_ZONTRA_GRD));
 
     const bool recursive = row->contour == 1 || row->contour == 2;
     if (recursive || (keys.size() == 1 && family == kMaxLevel)) {
@@ -280,8 +282,9 @@ int OutputGraphicsPreProcessor::CombineCaseGrids(const std::vector<std::string>&
         for (std::size_t p = 0; p < std::min(values.size(), kept.size()); ++p)
             kept[p] = CombineGridValues(family, kept[p], values[p]);
     }
-    return WriteAnnualizedGrid(kept, {}, *outputFolder / platform::loadString(IDS_ZONTRA_GRD),
-                               scenario, place);
+    return WriteAnnualizedGrid(
+        kept, {}, platform::namedFilePath(*outputFolder, platform::loadString(IDS_ZONTRA_GRD)),
+        scenario, place);
 }
 
 int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& values,
@@ -302,8 +305,9 @@ int OutputGraphicsPreProcessor::WriteAnnualizedGrid(const std::vector<float>& va
 
 int OutputGraphicsPreProcessor::UpdateOutputBin() {
     const fs::path study = StudyFolder();
-    if (!study.empty() && UpdateOutputBinFile(study / platform::loadString(IDS_OUTPUT_BIN),
-                                              OutputBinRecordOf(*current_), "tempoutput.bin"))
+    if (!study.empty() &&
+        UpdateOutputBinFile(platform::namedFilePath(study, platform::loadString(IDS_OUTPUT_BIN)),
+                            OutputBinRecordOf(*current_), "tempoutput.bin"))
         return 1;
     core::ShowMessageBox("Unable to create output.bin file.", "ERROR", nullptr,
                          MB_OK | MB_ICONEXCLAMATION);

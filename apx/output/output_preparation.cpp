@@ -15,6 +15,7 @@
 #include "apx/output/output_preprocessor.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_wait_dlgs.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -226,7 +227,8 @@ std::optional<std::filesystem::file_time_type> OutputFileTime(const CTOutputSetu
     const auto folder = cases::StudyChildFolder(OutputKey(output));
     if (!folder) return std::nullopt;
     std::error_code ec;
-    const auto time = std::filesystem::last_write_time(*folder / platform::loadString(id), ec);
+    const auto time = std::filesystem::last_write_time(
+        platform::namedFilePath(*folder, platform::loadString(id)), ec);
     return ec ? std::nullopt : std::optional(time);
 }
 

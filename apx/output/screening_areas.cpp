@@ -19,6 +19,7 @@
 #include "apx/output/contour_output.h"
 #include "apx/output/convertor.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -34,7 +35,9 @@ constexpr double kSquareSide = 0.5;
 constexpr double kSameEdge = 0.001;
 constexpr const char* kScreeningText = "screening.txt";
 
-void ShowScreeningError(const std::string& text) { platform::showMessage(text, "ERROR", MB_ICONEXCLAMATION); }
+void ShowScreeningError(const std::string& text) {
+    platform::showMessage(text, "ERROR", MB_ICONEXCLAMATION);
+}
 
 std::string FieldText(const core::DbfFile& table, int n) {
     CString text;
@@ -56,7 +59,8 @@ struct Box {
     // Whether `other` lies on this box's row and touches its left or right side.
     bool Touches(const Box& other) const {
         return std::fabs(Bottom() - other.c[0].y) < kSameEdge &&
-               (std::fabs(Left() - other.c[1].x) < kSameEdge || std::fabs(Right() - other.c[0].x) < kSameEdge);
+               (std::fabs(Left() - other.c[1].x) < kSameEdge ||
+                std::fabs(Right() - other.c[0].x) < kSameEdge);
     }
     void Widen(const Box& other) {
         c[0].x = std::min(c[0].x, other.c[0].x);
@@ -77,9 +81,12 @@ struct Box {
 
 Box SquareAround(run::PlanePoint p) {
     const auto x = static_cast<double>(p.x), y = static_cast<double>(p.y);
-    const auto at = [](double px, double py) { return run::PlanePoint{static_cast<float>(px), static_cast<float>(py)}; };
-    return {{at(x - kHalfSquare, y - kHalfSquare), at(x + kHalfSquare, y - kHalfSquare), at(x + kHalfSquare, y + kHalfSquare),
-             at(x - kHalfSquare, y + kHalfSquare), at(x - kHalfSquare, y - kHalfSquare)}};
+    const auto at = [](double px, double py) {
+        return run::PlanePoint{static_cast<float>(px), static_cast<float>(py)};
+    };
+    return {{at(x - kHalfSquare, y - kHalfSquare), at(x + kHalfSquare, y - kHalfSquare),
+             at(x + kHalfSquare, y + kHalfSquare), at(x - kHalfSquare, y + kHalfSquare),
+             at(x - kHalfSquare, y - kHalfSquare)}};
 }
 
 // A single square next to a rectangle's row, up to a quarter mile above or below it, widens
@@ -92,19 +99,22 @@ bool TakeSingle(Box& rectangle, const Box& single) {
         return true;
     };
     const auto widenLeft = [&] {
-        for (int k : {0, 3, 4}) rectangle.c[k].x = std::min(rectangle.c[k].x - static_cast<float>(kSquareSide), left);
+        for (int k : {0, 3, 4})
+            rectangle.c[k].x = std::min(rectangle.c[k].x - static_cast<float>(kSquareSide), left);
         return true;
     };
     // Tops within the row tolerance are level: projected points carry rounding noise.
     const float above = rectangle.Top() - single.Top();
     if (above >= kSameEdge && above <= kHalfSquare) {
         if (right > rectangle.c[1].x && right - rectangle.c[1].x < kSquareSide) return widenRight();
-        if (right < rectangle.c[1].x && std::fabs(right - rectangle.c[0].x) <= kSquareSide) return widenLeft();
+        if (right < rectangle.c[1].x && std::fabs(right - rectangle.c[0].x) <= kSquareSide)
+            return widenLeft();
         return false;
     }
     const float below = single.Top() - rectangle.Top();
     if (below >= kSameEdge && below <= kHalfSquare) {
-        if (left > rectangle.c[0].x && std::fabs(left - rectangle.c[1].x) <= kSquareSide) return widenRight();
+        if (left > rectangle.c[0].x && std::fabs(left - rectangle.c[1].x) <= kSquareSide)
+            return widenRight();
         if (left < rectangle.c[0].x && rectangle.c[0].x - left < kSquareSide) return widenLeft();
     }
     return false;
@@ -116,7 +126,8 @@ public:
     void Layer(const char* name) { out_ << "LAYER " << name << "\n"; }
     void Point(run::PlanePoint p) {
         char line[64];
-        std::snprintf(line, sizeof line, "%11.6f  %11.6f\n", static_cast<double>(p.y), static_cast<double>(p.x));
+        std::snprintf(line, sizeof line, "%11.6f  %11.6f\n", static_cast<double>(p.y),
+                      static_cast<double>(p.x));
         out_ << line;
     }
     void Polyline(const char* name, const Box& box) {
@@ -149,7 +160,8 @@ void MergeRows(std::vector<Box>& squares, std::vector<Box>& rectangles, std::vec
 
 // The squares of the positive screening points of the scenario's first case, in identifier
 // order: false when a table cannot be opened.
-bool PositiveSquares(const Convertor& converter, const fs::path& scenarioFolder, std::vector<Box>& squares) {
+bool PositiveSquares(const Convertor& converter, const fs::path& scenarioFolder,
+                     std::vector<Box>& squares) {
     // Locations by identifier; equal identifiers keep their reading order.
     std::multimap<std::string, run::PlanePoint> locations;
     const fs::path pointsPath = cases::StudyFolder() / platform::loadString(IDS_SCR_PTS_DBF);
@@ -160,17 +172,20 @@ bool PositiveSquares(const Convertor& converter, const fs::path& scenarioFolder,
     }
     const core::ApxMap map = core::StudyMap();
     while (points.ReadNextLive()) {
-        double lat = std::atof(FieldText(points, 2).c_str()), lon = std::atof(FieldText(points, 3).c_str());
+        double lat = std::atof(FieldText(points, 2).c_str()),
+               lon = std::atof(FieldText(points, 3).c_str());
         double x = 0, y = 0;
         map.LatLongToXY(lat, lon, &x, &y, false);
-        locations.emplace(FieldText(points, 1), run::PlanePoint{static_cast<float>(x), static_cast<float>(y)});
+        locations.emplace(FieldText(points, 1),
+                          run::PlanePoint{static_cast<float>(x), static_cast<float>(y)});
     }
 
     const std::vector<CString> cases = converter.CaseKeys();
     std::string firstCase = cases.empty() ? std::string() : cases.front().str();
     firstCase.erase(firstCase.find_last_not_of(' ') + 1);
     core::DbfFile results;
-    const fs::path resultsPath = scenarioFolder / firstCase / platform::loadString(IDS_SCR_NOIS_DBF);
+    const fs::path resultsPath =
+        scenarioFolder / firstCase / platform::loadString(IDS_SCR_NOIS_DBF);
     if (!results.Open(core::DbfFile::kRead, resultsPath.c_str())) return false;
     std::multiset<std::string> positive;
     while (results.ReadNextLive())
@@ -179,7 +194,8 @@ bool PositiveSquares(const Convertor& converter, const fs::path& scenarioFolder,
     for (const std::string& id : positive) {
         const auto location = locations.find(id);
         if (location == locations.end()) {
-            core::WriteErrorLogLine(id.c_str(), "Positive screening point has no location in scr_pts.dbf ");
+            core::WriteErrorLogLine(id.c_str(),
+                                    "Positive screening point has no location in scr_pts.dbf ");
             continue;
         }
         squares.push_back(SquareAround(location->second));
@@ -197,7 +213,10 @@ std::optional<fs::path> ScenarioFolderOf(const CString& scenario) {
 }  // namespace
 
 BOOL ContourOutputBuilder::WriteScreeningBin() {
-    const CString scenario(GetOutputScenarioName(*converter_->GetOutputRecord(), converter_->scenarioIndex).value_or("").c_str());
+    const CString scenario(
+        GetOutputScenarioName(*converter_->GetOutputRecord(), converter_->scenarioIndex)
+            .value_or("")
+            .c_str());
     const BOOL written = WriteScreeningText(scenario);
     int converted = -1;
     const std::optional<fs::path> folder = ScenarioFolderOf(scenario);
@@ -205,8 +224,9 @@ BOOL ContourOutputBuilder::WriteScreeningBin() {
         ShowScreeningError("Could not create screening.bin file.");
     } else {
         const core::ApxMap& map = core::StudyMap();
-        converted = cad::PolylineTextToCad((*folder / kScreeningText).string(), converter_->OutputFolder(),
-                                           map.OriginLatDegrees() * M_PI / 180.0, map.OriginLonDegrees() * M_PI / 180.0);
+        converted = cad::PolylineTextToCad(
+            (*folder / kScreeningText).string(), converter_->OutputFolder(),
+            map.OriginLatDegrees() * M_PI / 180.0, map.OriginLonDegrees() * M_PI / 180.0);
     }
     // Also a text written only in part.
     std::error_code ec;
@@ -223,7 +243,9 @@ BOOL ContourOutputBuilder::WriteScreeningText(const CString& scenario) {
         ShowScreeningError("Could not create " + textPath.string() + ".");
         return FALSE;
     }
-    const bool read = ReadBoundary(CString((*base / "boundary.txt").string().c_str())) != FALSE;
+    const bool read =
+        ReadBoundary(CString(platform::namedFilePath(*base, "boundary.txt").string().c_str())) !=
+        FALSE;
     const std::vector<run::PlanePoint> boundary = std::move(vertices_);
     vertices_.clear();
     if (!read) return FALSE;
@@ -262,7 +284,8 @@ BOOL ContourOutputBuilder::ReadBoundary(const CString& path) {
     }
     run::BoundaryVertices read = run::ReadBoundaryVertices(in, core::StudyMap());
     if (!read.near) {
-        ShowScreeningError("The boundary is greater than 200 nautical miles from the study center.");
+        ShowScreeningError(
+            "The boundary is greater than 200 nautical miles from the study center.");
         return FALSE;
     }
     vertices_ = std::move(read.vertices);

@@ -285,7 +285,7 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
     for (int i = 1; i < parts; ++i)
         if (!EmptyPartFolder(PartTerrainFolder(i))) return 0;
     const fs::path from(terrainFolder);
-    const fs::path list = from / "terrainfiles.txt";
+    const fs::path list = platform::namedFilePath(from, "terrainfiles.txt");
     std::ifstream in(list);
     for (std::string line; in && std::getline(in, line);) {
         line.erase(line.find_last_not_of(" \r\n\t") + 1);

@@ -1,4 +1,3 @@
-#include "apx/res/ids.h"
 #include "apx/run/run_input_checks.h"
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
@@ -22,7 +22,16 @@ namespace apx::run {
 namespace {
 
 // Run-log fields, as run control writes them.
-enum LogField { kLogCase = 1, kLogText1, kLogText2, kLogTemperature, kLogPressure, kLogModifyNpd, kLogHumidity, kLogHeadwind };
+enum LogField {
+    kLogCase = 1,
+    kLogText1,
+    kLogText2,
+    kLogTemperature,
+    kLogPressure,
+    kLogModifyNpd,
+    kLogHumidity,
+    kLogHeadwind
+};
 
 app::DocumentLists* Lists() { return app::DocumentLists::Current(); }
 
@@ -38,12 +47,15 @@ std::optional<fs::file_time_type> WriteTime(const fs::path& path) {
     return time;
 }
 
-fs::path ScenarioFolder(const CString& scenario) { return fs::path(Lists()->GetStudyPath()) / Trimmed(scenario); }
+fs::path ScenarioFolder(const CString& scenario) {
+    return fs::path(Lists()->GetStudyPath()) / Trimmed(scenario);
+}
 
 // The write time of the scenario's run log: none when it was never run.
 std::optional<fs::file_time_type> LastRunTime(const CString& scenario) {
     if (Lists() == nullptr || !Lists()->IsStudyOpen()) return std::nullopt;
-    return WriteTime(ScenarioFolder(scenario) / platform::loadString(IDS_RUN_LOG_NAME));
+    return WriteTime(
+        platform::namedFilePath(ScenarioFolder(scenario), platform::loadString(IDS_RUN_LOG_NAME)));
 }
 
 bool NewerThan(const fs::path& path, fs::file_time_type log) {
@@ -52,7 +64,8 @@ bool NewerThan(const fs::path& path, fs::file_time_type log) {
 }
 
 bool NameIs(const std::string& path, UINT templateId) {
-    return platform::equalsIgnoreCase(app::FileNameOf(path), app::TemplateStringPart(templateId, 3));
+    return platform::equalsIgnoreCase(app::FileNameOf(path),
+                                      app::TemplateStringPart(templateId, 3));
 }
 
 bool ModifyNpdOn(const CString& text) {
@@ -64,19 +77,23 @@ bool ModifyNpdOn(const CString& text) {
 bool CaseDiffersFromLog(const CString& scenario, const CString& caseName) {
     core::SortedKeyArray log(10, true, 'S');
     if (!ReadScenarioLog(scenario, log)) return false;
-    CStaticDoc* caseDoc = Lists()->OpenDocumentById(app::kListStudy, IDR_CASE_TEMPLATE, nullptr, nullptr);
+    CStaticDoc* caseDoc =
+        Lists()->OpenDocumentById(app::kListStudy, IDR_CASE_TEMPLATE, nullptr, nullptr);
     if (caseDoc == nullptr) return false;
-    const auto* record = dynamic_cast<const cases::CCase*>(FindStoredRecord<cases::CTCase>(*caseDoc, caseName));
+    const auto* record =
+        dynamic_cast<const cases::CCase*>(FindStoredRecord<cases::CTCase>(*caseDoc, caseName));
     const auto* logged = dynamic_cast<const LoggedCase*>(log.FindText(Trimmed(caseName).c_str()));
     if (record == nullptr || logged == nullptr) return false;
     const cases::CCase& row = logged->record;
-    return (record->modifyNpd == 1) != (row.modifyNpd == 1) || record->temperature != row.temperature ||
-           record->pressure != row.pressure || record->humidity != row.humidity || record->headwind != row.headwind;
+    return (record->modifyNpd == 1) != (row.modifyNpd == 1) ||
+           record->temperature != row.temperature || record->pressure != row.pressure ||
+           record->humidity != row.humidity || record->headwind != row.headwind;
 }
 
 void ReportChangedFile(const std::string& file, const CString& caseName) {
-    const std::string text = "The file \"" + file + "\" in case \"" + Trimmed(caseName) +
-                             "\" has been changed since the last scenario run.\nTherefore, the data may not be current.";
+    const std::string text =
+        "The file \"" + file + "\" in case \"" + Trimmed(caseName) +
+        "\" has been changed since the last scenario run.\nTherefore, the data may not be current.";
     platform::showMessage(text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -116,7 +133,10 @@ BOOL CheckCaseChangedSinceRun(BOOL report, const CString& scenario, const CStrin
     SaveOpenStudy();
     const auto log = LastRunTime(scenario);
     if (!log) return TRUE;
-    if (NewerThan(ScenarioFolder(scenario) / app::TemplateStringPart(IDR_GRID_TEMPLATE, 3), *log)) return TRUE;
+    if (NewerThan(platform::namedFilePath(ScenarioFolder(scenario),
+                                          app::TemplateStringPart(IDR_GRID_TEMPLATE, 3)),
+                  *log))
+        return TRUE;
     app::DocumentLists& lists = *Lists();
     const std::string caseId = Trimmed(caseName);
     std::vector<std::string> paths;
@@ -124,9 +144,12 @@ BOOL CheckCaseChangedSinceRun(BOOL report, const CString& scenario, const CStrin
     for (const std::string& path : paths) {
         if (lists.IsCaseLevelFile(path)) {
             const std::string file = app::FileNameOf(path);
-            if (NameIs(path, IDR_CALC_OPS_TEMPLATE) || platform::equalsIgnoreCase(file, platform::loadString(IDS_FLIGHT_PATH_NAME)))
+            if (NameIs(path, IDR_CALC_OPS_TEMPLATE) ||
+                platform::equalsIgnoreCase(file, platform::loadString(IDS_FLIGHT_PATH_NAME)))
                 continue;
-            if (!platform::equalsIgnoreCase(app::FileNameOf(app::NormalPath(app::FolderOf(path))), caseId)) continue;
+            if (!platform::equalsIgnoreCase(app::FileNameOf(app::NormalPath(app::FolderOf(path))),
+                                            caseId))
+                continue;
             if (!NewerThan(path, *log)) continue;
             if (report) ReportChangedFile(file, caseName);
             return TRUE;
@@ -143,8 +166,8 @@ BOOL CheckStudyChangedSinceRun(const CString& scenario) {
     app::DocumentLists& lists = *Lists();
     for (const auto& entry : lists.ListForFlags(app::kListStudy)) {
         const std::string& path = entry->path;
-        if (lists.IsCaseLevelFile(path) || NameIs(path, IDR_CASE_TEMPLATE) || NameIs(path, IDR_OUTPUT_SETUP_TABLE) ||
-            NameIs(path, cases::kScenarioTemplate))
+        if (lists.IsCaseLevelFile(path) || NameIs(path, IDR_CASE_TEMPLATE) ||
+            NameIs(path, IDR_OUTPUT_SETUP_TABLE) || NameIs(path, cases::kScenarioTemplate))
             continue;
         if (NewerThan(path, *log)) return TRUE;
     }

@@ -18,6 +18,7 @@
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/dbf_table.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
@@ -103,7 +104,8 @@ BOOL RunManager::PrepareScreeningPoints(const CString& scenario) {
         return FALSE;
     }
     // An older copy left in the scenario must not stand in for the study's boundary.
-    const fs::path copy = cases::StudyFolder() / Trimmed(scenario) / "boundary.txt";
+    const fs::path copy =
+        platform::namedFilePath(cases::StudyFolder() / Trimmed(scenario), "boundary.txt");
     // Replaced whole: a link in the copy's place is replaced, never written through.
     if (!core::CopyFileWhole(boundary, copy)) {
         ShowError("Could not copy boundary file to scenario directory.");

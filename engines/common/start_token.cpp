@@ -3,6 +3,7 @@
 #include <nettle/blowfish.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,9 +12,11 @@ namespace {
 // The shipped key: 55 upper-case hexadecimal digits, used as characters.
 constexpr const char* kDefaultKey = "3035E598DA6593507B37B3507A02244C27C6458A532708EAE04A545";
 constexpr size_t kFlightMaxDigits = 254;
-// Every token the program can build: 1 272 padded bytes.
-constexpr size_t kComputeMaxDigits = 2544;
-constexpr size_t kMaxPaddedText = 1272;
+// compute's token names its flight-path file, which may lie as deep as any path the system
+// opens: PATH_MAX - 1 bytes, "*MM/DD/YY*HH:MM:SS" and its blanks, 4 120 bytes in all.
+constexpr size_t kLongestPath = PATH_MAX - 1;
+constexpr size_t kComputeMaxText = (kLongestPath + 18) / 8 * 8 + 8;
+constexpr size_t kComputeMaxDigits = 2 * kComputeMaxText;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -93,7 +96,6 @@ std::string buildStartToken(std::string_view name, const std::tm& now, std::stri
                             ? tokenDate(now) + " " + tokenTime(now)
                             : std::string(name) + "*" + tokenDate(now) + "*" + tokenTime(now);
     plain.append(8 - plain.size() % 8, ' ');
-    if (plain.size() > kMaxPaddedText) plain.resize(kMaxPaddedText);
     auto cipher = blowfishBlocks(std::vector<uint8_t>(plain.begin(), plain.end()), keyText, true);
     std::string token;
     if (!cipher) return token;

@@ -28,9 +28,9 @@ std::string tokenTime(const std::tm& t);
 std::tm localNow();
 
 // The token for `name` at local time `now`: "%s*%s*%s" (name, date, time), or "%s %s"
-// (date, time) for an empty name; padded with 1 to 8 blanks to a multiple of 8.
-std::string buildStartToken(std::string_view name, const std::tm& now,
-                            std::string_view keyText);
+// (date, time) for an empty name; padded with 1 to 8 blanks to a multiple of 8. The whole
+// name is carried: compute reads the token of any path the system can open.
+std::string buildStartToken(std::string_view name, const std::tm& now, std::string_view keyText);
 std::string buildStartToken(std::string_view name);
 
 // Hex digits to bytes, two digits a byte; an odd trailing digit is dropped. Empty when
@@ -49,7 +49,8 @@ struct ComputeToken {
     std::string flightPathFile;
     bool dateIsToday = false;
 };
-// Empty when the token cannot be deciphered or holds no "*date*time" tail.
+// Empty when the token cannot be deciphered, holds no "*date*time" tail, or is longer than
+// the token of a path of PATH_MAX - 1 bytes.
 std::optional<ComputeToken> readComputeToken(std::string_view token, const std::tm& today,
                                              std::string_view keyText);
 

@@ -15,6 +15,7 @@
 #include "graph/res/graph_ids.h"
 #include "graph/tracks/color_pattern_dlg.h"
 #include "graph/tracks/track_view.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -188,7 +189,7 @@ CGridDisplayDlg::CGridDisplayDlg(const CString& outputDir, const std::vector<std
 
 BOOL CGridDisplayDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!std::filesystem::exists(std::filesystem::path((m_strOutputDir + "grid.dbf").str())))
+    if (!apx::platform::findNamedFile(m_strOutputDir.str(), "grid.dbf"))
         apx::platform::showMessage("Cannot open the output/grid.dbf file", "Message", MB_OK);
     auto& list = GetDlgItemAs<CListBox>(IDC_GD_GRIDS);
     for (const std::string& name : graph::ListedGridNames(m_strOutputDir)) {

@@ -11,6 +11,7 @@
 #include "graph/output/layer_files.h"
 #include "graph/output/layer_items.h"
 #include "graph/tracks/radar_flights.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 
 namespace graph::output {
@@ -29,8 +30,8 @@ int DxfItemColour(const DxfExportParams& p, int item) {
 }
 
 // A layer kind of shapes in the colour of `colourItem` with its labels, when `switchItem` is on.
-void ShapeAndLabelLayers(DxfLayerEntries& out, const DxfExportParams& p, int switchItem, int colourItem,
-                         const char* shapes, const char* labels) {
+void ShapeAndLabelLayers(DxfLayerEntries& out, const DxfExportParams& p, int switchItem,
+                         int colourItem, const char* shapes, const char* labels) {
     if (!DxfEnabled(p, switchItem)) return;
     out.push_back({shapes, DxfItemColour(p, colourItem)});
     out.push_back({labels, kLabelColour});
@@ -50,14 +51,15 @@ struct ContourKind {
     const char* labels;
 };
 
-constexpr ContourKind kNoise{OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, OITEM_NOISE_LABEL, "CONTOUR_",
-                             "CONTOUR_LABELS"};
-constexpr ContourKind kOverlay{OITEM_OVERLAY_SWITCH, OITEM_FIRST_OVERLAY_LEVEL, OITEM_OVERLAY_LABEL, "OVERLAY_",
-                               "OVERLAY_LABELS"};
+constexpr ContourKind kNoise{OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, OITEM_NOISE_LABEL,
+                             "CONTOUR_", "CONTOUR_LABELS"};
+constexpr ContourKind kOverlay{OITEM_OVERLAY_SWITCH, OITEM_FIRST_OVERLAY_LEVEL, OITEM_OVERLAY_LABEL,
+                               "OVERLAY_", "OVERLAY_LABELS"};
 
 // Calls `piece` for every piece of every level with the level's index and value and the points.
 template <class Piece>
-bool ForEachContourPiece(const std::filesystem::path& file, std::size_t pieceBytes, int maxLevels, Piece piece) {
+bool ForEachContourPiece(const std::filesystem::path& file, std::size_t pieceBytes, int maxLevels,
+                         Piece piece) {
     ContourFileReader reader(pieceBytes);
     if (!reader.Open(file) || !reader.SeekLevels()) return false;
     std::vector<ContourFilePoint> points;
@@ -73,15 +75,17 @@ bool ForEachContourPiece(const std::filesystem::path& file, std::size_t pieceByt
     return true;
 }
 
-void ContourLayers(DxfLayerEntries& out, const DxfExportParams& p, const std::filesystem::path& file,
-                   const ContourKind& kind) {
+void ContourLayers(DxfLayerEntries& out, const DxfExportParams& p,
+                   const std::filesystem::path& file, const ContourKind& kind) {
     if (!DxfEnabled(p, kind.switchItem)) return;
     ContourFileReader reader(kNoisePieceBytes);
     if (!reader.Open(file) || !reader.SeekLevels()) return;
     for (int i = 0; i < reader.Header().levelCount && i < kContourLevelItems; ++i) {
         ContourFileLevel level;
         if (!reader.ReadLevel(level)) break;
-        if (DxfEnabled(p, kind.firstItem + i)) out.push_back({DxfLevelName(kind.prefix, level.value), DxfItemColour(p, kind.firstItem + i)});
+        if (DxfEnabled(p, kind.firstItem + i))
+            out.push_back(
+                {DxfLevelName(kind.prefix, level.value), DxfItemColour(p, kind.firstItem + i)});
         ContourFilePiece piece;
         for (int k = 0; k < level.pieceCount; ++k)
             if (!reader.ReadPiece(piece) || !reader.SkipPoints(piece)) break;
@@ -95,15 +99,19 @@ void ContourEntities(DxfWriter& out, const DxfExportParams& p, const std::filesy
     ForEachContourPiece(file, kNoisePieceBytes, kContourLevelItems,
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, kind.firstItem + i) || points.empty()) return;
-                            out.Polyline(DxfLevelName(kind.prefix, value), Vertices(points), -1, factor);
-                            out.Text(kind.labels, points[0].x, points[0].y, CFormat("%.1f", static_cast<double>(value)), -1, factor);
+                            out.Polyline(DxfLevelName(kind.prefix, value), Vertices(points), -1,
+                                         factor);
+                            out.Text(kind.labels, points[0].x, points[0].y,
+                                     CFormat("%.1f", static_cast<double>(value)), -1, factor);
                         });
 }
 
 constexpr int kRadarLayerCount = 4;
-const char* const kRadarLayers[kRadarLayerCount] = {"RADAR_DEP", "RADAR_APP", "RADAR_OVF", "RADAR_TGO"};
-const char* const kTigerLayers[] = {"TIGER_HIGHWAYS", "TIGER_STREETS", "TIGER_RAILROADS", "TIGER_AIRPORTS",
-                                    "TIGER_WATER", "TIGER_COUNTIES", "TIGER_PLACES", "TIGER_CENSUS_BLOCKS"};
+const char* const kRadarLayers[kRadarLayerCount] = {"RADAR_DEP", "RADAR_APP", "RADAR_OVF",
+                                                    "RADAR_TGO"};
+const char* const kTigerLayers[] = {"TIGER_HIGHWAYS", "TIGER_STREETS",      "TIGER_RAILROADS",
+                                    "TIGER_AIRPORTS", "TIGER_WATER",        "TIGER_COUNTIES",
+                                    "TIGER_PLACES",   "TIGER_CENSUS_BLOCKS"};
 
 bool IsPointGrid(const std::string& name) { return name == "LOCATION" || name == "POPULATN"; }
 
@@ -125,7 +133,8 @@ std::string DxfLevelName(const char* prefix, float level) {
     const auto whole = static_cast<long>(magnitude);
     const auto tenths = static_cast<long>(magnitude * 10) - 10 * whole;
     char name[64];
-    std::snprintf(name, sizeof name, level < 0 ? "%s%02ld-%ld-neg" : "%s%02ld-%ld", prefix, whole, tenths);
+    std::snprintf(name, sizeof name, level < 0 ? "%s%02ld-%ld-neg" : "%s%02ld-%ld", prefix, whole,
+                  tenths);
     return name;
 }
 
@@ -136,10 +145,10 @@ namespace {
 // ---- Contours
 
 void WriteContourLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    ContourLayers(out, p, p.caseFolder / "_apx.bin", kNoise);
+    ContourLayers(out, p, apx::platform::namedFilePath(p.caseFolder, "_apx.bin"), kNoise);
 }
 void WriteContourEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
-    ContourEntities(out, p, p.caseFolder / "_apx.bin", kNoise, factor);
+    ContourEntities(out, p, apx::platform::namedFilePath(p.caseFolder, "_apx.bin"), kNoise, factor);
 }
 void WriteOverlayLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     ContourLayers(out, p, p.overlayFile, kOverlay);
@@ -149,18 +158,20 @@ void WriteOverlayEntities(DxfWriter& out, const DxfExportParams& p, float factor
 }
 
 void WriteTerrainLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    ShapeAndLabelLayers(out, p, OITEM_TERRAIN_SWITCH, OITEM_FIRST_TERRAIN, "TERRAIN_CONTOURS", "TERRAIN_LABELS");
+    ShapeAndLabelLayers(out, p, OITEM_TERRAIN_SWITCH, OITEM_FIRST_TERRAIN, "TERRAIN_CONTOURS",
+                        "TERRAIN_LABELS");
 }
 
 void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
     if (!DxfEnabled(p, OITEM_TERRAIN_SWITCH)) return;
     constexpr int kTerrainLevels = OITEM_LAST_TERRAIN - OITEM_FIRST_TERRAIN + 1;
-    ForEachContourPiece(p.studyFolder / "_terrain70.bin", kTerrainPieceBytes, kTerrainLevels,
+    ForEachContourPiece(apx::platform::namedFilePath(p.studyFolder, "_terrain70.bin"),
+                        kTerrainPieceBytes, kTerrainLevels,
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, OITEM_FIRST_TERRAIN + i) || points.empty()) return;
                             out.Polyline("TERRAIN_CONTOURS", Vertices(points), -1, factor);
-                            out.Text("TERRAIN_LABELS", points[0].x, points[0].y, CFormat("%.0f", static_cast<double>(value)), -1,
-                                     factor);
+                            out.Text("TERRAIN_LABELS", points[0].x, points[0].y,
+                                     CFormat("%.0f", static_cast<double>(value)), -1, factor);
                         });
 }
 
@@ -169,7 +180,8 @@ void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& p, float factor
 void WriteRadarLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     if (!DxfEnabled(p, LITEM_RADAR_SWITCH)) return;
     for (int k = 0; k < kRadarLayerCount; ++k)
-        if (DxfEnabled(p, LITEM_DEP_RADAR + k)) out.push_back({kRadarLayers[k], DxfItemColour(p, LITEM_DEP_RADAR + k)});
+        if (DxfEnabled(p, LITEM_DEP_RADAR + k))
+            out.push_back({kRadarLayers[k], DxfItemColour(p, LITEM_DEP_RADAR + k)});
 }
 
 void WriteRadarEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
@@ -202,12 +214,14 @@ void WritePopulationEntities(DxfWriter& out, const DxfExportParams& p, float fac
         double x = 0, y = 0;
         if (!p.map->LatLongToXY(point.latitude, point.longitude, &x, &y, true)) continue;
         if (DxfEnabled(p, PopulationItem(point.population)))
-            out.PointSymbol("POPULATION_POINTS", static_cast<float>(x), static_cast<float>(y), -1, factor);
+            out.PointSymbol("POPULATION_POINTS", static_cast<float>(x), static_cast<float>(y), -1,
+                            factor);
     }
 }
 
 void WriteLocationLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    ShapeAndLabelLayers(out, p, LITEM_LOCATION_SWITCH, LITEM_FIRST_LOCATION, "LOCATION_POINTS", "LOCATION_LABELS");
+    ShapeAndLabelLayers(out, p, LITEM_LOCATION_SWITCH, LITEM_FIRST_LOCATION, "LOCATION_POINTS",
+                        "LOCATION_LABELS");
 }
 
 void WriteLocationEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
@@ -217,7 +231,8 @@ void WriteLocationEntities(DxfWriter& out, const DxfExportParams& p, float facto
     for (const LocationPoint& point : points) {
         const int item = LocationItem(point.kind);
         double x = 0, y = 0;
-        if (item < 0 || !DxfEnabled(p, item) || !p.map->LatLongToXY(point.latitude, point.longitude, &x, &y, false))
+        if (item < 0 || !DxfEnabled(p, item) ||
+            !p.map->LatLongToXY(point.latitude, point.longitude, &x, &y, false))
             continue;
         const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
         out.PointSymbol("LOCATION_POINTS", fx, fy, -1, factor);
@@ -228,7 +243,8 @@ void WriteLocationEntities(DxfWriter& out, const DxfExportParams& p, float facto
 void WriteTigerLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     if (!DxfEnabled(p, LITEM_TIGER_SWITCH)) return;
     for (int item = LITEM_HIGHWAYS; item <= LITEM_CENSUS_BLOCKS; ++item)
-        if (DxfEnabled(p, item)) out.push_back({kTigerLayers[item - LITEM_HIGHWAYS], DxfItemColour(p, item)});
+        if (DxfEnabled(p, item))
+            out.push_back({kTigerLayers[item - LITEM_HIGHWAYS], DxfItemColour(p, item)});
 }
 
 void WriteTigerEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
@@ -242,7 +258,8 @@ void WriteTigerEntities(DxfWriter& out, const DxfExportParams& p, float factor) 
         for (const std::int32_t offset : offsets) {
             if (!reader.ReadFeature(offset, feature)) continue;
             const int item = GetTigerItem(feature.letter, feature.number);
-            if (item < LITEM_HIGHWAYS || item > LITEM_CENSUS_BLOCKS || !DxfEnabled(p, item)) continue;
+            if (item < LITEM_HIGHWAYS || item > LITEM_CENSUS_BLOCKS || !DxfEnabled(p, item))
+                continue;
             std::vector<DxfVertex> vertices;
             for (std::size_t k = 0; k < feature.points.size() && k < kDrawnTigerPoints; ++k) {
                 double x = 0, y = 0;
@@ -271,7 +288,8 @@ void WriteOneGrid(DxfWriter& out, const GridRecord& grid, const std::string& id,
     const std::string layer = "GRID_" + id;
     const double a = grid.angle * kExportDegree, c = std::cos(a), s = std::sin(a);
     auto at = [&](double u, double v) {
-        return DxfVertex{static_cast<float>(grid.x0 + u * c - v * s), static_cast<float>(grid.y0 + v * c + u * s), 0};
+        return DxfVertex{static_cast<float>(grid.x0 + u * c - v * s),
+                         static_cast<float>(grid.y0 + v * c + u * s), 0};
     };
     const double lastI = (grid.ni - 1) * grid.spacingI, lastJ = (grid.nj - 1) * grid.spacingJ;
     for (int i = 0; i < grid.ni; ++i) {
@@ -306,11 +324,13 @@ void WriteGridEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
 void WriteViewport(DxfWriter& out) {
     out.BeginTable("VPORT");
     static const char* const kPairs[][2] = {
-        {"70", "1"},   {"0", "VPORT"}, {"2", "*ACTIVE"}, {"70", "0"},  {"10", "0.0"}, {"20", "0.0"}, {"11", "1.0"},
-        {"21", "1.0"}, {"12", "0.0"},  {"22", "0.0"},    {"13", "0.0"}, {"23", "0.0"}, {"14", "1.0"}, {"24", "1.0"},
-        {"15", "0.0"}, {"25", "0.0"},  {"16", "0.0"},    {"26", "0.0"}, {"36", "1.0"}, {"17", "0.0"}, {"27", "0.0"},
-        {"37", "0.0"}, {"40", "100.0"}, {"41", "1.5"},   {"42", "50.0"}, {"43", "0.0"}, {"44", "0.0"}, {"50", "0.0"},
-        {"51", "0.0"}, {"71", "0"},    {"72", "100"},    {"73", "1"},  {"74", "1"},   {"75", "0"},   {"76", "0"},
+        {"70", "1"},   {"0", "VPORT"}, {"2", "*ACTIVE"}, {"70", "0"},   {"10", "0.0"},
+        {"20", "0.0"}, {"11", "1.0"},  {"21", "1.0"},    {"12", "0.0"}, {"22", "0.0"},
+        {"13", "0.0"}, {"23", "0.0"},  {"14", "1.0"},    {"24", "1.0"}, {"15", "0.0"},
+        {"25", "0.0"}, {"16", "0.0"},  {"26", "0.0"},    {"36", "1.0"}, {"17", "0.0"},
+        {"27", "0.0"}, {"37", "0.0"},  {"40", "100.0"},  {"41", "1.5"}, {"42", "50.0"},
+        {"43", "0.0"}, {"44", "0.0"},  {"50", "0.0"},    {"51", "0.0"}, {"71", "0"},
+        {"72", "100"}, {"73", "1"},    {"74", "1"},      {"75", "0"},   {"76", "0"},
         {"77", "0"},   {"78", "0"}};
     for (const auto& pair : kPairs) out.WriteGroup(std::atoi(pair[0]), pair[1]);
     out.EndTable();

@@ -10,6 +10,7 @@
 #include "graph/output/dxf_export.h"
 #include "graph/output/export_features.h"
 #include "graph/output/rwy_trk_layers.h"
+#include "platform/base/file_lookup.h"
 
 namespace graph::output {
 
@@ -218,7 +219,7 @@ void WriteRunwayLayers(DxfLayerEntries& out, const DxfExportParams& p) {
 void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
     if (p.options->itemEnable[kExportRunwayItem] == 0) return;
     DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(p.caseFolder / "_rwy_trk.bin", data)) return;
+    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
     constexpr float kRunwayFeetPerNmi = static_cast<float>(1852.0 / 0.3048);
     for (std::size_t r = 0; r < data.ends.size(); ++r) {
         const eng::RwyTrkRunwayEnd& e = data.ends[r];
@@ -245,7 +246,7 @@ void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& p, float factor)
 void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     if (!TracksShown(*p.options)) return;
     DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(p.caseFolder / "_rwy_trk.bin", data)) return;
+    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
     for (const DxfTrack& track : data.tracks) {
         const SelectedTrack s = SelectTrack(track.head, p);
         if (s.item >= 0)
@@ -258,7 +259,7 @@ void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& p) {
 void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
     if (!TracksShown(*p.options)) return;
     DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(p.caseFolder / "_rwy_trk.bin", data)) return;
+    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
     for (const DxfTrack& track : data.tracks) {
         const SelectedTrack s = SelectTrack(track.head, p);
         if (s.item < 0) continue;

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "apx/core/text/safe_file.h"
 #include "graph/output/background_layers.h"
 #include "graph/output/width_symbol_dlgs.h"
 #include "graph/res/graph_ids.h"
 #include "graph/tracks/color_pattern_dlg.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
-#include "apx/core/text/safe_file.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/listbox.h"
@@ -45,7 +46,8 @@ std::vector<CString> ListTexts(CListBox& list) {
 }
 
 // The selector over `count` consecutive colour words; TRUE after its OK.
-BOOL RunSelector(const char* label, CString* names, std::int16_t* words, int count, BOOL patterns, CWnd* owner) {
+BOOL RunSelector(const char* label, CString* names, std::int16_t* words, int count, BOOL patterns,
+                 CWnd* owner) {
     return graph::RunColorPatternDlg(label, names, words, count, patterns, owner->GetSafeHwnd());
 }
 
@@ -105,17 +107,19 @@ BOOL CContourDisplayDlg::OnInitDialog() {
 void CContourDisplayDlg::FillLevels(int listId, const char* fileName, int firstItem) {
     auto& list = GetDlgItemAs<CListBox>(listId);
     list.ResetContent();
-    const std::vector<float> values = graph::ContourLevelValues(std::filesystem::path((m_strOutputDir + fileName).str()));
+    const std::vector<float> values =
+        graph::ContourLevelValues(apx::platform::namedFilePath(m_strOutputDir.str(), fileName));
     const int count = std::min(static_cast<int>(values.size()), kLevelItems);
     for (int i = 0; i < count; ++i)
-        list.SetSel(list.AddString(graph::FormatText("%.1f", values[i])), m_t.enable[firstItem + i] != 0);
+        list.SetSel(list.AddString(graph::FormatText("%.1f", values[i])),
+                    m_t.enable[firstItem + i] != 0);
 }
 
 void CContourDisplayDlg::RunColors(int listId, int labelItem) {
     std::vector<CString> names{m_t.names[labelItem]};
     for (const CString& level : ListTexts(GetDlgItemAs<CListBox>(listId))) names.push_back(level);
-    if (RunSelector("Contour Levels:", names.data(), m_t.colors + labelItem, static_cast<int>(names.size()), TRUE,
-                    this))
+    if (RunSelector("Contour Levels:", names.data(), m_t.colors + labelItem,
+                    static_cast<int>(names.size()), TRUE, this))
         m_bChanged = TRUE;
 }
 
@@ -133,14 +137,17 @@ void CContourDisplayDlg::RunWidths(int firstItem, const char* fileName) {
 }
 
 void CContourDisplayDlg::OnCopyOverlay() {
-    CFileDialog dialog(TRUE, "rec", nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+    CFileDialog dialog(TRUE, "rec", nullptr,
+                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                        "Contour Files (_apx.bin)|_apx.bin||", this);
     dialog.m_ofn.lpstrTitle = "Contour File";
     dialog.m_ofn.lpstrInitialDir = m_strOutputDir;
     if (dialog.DoModal() != IDOK) return;
-    const std::filesystem::path target((m_strOutputDir + "_overlay.bin").str());
+    const std::filesystem::path target =
+        apx::platform::namedFilePath(m_strOutputDir.str(), "_overlay.bin");
     if (!apx::core::CopyFileWhole(std::filesystem::path(dialog.GetPathName().str()), target)) {
-        apx::platform::showMessage("Cannot copy the contour file to " + target.string(), "Message", MB_OK);
+        apx::platform::showMessage("Cannot copy the contour file to " + target.string(), "Message",
+                                   MB_OK);
         return;
     }
     SetDlgItemText(IDC_CD_OVERLAY_SOURCE, dialog.GetPathName());
@@ -183,8 +190,10 @@ CCensusDisplayDlg::CCensusDisplayDlg(const graph::ItemTables& tables, CGraphView
 
 BOOL CCensusDisplayDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
-    FillFlagList(IDC_CS_STREETS, m_t.names + kFirstStreet, m_t.enable + kFirstStreet, kStreetClasses);
-    FillFlagList(IDC_CS_POPULATION, m_t.names + kFirstPopulation, m_t.enable + kFirstPopulation, kPopulationClasses);
+    FillFlagList(IDC_CS_STREETS, m_t.names + kFirstStreet, m_t.enable + kFirstStreet,
+                 kStreetClasses);
+    FillFlagList(IDC_CS_POPULATION, m_t.names + kFirstPopulation, m_t.enable + kFirstPopulation,
+                 kPopulationClasses);
     FillNameList(IDC_CS_WIDTH_CLASSES, m_t.names + kFirstStreet, kStreetClasses);
     FillNumberCombo(IDC_CS_WIDTH, 5);
     ShowWidth();
@@ -195,14 +204,26 @@ BOOL CCensusDisplayDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CCensusDisplayDlg::OnStreetsAll() { SetAllFlags(IDC_CS_STREETS, m_t.enable + kFirstStreet, true); }
-void CCensusDisplayDlg::OnStreetsNone() { SetAllFlags(IDC_CS_STREETS, m_t.enable + kFirstStreet, false); }
-void CCensusDisplayDlg::OnPopulationAll() { SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, true); }
-void CCensusDisplayDlg::OnPopulationNone() { SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, false); }
+void CCensusDisplayDlg::OnStreetsAll() {
+    SetAllFlags(IDC_CS_STREETS, m_t.enable + kFirstStreet, true);
+}
+void CCensusDisplayDlg::OnStreetsNone() {
+    SetAllFlags(IDC_CS_STREETS, m_t.enable + kFirstStreet, false);
+}
+void CCensusDisplayDlg::OnPopulationAll() {
+    SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, true);
+}
+void CCensusDisplayDlg::OnPopulationNone() {
+    SetAllFlags(IDC_CS_POPULATION, m_t.enable + kFirstPopulation, false);
+}
 
-void CCensusDisplayDlg::ShowWidth() { ShowNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]); }
+void CCensusDisplayDlg::ShowWidth() {
+    ShowNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]);
+}
 
-void CCensusDisplayDlg::StoreWidth() { StoreNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]); }
+void CCensusDisplayDlg::StoreWidth() {
+    StoreNumber(IDC_CS_WIDTH, m_t.widths[kFirstStreet + m_nWidthClass]);
+}
 
 void CCensusDisplayDlg::OnSelectWidthClass() {
     StoreWidth();
@@ -211,13 +232,14 @@ void CCensusDisplayDlg::OnSelectWidthClass() {
 }
 
 void CCensusDisplayDlg::OnStreetsColor() {
-    if (RunSelector("Tiger List:", m_t.names + kFirstStreet, m_t.colors + kFirstStreet, kStreetClasses, TRUE, this))
+    if (RunSelector("Tiger List:", m_t.names + kFirstStreet, m_t.colors + kFirstStreet,
+                    kStreetClasses, TRUE, this))
         m_bChanged = TRUE;
 }
 
 void CCensusDisplayDlg::OnPopulationColor() {
-    if (RunSelector("Population", m_t.names + kFirstPopulation, m_t.colors + kFirstPopulation, kPopulationClasses,
-                    TRUE, this))
+    if (RunSelector("Population", m_t.names + kFirstPopulation, m_t.colors + kFirstPopulation,
+                    kPopulationClasses, TRUE, this))
         m_bChanged = TRUE;
 }
 
@@ -258,7 +280,8 @@ CTerrainDisplayDlg::CTerrainDisplayDlg(const graph::ItemTables& tables, CGraphVi
 
 BOOL CTerrainDisplayDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
-    while (m_nLevels < kTerrainLevels && !m_t.names[kFirstTerrain + m_nLevels].IsEmpty()) ++m_nLevels;
+    while (m_nLevels < kTerrainLevels && !m_t.names[kFirstTerrain + m_nLevels].IsEmpty())
+        ++m_nLevels;
     FillFlagList(IDC_TR_LEVELS, m_t.names + kFirstTerrain, m_t.enable + kFirstTerrain, m_nLevels);
     FillNameList(IDC_TR_STYLE_LEVELS, m_t.names + kFirstTerrain, m_nLevels);
     FillNumberCombo(IDC_TR_WIDTH, 3);
@@ -285,7 +308,8 @@ void CTerrainDisplayDlg::StoreStyle() {
     if (m_nLevels == 0) return;
     StoreNumber(IDC_TR_WIDTH, m_t.widths[kFirstTerrain + m_nStyleLevel]);
     const int style = m_cbStyle.GetCurSel();
-    if (style >= 0) m_t.styles[kFirstTerrain + m_nStyleLevel] = static_cast<std::uint8_t>(style + 1);
+    if (style >= 0)
+        m_t.styles[kFirstTerrain + m_nStyleLevel] = static_cast<std::uint8_t>(style + 1);
 }
 
 void CTerrainDisplayDlg::OnSelectStyleLevel() {
@@ -295,7 +319,8 @@ void CTerrainDisplayDlg::OnSelectStyleLevel() {
 }
 
 void CTerrainDisplayDlg::OnColor() {
-    if (RunSelector("Terrain", m_t.names + kFirstTerrain, m_t.colors + kFirstTerrain, m_nLevels, TRUE, this))
+    if (RunSelector("Terrain", m_t.names + kFirstTerrain, m_t.colors + kFirstTerrain, m_nLevels,
+                    TRUE, this))
         m_bChanged = TRUE;
 }
 
@@ -326,7 +351,8 @@ CLocationPointDlg::CLocationPointDlg(const graph::ItemTables& tables, CGraphView
 
 BOOL CLocationPointDlg::OnInitDialog() {
     CDisplayControlDlg::OnInitDialog();
-    FillFlagList(IDC_LP_KINDS, m_t.names + kFirstLocation, m_t.enable + kFirstLocation, kLocationKinds);
+    FillFlagList(IDC_LP_KINDS, m_t.names + kFirstLocation, m_t.enable + kFirstLocation,
+                 kLocationKinds);
     FillNameList(IDC_LP_SIZE_KINDS, m_t.names + kFirstLocation, kLocationKinds);
     FillNumberCombo(IDC_LP_SIZE, 2);
     ShowSize();
@@ -344,7 +370,9 @@ void CLocationPointDlg::ShowSize() {
     ShowPreview();
 }
 
-void CLocationPointDlg::StoreSize() { StoreNumber(IDC_LP_SIZE, m_t.widths[kFirstLocation + m_nSizeKind]); }
+void CLocationPointDlg::StoreSize() {
+    StoreNumber(IDC_LP_SIZE, m_t.widths[kFirstLocation + m_nSizeKind]);
+}
 
 // The selected kind's picture at size 1 in the middle of a white field.
 void CLocationPointDlg::ShowPreview() {
@@ -366,7 +394,8 @@ void CLocationPointDlg::OnSelectSizeKind() {
 }
 
 void CLocationPointDlg::OnColor() {
-    if (RunSelector("Location Symbol:", m_t.names + kLocationSwitch, m_t.colors + kLocationSwitch, 1, FALSE, this))
+    if (RunSelector("Location Symbol:", m_t.names + kLocationSwitch, m_t.colors + kLocationSwitch,
+                    1, FALSE, this))
         m_bChanged = TRUE;
 }
 
@@ -381,8 +410,8 @@ void CLocationPointDlg::Collect() {
 
 namespace graph {
 
-BOOL RunContourDisplayDlg(const ItemTables& tables, const CString& outputDir, std::string& overlayText,
-                          CGraphView* view) {
+BOOL RunContourDisplayDlg(const ItemTables& tables, const CString& outputDir,
+                          std::string& overlayText, CGraphView* view) {
     const ItemTablesCopy saved(tables);
     CContourDisplayDlg dialog(tables, outputDir, overlayText.c_str(), view);
     const intptr_t result = dialog.DoModal();

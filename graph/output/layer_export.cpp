@@ -9,6 +9,7 @@
 #include "graph/output/export_readers.h"
 #include "graph/output/mif_writer.h"
 #include "graph/output/shapefile_writer.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 
 namespace graph::output {
@@ -16,6 +17,7 @@ namespace graph::output {
 namespace {
 
 using Kind = ExportLayerKind;
+using apx::platform::namedFilePath;
 
 struct ExportRow {
     Kind kind;
@@ -50,10 +52,10 @@ enum class ReadOutcome { Read, SourceFailed, TrackSegmentsFailed, NoDrawing };
 // The runways and tracks, read both at once since both come from the same two files.
 struct RunwayTrackLayers {
     explicit RunwayTrackLayers(const LayerExportJob& job) {
-        if (ReadRunwayTrackFeatures(job.outputDir / "_rwy_trk.bin", runways, tracks,
+        if (ReadRunwayTrackFeatures(namedFilePath(job.outputDir, "_rwy_trk.bin"), runways, tracks,
                                     job.settings) == 0)
             outcome = ReadOutcome::SourceFailed;
-        else if (ReadTrackSegmentFeatures(job.studyDir / "trk_segs.dbf", tracks) == 0)
+        else if (ReadTrackSegmentFeatures(namedFilePath(job.studyDir, "trk_segs.dbf"), tracks) == 0)
             outcome = ReadOutcome::TrackSegmentsFailed;
     }
     ExportLayer runways, tracks;
@@ -65,16 +67,17 @@ ReadOutcome ReadLayer(LayerExportJob& job, Kind kind, ExportLayer& layer) {
     int read = 0;
     switch (kind) {
         case Kind::NoiseContours:
-            read = ReadContourFeatures(job.outputDir / "_apx.bin", layer, job.settings,
-                                       OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport);
+            read = ReadContourFeatures(namedFilePath(job.outputDir, "_apx.bin"), layer,
+                                       job.settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport);
             break;
         case Kind::OverlayContours:
-            read = ReadContourFeatures(job.outputDir / "_overlay.bin", layer, job.settings,
-                                       OITEM_FIRST_OVERLAY_LEVEL, kOverlayContourExport);
+            read =
+                ReadContourFeatures(namedFilePath(job.outputDir, "_overlay.bin"), layer,
+                                    job.settings, OITEM_FIRST_OVERLAY_LEVEL, kOverlayContourExport);
             break;
         case Kind::TerrainContours:
-            read = ReadContourFeatures(job.studyDir / "_terrain70.bin", layer, job.settings,
-                                       OITEM_FIRST_TERRAIN, kTerrainContourExport);
+            read = ReadContourFeatures(namedFilePath(job.studyDir, "_terrain70.bin"), layer,
+                                       job.settings, OITEM_FIRST_TERRAIN, kTerrainContourExport);
             break;
         case Kind::GridPoints:
             read = ReadGridFeatures(job.outputDir, job.studyDir, layer, job.settings);
@@ -299,7 +302,8 @@ bool ImportOutputContours(const std::filesystem::path& studyDir,
                           const std::filesystem::path& outputDir,
                           const std::filesystem::path& chosen, bool asContours,
                           const std::optional<std::vector<std::string>>& heldOutputRow) {
-    const std::filesystem::path target = outputDir / (asContours ? "_apx.bin" : "_overlay.bin");
+    const std::filesystem::path target =
+        namedFilePath(outputDir, asContours ? "_apx.bin" : "_overlay.bin");
     std::filesystem::path base = chosen;
     base.replace_extension();
     const std::string output = (outputDir / "").parent_path().filename().string();

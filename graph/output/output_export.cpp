@@ -6,6 +6,7 @@
 #include "graph/output/export_dlgs.h"
 #include "graph/output/output_view.h"
 #include "graph/tracks/track_data_host.h"
+#include "platform/base/file_lookup.h"
 #include "platform/qt/winapp.h"
 
 using namespace graph::output;
@@ -27,7 +28,7 @@ void COutputVw::OnExportDXF() {
     params.studyFolder = PathOf(m_Paths.GetStudyPath());
     // The output's own files are the case files here.
     params.caseFolder = PathOf(OutputDir());
-    params.overlayFile = PathOf(OutputDir()) / "_overlay.bin";
+    params.overlayFile = apx::platform::namedFilePath(PathOf(OutputDir()), "_overlay.bin");
     params.options = &m_opts;
     params.map = &m_Map;
     params.gridNames = m_opts.gridNames;

@@ -5,6 +5,7 @@
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/view_helpers.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/bars.h"
 #include "platform/qt/frame.h"
@@ -46,7 +47,9 @@ CString StudyPaths::MakeFilePath(int selector, const char* name) const {
     static const CString none;
     const CString* dirs[] = {&m_program, &m_study, &m_case, &m_output};
     const CString& dir = selector >= 0 && selector < 4 ? *dirs[selector] : none;
-    return dir + CString(name);
+    if (dir.IsEmpty() || name == nullptr || *name == '\0') return dir + CString(name);
+    // The folder's own file of that name in any letter case, the one read or replaced.
+    return CString(apx::platform::namedFilePath(dir.str(), name).string().c_str());
 }
 
 // ---- CTrackView

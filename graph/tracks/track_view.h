@@ -28,7 +28,7 @@ public:
     void Set(const CString& program, const CString& study, const CString& caseDir,
              const CString& output);
     // The folder of `selector` (0 program, 1 study, 2 case, 3 output; any other none)
-    // followed by `name`.
+    // followed by `name`, or by the name of its file that matches `name` ignoring case.
     CString MakeFilePath(int selector, const char* name) const;
     CString GetStudyPath() const { return m_study; }
     CString GetOutputPath() const { return m_output; }

@@ -42,6 +42,7 @@
 #include "graph/output/contour_file.h"
 #include "graph/output/output_view.h"
 #include "graph/res/graph_ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/dialog.h"
@@ -100,13 +101,13 @@ bool Written(const fs::path& file, const std::optional<fs::file_time_type>& befo
 // The contour layer the preparation writes into the output's folder.
 fs::path ContourLayer(const Arguments& a) {
     const std::optional<fs::path> folder = apx::cases::StudyChildFolder(a.output.c_str());
-    return folder ? *folder / "_apx.bin" : fs::path();
+    return folder ? apx::platform::namedFilePath(*folder, "_apx.bin") : fs::path();
 }
 
 // The study's record of the settings each output was prepared with.
 fs::path OutputRecords(CStudyApp& app) {
-    return fs::path(app.GetDocumentLists().GetStudyPath()) /
-           apx::platform::loadString(IDS_OUTPUT_BIN);
+    return apx::platform::namedFilePath(app.GetDocumentLists().GetStudyPath(),
+                                        apx::platform::loadString(IDS_OUTPUT_BIN));
 }
 
 COutputSetupDoc* OutputSetups(CStudyApp& app) {

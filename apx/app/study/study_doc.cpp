@@ -186,7 +186,10 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 namespace apx::app {
 
 std::string StudySettingsPath(const std::string& headerPath) {
-    return FolderOf(headerPath) + TemplateStringPart(IDR_SETTINGS_TEMPLATE, 3);
+    // The study's settings file in any letter case.
+    return apx::core::ExistingFile(FolderOf(headerPath) +
+                                   TemplateStringPart(IDR_SETTINGS_TEMPLATE, 3))
+        .string();
 }
 
 namespace {

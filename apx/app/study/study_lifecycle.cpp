@@ -16,6 +16,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 
@@ -84,7 +85,9 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     apx::core::CloseErrorLog();
     m_pErrorLog.reset();
     const std::string log = apx::app::TemplateStringPart(IDR_APXERROR, 3);
-    if (!log.empty()) m_pErrorLog = std::make_unique<apx::core::CErrorLog>((folder + log).c_str());
+    if (!log.empty())
+        m_pErrorLog = std::make_unique<apx::core::CErrorLog>(
+            apx::platform::namedFilePath(folder, log).string().c_str());
 
     UpdateRecentStudyList(headerPath);
     if (frame != nullptr && !frame->SetMenuState(CMainFrame::IDR_STUDYMENU, 0)) {

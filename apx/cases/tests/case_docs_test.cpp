@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "apx/app/documents/doc_registry.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "cases_test_support.h"
 #include "platform/qt/dialog.h"
@@ -255,6 +257,59 @@ TEST_F(CaseDocs, CaseCopyCopiesTheOperationTablesOnly) {
     EXPECT_EQ(Keys(cases), (Strings{"C9", "CASE1"}));
 }
 
+// An output's folder is one of the study's as well: no case or scenario takes its name, by
+// any road (a new record, a copy, a rename, in any letter case), and the output's files stay
+// byte for byte.
+TEST_F(CaseDocs, NoCaseOrScenarioTakesAnOutputsName) {
+    ASSERT_TRUE(StartOnDemo());
+    auto out1 = std::make_unique<apx::output::CTOutputSetup>(kRecordUserData, true);
+    out1->SetKey("OUT1", false);
+    out1->scenarios[0] = "SCEN1";
+    out1->Normalize(true);
+    auto* outputs = dynamic_cast<CAPXDoc*>(apx::app::GetOutputSetupDoc());
+    ASSERT_NE(outputs, nullptr);
+    ASSERT_EQ(outputs->AddRecord(nullptr, out1.get(), TRUE, TRUE), 0u);
+    const fs::path folder = Study() / "OUT1";
+    for (const char* file : {"_rwy_trk.bin", "_apx.bin", "conr_pts.dbf", "grid.dbf"})
+        std::ofstream(folder / file) << "output " << file;
+    std::map<std::string, std::vector<unsigned char>> before;
+    for (const std::string& file : FilesBelow(folder))
+        before[file] = apx::core::testing::ReadFile(folder / file);
+    CCaseDoc* cases = Cases();
+    CScenarioDoc* scenarios = Scenarios();
+
+    EXPECT_EQ(cases->CopyCase("CASE1", "OUT1"), IDS_OUTPUT_EXISTS);
+    EXPECT_TRUE(Saw("An Output record with this identifier already exists"));
+    EXPECT_TRUE(Saw("Could not copy the Case"));
+    for (const char* name : {"OUT1", "out1"}) {
+        auto added = NewCase(name);
+        EXPECT_EQ(cases->AddRecord(nullptr, added.get(), TRUE, TRUE), IDS_OUTPUT_EXISTS) << name;
+    }
+    // A case renamed (as a view commits a changed identifier).
+    auto renamed = StoredText<apx::cases::CTCase>(cases, "CASE1");
+    ASSERT_NE(renamed, nullptr);
+    CString index;
+    renamed->GetIndexKey(index);
+    apx::app::SetSourceLink(renamed.get(), cases->FindRecord(index));
+    renamed->SetKey("Out1", false);
+    renamed->Normalize(true);
+    EXPECT_EQ(cases->CStudyTableDoc::UpdateRecord(nullptr, renamed.get(), TRUE, TRUE, nullptr),
+              IDS_OUTPUT_EXISTS);
+    EXPECT_EQ(Keys(cases), Strings{"CASE1"});
+
+    auto scenario = std::make_unique<apx::cases::CTScenario>(kRecordUserData, true);
+    scenario->SetKey("out1", false);
+    scenario->Normalize(true);
+    EXPECT_EQ(scenarios->AddRecord(nullptr, scenario.get(), TRUE, TRUE), IDS_OUTPUT_EXISTS);
+    EXPECT_NE(scenarios->CopyScenario("SCEN1", "OUT1"), 0u);
+    EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
+
+    std::map<std::string, std::vector<unsigned char>> after;
+    for (const std::string& file : FilesBelow(folder))
+        after[file] = apx::core::testing::ReadFile(folder / file);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     const fs::path study = app_.CopyDemo();
     std::ofstream(study / "SCEN1" / "CASE1" / "grid_std.dbf") << "results";
@@ -284,7 +339,8 @@ TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     CAPXDoc::Records one{s2.get()};
     EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
-    EXPECT_EQ(asked.str(), "Do you want to delete the file /../S2/scen_par.dbf?");
+    EXPECT_EQ(asked.str(),
+              "Do you want to delete the file " + (study / "S2" / "scen_par.dbf").string() + "?");
     EXPECT_FALSE(fs::exists(study / "S2"));
     EXPECT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "grid_std.dbf"));
 }
@@ -312,8 +368,8 @@ TEST_F(CaseDocs, FilesLeftInADeletedScenariosFolderGoWithYesToAll) {
     ASSERT_NE(s2, nullptr);
     CAPXDoc::Records one{s2.get()};
     EXPECT_EQ(scenarios->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
-    EXPECT_EQ(asked,
-              Strings{"Action Confirmation|Do you want to delete the file /../S2/notes.txt?"});
+    EXPECT_EQ(asked, Strings{"Action Confirmation|Do you want to delete the file " +
+                             (study / "S2" / "notes.txt").string() + "?"});
     EXPECT_FALSE(fs::exists(study / "S2"));
     EXPECT_EQ(Keys(scenarios), Strings{"SCEN1"});
 }

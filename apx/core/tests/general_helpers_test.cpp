@@ -236,7 +236,9 @@ TEST_F(DirectoryHelpersTest, CancelOnTheSecondFileKeepsTheFirstDeleted) {
     ASSERT_EQ(m_sink.messages().size(), 3u);
     const auto& ask = m_sink.messages()[0];
     EXPECT_EQ(ask.caption, "Action Confirmation");
-    EXPECT_TRUE(ask.text.starts_with("Do you want to delete the file /../study/")) << ask.text;
+    // The file by its whole path.
+    EXPECT_TRUE(ask.text.starts_with("Do you want to delete the file " + (m_dir / "").string()))
+        << ask.text;
     EXPECT_EQ(m_sink.messages()[2].caption, "File error");
 }
 

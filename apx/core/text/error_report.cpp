@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "apx/res/ids.h"
@@ -52,7 +52,7 @@ constexpr const char* kKindTexts[] = {
 struct ErrorState {
     std::vector<std::string> messages;  // empty until loaded
     int lastKind = 0;
-    std::ofstream studyLog;
+    int studyLog = -1;
     // The study log not made yet: it gets its file with its first line.
     std::string unmadeStudyLog;
     int caseLog = -1;
@@ -70,27 +70,44 @@ std::string trimRight(std::string s) {
     return s;
 }
 
+// A log file of the study opened (made when missing) with `flags`, never through a link: a link
+// in its place is replaced by a file of its own, so that nothing outside the study is written.
+// -1 when it cannot be had, or something other than a file stands there.
+int openLogFile(const std::string& path, int flags) {
+    constexpr int kOwnFile = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags | O_CREAT | kOwnFile, 0666);
+    if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | kOwnFile, 0666);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool writeLine(const std::string& first, const std::string& second) {
     ErrorState& s = state();
     std::string line = " " + first + " " + second + "\r\n";
-    if (s.caseLog >= 0) {
-        const char* p = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            ssize_t n = ::write(s.caseLog, p, left);
-            if (n <= 0) return false;
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        return true;
-    }
-    if (!s.studyLog.is_open() && !s.unmadeStudyLog.empty()) {
-        s.studyLog.open(s.unmadeStudyLog, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (s.caseLog >= 0) return writeAll(s.caseLog, line);
+    if (s.studyLog < 0 && !s.unmadeStudyLog.empty()) {
+        s.studyLog = openLogFile(s.unmadeStudyLog, O_WRONLY | O_TRUNC | O_APPEND);
         s.unmadeStudyLog.clear();
     }
-    if (!s.studyLog.is_open()) return false;
-    s.studyLog << line;
-    s.studyLog.flush();
+    if (s.studyLog < 0) return false;
+    writeAll(s.studyLog, line);
     return true;
 }
 
@@ -161,11 +178,11 @@ const char* GetSoftwareErrorText() {
 CErrorLog::CErrorLog(const char* path) : m_path(orEmpty(path)) {
     LoadErrorMessages();
     ErrorState& s = state();
-    if (s.studyLog.is_open() || !s.unmadeStudyLog.empty() || m_path.empty()) return;
+    if (s.studyLog >= 0 || !s.unmadeStudyLog.empty() || m_path.empty()) return;
     // A study that logs nothing gains no log; an earlier session's is emptied.
-    std::error_code ec;
-    if (std::filesystem::exists(m_path, ec))
-        s.studyLog.open(m_path, std::ios::out | std::ios::trunc | std::ios::binary);
+    struct stat st {};
+    if (::lstat(m_path.c_str(), &st) == 0)
+        s.studyLog = openLogFile(m_path, O_WRONLY | O_TRUNC | O_APPEND);
     else
         s.unmadeStudyLog = m_path;
 }
@@ -176,7 +193,7 @@ bool CErrorLog::OpenErrorLogFile(const char* caseFolder) {
     std::string name = platform::loadString(IDS_CASE_ERROR_LOG);
     if (name.empty()) return false;
     auto path = platform::namedFilePath(platform::normalizeSeparators(caseFolder), name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = openLogFile(path.string(), O_RDWR);
     if (fd < 0) return false;
     // No other writer while the case log is open; emptied only once it is ours.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
@@ -200,8 +217,10 @@ void CErrorLog::CloseErrorLogFile() {
 }
 
 void CloseErrorLog() {
-    if (state().studyLog.is_open()) state().studyLog.close();
-    state().unmadeStudyLog.clear();
+    ErrorState& s = state();
+    if (s.studyLog >= 0) ::close(s.studyLog);
+    s.studyLog = -1;
+    s.unmadeStudyLog.clear();
 }
 
 bool WriteErrorLogLine(const char* first, const char* second) {

@@ -79,17 +79,6 @@ std::uint32_t AttributesOf(const std::string& name, const struct stat& st) {
     return attributes;
 }
 
-// The file as the confirmation names it: drive, "..", the folder's last component, name.
-std::string ShortFileName(const std::string& directory, const std::string& name) {
-    std::string folder = directory;
-    while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-    const std::string last = folder.substr(LastSeparator(CString(folder)) + 1);
-    std::string drive;
-    if (directory.size() > 1 && directory[1] == ':')
-        drive = {static_cast<char>(std::toupper(static_cast<unsigned char>(directory[0]))), ':'};
-    return drive + "/../" + last + "/" + name;
-}
-
 // The first problem that forbids deleting the listed files; 0 when there is none.
 int CheckDeletable(const std::string& directory, const DirectoryEntry& entry, bool bKeepReadOnly) {
     if (entry.attributes & kAttrDirectory) return IDS_CANNOT_DELETE_DIRECTORY;
@@ -110,7 +99,8 @@ bool ConfirmDelete(const std::string& directory, const std::string& name, bool* 
     *skip = false;
     if (*yesToAll) return true;
     std::string text = FindString(IDS_CONFIRM_DELETE_FILE).value_or("");
-    const std::string argument = ShortFileName(directory, name);
+    // The file's whole path: a short form without a drive would read as another path here.
+    const std::string argument = JoinPath(directory, name);
     if (const auto pos = text.find("%s"); pos != std::string::npos) text.replace(pos, 2, argument);
     auto caption = FindString(IDS_ACTION_CONFIRMATION);
     if (!caption) caption = FindString(IDS_ERROR);

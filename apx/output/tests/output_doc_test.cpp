@@ -118,7 +118,8 @@ TEST_F(OutputDocs, DeletingAnOutputTakesItsFilesAndFolderUnlessTheUserKeepsAFile
     script_.Answer(IDOK);
     EXPECT_EQ(outputs->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
     EXPECT_EQ(StoredText<CTOutputSetup>(outputs, "KEPT"), nullptr);
-    EXPECT_EQ(asked.str(), "Do you want to delete the file /../KEPT/notes.txt?");
+    EXPECT_EQ(asked.str(),
+              "Do you want to delete the file " + (Study() / "KEPT" / "notes.txt").string() + "?");
     EXPECT_TRUE(Saw("Warning"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(Study() / "KEPT"))

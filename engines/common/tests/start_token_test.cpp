@@ -40,8 +40,8 @@ TEST(StartToken, DiffersBetweenSecondsAndKeys) {
 TEST(FlightToken, AcceptsOnlyTodaysDate) {
     const std::tm today = day(2026, 12, 12);
     EXPECT_TRUE(flightTokenAccepted(buildStartToken("", today, kKey), today, kKey));
-    EXPECT_FALSE(flightTokenAccepted(buildStartToken("", day(2026, 12, 11, 23, 59, 59), kKey),
-                                     today, kKey));
+    EXPECT_FALSE(
+        flightTokenAccepted(buildStartToken("", day(2026, 12, 11, 23, 59, 59), kKey), today, kKey));
     EXPECT_FALSE(flightTokenAccepted(buildStartToken("", day(2025, 12, 12), kKey), today, kKey));
 }
 
@@ -50,11 +50,11 @@ TEST(FlightToken, RefusesMalformedTokensWithoutCrashing) {
     std::string good = buildStartToken("", today, kKey);
     const std::string cases[] = {"",
                                  "0",
-                                 good.substr(0, 47),            // odd length
-                                 good.substr(0, 46),            // not whole blocks
-                                 "zz" + good.substr(2),         // not hex
-                                 std::string(10000, 'a'),       // far too long
-                                 std::string(256, '0'),         // over 254 digits
+                                 good.substr(0, 47),       // odd length
+                                 good.substr(0, 46),       // not whole blocks
+                                 "zz" + good.substr(2),    // not hex
+                                 std::string(10000, 'a'),  // far too long
+                                 std::string(256, '0'),    // over 254 digits
                                  std::string(good.size(), 'G')};
     for (const auto& c : cases) EXPECT_FALSE(flightTokenAccepted(c, today, kKey)) << c.size();
     std::mt19937 rng(42);
@@ -73,25 +73,34 @@ TEST(ComputeToken, ReadsPathAndDateFromTheEnd) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->flightPathFile, path);
     EXPECT_TRUE(t->dateIsToday);
-    auto y = readComputeToken(buildStartToken(path, day(2026, 12, 11, 23, 0, 0), kKey), today, kKey);
+    auto y =
+        readComputeToken(buildStartToken(path, day(2026, 12, 11, 23, 0, 0), kKey), today, kKey);
     ASSERT_TRUE(y);
     EXPECT_FALSE(y->dateIsToday);
     EXPECT_FALSE(readComputeToken(buildStartToken("", today, kKey), today, kKey));
 }
 
-TEST(ComputeToken, ReadsTheLongestTokenTheProgramBuilds) {
+// A path as deep as the system opens (4 095 bytes) is carried whole: 4 095 + 18 = 4 113 bytes
+// and 7 blanks, 4 120 bytes, 8 240 digits. A study 2 000 characters deep is well inside.
+TEST(ComputeToken, CarriesEveryPathTheSystemOpens) {
     const std::tm today = day(2026, 12, 12);
-    // 1 246 + 18 = 1 264 bytes and 8 blanks: 1 272 bytes, 2 544 digits.
-    const std::string longest = "/" + std::string(1241, 'c') + ".pth";
+    std::string deep;
+    while (deep.size() < 2000) deep += "/d23456789";
+    deep += "/SCEN1/CASE1/flight_03.pth";
+    auto t = readComputeToken(buildStartToken(deep, today, kKey), today, kKey);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->flightPathFile, deep);
+    EXPECT_TRUE(t->dateIsToday);
+
+    const std::string longest = "/" + std::string(4090, 'c') + ".pth";
+    ASSERT_EQ(longest.size(), 4095u);
     const std::string token = buildStartToken(longest, today, kKey);
-    ASSERT_EQ(token.size(), 2544u);
-    auto t = readComputeToken(token, today, kKey);
+    ASSERT_EQ(token.size(), 8240u);
+    t = readComputeToken(token, today, kKey);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->flightPathFile, longest);
-    // A 300-byte case path is well inside it.
-    const std::string casePath = "/" + std::string(288, 'p') + "/flight.pth";
-    EXPECT_TRUE(readComputeToken(buildStartToken(casePath, today, kKey), today, kKey));
-    EXPECT_FALSE(readComputeToken(token + "00", today, kKey));
+    // One block more is none the program makes.
+    EXPECT_FALSE(readComputeToken(buildStartToken(longest + "/ccccccc", today, kKey), today, kKey));
 }
 
 TEST(TokenKey, EnvironmentOverridesTheDefault) {

@@ -1,6 +1,7 @@
 // Runs the built outputsteps on a copy of the demo study.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -224,6 +225,62 @@ TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
         EXPECT_FALSE(fs::exists(study_ / "SCEN1" / "CASE1" / "flight.pth"));
         fs::remove_all(dir_ / "program");
     }
+}
+
+// A study whose tables are named in upper case, as a study made on a system that ignores
+// case may name them, runs through Output Graphics and its export: every step finds the
+// study's files whatever their letter case.
+TEST_F(OutputSteps, AStudyWithUpperCaseTableNamesRunsThroughOutputGraphics) {
+    std::vector<fs::path> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(study_))
+        if (entry.is_regular_file() && entry.path().extension() == ".dbf")
+            tables.push_back(entry.path());
+    ASSERT_FALSE(tables.empty());
+    for (const fs::path& table : tables) {
+        std::string name = table.filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        fs::rename(table, table.parent_path() / name);
+    }
+    ASSERT_TRUE(fs::is_regular_file(study_ / "SCEN1" / "GRID.DBF"));
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(Has(run, "Could not copy file")) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(study_ / "OUT1" / "_apx.bin"));
+    EXPECT_TRUE(fs::is_regular_file(shapes_ / "Noise-Contours.shp"));
+}
+
+// The study's error log is a link to a file outside the study: opening the study and running
+// it leave that file byte for byte, and the log becomes a file of the study's own.
+TEST_F(OutputSteps, ALinkInPlaceOfTheStudysLogLeadsNothingOutOfTheStudy) {
+    const fs::path outside = dir_ / "outside.txt";
+    const std::string kept = "an analyst's notes\n";
+    std::ofstream(outside, std::ios::binary) << kept;
+    fs::create_symlink(outside, study_ / "apxerror.txt");
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(apx::testing::readFile(outside), kept);
+    EXPECT_FALSE(fs::is_symlink(study_ / "apxerror.txt"));
+}
+
+// A study 2 000 characters deep (each folder name short, the path far below what the
+// program takes) runs and is contoured: the noise engine's start token carries the whole
+// path of its flight-path file.
+TEST_F(OutputSteps, AStudyTwoThousandCharactersDeepRuns) {
+    fs::path deep = dir_;
+    while (deep.string().size() < 2000 - std::string("/study").size()) deep /= "d23456789";
+    deep /= "study";
+    ASSERT_GE(deep.string().size(), 2000u);
+    fs::create_directories(deep.parent_path());
+    fs::rename(study_, deep);
+    study_ = deep;
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(Has(run, "Not an authentic")) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(study_ / "SCEN1" / "CASE1" / "grid_std.dbf"));
+    EXPECT_TRUE(fs::is_regular_file(shapes_ / "Noise-Contours.shp"));
 }
 
 }  // namespace
