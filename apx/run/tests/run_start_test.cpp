@@ -310,6 +310,54 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     EXPECT_FALSE(Runs().IsRunning());
 }
 
+// The program folder's loose copy of npd_curv.dbf with every level raised by `dB`: what a
+// table left there by hand would hold.
+void RaiseLooseNpdLevels(const fs::path& table, double dB) {
+    namespace e = apx::engines;
+    e::DbfTable in;
+    ASSERT_TRUE(in.open(e::DbfTable::kRead, table.string()));
+    const fs::path raised = table.string() + ".raised";
+    e::DbfTable out;
+    ASSERT_TRUE(out.open(e::DbfTable::kCreate, table.string(), raised.string()));
+    while (in.next_record()) {
+        out.blank_record();
+        for (int n = 1; n <= in.field_count(); ++n) {
+            if (in.field(n).name_text().starts_with("L"))  // L200 ... L25000
+                ASSERT_TRUE(out.set_real(n, in.get_real(n) + dB));
+            else
+                out.set_text(n, in.get_text(n));
+        }
+        ASSERT_TRUE(out.append_record());
+    }
+    ASSERT_TRUE(out.close());
+    in.close();
+    fs::rename(raised, table);
+}
+
+// The run restores the system data from the archive and computes with them: a loose table
+// in the program folder that differs from the archive's changes no level.
+TEST_F(RunStart, TheRunComputesWithTheSystemTablesItRestoredFromTheArchive) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    const fs::path grid = app.StudyCopy() / "SCEN1" / "CASE1" / "grid_std.dbf";
+    fwtest::Script script;
+    const auto whileComputing = [](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); };
+    script.OnDialog(whileComputing);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const std::vector<std::string> levels = Dump(grid);
+    ASSERT_EQ(levels.size(), 49u);
+
+    const fs::path loose = bin / "sys_data" / "npd_curv.dbf";
+    RaiseLooseNpdLevels(loose, 10);
+    const std::string raised = ReadFile(loose);
+    script.OnDialog(whileComputing);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Dump(grid), levels);
+    EXPECT_EQ(script.Messages().size(), 0u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(ReadFile(loose), raised) << "the program folder is not written";
+}
+
 // The time above a threshold relative to the ambient level reads the study's ambient map:
 // a damaged one stops the run before any engine starts, naming the file and what is wrong,
 // and the scenario gets no run date. A whole map, or a map no grid reads, lets flight start
