@@ -283,12 +283,15 @@ bool CSystemDataArchive::SetDirectory(const std::string& folder, bool checkArchi
     return true;
 }
 
+std::string CSystemDataArchive::DefaultTargetDirectory() {
+    return DataFolder() + kSysDataFolder + "/";
+}
+
 bool CSystemDataArchive::SetTargetDirectory(std::string& out, const std::string* target,
                                             std::ostream* log) const {
     std::error_code ec;
     if (target == nullptr) {
-        // The program folder is read-only: extractions go to the writable data folder.
-        out = DataFolder() + kSysDataFolder + "/";
+        out = DefaultTargetDirectory();
         fs::create_directories(out, ec);
     } else {
         out = WithSeparator(*target);

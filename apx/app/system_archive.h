@@ -20,7 +20,7 @@ int GetArchiveEntryCount();  // 55
 
 // Fills the name table from the string table; TRUE when all 55 names were found.
 bool LoadSystemFileNames();
-int FindSystemFileIndex(unsigned id);            // 0-based position or -1
+int FindSystemFileIndex(unsigned id);  // 0-based position or -1
 bool GetSystemFileName(std::string& out, unsigned id);
 unsigned FindSystemFileId(const std::string& name);  // 0 when none (case ignored)
 // The check code expected for a table: depends on its template id and the archive's
@@ -42,6 +42,9 @@ public:
     bool SetDirectory(const std::string& folder, bool checkArchive, std::ostream* log);
     // An empty folder text means the archive's own folder.
     bool CheckDirectory(const std::string* folder, bool checkArchive, std::ostream* log) const;
+    // Where a null target extracts to: the data folder's sys_data, with a trailing '/' (the
+    // program folder is read-only).
+    static std::string DefaultTargetDirectory();
     // out = the target with a trailing '/'; null: the default data folder's sys_data.
     bool SetTargetDirectory(std::string& out, const std::string* target, std::ostream* log) const;
 

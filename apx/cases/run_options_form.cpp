@@ -24,19 +24,21 @@ using namespace apx::cases::runopt;
 
 namespace {
 
-constexpr const char* kAudibilityOneCase = "Audibility is not available for scenarios with more than one case.";
+constexpr const char* kAudibilityOneCase =
+    "Audibility is not available for scenarios with more than one case.";
 constexpr const char* kFillInField = "The value for field: \"Fill In Missing Terrain\" ";
 constexpr const char* kPleaseEnter = "\nPlease enter a valid value.";
 constexpr int kLastRunWidth = 15;
 constexpr int kDurationShownWidth = 9;
 
 // The grid and point boxes in the order of fields 8 to 12.
-constexpr int kGridBoxes[] = {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_SAVE_100, IDC_RUNOPT_POPULATION,
-                              IDC_RUNOPT_LOCATION};
+constexpr int kGridBoxes[] = {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_SAVE_100,
+                              IDC_RUNOPT_POPULATION, IDC_RUNOPT_LOCATION};
 // What Audibility keeps of the grid group.
 constexpr int kAudibilityBoxes[] = {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_POPULATION,
                                     IDC_RUNOPT_LOCATION};
-constexpr int kCutoffControls[] = {IDC_RUNOPT_LOW_LABEL, IDC_RUNOPT_LOW, IDC_RUNOPT_HIGH_LABEL, IDC_RUNOPT_HIGH};
+constexpr int kCutoffControls[] = {IDC_RUNOPT_LOW_LABEL, IDC_RUNOPT_LOW, IDC_RUNOPT_HIGH_LABEL,
+                                   IDC_RUNOPT_HIGH};
 
 CString Trimmed(const CString& text) {
     CString out = text;
@@ -62,16 +64,8 @@ std::vector<CString> StudyMetricNames() {
 
 // The noise family letter of a study metric; 0 when the table has no such row.
 char StudyMetricFamily(const CString& name) {
-    const CStaticDoc* metrics = cases::FindOrOpenStudyTable(IDR_METRIC_TEMPLATE);
-    if (metrics == nullptr) return '\0';
-    std::vector<CString> keys;
-    metrics->GetKeyList(keys, 1);
-    for (const CString& key : keys) {
-        if (Trimmed(key) != Trimmed(name)) continue;
-        const auto* row = dynamic_cast<const cases::CStudyMetric*>(metrics->FindRecord(key.GetString()));
-        return row != nullptr ? cases::CodeAt(CodeListId::NoiseWeightings, row->family) : '\0';
-    }
-    return '\0';
+    const cases::CStudyMetric* row = cases::FindStudyMetric(name);
+    return row != nullptr ? cases::CodeAt(CodeListId::NoiseWeightings, row->family) : '\0';
 }
 
 // The system metric of a metric name (trimmed, any case); -1 for another name.
@@ -96,11 +90,16 @@ void MakeSingleMetric(CTScenario& scenario) {
 // The fill-in message of a format check's answer.
 CString FillInMessage(int id) {
     switch (id) {
-    case IDS_VALUE_REQUIRED: return CString(kFillInField) + "is missing." + kPleaseEnter;
-    case IDS_VALUE_ABOVE_MAXIMUM: return CString(kFillInField) + "is too large." + kPleaseEnter;
-    case IDS_VALUE_BELOW_MINIMUM: return CString(kFillInField) + "is too small." + kPleaseEnter;
-    case IDS_VALUE_BAD_FORMAT: return "The format of field: \"Fill In Missing Terrain\" is incorrect.";
-    default: return CString(kFillInField) + "invalid." + kPleaseEnter;
+        case IDS_VALUE_REQUIRED:
+            return CString(kFillInField) + "is missing." + kPleaseEnter;
+        case IDS_VALUE_ABOVE_MAXIMUM:
+            return CString(kFillInField) + "is too large." + kPleaseEnter;
+        case IDS_VALUE_BELOW_MINIMUM:
+            return CString(kFillInField) + "is too small." + kPleaseEnter;
+        case IDS_VALUE_BAD_FORMAT:
+            return "The format of field: \"Fill In Missing Terrain\" is incorrect.";
+        default:
+            return CString(kFillInField) + "invalid." + kPleaseEnter;
     }
 }
 
@@ -136,7 +135,9 @@ void CCaseForm2::Enable(int id, bool enable) {
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
 }
 
-void CCaseForm2::Check(int id, bool check) { CheckDlgButton(id, check ? BST_CHECKED : BST_UNCHECKED); }
+void CCaseForm2::Check(int id, bool check) {
+    CheckDlgButton(id, check ? BST_CHECKED : BST_UNCHECKED);
+}
 
 bool CCaseForm2::Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
 
@@ -151,7 +152,9 @@ CString CCaseForm2::Text(int id) const {
     return text;
 }
 
-CTScenario* CCaseForm2::ShownScenario() const { return dynamic_cast<CTScenario*>(GetCurrentRecord()); }
+CTScenario* CCaseForm2::ShownScenario() const {
+    return dynamic_cast<CTScenario*>(GetCurrentRecord());
+}
 
 CString CCaseForm2::ShownKey() const {
     const CTScenario* scenario = ShownScenario();
@@ -187,7 +190,8 @@ void CCaseForm2::OnInitialUpdate() {
     // The three formats the terrain letters tell apart.
     auto& formats = GetDlgItemAs<CComboBox>(IDC_RUNOPT_FORMAT);
     cases::List(CodeListId::TerrainFileTypes).FillCombo(formats);
-    while (formats.GetCount() > kTerrainFormatCount) formats.DeleteString(static_cast<UINT>(formats.GetCount() - 1));
+    while (formats.GetCount() > kTerrainFormatCount)
+        formats.DeleteString(static_cast<UINT>(formats.GetCount() - 1));
     formats.SetCurSel(0);
 
     const struct {
@@ -225,7 +229,8 @@ void CCaseForm2::ShowRecord(CTDbfObj* record) {
         Check(IDC_RUNOPT_DO_TERRAIN, false);
         for (int id : kGridBoxes) Check(id, false);
         for (int id : kMetricBoxes) Check(id, false);
-        for (int id : {IDC_RUNOPT_TOLERANCE, IDC_RUNOPT_LOW, IDC_RUNOPT_HIGH}) SetDlgItemText(id, "");
+        for (int id : {IDC_RUNOPT_TOLERANCE, IDC_RUNOPT_LOW, IDC_RUNOPT_HIGH})
+            SetDlgItemText(id, "");
         CAPXFormView::ShowRecord(record);
         return;
     }
@@ -237,9 +242,11 @@ void CCaseForm2::ShowRecord(CTDbfObj* record) {
     SetDlgItemText(IDC_RUNOPT_LAST_RUN, scenario->texts[cases::kScenLastRun]);
     SetDlgItemText(IDC_RUNOPT_DURATION, scenario->texts[cases::kScenDuration]);
     GetDlgItemAs<CComboBox>(IDC_RUNOPT_GROUND)
-        .SetCurSel(cases::IndexOfCode(CodeListId::GroundOptions, scenario->codes[cases::kScenGroundType]));
+        .SetCurSel(
+            cases::IndexOfCode(CodeListId::GroundOptions, scenario->codes[cases::kScenGroundType]));
 
-    if (!m_bAudibility && scenario->codes[cases::kScenRunType] == cases::CodeAt(CodeListId::RunKinds, kAudibility))
+    if (!m_bAudibility &&
+        scenario->codes[cases::kScenRunType] == cases::CodeAt(CodeListId::RunKinds, kAudibility))
         MakeSingleMetric(*scenario);
     SelectRunType(cases::IndexOfCode(CodeListId::RunKinds, scenario->codes[cases::kScenRunType]));
     Check(IDC_RUNOPT_DO_CONTOURS, scenario->codes[cases::kScenContour] != 'N');
@@ -251,10 +258,12 @@ void CCaseForm2::ShowRecord(CTDbfObj* record) {
 
     if (SelectedRunType() == kSingleMetric) {
         auto& metrics = GetDlgItemAs<CComboBox>(IDC_RUNOPT_METRIC);
-        const int entry = metrics.FindStringExact(-1, Trimmed(scenario->texts[cases::kScenMetric]).GetString());
+        const int entry =
+            metrics.FindStringExact(-1, Trimmed(scenario->texts[cases::kScenMetric]).GetString());
         if (entry >= 0) metrics.SetCurSel(entry);
     }
-    for (int i = 0; i < 5; ++i) Check(kGridBoxes[i], scenario->codes[cases::kScenStandardGrids + i] == 'Y');
+    for (int i = 0; i < 5; ++i)
+        Check(kGridBoxes[i], scenario->codes[cases::kScenStandardGrids + i] == 'Y');
     for (int i = 0; i < cases::kSystemMetricCount; ++i)
         Check(kMetricBoxes[i], scenario->codes[cases::kScenFirstMetric + i] == 'Y');
     // Each scenario's own metric is the one box not offered.
@@ -332,9 +341,12 @@ void CCaseForm2::OnRunTypeChange() {
 }
 
 void CCaseForm2::ResetOptions(int runType) {
-    SetDlgItemText(IDC_RUNOPT_LOW, cases::FormatReal(fmt::kLowCutoff, fmt::kLowCutoff.GetDefault(), false));
-    SetDlgItemText(IDC_RUNOPT_HIGH, cases::FormatReal(fmt::kHighCutoff, fmt::kHighCutoff.GetDefault(), false));
-    SetDlgItemText(IDC_RUNOPT_TOLERANCE, cases::FormatReal(fmt::kTolerance, fmt::kTolerance.GetDefault(), false));
+    SetDlgItemText(IDC_RUNOPT_LOW,
+                   cases::FormatReal(fmt::kLowCutoff, fmt::kLowCutoff.GetDefault(), false));
+    SetDlgItemText(IDC_RUNOPT_HIGH,
+                   cases::FormatReal(fmt::kHighCutoff, fmt::kHighCutoff.GetDefault(), false));
+    SetDlgItemText(IDC_RUNOPT_TOLERANCE,
+                   cases::FormatReal(fmt::kTolerance, fmt::kTolerance.GetDefault(), false));
     GetDlgItemAs<CComboBox>(IDC_RUNOPT_REFINEMENT).SetCurSel(0);
     auto& metrics = GetDlgItemAs<CComboBox>(IDC_RUNOPT_METRIC);
     if (metrics.GetCurSel() < 0) metrics.SetCurSel(0);
@@ -368,7 +380,8 @@ void CCaseForm2::OnMetricChange() {
     if (metric < 0) return;
     for (int i = 0; i < cases::kSystemMetricCount; ++i) Enable(kMetricBoxes[i], i != metric);
     Check(kMetricBoxes[metric], false);
-    if (CTScenario* scenario = ShownScenario()) scenario->codes[cases::kScenFirstMetric + metric] = 'N';
+    if (CTScenario* scenario = ShownScenario())
+        scenario->codes[cases::kScenFirstMetric + metric] = 'N';
 }
 
 void CCaseForm2::OnDetailedGridsClicked() {
@@ -388,7 +401,8 @@ int CCaseForm2::ValidateRecord(CTDbfObj* record) {
     const int runType = SelectedRunType();
     if (runType < 0) return cases::kScenRunType;
     codes[cases::kScenRunType] = cases::CodeAt(CodeListId::RunKinds, runType);
-    if (runType == kSingleMetric && GetComboCurSelText(this, IDC_RUNOPT_METRIC, texts[cases::kScenMetric]) < 0)
+    if (runType == kSingleMetric &&
+        GetComboCurSelText(this, IDC_RUNOPT_METRIC, texts[cases::kScenMetric]) < 0)
         return cases::kScenMetric;
     texts[cases::kScenTolerance] = Text(IDC_RUNOPT_TOLERANCE);
     texts[cases::kScenRefinement].Empty();
@@ -406,27 +420,33 @@ int CCaseForm2::ValidateRecord(CTDbfObj* record) {
         if (const int refused = ReadFillIn(scenario)) return refused;
     if (codes[cases::kScenTerrain] != 'N') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
-        if (study == nullptr || study->terrainDir.IsEmpty()) AfxMessageBox(IDS_TERRAIN_DIR_MISSING, MB_OK | MB_ICONEXCLAMATION);
+        if (study == nullptr || study->terrainDir.IsEmpty())
+            AfxMessageBox(IDS_TERRAIN_DIR_MISSING, MB_OK | MB_ICONEXCLAMATION);
     }
     switch (runType) {
-    case kSingleMetric: {
-        if (const char family = StudyMetricFamily(texts[cases::kScenMetric])) codes[cases::kScenFamily] = family;
-        for (int i = 0; i < 5; ++i) codes[cases::kScenStandardGrids + i] = cases::YesNo(Checked(kGridBoxes[i]));
-        for (int i = 0; i < cases::kSystemMetricCount; ++i)
-            codes[cases::kScenFirstMetric + i] = cases::YesNo(Checked(kMetricBoxes[i]));
-        break;
-    }
-    case kAmbientScreening:
-        texts[cases::kScenMetric] = "SCREEN";
-        for (int f = cases::kScenContour; f <= cases::kScenLocation; ++f) codes[f] = 'N';
-        for (int i = 0; i < cases::kSystemMetricCount; ++i) codes[cases::kScenFirstMetric + i] = 'N';
-        break;
-    default:
-        texts[cases::kScenMetric] = "TAUD";
-        for (int i = 0; i < 5; ++i)
-            codes[cases::kScenStandardGrids + i] = cases::YesNo(i != 2 && Checked(kGridBoxes[i]));
-        for (int i = 0; i < cases::kSystemMetricCount; ++i) codes[cases::kScenFirstMetric + i] = 'N';
-        break;
+        case kSingleMetric: {
+            if (const char family = StudyMetricFamily(texts[cases::kScenMetric]))
+                codes[cases::kScenFamily] = family;
+            for (int i = 0; i < 5; ++i)
+                codes[cases::kScenStandardGrids + i] = cases::YesNo(Checked(kGridBoxes[i]));
+            for (int i = 0; i < cases::kSystemMetricCount; ++i)
+                codes[cases::kScenFirstMetric + i] = cases::YesNo(Checked(kMetricBoxes[i]));
+            break;
+        }
+        case kAmbientScreening:
+            texts[cases::kScenMetric] = "SCREEN";
+            for (int f = cases::kScenContour; f <= cases::kScenLocation; ++f) codes[f] = 'N';
+            for (int i = 0; i < cases::kSystemMetricCount; ++i)
+                codes[cases::kScenFirstMetric + i] = 'N';
+            break;
+        default:
+            texts[cases::kScenMetric] = "TAUD";
+            for (int i = 0; i < 5; ++i)
+                codes[cases::kScenStandardGrids + i] =
+                    cases::YesNo(i != 2 && Checked(kGridBoxes[i]));
+            for (int i = 0; i < cases::kSystemMetricCount; ++i)
+                codes[cases::kScenFirstMetric + i] = 'N';
+            break;
     }
     texts[cases::kScenLowCutoff] = Text(IDC_RUNOPT_LOW);
     texts[cases::kScenHighCutoff] = Text(IDC_RUNOPT_HIGH);
@@ -459,11 +479,12 @@ BOOL CCaseForm2::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
 BOOL CCaseForm2::IsControlEnabled(CWnd* child, BOOL enable) {
     if (child == nullptr) return enable;
     switch (child->GetDlgCtrlID()) {
-    case IDC_RUNOPT_SAVE_100: {
-        const CWnd* detailed = GetDlgItem(IDC_RUNOPT_DETAILED);
-        return enable && detailed != nullptr && detailed->IsWindowVisible() && detailed->IsWindowEnabled() &&
-               Checked(IDC_RUNOPT_DETAILED);
-    }
-    default: return enable;
+        case IDC_RUNOPT_SAVE_100: {
+            const CWnd* detailed = GetDlgItem(IDC_RUNOPT_DETAILED);
+            return enable && detailed != nullptr && detailed->IsWindowVisible() &&
+                   detailed->IsWindowEnabled() && Checked(IDC_RUNOPT_DETAILED);
+        }
+        default:
+            return enable;
     }
 }

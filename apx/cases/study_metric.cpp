@@ -2,6 +2,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/cases/case_fields.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
@@ -20,7 +21,24 @@ const CString& DefaultTimeConstant() {
     return text;
 }
 
+CString WithoutBlanks(CString text) {
+    core::TrimBlanks(text);
+    return text;
+}
+
 }  // namespace
+
+const CStudyMetric* FindStudyMetric(const CString& name) {
+    const CStaticDoc* metrics = FindOrOpenStudyTable(IDR_METRIC_TEMPLATE);
+    if (metrics == nullptr) return nullptr;
+    std::vector<CString> keys;
+    metrics->GetKeyList(keys, 1);
+    const CString wanted = WithoutBlanks(name);
+    for (const CString& key : keys)
+        if (WithoutBlanks(key) == wanted)
+            return dynamic_cast<const CStudyMetric*>(metrics->FindRecord(key.GetString()));
+    return nullptr;
+}
 
 // ---- CTStudyMetric
 
@@ -83,8 +101,9 @@ namespace {
 using apx::cases::ListingColumn;
 
 const std::vector<ListingColumn>& MetricColumns() {
-    static const std::vector<ListingColumn> columns = {{"METRIC", 0}, {"T", 0},      {"F", 0},    {" W-DAY", 0},
-                                                       {" W-EVE", 0}, {" W-NGT", 0}, {"10LOG", 0}};
+    static const std::vector<ListingColumn> columns = {{"METRIC", 0}, {"T", 0},      {"F", 0},
+                                                       {" W-DAY", 0}, {" W-EVE", 0}, {" W-NGT", 0},
+                                                       {"10LOG", 0}};
     return columns;
 }
 
@@ -102,17 +121,21 @@ apx::core::CTDbfObj* CStudyMetricDoc::NewRecord(std::uint8_t flags, BOOL default
     return new apx::cases::CTStudyMetric(flags, defaults != FALSE);
 }
 
-apx::core::CDbfObj* CStudyMetricDoc::NewStoredRecord() { return new apx::cases::CStudyMetric(apx::core::kRecordUserData); }
+apx::core::CDbfObj* CStudyMetricDoc::NewStoredRecord() {
+    return new apx::cases::CStudyMetric(apx::core::kRecordUserData);
+}
 
 BOOL CStudyMetricDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const auto layout = apx::core::TableLayout(apx::cases::CTStudyMetric::Fields());
     return apx::cases::CheckTableHeader(stream, layout, 0) ? TRUE : FALSE;
 }
 
-int CStudyMetricDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) {
+int CStudyMetricDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                                          int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
     if (kind == apx::app::kRelationClients && changeType != apx::app::kChangeAdded)
-        if (apx::app::DocListEntry* scenarios = apx::cases::StudyTableEntry(apx::cases::kScenarioTemplate))
+        if (apx::app::DocListEntry* scenarios =
+                apx::cases::StudyTableEntry(apx::cases::kScenarioTemplate))
             out.push_back(scenarios);
     return static_cast<int>(out.size());
 }
@@ -123,7 +146,7 @@ const std::vector<ListingColumn>& CStudyMetricDoc::ListingColumns() const {
 
 CStudyMetricDoc* CStudyMetricDoc::GetStudyMetricDoc() {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    return lists != nullptr ? dynamic_cast<CStudyMetricDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CStudyMetricDoc),
-                                                                                     apx::app::kListStudy))
+    return lists != nullptr ? dynamic_cast<CStudyMetricDoc*>(lists->FindOpenDocument(
+                                  RUNTIME_CLASS(CStudyMetricDoc), apx::app::kListStudy))
                             : nullptr;
 }

@@ -43,6 +43,9 @@ public:
     float timeConstant = 0.0f;
 };
 
+// The study's metric of that name (blanks around either ignored), or null.
+const CStudyMetric* FindStudyMetric(const CString& name);
+
 }  // namespace apx::cases
 
 class CStudyMetricDoc : public CStudyTableDoc {
@@ -54,7 +57,8 @@ public:
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // Deletions and renames reach the scenarios, which refuse to lose a metric they run.
-    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
+    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                             int kind) override;
 
     // The open metric document of the study, or null.
     static CStudyMetricDoc* GetStudyMetricDoc();

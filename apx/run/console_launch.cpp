@@ -49,19 +49,19 @@ std::filesystem::path ProgramPath(const std::string& name) {
     return path.is_absolute() ? path : std::filesystem::path(app::ProgramFolder()) / path;
 }
 
-void ShowInformation(const std::string& text) {
-    AfxMessageBox(text.c_str(), MB_ICONINFORMATION);
-}
+void ShowInformation(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONINFORMATION); }
 
 }  // namespace
 
-std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(engines::Engine, EngineArgs args) {
+std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(
+    engines::Engine, EngineArgs args, const EngineEnvironment& environment) {
     for (std::string& arg : args)
         if (!arg.empty() && (arg.back() == '/' || arg.back() == '\\')) arg.pop_back();
     auto entry = std::make_shared<ConsoleProcessList::Entry>();
     platform::ProcessOptions options;
     options.workingDirectory = app::ProgramFolder();
     options.idlePriority = true;
+    options.environment = environment;
     const EngineArgs rest(args.begin() + 1, args.end());
     if (args.empty() || !entry->process.start(ProgramPath(args[0]), rest, options)) {
         ShowInformation("Cannot run console program " + (args.empty() ? std::string() : args[0]) +
@@ -78,11 +78,13 @@ int EngineExitCode(engines::Engine engine, int waitStatus) {
     return engines::exitCodeFromByte(engine, byte).value_or(kUnknownExit);
 }
 
-int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::string& message) {
-    auto entry = CreateConsoleProcess(engine, args);
+int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::string& message,
+                      const EngineEnvironment& environment) {
+    auto entry = CreateConsoleProcess(engine, args, environment);
     if (entry == nullptr) {
         message = "Internal error in CreateConsole()\n";
-        for (size_t i = 0; i < args.size(); ++i) message += "argv[" + std::to_string(i) + "] = " + args[i] + "\n";
+        for (size_t i = 0; i < args.size(); ++i)
+            message += "argv[" + std::to_string(i) + "] = " + args[i] + "\n";
         return kNotStarted;
     }
     int code = kUnknownExit;
@@ -105,17 +107,21 @@ int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::strin
 
 std::string FlightExitText(int code, const std::string& where) {
     switch (code) {
-    case 0: return "Flight paths calculated successfully.";
-    case 1: return "Flight paths were calculated, but there were warning messages.\nSee " + where + " Error&Warning file.";
-    case -1: return "Incomplete parameter list for flight path calculations.";
-    case -2:
-        return "Could not initialize global data for flight path calculations.\nSee if the " + where +
-               " Error&Warning file has more information.";
-    default:
-        if (code < 0)
-            return "There were errors calculating flight paths.\nError information is in the " + where +
+        case 0:
+            return "Flight paths calculated successfully.";
+        case 1:
+            return "Flight paths were calculated, but there were warning messages.\nSee " + where +
                    " Error&Warning file.";
-        return "Internal error calculating flight paths.";
+        case -1:
+            return "Incomplete parameter list for flight path calculations.";
+        case -2:
+            return "Could not initialize global data for flight path calculations.\nSee if the " +
+                   where + " Error&Warning file has more information.";
+        default:
+            if (code < 0)
+                return "There were errors calculating flight paths.\nError information is in the " +
+                       where + " Error&Warning file.";
+            return "Internal error calculating flight paths.";
     }
 }
 
@@ -129,8 +135,6 @@ std::string ComputeExitText(int code) {
     return "Error in compute.\n";
 }
 
-void ComputeExitMessage(int code) {
-    AfxMessageBox(ComputeExitText(code).c_str(), MB_OK);
-}
+void ComputeExitMessage(int code) { AfxMessageBox(ComputeExitText(code).c_str(), MB_OK); }
 
 }  // namespace apx::run

@@ -42,12 +42,17 @@ private:
 // folder), then its arguments.
 using EngineArgs = std::vector<std::string>;
 
+// "NAME=value" entries added to an engine's environment.
+using EngineEnvironment = std::vector<std::string>;
+
 // Starts the engine (trailing separators of arguments removed) in the program folder,
 // listed for Abort; null after "Cannot run console program" is shown.
-std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(engines::Engine engine, EngineArgs args);
+std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(
+    engines::Engine engine, EngineArgs args, const EngineEnvironment& environment = {});
 // Starts the engine and waits for its code (9999 when it did not start); message gets
 // flight's text for the code.
-int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::string& message);
+int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::string& message,
+                      const EngineEnvironment& environment = {});
 
 // The engine's code for a wait status.
 int EngineExitCode(engines::Engine engine, int waitStatus);

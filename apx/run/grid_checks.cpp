@@ -1,6 +1,6 @@
 // Checks of the selected scenarios before any engine starts: every scenario computes some
-// grid and finds its terrain, and the ambient grid of the study covers every receiver of an
-// audibility scenario.
+// grid and finds its terrain, the ambient map a scenario's time above reads is whole, and the
+// ambient grid of the study covers every receiver of an audibility scenario.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,10 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/cases/study_metric.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
+#include "engines/common/ambient_map_file.h"
 #include "engines/common/pth_fields.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -42,7 +44,9 @@ int ForEachSelected(const core::SortedKeyArray* selected, Visit visit) {
     for (int i = 0; i < selected->GetCount(); ++i) {
         const char* id = selected->GetAt(i)->TextKey();
         const cases::CScenario* record = FindScenario(*doc, PaddedId(id != nullptr ? id : ""));
-        if (record != nullptr && visit(CString(Trimmed(id != nullptr ? id : "").c_str()), *record) != 0) return -1;
+        if (record != nullptr &&
+            visit(CString(Trimmed(id != nullptr ? id : "").c_str()), *record) != 0)
+            return -1;
     }
     return 0;
 }
@@ -50,12 +54,14 @@ int ForEachSelected(const core::SortedKeyArray* selected, Visit visit) {
 // Every row of the scenario's grid table, as stored (nautical miles).
 std::vector<std::unique_ptr<core::CTDbfObj>> GridRows(const CString& scenario) {
     std::vector<std::unique_ptr<core::CTDbfObj>> rows;
-    if (CStaticDoc* grids = cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()))
+    if (CStaticDoc* grids =
+            cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()))
         grids->GetRecords(nullptr, rows, nullptr);
     return rows;
 }
 
-const cases::CTGrid* RowWithId(const std::vector<std::unique_ptr<core::CTDbfObj>>& rows, const char* id) {
+const cases::CTGrid* RowWithId(const std::vector<std::unique_ptr<core::CTDbfObj>>& rows,
+                               const char* id) {
     for (const auto& row : rows) {
         const auto* grid = static_cast<const cases::CTGrid*>(row.get());
         if (Trimmed(grid->Id()) == id) return grid;
@@ -71,13 +77,15 @@ void AppendProjected(core::SortedKeyArray* out, const CString& lat, const CStrin
 }
 
 template <class PointText>
-void CollectStudyPoints(core::SortedKeyArray* out, const CString& scenario, const char* rowId, unsigned table) {
+void CollectStudyPoints(core::SortedKeyArray* out, const CString& scenario, const char* rowId,
+                        unsigned table) {
     if (out == nullptr || RowWithId(GridRows(scenario), rowId) == nullptr) return;
     CStaticDoc* points = cases::FindOrOpenStudyTable(table);
     std::vector<std::unique_ptr<core::CTDbfObj>> rows;
     if (points == nullptr || !points->GetRecords(nullptr, rows, nullptr)) return;
     for (const auto& row : rows)
-        if (const auto* p = dynamic_cast<const PointText*>(row.get())) AppendProjected(out, p->latitude, p->longitude);
+        if (const auto* p = dynamic_cast<const PointText*>(row.get()))
+            AppendProjected(out, p->latitude, p->longitude);
 }
 
 double Number(const CString& text) { return cases::ToNumber(text); }
@@ -88,14 +96,18 @@ void CollectGridPoints(core::SortedKeyArray* out, const CString& scenario, int k
     const CString wanted = kinds.GetTextAt(kind);
     for (const auto& row : GridRows(scenario)) {
         const auto* grid = static_cast<const cases::CTGrid*>(row.get());
-        if (!(kinds.GetTextAt(cases::IndexOfCode(core::CodeListId::GridKinds, grid->type)) == wanted)) continue;
+        if (!(kinds.GetTextAt(cases::IndexOfCode(core::CodeListId::GridKinds, grid->type)) ==
+              wanted))
+            continue;
         const double a = Number(grid->angle) * kRadiansPerDegree;
         const double x0 = Number(grid->x), y0 = Number(grid->y);
         const double dI = Number(grid->distanceI), dJ = Number(grid->distanceJ);
-        const int nI = static_cast<int>(Number(grid->countI)), nJ = static_cast<int>(Number(grid->countJ));
+        const int nI = static_cast<int>(Number(grid->countI)),
+                  nJ = static_cast<int>(Number(grid->countJ));
         for (int i = 0; i < nI; ++i)
             for (int j = 0; j < nJ; ++j)
-                AppendPoint(*out, static_cast<float>(x0 + i * dI * std::cos(a) - j * dJ * std::sin(a)),
+                AppendPoint(*out,
+                            static_cast<float>(x0 + i * dI * std::cos(a) - j * dJ * std::sin(a)),
                             static_cast<float>(y0 + i * dI * std::sin(a) + j * dJ * std::cos(a)));
     }
 }
@@ -105,18 +117,20 @@ void CollectGridPoints(core::SortedKeyArray* out, const CString& scenario, int k
 int CheckScenarioGrids(const CString& name, const cases::CScenario& s) {
     if (s.runType == kAmbientScreening) return 0;
     const auto& on = s.gridSwitches;
-    if (on[kDoLocation] == 0 && on[kDoDetailed] == 0 && on[kDoPopulation] == 0 && on[kDoStandard] == 0 && s.contour == 0) {
+    if (on[kDoLocation] == 0 && on[kDoDetailed] == 0 && on[kDoPopulation] == 0 &&
+        on[kDoStandard] == 0 && s.contour == 0) {
         const std::string id = name.str();
-        platform::showMessage("There are no grids selected to run in \"Run\\Run Options\" for scenario \"" + id +
-                                  "\".\nAt least one grid must be selected in order to run APX." + "\nScenario \"" + id +
-                                  "\" did not run.",
-                              "ERROR", MB_ICONEXCLAMATION);
+        platform::showMessage(
+            "There are no grids selected to run in \"Run\\Run Options\" for scenario \"" + id +
+                "\".\nAt least one grid must be selected in order to run APX." + "\nScenario \"" +
+                id + "\" did not run.",
+            "ERROR", MB_ICONEXCLAMATION);
         return -1;
     }
     const StudyHeader* study = app::OpenStudyHeader();
     if (s.terrain != kNoTerrain && (study == nullptr || study->terrainDir.IsEmpty())) {
-        platform::showMessage(platform::loadString(IDS_TERRAIN_DIR_MISSING), platform::loadString(IDS_APP_TITLE),
-                              MB_ICONEXCLAMATION);
+        platform::showMessage(platform::loadString(IDS_TERRAIN_DIR_MISSING),
+                              platform::loadString(IDS_APP_TITLE), MB_ICONEXCLAMATION);
         return -1;
     }
     return 0;
@@ -147,7 +161,9 @@ std::optional<AmbientHeader> ReadAmbientHeader(std::FILE* file) {
 
 struct Coverage {
     double x0 = 0, y0 = 0, width = 0, height = 0;
-    bool Covers(double x, double y) const { return x0 <= x && x <= x0 + width && y0 <= y && y <= y0 + height; }
+    bool Covers(double x, double y) const {
+        return x0 <= x && x <= x0 + width && y0 <= y && y <= y0 + height;
+    }
 };
 
 // The receivers of one kind: how to collect them and what to say of one outside.
@@ -188,7 +204,8 @@ bool ReceiversCovered(const CString& name, const cases::CScenario& s, const Cove
         for (int i = 0; i < points.GetCount(); ++i) {
             const PlanePoint& p = PointAt(points, i);
             if (area.Covers(p.x, p.y)) continue;
-            AfxMessageBox((Formatted(set.firstLine, p.x, p.y) + "\n" + set.closing).c_str(), MB_ICONINFORMATION);
+            AfxMessageBox((Formatted(set.firstLine, p.x, p.y) + "\n" + set.closing).c_str(),
+                          MB_ICONINFORMATION);
             return false;
         }
     }
@@ -200,17 +217,20 @@ bool ContourCovered(const CString& name, const cases::CScenario& s, const Covera
     ContourGridArea contour;
     // Contours without a CONTOUR row have no area to test: refused like one outside.
     bool inside = RunManager::GetContourGridArea(name, contour);
-    for (size_t k = 0; inside && k < 4; ++k) inside = area.Covers(contour.corners[k].x, contour.corners[k].y);
+    for (size_t k = 0; inside && k < 4; ++k)
+        inside = area.Covers(contour.corners[k].x, contour.corners[k].y);
     if (inside) return true;
-    AfxMessageBox("The binary ambient file does not completely cover the contour grid area.\n"
-                  "Could not run Audibility for the specified contour grid.");
+    AfxMessageBox(
+        "The binary ambient file does not completely cover the contour grid area.\n"
+        "Could not run Audibility for the specified contour grid.");
     return false;
 }
 
 int CheckScenarioAmbient(const CString& name, const cases::CScenario& s) {
     if (s.runType != kAudibility) return 0;
     const StudyHeader* study = app::OpenStudyHeader();
-    std::FILE* file = study != nullptr ? std::fopen(study->ambientDir.str().c_str(), "rb") : nullptr;
+    std::FILE* file =
+        study != nullptr ? std::fopen(study->ambientDir.str().c_str(), "rb") : nullptr;
     if (file == nullptr) {
         AfxMessageBox("Cannot read the selected ambient.bin file.");
         return -1;
@@ -224,7 +244,8 @@ int CheckScenarioAmbient(const CString& name, const cases::CScenario& s) {
         !map.LatLongToXY(header->latitude + header->rows * header->cellSize,
                          header->longitude + header->columns * header->cellSize, &x1, &y1, false) ||
         !map.LatLongToXY(header->latitude, header->longitude, &area.x0, &area.y0, false)) {
-        AfxMessageBox(("The selected ambient.bin file is not valid.\nPlease check the format of the file. Scenario '" +
+        AfxMessageBox(("The selected ambient.bin file is not valid.\nPlease check the format of "
+                       "the file. Scenario '" +
                        name.str() + "' did not run.\n")
                           .c_str());
         return -1;
@@ -234,6 +255,62 @@ int CheckScenarioAmbient(const CString& name, const cases::CScenario& s) {
     return ReceiversCovered(name, s, area) && ContourCovered(name, s, area) ? 0 : -1;
 }
 
+// ---- Ambient map
+
+constexpr int kTimeAboveMetrics[] = {7, 12, 15};  // TALA, TAPNL, TALC
+
+// Whether the scenario computes the grids of the grid table's type letter.
+bool ComputesGridType(const cases::CScenario& s, char type) {
+    switch (type) {
+        case 'C':
+            return s.contour != 0;
+        case 'S':
+            return s.gridSwitches[kDoStandard] != 0;
+        case 'D':
+            return s.gridSwitches[kDoDetailed] != 0;
+        case 'P':
+            return s.gridSwitches[kDoPopulation] != 0;
+        case 'L':
+            return s.gridSwitches[kDoLocation] != 0;
+        case 'A':
+            return s.runType == kAmbientScreening;
+        default:
+            return false;
+    }
+}
+
+// Whether the noise engine reads the study's ambient map for the scenario: a time-above
+// metric, run or beside the run metric, over a grid it computes whose threshold is relative
+// to the ambient level. The time-audible metric takes its own ambient grid instead.
+bool ReadsAmbientMap(const CString& name, const cases::CScenario& s) {
+    if (Trimmed(s.metric).starts_with("TAUD")) return false;
+    const cases::CStudyMetric* metric = cases::FindStudyMetric(s.metric);
+    bool timeAbove =
+        metric != nullptr && cases::CodeAt(core::CodeListId::MetricFamilies, metric->type) == 'T';
+    for (const int n : kTimeAboveMetrics) timeAbove = timeAbove || s.GetMetricFlag(n) != 0;
+    if (!timeAbove) return false;
+    for (const auto& row : GridRows(name)) {
+        const auto* grid = static_cast<const cases::CTGrid*>(row.get());
+        if (grid->relative == 'Y' && ComputesGridType(s, grid->type)) return true;
+    }
+    return false;
+}
+
+// A damaged map is refused here, naming it, before any engine runs: the noise engine would
+// end the run at its first grid. A map that is not there is the flight engine's to report.
+int CheckScenarioAmbientMap(const CString& name, const cases::CScenario& s) {
+    const StudyHeader* study = app::OpenStudyHeader();
+    if (study == nullptr || study->ambientDir.IsEmpty() || !ReadsAmbientMap(name, s)) return 0;
+    const std::string path = study->ambientDir.str();
+    engines::AmbientMapText map;
+    const engines::AmbientMapResult read = engines::readAmbientMapText(path, map);
+    if (read.status != engines::AmbientMapStatus::Damaged) return 0;
+    AfxMessageBox(("The ambient file " + path + " cannot be used.\n" + read.reason +
+                   "\nScenario '" + name.str() + "' did not run.\n")
+                      .c_str());
+    return -1;
+}
+
 }  // namespace
 
 int RunManager::CheckGridSelection(const core::SortedKeyArray* selected) const {
@@ -241,22 +318,27 @@ int RunManager::CheckGridSelection(const core::SortedKeyArray* selected) const {
 }
 
 int RunManager::CheckAmbientCoverage(const core::SortedKeyArray* selected) const {
+    if (ForEachSelected(selected, CheckScenarioAmbientMap) != 0) return -1;
     return ForEachSelected(selected, CheckScenarioAmbient);
 }
 
-void RunManager::CollectLocationPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
+void RunManager::CollectLocationPoints(core::SortedKeyArray* out, const CString&,
+                                       const CString& scenario) {
     CollectStudyPoints<airport::CTLocPt>(out, scenario, "LOCATION", IDR_LOCATION_POINTS);
 }
 
-void RunManager::CollectPopulationPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
+void RunManager::CollectPopulationPoints(core::SortedKeyArray* out, const CString&,
+                                         const CString& scenario) {
     CollectStudyPoints<airport::CTPopPt>(out, scenario, "POPULATN", IDR_POPULATION_POINTS_TEMPLATE);
 }
 
-void RunManager::CollectStandardGridPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
+void RunManager::CollectStandardGridPoints(core::SortedKeyArray* out, const CString&,
+                                           const CString& scenario) {
     CollectGridPoints(out, scenario, cases::kStandardGrid);
 }
 
-void RunManager::CollectDetailedGridPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
+void RunManager::CollectDetailedGridPoints(core::SortedKeyArray* out, const CString&,
+                                           const CString& scenario) {
     CollectGridPoints(out, scenario, cases::kDetailedGrid);
 }
 
@@ -280,7 +362,8 @@ bool RunManager::GetContourGridArea(const CString& scenario, ContourGridArea& ar
                                   {area.x, area.y}};
     for (size_t k = 0; k < 5; ++k) {
         area.corners[k] = {static_cast<float>(corners[k][0]), static_cast<float>(corners[k][1])};
-        core::StudyMap().XYToLatLong(corners[k][0], corners[k][1], &area.latLongs[k][0], &area.latLongs[k][1], false);
+        core::StudyMap().XYToLatLong(corners[k][0], corners[k][1], &area.latLongs[k][0],
+                                     &area.latLongs[k][1], false);
     }
     return true;
 }

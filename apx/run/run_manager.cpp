@@ -37,6 +37,7 @@
 #include "apx/run/terrain_check.h"
 #include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
+#include "engines/common/system_data.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -301,13 +302,14 @@ int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_
 
 // ---- The run
 
-void RunManager::RestoreSystemData() {
+std::string RunManager::RestoreSystemData() {
     app::CSystemDataArchive& archive = app::SystemDataArchive();
     const std::string sysData = app::ProgramFolder() + app::kSysDataFolder;
     // A missing archive restores nothing and says nothing.
-    if (!archive.SetDirectory(sysData, true, nullptr)) return;
+    if (!archive.SetDirectory(sysData, true, nullptr)) return {};
     std::ostream quiet(nullptr);
-    archive.DearchiveSystemFiles(quiet, nullptr);
+    if (!archive.DearchiveSystemFiles(quiet, nullptr)) return {};
+    return app::CSystemDataArchive::DefaultTargetDirectory();
 }
 
 void RunManager::DoRunStart() {
@@ -330,7 +332,7 @@ void RunManager::DoRunStart() {
     ConsoleProcessList::Instance().Clear();
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
-    RestoreSystemData();
+    m_restoredSystemData = RestoreSystemData();
     if (!state->standalone) SendToEveryServer("CleanFiles");
     core::SortedKeyArray selected(10, true, 'S');
     for (const CString& id : state->selectedScenarios)
@@ -402,7 +404,12 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));
         std::string message;
-        const int code = RunConsoleAndWait(engines::Engine::Flight, args, message);
+        // The program folder is read-only: the tables just restored lie in the data folder.
+        EngineEnvironment environment;
+        if (!m_restoredSystemData.empty())
+            environment.push_back(std::string(engines::kSystemDataVariable) + "=" +
+                                  m_restoredSystemData);
+        const int code = RunConsoleAndWait(engines::Engine::Flight, args, message, environment);
         // From here its flight paths are this run's, whatever its noise comes to.
         if (code != kNotStarted) m_flightRan[position] = true;
         if (code == 1) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "constants.h"
+#include "engines/common/ambient_map_file.h"
 #include "engines/common/exit_codes.h"
 #include "engines/common/replaced_file.h"
 #include "exit_code.h"
-#include "input_bounds.h"
 #include "text_helpers.h"
 
 namespace apx::compute {
@@ -19,28 +19,6 @@ using engines::compute_exit::kAmbientData;
 using engines::compute_exit::kAmbientMissing;
 
 namespace {
-
-// Header values, then the values; true when any value token has two characters.
-bool parseMap(TokenTable& table, AmbientMap& map) {
-    map.columns = std::atoi(tokenText(table, 0, 1).c_str());
-    map.rows = std::atoi(tokenText(table, 1, 1).c_str());
-    map.west = std::atof(tokenText(table, 2, 1).c_str());
-    map.south = std::atof(tokenText(table, 3, 1).c_str());
-    map.cellSize = std::atof(tokenText(table, 4, 1).c_str());
-    map.nodata = std::atoi(tokenText(table, 5, 1).c_str());
-    const int columns = map.columns > 0 ? map.columns : 0;
-    const int rows = map.rows > 0 ? map.rows : 0;
-    map.values.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    bool twoDigit = false;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const std::string token = tokenText(table, 6 + r, c);
-            twoDigit = twoDigit || token.size() == 2;
-            map.values[static_cast<std::size_t>(c + r * columns)] = std::atoi(token.c_str());
-        }
-    }
-    return twoDigit;
-}
 
 void writeConvertedMap(const AmbientRun& run, const AmbientMap& map) {
     std::ostringstream out;
@@ -164,15 +142,29 @@ fs::path convertedAmbientMapPath(const AmbientRun& run) {
 }
 
 void readAmbientMap(const AmbientRun& run, AmbientState& state) {
-    TokenTable table;
-    if (table.open(run.ambientFile, " ", input_bound::kGridText) != token_status::kSuccess) {
+    engines::AmbientMapText text;
+    const engines::AmbientMapResult result = engines::readAmbientMapText(run.ambientFile, text);
+    if (result.status == engines::AmbientMapStatus::NotOpened) {
         AmbientState::writeAmbientError(
             run, " Time Above metric requires ambient file when using Relative Threshold.\n");
         exitWithCode(kAmbientMissing);
     }
+    // Values made up for what a damaged map lacks would decide the time above: none is.
+    if (result.status == engines::AmbientMapStatus::Damaged) {
+        AmbientState::writeAmbientError(
+            run, " Ambient file " + run.ambientFile + " cannot be used: " + result.reason + "\n");
+        exitWithCode(kAmbientData);
+    }
     AmbientMap& map = state.map;
+    map.columns = text.columns;
+    map.rows = text.rows;
+    map.west = text.west;
+    map.south = text.south;
+    map.cellSize = text.cellSize;
+    map.nodata = text.nodata;
+    map.values = std::move(text.values);
     std::ostringstream errors;
-    if (parseMap(table, map)) convertTwoDigitMap(run, map, errors);
+    if (text.twoDigit) convertTwoDigitMap(run, map, errors);
     AmbientState::writeAmbientError(run, errors.str());
     writeAmbientValues(run, map);
     map.projection = MapProjection::fromLatLong(run.airportLatitude / kDegreesPerRadian,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "constants.h"
 #include "engines/common/replaced_file.h"
@@ -10,9 +11,11 @@
 namespace apx::compute {
 
 std::vector<int> uniqueValues(const std::vector<int32_t>& values) {
+    // A set beside the list: a map of millions of cells with hundreds of levels is one pass.
     std::vector<int> out;
+    std::unordered_set<int32_t> seen;
     for (const int32_t v : values)
-        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+        if (seen.insert(v).second) out.push_back(v);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "terrain_shielding.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "constants.h"
@@ -12,13 +13,25 @@ namespace apx::compute {
 namespace {
 
 constexpr float kTileAngularStep = 0.00083333f;  // degrees: 3 arc-seconds
-constexpr double kSquareTolerance = 0.001;        // degrees
-constexpr double kEndTolerance = 3.2808397;       // ft: 1 m
-constexpr double kSpeedOfSound = 340.294;         // m/s
+constexpr double kSquareTolerance = 0.001;       // degrees
+constexpr double kEndTolerance = 3.2808397;      // ft: 1 m
+constexpr double kSpeedOfSound = 340.294;        // m/s
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSmallestFresnel = -0.1916;
-constexpr double kSmallestHorizontal = 1e-12;     // ft
+constexpr double kSmallestHorizontal = 1e-12;  // ft
 constexpr int kFewestSamples = 5;
+// A path difference is three distances between points whose heights are kept in single
+// precision (the path file's closest point, GridFloat cells), summed in double. The last bit
+// of a height up to 30,000 ft (0.002 ft) bends a path over a sample spacing of a few feet by
+// less than 1e-6 ft, and the double sums leave a few units of DBL_EPSILON of the distances:
+// a difference within both is rounding of a flat path, not a barrier, and counts as 0.
+constexpr double kHeightRounding = 1e-6;  // ft
+constexpr double kDistanceRoundings = 8;  // units of DBL_EPSILON of the slant distance
+
+double withoutRounding(double delta, double slantDistance) {
+    const double tolerance = kHeightRounding + kDistanceRoundings * DBL_EPSILON * slantDistance;
+    return std::fabs(delta) <= tolerance ? 0.0 : delta;
+}
 
 struct Xyz {
     double x, y, z;
@@ -57,8 +70,8 @@ std::optional<float> computeShieldingStep(const TerrainSource& terrain) {
         step = cell->first;
     }
     const double latitude = terrain.airportLatitude(), longitude = terrain.airportLongitude();
-    const MapProjection projection = MapProjection::fromLatLong(
-        latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
+    const MapProjection projection =
+        MapProjection::fromLatLong(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     projection.toXY(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian, x0, y0);
     projection.toXY((latitude + step) / kDegreesPerRadian, (longitude + step) / kDegreesPerRadian,
@@ -111,11 +124,11 @@ double TerrainShielding::pathDifference(const Point3& source, const Point3& rece
     // Samples at either end that lie on the receiver's or the source's height do not count.
     const int first = std::fabs(ground.front() - g.z) < kEndTolerance ? 1 : 0;
     const int last = std::fabs(ground.back() - s.z) < kEndTolerance ? n - 2 : n - 1;
-    if (first > last) return differences.front();
+    if (first > last) return withoutRounding(differences.front(), slantDistance);
     double largest = -10000000.0;
     for (int k = first; k <= last; ++k)
         largest = std::max(largest, differences[static_cast<std::size_t>(k)]);
-    return largest;
+    return withoutRounding(largest, slantDistance);
 }
 
 BandLevels TerrainShielding::receivedSpectrum(char npdMode, const ShieldingSpectra& spectra,
@@ -134,8 +147,7 @@ BandLevels TerrainShielding::receivedSpectrum(char npdMode, const ShieldingSpect
         weighted[b] = spectralClass.levels[b] + kAWeighting[b];
     sourceSpectrum(1000.0, weighted, source);
     if (atmosphere_.modifyNpd)
-        absorptionCoefficients(atmosphere_.temperatureF, atmosphere_.humidityPercent,
-                               coefficients);
+        absorptionCoefficients(atmosphere_.temperatureF, atmosphere_.humidityPercent, coefficients);
     else
         absorptionCoefficients(kNotGiven, kNotGiven, coefficients);
     propagateSpectrum(source, coefficients, slantDistance, &received);

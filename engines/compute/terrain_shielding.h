@@ -48,7 +48,8 @@ public:
     double terrainShielding(const SegmentState& segment, const Point3& receiver,
                             const ShieldingSpectra& spectra);
     // The largest path-length difference (ft) that the ground makes between the receiver's
-    // ground point and the source: positive where the ground rises above the sight line.
+    // ground point and the source: positive where the ground rises above the sight line,
+    // exactly 0 where it is only the rounding of a flat path.
     double pathDifference(const Point3& source, const Point3& receiver, double& slantDistance);
 
     const std::array<float, kBandCount>& bandShielding() const { return bands_; }

@@ -1,10 +1,12 @@
 #include "global.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
 #include "engines/common/study_csv.h"
+#include "engines/common/system_data.h"
 #include "engines/flight/console.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/study.h"
@@ -121,7 +123,11 @@ bool Global::readWords(int argc, const char* const* argv) {
         }
         words_[static_cast<size_t>(i)] = folderWord(text);
     }
-    words_[kSysDataWord] = programSubfolder(words_[kProgramWord], "sys_data");
+    // The tables the program's run has just restored from its archive, when it says where.
+    const char* restored = std::getenv(apx::engines::kSystemDataVariable);
+    words_[kSysDataWord] = restored != nullptr && *restored != '\0'
+                               ? folderWord(restored)
+                               : programSubfolder(words_[kProgramWord], "sys_data");
     words_[kSysDbfWord] = programSubfolder(words_[kProgramWord], "sys_dbf");
     return true;
 }

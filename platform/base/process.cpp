@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -30,6 +32,22 @@ void CloseInheritedDescriptors() {
                            ? limit.rlim_cur
                            : 65536;
     for (rlim_t fd = 3; fd < top; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// The parent's environment with `added` in place of entries of the same names; built
+// before the fork, as the child may not allocate.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& added) {
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> out;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view inherited(*entry);
+        const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& a) {
+            return nameOf(a) == nameOf(inherited);
+        });
+        if (!replaced) out.emplace_back(inherited);
+    }
+    out.insert(out.end(), added.begin(), added.end());
+    return out;
 }
 
 }  // namespace
@@ -69,6 +87,13 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    std::vector<char*> envp;
+    if (!options.environment.empty()) {
+        envText = ChildEnvironment(options.environment);
+        for (auto& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
 
     // fork/exec rather than posix_spawn: the child needs chdir and setpriority first.
     int errPipe[2];
@@ -102,7 +127,7 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
         }
         if (!err) {
             CloseInheritedDescriptors();
-            execve(argv[0], argv.data(), environ);
+            execve(argv[0], argv.data(), envp.empty() ? environ : envp.data());
             err = errno;
         }
         ssize_t n = write(errPipe[1], &err, sizeof err);

@@ -16,6 +16,9 @@ struct ProcessOptions {
     bool idlePriority = false;               // nice 19, as engines run in the background
     std::filesystem::path stdoutFile;        // empty: inherit
     std::filesystem::path stderrFile;        // empty: inherit
+    // "NAME=value" entries the child's environment holds beside (or in place of) the ones of
+    // the same name it inherits.
+    std::vector<std::string> environment;
 };
 
 // One started child process. The program path must be absolute; arguments are passed

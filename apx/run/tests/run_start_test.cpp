@@ -19,6 +19,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
@@ -307,6 +308,111 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+// The program folder's loose copy of npd_curv.dbf with every level raised by `dB`: what a
+// table left there by hand would hold.
+void RaiseLooseNpdLevels(const fs::path& table, double dB) {
+    namespace e = apx::engines;
+    e::DbfTable in;
+    ASSERT_TRUE(in.open(e::DbfTable::kRead, table.string()));
+    const fs::path raised = table.string() + ".raised";
+    e::DbfTable out;
+    ASSERT_TRUE(out.open(e::DbfTable::kCreate, table.string(), raised.string()));
+    while (in.next_record()) {
+        out.blank_record();
+        for (int n = 1; n <= in.field_count(); ++n) {
+            if (in.field(n).name_text().starts_with("L"))  // L200 ... L25000
+                ASSERT_TRUE(out.set_real(n, in.get_real(n) + dB));
+            else
+                out.set_text(n, in.get_text(n));
+        }
+        ASSERT_TRUE(out.append_record());
+    }
+    ASSERT_TRUE(out.close());
+    in.close();
+    fs::rename(raised, table);
+}
+
+// The run restores the system data from the archive and computes with them: a loose table
+// in the program folder that differs from the archive's changes no level.
+TEST_F(RunStart, TheRunComputesWithTheSystemTablesItRestoredFromTheArchive) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    const fs::path grid = app.StudyCopy() / "SCEN1" / "CASE1" / "grid_std.dbf";
+    fwtest::Script script;
+    const auto whileComputing = [](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); };
+    script.OnDialog(whileComputing);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const std::vector<std::string> levels = Dump(grid);
+    ASSERT_EQ(levels.size(), 49u);
+
+    const fs::path loose = bin / "sys_data" / "npd_curv.dbf";
+    RaiseLooseNpdLevels(loose, 10);
+    const std::string raised = ReadFile(loose);
+    script.OnDialog(whileComputing);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Dump(grid), levels);
+    EXPECT_EQ(script.Messages().size(), 0u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(ReadFile(loose), raised) << "the program folder is not written";
+}
+
+// The time above a threshold relative to the ambient level reads the study's ambient map:
+// a damaged one stops the run before any engine starts, naming the file and what is wrong,
+// and the scenario gets no run date. A whole map, or a map no grid reads, lets flight start
+// (which here stops at once).
+TEST_F(RunStart, ADamagedAmbientMapStopsTheRunNamingItBeforeAnyEngine) {
+    SetUpProgramFolder(nullptr, "exit 247");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path map = app.Home().root / "ambient" / "ambient.txt";
+    fs::create_directories(map.parent_path());
+    app.App().GetOpenStudy()->GetHeader().ambientDir = map.c_str();
+    const auto relative = [](int on) {
+        return apx::run::testing::ChangeStoredGrid("SCEN1", "STD1",
+                                                   [on](apx::cases::CGrid& g) { g.relative = on; });
+    };
+    ASSERT_TRUE(relative(1));  // beside DNL, SCEN1 runs TALA
+    const std::string header =
+        "ncols 3\nnrows 3\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\nnodata_value -9999\n";
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case damaged[] = {
+        {header + "500 510 500\n500 500 510\n",
+         "It ends after 2 of the 3 rows of values its header gives."},
+        {header + "500 510 500\n500 55.3 510\n510 510 500\n",
+         "Its value '55.3' in row 2 is not a whole number of at most 8 digits."},
+        {"ncols 2000000000\nnrows 2000000000\nxllcorner -77.0\nyllcorner 38.0\n"
+         "cellsize 0.01\nnodata_value -9999\n500 510\n",
+         "Its header gives 2000000000 x 2000000000 values, more than its 106 bytes can hold."},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.reason);
+        std::ofstream(map, std::ios::binary) << c.text;
+        fwtest::Script script;
+        ASSERT_TRUE(Run({"SCEN1"}));
+        ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+        EXPECT_EQ(script.Messages()[0].text, "The ambient file " + map.string() +
+                                                 " cannot be used.\n" + c.reason +
+                                                 "\nScenario 'SCEN1' did not run.\n");
+        EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "no engine starts";
+        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+        EXPECT_FALSE(Runs().IsRunning());
+    }
+    // No grid reads the damaged map; then a whole map.
+    fwtest::Script script;
+    ASSERT_TRUE(relative(0));
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 1u);
+    ASSERT_TRUE(relative(1));
+    std::ofstream(map, std::ios::binary) << header + "500 510 500\n500 500 510\n510 510 500\n";
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u);
+    ASSERT_EQ(script.Messages().size(), 2u) << ::testing::PrintToString(script.Texts());
+    for (const auto& shown : script.Messages())  // flight's, as it stopped
+        EXPECT_EQ(shown.text.rfind("There were errors calculating flight paths.", 0), 0u);
 }
 
 // Three scenarios, flight failing for the second: no noise is computed, and the run's

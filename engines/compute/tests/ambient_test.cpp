@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
@@ -122,6 +124,63 @@ TEST_F(AmbientTest, TwoDigitMapIsConvertedInMemoryAndTheInputLeftAlone) {
                   "\n"
                   " Three - digit ambient file named: " +
                   convertedAmbientMapPath(run).string() + "\n");
+}
+
+TEST_F(AmbientTest, DamagedMapEndsTheRunWith4004NamingTheFile) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {mapText("500 510 500\n500 500 510\n"),
+         "It ends after 2 of the 3 rows of values its header gives."},
+        {mapText("500 510 500\n500 55.3 510\n510 510 500\n"),
+         "Its value '55.3' in row 2 is not a whole number of at most 8 digits."},
+        {"ncols 2000000000\nnrows 2000000000\nxllcorner -77.0\nyllcorner 38.0\n"
+         "cellsize 0.01\nnodata_value -9999\n500 510\n",
+         "Its header gives 2000000000 x 2000000000 values, more than its 106 bytes can hold."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(run.ambientFile, c.text);
+        EXPECT_EXIT(setTimeAboveThreshold(run, gridRecord(1, 5), state),
+                    ::testing::ExitedWithCode(exitByte(4004)), "");
+        EXPECT_EQ(caseFile("ambient_error.txt"),
+                  " Ambient file " + run.ambientFile + " cannot be used: " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(run.caseFolder.Path() / "ambient_values.txt"));
+    }
+}
+
+TEST_F(AmbientTest, AMapOf70MegabytesIsReadWhole) {
+    // 4200 x 4200 values of four bytes each: levels 30.0 to 79.9 dB, the value at row r and
+    // column c being 300 + (r + c) mod 500.
+    constexpr int kSide = 4200, kLevels = 500;
+    std::string cycle;
+    for (int k = 0; k < kSide + kLevels; ++k) cycle += std::to_string(300 + k % kLevels) + " ";
+    {
+        std::ofstream out(run.ambientFile, std::ios::binary);
+        out << "ncols 4200\nnrows 4200\nxllcorner -78.0\nyllcorner 37.0\ncellsize 0.0005\n"
+               "nodata_value -9999\n";
+        for (int r = 0; r < kSide; ++r) {
+            std::string row = cycle.substr(static_cast<std::size_t>(r % kLevels) * 4, kSide * 4);
+            row.back() = '\n';
+            out << row;
+        }
+    }
+    ASSERT_GT(fs::file_size(run.ambientFile), 70'000'000u);
+    readAmbientMap(run, state);
+    ASSERT_TRUE(state.map.read);
+    EXPECT_EQ(state.map.columns, kSide);
+    EXPECT_EQ(state.map.rows, kSide);
+    ASSERT_EQ(state.map.values.size(), static_cast<std::size_t>(kSide) * kSide);
+    EXPECT_EQ(state.map.values[0], 300);
+    EXPECT_EQ(state.map.values[kSide + 1], 302);                          // row 1, column 1
+    EXPECT_EQ(state.map.values.back(), 300 + (2 * kSide - 2) % kLevels);  // 698
+    EXPECT_EQ(caseFile("ambient_error.txt"), "");
+    const std::string values = caseFile("ambient_values.txt");
+    EXPECT_NE(values.find("\n 1 - 300\n 2 - 301\n"), std::string::npos);
+    EXPECT_NE(values.find("\n 500 - 799\n\nThis file"), std::string::npos);
+    fs::remove(run.ambientFile);
 }
 
 TEST_F(AmbientTest, MapLevelIsBilinearPlusOffsetWithinLimits) {

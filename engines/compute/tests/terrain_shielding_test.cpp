@@ -1,14 +1,18 @@
 // Terrain shielding: the barrier formula, the sampling of the ground between receiver and
 // source, the sign from the sight line, the band cap and the weighing by the spectrum.
+#include "engines/compute/terrain_shielding.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
-#include "engines/compute/terrain_shielding.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -79,8 +83,9 @@ TEST(BarrierAttenuation, KurzeAndersonCurveWithItsLimits) {
         {10.0, 5 + 20 * std::log10(std::sqrt(20 * M_PI) / std::tanh(std::sqrt(20 * M_PI))), 10.0},
         {10.001, 23.1, 10.001},
         {1e6, 23.1, 1e6},
-        {-1e-9, 5.0, -1e-9},   // just below zero: the negative branch starts near 5 dB
-        {-5.0, 5 + 20 * std::log10(std::sqrt(2 * M_PI * 0.1916) / std::tan(std::sqrt(2 * M_PI * 0.1916))),
+        {-1e-9, 5.0, -1e-9},  // just below zero: the negative branch starts near 5 dB
+        {-5.0,
+         5 + 20 * std::log10(std::sqrt(2 * M_PI * 0.1916) / std::tan(std::sqrt(2 * M_PI * 0.1916))),
          -0.1916},
     };
     for (const Case& c : cases) {
@@ -138,6 +143,78 @@ TEST(TerrainShielding, FlatGroundBelowTheSightLineGivesOnlyNegativeDifferences) 
     }
 }
 
+TEST(TerrainShielding, AGroundSourceOverFlatTerrainAtItsHeightIsNotShielded) {
+    // Flat 3CD ground of 457 m (1499 whole feet, interpolated between samples) and a flat
+    // GridFloat layer of 457.2 m (1500.00004 ft) with the source stored as 1500 ft: the path
+    // is flat, its differences are rounding, and nothing is shielded wherever source and
+    // receiver stand.
+    namespace tt = apx::terrain::testing;
+    struct Case {
+        const char* name;
+        TerrainKind kind;
+        float groundFeet;
+    };
+    const SpectralClassTable classes = lowAndHighClasses();
+    for (const Case c : {Case{"3CD", TerrainKind::Tiles3cd, 1499.0f},
+                         Case{"GridFloat", TerrainKind::GridFloat, 1500.0f}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = freshFolder();
+        if (c.kind == TerrainKind::Tiles3cd) {
+            tt::write3cd(dir / "N38W077.3CD", [](int, int) { return int16_t{457}; });
+        } else {
+            tt::GridFloatSpec spec;  // 3 arc-second cells, 0.1 degree about the airport
+            spec.cellSize = 1.0 / 1200;
+            spec.columns = spec.rows = 120;
+            spec.west = -76.55;
+            spec.south = 38.45;
+            tt::writeGridFloat(dir / "a", spec, [](int, int) { return 457.2f; });
+            writeFile(dir / "terrainfiles.txt", "a.flt\n");
+        }
+        TerrainSource terrain;
+        ASSERT_EQ(terrain.open(dir.string() + "/", 38.5, -76.5, c.kind), 0);
+        TerrainShielding shielding(terrain, shieldingStep(terrain), classes, {});
+        std::vector<std::string> shielded;
+        for (const Point3 receiver : {Point3{0, 0, 0}, Point3{-1234, 567, 0}}) {
+            for (int degrees = 0; degrees < 360; degrees += 15) {
+                for (const float distance : {700.0f, 2500.0f, 6000.0f}) {
+                    const double a = degrees * M_PI / 180;
+                    const auto source = segmentWithClosestPoint(
+                        receiver.x + static_cast<float>(distance * std::cos(a)),
+                        receiver.y + static_cast<float>(distance * std::sin(a)), c.groundFeet);
+                    const double overall = shielding.terrainShielding(source, receiver, {});
+                    const auto& bands = shielding.bandShielding();
+                    if (overall != 0.0 ||
+                        std::any_of(bands.begin(), bands.end(), [](float b) { return b != 0; }))
+                        shielded.push_back(::testing::PrintToString(receiver.x) + " ft, " +
+                                           std::to_string(degrees) + " deg, " +
+                                           std::to_string(distance) +
+                                           " ft: " + std::to_string(overall) + " dB");
+                }
+            }
+        }
+        EXPECT_EQ(shielded, std::vector<std::string>{});
+    }
+}
+
+TEST(TerrainShielding, ASmallRealNegativeDifferenceKeepsTheNegativeBranch) {
+    // Flat ground at 0, the source 1000 ft east and 30 ft up, samples every 100 ft: the
+    // largest difference is that of the sample at 100 ft,
+    // -(100 + sqrt(900^2 + 30^2) - sqrt(1000^2 + 30^2)) = -0.04996 ft.
+    FunctionTerrain ground([](double, double) { return 0.0; });
+    const SpectralClassTable classes = lowAndHighClasses();
+    TerrainShielding shielding(ground, kStep, classes, {});
+    double slant = 0;
+    const double expected = -(100 + std::sqrt(900.0 * 900 + 900) - std::sqrt(1e6 + 900));
+    EXPECT_NEAR(shielding.pathDifference({1000, 0, 30}, {0, 0, 0}, slant), expected, 1e-9);
+    EXPECT_NEAR(expected, -0.04996, 1e-5);
+    // At 50 Hz (6.806 m) N = -0.004475, x = 0.16769 and 5 + 20 log10(x / tan x) = 4.918 dB.
+    const double overall =
+        shielding.terrainShielding(segmentWithClosestPoint(1000, 0, 30), {0, 0, 0}, {});
+    EXPECT_NEAR(shielding.bandShielding().front(), 4.918, 0.002);
+    EXPECT_LT(overall, -4.5);
+    EXPECT_GT(overall, -5.0);
+}
+
 TEST(TerrainShielding, TheSignFollowsTheTrueSightLine) {
     // Source 1000 ft east and 1000 ft up: the line is 500 ft high halfway. A bump there of
     // 400 ft stays below it; one of 600 ft blocks it.
@@ -179,20 +256,20 @@ TEST(TerrainShielding, TheSegmentModeChoosesTheSpectrumThatWeighsTheBands) {
     TerrainShielding shielding(ground, kStep, classes, {});
     const ShieldingSpectra spectra{1, 0, 1};  // approach and third class high, departure low
     const Point3 receiver{0, 0, 0};
-    const double high = shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'A'),
-                                                   receiver, spectra);
+    const double high =
+        shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'A'), receiver, spectra);
     EXPECT_EQ(shielding.bandShielding().back(), 18.0f);
     EXPECT_LT(shielding.bandShielding().front(), 12.0f);
     EXPECT_NEAR(high, -18.0, 0.1);
-    const double low = shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'D'),
-                                                  receiver, spectra);
+    const double low =
+        shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'D'), receiver, spectra);
     EXPECT_GT(low, -12.0);
-    EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'X'), receiver,
-                                         spectra),
-              high);
-    EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'Q'), receiver,
-                                         spectra),
-              low);  // any other letter: class index 0
+    EXPECT_EQ(
+        shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'X'), receiver, spectra),
+        high);
+    EXPECT_EQ(
+        shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'Q'), receiver, spectra),
+        low);  // any other letter: class index 0
 }
 
 TEST(ShieldingStep, ThreeArcSecondsAtTheAirportOrTheFirstLayersSquareCells) {
@@ -230,6 +307,5 @@ TEST(ShieldingStep, LayerCellsThatAreNotSquareEndTheRunWith404) {
     ASSERT_EQ(layers.open(dir.string() + "/", 38.5, -76.5, TerrainKind::GridFloat), 0);
     EXPECT_EQ(computeShieldingStep(layers), std::nullopt);
     // A parent sees the code's low byte.
-    EXPECT_EXIT(shieldingStep(layers), ::testing::ExitedWithCode(apx::engines::exitByte(404)),
-                "");
+    EXPECT_EXIT(shieldingStep(layers), ::testing::ExitedWithCode(apx::engines::exitByte(404)), "");
 }

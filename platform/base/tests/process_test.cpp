@@ -59,6 +59,21 @@ TEST(ChildProcess, WorkingDirectoryAndIdlePriority) {
     EXPECT_EQ(niceness, "19");
 }
 
+TEST(ChildProcess, AddedVariablesJoinOrReplaceTheInheritedEnvironment) {
+    const fs::path out = apx::testing::freshTestDir("process", "") / "env.txt";
+    setenv("APX_PROCESS_TEST_KEPT", "kept", 1);
+    setenv("APX_PROCESS_TEST_SET", "inherited", 1);
+    ProcessOptions opt;
+    opt.stdoutFile = out;
+    opt.environment = {"APX_PROCESS_TEST_SET=given", "APX_PROCESS_TEST_NEW=new value"};
+    EXPECT_EQ(runProgram("/bin/sh", {"-c", "env | grep '^APX_PROCESS_TEST_' | sort"}, opt), 0);
+    EXPECT_EQ(apx::testing::readFile(out),
+              "APX_PROCESS_TEST_KEPT=kept\nAPX_PROCESS_TEST_NEW=new value\n"
+              "APX_PROCESS_TEST_SET=given\n");
+    unsetenv("APX_PROCESS_TEST_KEPT");
+    unsetenv("APX_PROCESS_TEST_SET");
+}
+
 TEST(ChildProcess, TerminateStopsALongRun) {
     ChildProcess p;
     ASSERT_TRUE(p.start("/bin/sleep", {"30"}));
