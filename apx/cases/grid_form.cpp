@@ -420,7 +420,8 @@ int CGridForm::ReadValues(CTGrid& grid) {
 
 int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
     using namespace apx::cases;
-    const bool metric = IsMetricUnits();
+    // In the grid's own units: a pasted grid holds the stored ones.
+    const bool metric = grid.IsMetric();
     if (grid.relative == 'Y') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
         if (study == nullptr || study->ambientDir.IsEmpty())
