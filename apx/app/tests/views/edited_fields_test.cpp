@@ -187,8 +187,9 @@ struct Edit {
 };
 
 // Feet study: typed in feet, pounds, knots, nautical miles; metric one: metres, kilograms,
-// km/h, kilometres. Values stored: 460 m is 1509.19 ft, 200000 kg 440924.5 lb, 2 km
-// 1.07991 nmi, -15 km/h -8.0994 kt, 140000 kg 308646.9 lb, 12 m 39.37 ft, 100 m 328.08 ft.
+// km/h, kilometres. Values stored: 460 m is 1509.19 ft, 46 m 150.92 ft, 200000 kg 440924.5
+// lb, 12 m 39.37 ft, 100 m 328.08 ft, 2 km 1.07991 nmi, -15 km/h -8.0994 kt, 140000 kg
+// 308646.9 lb. The case is committed a second time with its headwind shown as -15.0 km/h.
 const std::vector<Edit>& Edits() {
     static const std::vector<Edit> edits = {
         {"runway end: glide slope",
@@ -548,9 +549,9 @@ TEST_P(EditedFields, EachFormStoresTheFieldEditedAndKeepsTheOthers) {
     CString headwind;
     cases->GetDlgItemText(IDC_CASE_HEADWIND, headwind);
     EXPECT_EQ(Trimmed(headwind.str()), Metric() ? "-15.0" : "-8.1");
-    EXPECT_FALSE(
-        fwtest::SavePng(*cases->GetParentFrame(), Metric() ? "edited_case_metres" : "edited_case_feet")
-            .isEmpty());
+    EXPECT_FALSE(fwtest::SavePng(*cases->GetParentFrame(),
+                                 Metric() ? "edited_case_metres" : "edited_case_feet")
+                     .isEmpty());
 }
 
 // An airplane copied and pasted under a new name: the copy holds the original's numbers,
