@@ -13,6 +13,7 @@
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/record_key_tree.h"
 #include "apx/core/values/format_table.h"
 #include "apx/res/ids.h"
@@ -210,8 +211,8 @@ unsigned CTrackDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOO
     const CDbfObj* stored = edited->GetSource();
     if (stored == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
     CTTrack previous(apx::core::kRecordUserData, false);
-    const_cast<CDbfObj*>(stored)->CopyToText(&previous,
-                                             (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    apx::app::StoredToText(*this, stored, &previous,
+                           (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     const Records pending{&previous};
     return WithPending(
         pending, [&] { return CLayoutDoc::UpdateRecord(view, edited, notify, senderLast, old); });

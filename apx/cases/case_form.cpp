@@ -12,8 +12,9 @@ namespace fmt = apx::cases::fmt;
 
 namespace {
 
-constexpr int kEdits[] = {IDC_CASE_ID,       IDC_CASE_DESCRIPTION, IDC_CASE_CREATED, IDC_CASE_TEMPERATURE,
-                          IDC_CASE_PRESSURE, IDC_CASE_HUMIDITY,    IDC_CASE_HEADWIND};
+constexpr int kEdits[] = {IDC_CASE_ID,          IDC_CASE_DESCRIPTION, IDC_CASE_CREATED,
+                          IDC_CASE_TEMPERATURE, IDC_CASE_PRESSURE,    IDC_CASE_HUMIDITY,
+                          IDC_CASE_HEADWIND};
 
 CString Trimmed(CString text) {
     apx::core::TrimBlanks(text);
@@ -36,11 +37,12 @@ void CCaseForm::OnInitialUpdate() {
     GetDlgItemAs<CEdit>(IDC_CASE_DESCRIPTION).LimitText(apx::cases::kDescriptionWidth);
     GetDlgItemAs<CEdit>(IDC_CASE_CREATED).LimitText(apx::cases::kDateWidth);
     GetDlgItem(IDC_CASE_CREATED)->EnableWindow(FALSE);
-    GetDlgItemAs<CEdit>(IDC_CASE_TEMPERATURE).LimitText(fmt::kTemperature.GetWidth());
-    GetDlgItemAs<CEdit>(IDC_CASE_PRESSURE).LimitText(fmt::kPressure.GetWidth());
-    GetDlgItemAs<CEdit>(IDC_CASE_HEADWIND).LimitText(fmt::kHeadwind.GetWidth());
-    GetDlgItemAs<CEdit>(IDC_CASE_HUMIDITY).LimitText(fmt::kHumidity.GetWidth());
+    // The weather in the units shown: a metric headwind takes more characters than knots.
     const BOOL metric = IsMetricUnits();
+    GetDlgItemAs<CEdit>(IDC_CASE_TEMPERATURE).LimitText(fmt::kTemperature.GetTextWidth(metric));
+    GetDlgItemAs<CEdit>(IDC_CASE_PRESSURE).LimitText(fmt::kPressure.GetTextWidth(metric));
+    GetDlgItemAs<CEdit>(IDC_CASE_HEADWIND).LimitText(fmt::kHeadwind.GetTextWidth(metric));
+    GetDlgItemAs<CEdit>(IDC_CASE_HUMIDITY).LimitText(fmt::kHumidity.GetWidth());
     SetFieldUnitsLabel(IDC_CASE_TEMP_LABEL, metric, fmt::kTemperature);
     SetFieldUnitsLabel(IDC_CASE_PRESSURE_LABEL, metric, fmt::kPressure);
     SetFieldUnitsLabel(IDC_CASE_HEADWIND_LABEL, metric, fmt::kHeadwind);
@@ -120,7 +122,8 @@ BOOL CCaseForm::IsControlEnabled(CWnd* child, BOOL enable) {
 }
 
 CString CCaseForm::FindScenarioOfCase(const CString& caseId) {
-    auto* scenarios = dynamic_cast<CScenarioDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    auto* scenarios = dynamic_cast<CScenarioDoc*>(
+        apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     if (scenarios == nullptr) return {};
     const std::string wanted = Trimmed(caseId).str();
     std::vector<CString> keys;
@@ -139,8 +142,8 @@ void CCaseForm::DeleteRecords() {
         current->GetKey(key);
         const CString scenario = FindScenarioOfCase(key);
         if (!scenario.IsEmpty()) {
-            apx::core::ShowMessageBox("\"" + Trimmed(key) + "\" belongs to the scenario \"" + scenario +
-                                          "\" and cannot be deleted.",
+            apx::core::ShowMessageBox("\"" + Trimmed(key) + "\" belongs to the scenario \"" +
+                                          scenario + "\" and cannot be deleted.",
                                       nullptr, nullptr, MB_OK);
             return;
         }

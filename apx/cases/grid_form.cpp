@@ -146,15 +146,17 @@ END_MESSAGE_MAP()
 CGridForm::CGridForm() : CAPXFormView(IDD_GRID_FORM) {}
 
 void CGridForm::OnInitialUpdate() {
+    // Coordinates in the units shown: more characters in kilometres than in nautical miles.
+    const bool metric = IsMetricUnits();
     const struct {
         int id;
         int width;
     } limits[] = {{IDC_GRID_ID, apx::cases::kGridIdWidth},
-                  {IDC_GRID_X, fmt::GridOrigin().GetWidth()},
-                  {IDC_GRID_Y, fmt::GridOrigin().GetWidth()},
+                  {IDC_GRID_X, fmt::GridOrigin().GetTextWidth(metric)},
+                  {IDC_GRID_Y, fmt::GridOrigin().GetTextWidth(metric)},
                   {IDC_GRID_ANGLE, fmt::GridAngle().GetWidth()},
-                  {IDC_GRID_DI, fmt::GridDistance().GetWidth()},
-                  {IDC_GRID_DJ, fmt::GridDistance().GetWidth()},
+                  {IDC_GRID_DI, fmt::GridDistance().GetTextWidth(metric)},
+                  {IDC_GRID_DJ, fmt::GridDistance().GetTextWidth(metric)},
                   {IDC_GRID_NI, fmt::GridCount().GetWidth()},
                   {IDC_GRID_NJ, fmt::GridCount().GetWidth()},
                   {IDC_GRID_THRESHOLD, fmt::GridThreshold().GetWidth()},
@@ -418,7 +420,8 @@ int CGridForm::ReadValues(CTGrid& grid) {
 
 int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
     using namespace apx::cases;
-    const bool metric = IsMetricUnits();
+    // In the grid's own units: a pasted grid holds the stored ones.
+    const bool metric = grid.IsMetric();
     if (grid.relative == 'Y') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
         if (study == nullptr || study->ambientDir.IsEmpty())

@@ -57,10 +57,13 @@ struct LetterField {
     char CTGrid::*letter;
     int field;
 };
-constexpr LetterField kLetterFields[] = {
-    {&CTGrid::relative, kGridRelative}, {&CTGrid::percent, kGridPercent}, {&CTGrid::xyEntry, kGridXYEntry}};
+constexpr LetterField kLetterFields[] = {{&CTGrid::relative, kGridRelative},
+                                         {&CTGrid::percent, kGridPercent},
+                                         {&CTGrid::xyEntry, kGridXYEntry}};
 
-int WidthOf(const NumericField& f) { return f.real != nullptr ? f.real->GetWidth() : f.integer->GetWidth(); }
+int WidthOf(const NumericField& f) {
+    return f.real != nullptr ? f.real->GetWidth() : f.integer->GetWidth();
+}
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -135,6 +138,16 @@ bool CTGrid::IsEqual(const CTDbfObj* other) const {
     return true;
 }
 
+void CTGrid::KeepUneditedFields(const CTDbfObj& edited, const CTDbfObj& shown,
+                                const CTDbfObj& shownHere, const CTDbfObj& kept) {
+    const auto grid = [](const CTDbfObj& record) -> const CTGrid& {
+        return static_cast<const CTGrid&>(record);
+    };
+    for (const NumericField& f : NumericFields())
+        core::KeepUneditedText(this->*f.text, grid(edited).*f.text, grid(shown).*f.text,
+                               grid(shownHere).*f.text, grid(kept).*f.text);
+}
+
 void CTGrid::GetIndexKey(CString& out) const { out = IndexKey(m_key, kGridIdWidth); }
 
 int CTGrid::Validate(bool bFull, int* pField) {
@@ -142,16 +155,19 @@ int CTGrid::Validate(bool bFull, int* pField) {
         if (pField != nullptr) *pField = field;
         return static_cast<int>(id);
     };
-    if (bFull && !InList(CodeListId::GridKinds, type)) return fail(kGridType, IDS_VALUE_INVALID_TYPE);
+    if (bFull && !InList(CodeListId::GridKinds, type))
+        return fail(kGridType, IDS_VALUE_INVALID_TYPE);
     if (!bFull && m_key.GetLength() != kGridIdWidth) return fail(kGridId, IDS_LENGTH_INCORRECT);
     for (const NumericField& f : NumericFields()) {
         CString& text = this->*f.text;
         const bool metric = f.units && IsMetric();
-        const int id = f.real != nullptr ? f.real->Parse(text, metric) : f.integer->Validate(text, metric);
+        const int id =
+            f.real != nullptr ? f.real->Parse(text, metric) : f.integer->Validate(text, metric);
         if (id != 0) return fail(f.field, static_cast<unsigned>(id));
     }
     for (const LetterField& f : kLetterFields)
-        if (!InList(CodeListId::YesNo, this->*f.letter)) return fail(f.field, IDS_VALUE_INVALID_TYPE);
+        if (!InList(CodeListId::YesNo, this->*f.letter))
+            return fail(f.field, IDS_VALUE_INVALID_TYPE);
     if (pField != nullptr) *pField = 0;
     return 0;
 }
@@ -192,17 +208,25 @@ void CTGrid::Write(core::DbfStream* stream) {
 
 CString CTGrid::GetRangeText(int field) const {
     switch (field) {
-    case kGridX:
-    case kGridY: return RangeText(fmt::GridOrigin(), IsMetric());
-    case kGridDistanceI:
-    case kGridDistanceJ: return RangeText(fmt::GridDistance(), IsMetric());
-    case kGridAngle: return RangeText(fmt::GridAngle(), false);
-    case kGridCountI:
-    case kGridCountJ: return RangeText(fmt::GridCount(), false);
-    case kGridThreshold: return RangeText(fmt::GridThreshold(), false);
-    case kGridDelta: return RangeText(fmt::GridDelta(), false);
-    case kGridTime: return RangeText(fmt::GridTime(), false);
-    default: return CString();
+        case kGridX:
+        case kGridY:
+            return RangeText(fmt::GridOrigin(), IsMetric());
+        case kGridDistanceI:
+        case kGridDistanceJ:
+            return RangeText(fmt::GridDistance(), IsMetric());
+        case kGridAngle:
+            return RangeText(fmt::GridAngle(), false);
+        case kGridCountI:
+        case kGridCountJ:
+            return RangeText(fmt::GridCount(), false);
+        case kGridThreshold:
+            return RangeText(fmt::GridThreshold(), false);
+        case kGridDelta:
+            return RangeText(fmt::GridDelta(), false);
+        case kGridTime:
+            return RangeText(fmt::GridTime(), false);
+        default:
+            return CString();
     }
 }
 
@@ -211,7 +235,8 @@ CString CTGrid::GetRangeText(int field) const {
 CGrid::CGrid(std::uint8_t flags) : CDbfObj(flags) {
     const bool metric = IsMetric();
     x = y = static_cast<float>(InUnits(fmt::GridOrigin(), fmt::GridOrigin().GetDefault(), metric));
-    distanceI = distanceJ = static_cast<float>(InUnits(fmt::GridDistance(), fmt::GridDistance().GetDefault(), metric));
+    distanceI = distanceJ =
+        static_cast<float>(InUnits(fmt::GridDistance(), fmt::GridDistance().GetDefault(), metric));
 }
 
 void CGrid::SetFromText(const core::CTDbfObj* text) {
@@ -244,8 +269,8 @@ void CGrid::SetUnits(int bMetric) {
     const bool from = IsMetric(), to = bMetric == 1;
     if (from != to) {
         const auto convert = [from, to](float& value) {
-            value = static_cast<float>(core::ConvertUnitsFloat(value, fmt::GridOrigin().GetUnit(from),
-                                                               fmt::GridOrigin().GetUnit(to)));
+            value = static_cast<float>(core::ConvertUnitsFloat(
+                value, fmt::GridOrigin().GetUnit(from), fmt::GridOrigin().GetUnit(to)));
         };
         for (float* value : {&x, &y, &distanceI, &distanceJ}) convert(*value);
     }

@@ -34,7 +34,14 @@ enum GridField {
 };
 
 // Indices of the grid type list ("CSDLPA").
-enum GridKind { kContourGrid, kStandardGrid, kDetailedGrid, kLocationGrid, kPopulationGrid, kScreenGrid };
+enum GridKind {
+    kContourGrid,
+    kStandardGrid,
+    kDetailedGrid,
+    kLocationGrid,
+    kPopulationGrid,
+    kScreenGrid
+};
 
 namespace fmt {
 // The origin, the distances and the counts of a grid; the threshold, delta and time formats.
@@ -55,6 +62,8 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const CTDbfObj& other) override;
     bool IsEqual(const CTDbfObj* other) const override;
+    void KeepUneditedFields(const CTDbfObj& edited, const CTDbfObj& shown,
+                            const CTDbfObj& shownHere, const CTDbfObj& kept) override;
     void GetIndexKey(CString& out) const override;
     int Validate(bool bFull, int* pField) override;
     void Normalize(bool bAll) override;

@@ -7,6 +7,7 @@
 #include "apx/aircraft/helo_record.h"
 #include "apx/airport/layout_values.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/import/qrv_reader.h"
@@ -47,7 +48,7 @@ CString ProfileWeight(const CString& fileWeight, CHeloDoc* helicopters, const CS
     core::CDbfObj* stored = helicopters->FindRecord(helicopter);
     if (stored == nullptr) return weight;
     aircraft::CTHelo text(core::kRecordUserData, false);
-    stored->CopyToText(&text, StudyIsMetric());
+    app::StoredToText(*helicopters, stored, &text, StudyIsMetric());
     return airport::FormattedInt(core::LongFormat1, std::atol(text.maxWeight), false);
 }
 
@@ -79,9 +80,10 @@ CTHProcStep StepRow(const CTHProfile& profile, int number, const QrvStep& step) 
     format(HeloStepParam::Duration, step.duration, false);
     format(HeloStepParam::Distance, step.distance, true);
     format(HeloStepParam::Altitude, step.altitude, true);
-    format(HeloStepParam::Speed,
-           profiles::HeloStepParamFormat(HeloStepParam::Speed).ConvertValue(step.speed, false, metric),
-           true);
+    format(
+        HeloStepParam::Speed,
+        profiles::HeloStepParamFormat(HeloStepParam::Speed).ConvertValue(step.speed, false, metric),
+        true);
     row.Normalize(true);
     return row;
 }
@@ -98,8 +100,9 @@ bool QrvReader::WriteProfileItem(QrvProfileItem& item, char code, const std::vec
         return false;
     }
     if (tables.profiles == nullptr || tables.steps == nullptr) return false;
-    CTHProfile row = ProfileRow(item, code, helicopter,
-                                ProfileWeight(item.weight, tables.helicopters, helicopter), headings);
+    CTHProfile row =
+        ProfileRow(item, code, helicopter,
+                   ProfileWeight(item.weight, tables.helicopters, helicopter), headings);
     CString key;
     row.GetKey(key);
     if (tables.profiles->FindRecord(key) == nullptr &&
@@ -140,8 +143,8 @@ bool QrvReader::WriteTaxiProfileAndSteps(core::SortedKeyArray* profileList,
         if (approach->WrittenFor(helicopter, kTaxiCode)) return true;
         const std::array<CString, 4> headings = {departure->headings[0], departure->headings[1],
                                                  approach->headings[2], approach->headings[3]};
-        if (!WriteProfileItem(*approach, kTaxiCode, QrvTaxiPairSteps(*departure, *approach),
-                              tables, helicopter, headings))
+        if (!WriteProfileItem(*approach, kTaxiCode, QrvTaxiPairSteps(*departure, *approach), tables,
+                              helicopter, headings))
             return false;
         departure->MarkWritten(helicopter, kTaxiCode);
         return true;

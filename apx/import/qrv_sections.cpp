@@ -9,6 +9,7 @@
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_services.h"
 #include "apx/core/tables/dbf_record.h"
@@ -141,7 +142,7 @@ bool QrvReader::ReadHelipad(const std::vector<std::string>& words, const CString
     end.displayLetter = 'Y';
     end.Normalize(true);
     airport::CTRwyEnd current(flags, false);
-    stored->CopyToText(&current, metric);
+    app::StoredToText(ends, stored, &current, metric);
     if (current.IsEqual(&end)) return true;
     app::SetSourceLink(&end, stored);
     return ends.UpdateRecord(nullptr, &end, TRUE, FALSE) == 0;

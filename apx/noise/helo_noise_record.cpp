@@ -48,7 +48,8 @@ const core::RealFieldFormat& HeloReferenceSpeedFormat() { return core::RealForma
 
 const KeyedRowLayout& HeloNpdLayout() {
     static const KeyedRowLayout layout{
-        {core::CodeListId::NpdNoiseTypes, core::CodeListId::HeloOperationModes, core::CodeListId::DirectivityPositions},
+        {core::CodeListId::NpdNoiseTypes, core::CodeListId::HeloOperationModes,
+         core::CodeListId::DirectivityPositions},
         &core::RealFormat10,
         kHeloNpdLevels};
     return layout;
@@ -58,9 +59,11 @@ const KeyedRowLayout& HeloNpdLayout() {
 
 CTHNoiseGroup::CTHNoiseGroup(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     const core::RealFieldFormat& speed = HeloReferenceSpeedFormat();
-    for (int field = 2; field <= 4; ++field) Value(field) = FormattedClass(HeloSpectralClassFormat().GetDefault());
+    for (int field = 2; field <= 4; ++field)
+        Value(field) = FormattedClass(HeloSpectralClassFormat().GetDefault());
     for (int field = 5; field <= 7; ++field)
-        Value(field) = FormattedSpeed(speed.ConvertValue(speed.GetDefault(), false, IsMetric()), IsMetric());
+        Value(field) =
+            FormattedSpeed(speed.ConvertValue(speed.GetDefault(), false, IsMetric()), IsMetric());
     if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(true);
 }
@@ -91,7 +94,20 @@ bool CTHNoiseGroup::IsEqual(const core::CTDbfObj* other) const {
     return true;
 }
 
-void CTHNoiseGroup::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kHeloIdWidth); }
+void CTHNoiseGroup::KeepUneditedFields(const core::CTDbfObj& edited, const core::CTDbfObj& shown,
+                                       const core::CTDbfObj& shownHere,
+                                       const core::CTDbfObj& kept) {
+    const auto group = [](const core::CTDbfObj& record) -> const CTHNoiseGroup& {
+        return static_cast<const CTHNoiseGroup&>(record);
+    };
+    for (int field = 2; field <= 7; ++field)
+        core::KeepUneditedText(Value(field), group(edited).Value(field), group(shown).Value(field),
+                               group(shownHere).Value(field), group(kept).Value(field));
+}
+
+void CTHNoiseGroup::GetIndexKey(CString& out) const {
+    out = core::IndexKeyPart(m_key, kHeloIdWidth);
+}
 
 int CTHNoiseGroup::Validate(bool, int* pField) {
     const auto fail = [pField](int field, int id) {
@@ -99,13 +115,16 @@ int CTHNoiseGroup::Validate(bool, int* pField) {
         return id;
     };
     for (int field = 2; field <= 4; ++field)
-        if (const int id = HeloSpectralClassFormat().Validate(Value(field), false); id != 0) return fail(field, id);
+        if (const int id = HeloSpectralClassFormat().Validate(Value(field), false); id != 0)
+            return fail(field, id);
     for (int field = 5; field <= 7; ++field)
-        if (const int id = HeloReferenceSpeedFormat().Parse(Value(field), IsMetric()); id != 0) return fail(field, id);
+        if (const int id = HeloReferenceSpeedFormat().Parse(Value(field), IsMetric()); id != 0)
+            return fail(field, id);
     if (m_key.GetLength() != kHeloIdWidth) return fail(1, static_cast<int>(IDS_LENGTH_INCORRECT));
     CString key = m_key;
     key.TrimRight(' ');
-    if (key == platform::loadString(IDS_PLACEHOLDER_KEY).c_str()) return fail(1, static_cast<int>(IDS_VALUE_INVALID));
+    if (key == platform::loadString(IDS_PLACEHOLDER_KEY).c_str())
+        return fail(1, static_cast<int>(IDS_VALUE_INVALID));
     return 0;
 }
 
@@ -155,7 +174,8 @@ void CHNoiseGroup::SetUnits(int bMetric) {
     if (bMetric != 0 && bMetric != 1) return;
     if ((bMetric == 1) == IsMetric()) return;
     for (float& speed : speeds)
-        speed = static_cast<float>(HeloReferenceSpeedFormat().ConvertValue(speed, IsMetric(), bMetric == 1));
+        speed = static_cast<float>(
+            HeloReferenceSpeedFormat().ConvertValue(speed, IsMetric(), bMetric == 1));
     CDbfObj::SetUnits(bMetric);
 }
 
@@ -171,7 +191,9 @@ int CTHNoise::Validate(bool bFromFile, int* pField) {
     for (int i = 0; i < kHeloNpdLevels; ++i) {
         if (const int id = CheckValue(i, pField); id != 0) return id;
         if (i == 0) continue;
-        if (RoundedLevel(values[static_cast<std::size_t>(i - 1)]) - RoundedLevel(values[static_cast<std::size_t>(i)]) < 0.0) {
+        if (RoundedLevel(values[static_cast<std::size_t>(i - 1)]) -
+                RoundedLevel(values[static_cast<std::size_t>(i)]) <
+            0.0) {
             if (pField != nullptr) *pField = Layout().FirstValueField() + i;
             return static_cast<int>(IDS_NOISE_DECREASE_MONOTONICALLY);
         }
@@ -181,7 +203,8 @@ int CTHNoise::Validate(bool bFromFile, int* pField) {
 
 CString CTHNoise::GetDescription() const {
     const auto text = [this](int at) {
-        const core::CodeList& list = core::StandardCodeList(Layout().letterLists[static_cast<std::size_t>(at)]);
+        const core::CodeList& list =
+            core::StandardCodeList(Layout().letterLists[static_cast<std::size_t>(at)]);
         const int index = list.IndexOfCode(letters[static_cast<std::size_t>(at)]);
         return index >= 0 && index < list.GetCount() ? list.GetTextAt(index) : CString();
     };

@@ -29,6 +29,8 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
+    void KeepUneditedFields(const core::CTDbfObj& edited, const core::CTDbfObj& shown,
+                            const core::CTDbfObj& shownHere, const core::CTDbfObj& kept) override;
     void GetIndexKey(CString& out) const override;
     // The three classes, the three speeds, then the key (12 characters, not "XX").
     int Validate(bool bFromFile, int* pField) override;

@@ -49,14 +49,17 @@ std::unique_ptr<apx::profiles::CTProfileRow> CHProcStepForm::NewKeyRow() const {
     return std::make_unique<CTHProcStep>(apx::core::kRecordUserData, false);
 }
 
-CString CHProcStepForm::OwnerShown(const apx::profiles::CTProfileRow& row) const { return row.Aircraft(); }
+CString CHProcStepForm::OwnerShown(const apx::profiles::CTProfileRow& row) const {
+    return row.Aircraft();
+}
 
 // ---- Start
 
 void CHProcStepForm::FillHelicopterCombo() {
     auto& combo = GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO);
     combo.ResetContent();
-    if (const CHeloDoc* doc = CHeloDoc::GetHeloDoc(1)) doc->FillKeyCombo(&combo, static_cast<const char*>(nullptr));
+    if (const CHeloDoc* doc = CHeloDoc::GetHeloDoc(1))
+        doc->FillKeyCombo(&combo, static_cast<const char*>(nullptr));
 }
 
 void CHProcStepForm::FillProfileCombo() {
@@ -77,8 +80,9 @@ void CHProcStepForm::OnInitialUpdate() {
     GetDlgItemAs<CEdit>(IDC_HSTEP_NUMBER).LimitText(apx::profiles::kStepNumberWidth);
     for (const ParamControls& p : kParams) {
         const apx::core::RealFieldFormat& format = apx::profiles::HeloStepParamFormat(p.param);
-        GetDlgItemAs<CEdit>(p.edit).LimitText(format.GetWidth());
-        if (p.param != HeloStepParam::Duration) SetFieldUnitsLabel(p.label, IsMetricUnits(), format);
+        GetDlgItemAs<CEdit>(p.edit).LimitText(format.GetTextWidth(IsMetricUnits()));
+        if (p.param != HeloStepParam::Duration)
+            SetFieldUnitsLabel(p.label, IsMetricUnits(), format);
     }
     CProfileRowForm::OnInitialUpdate();
     ShowRecord(nullptr);
@@ -185,7 +189,8 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
     const CString profile = SelectedProfileKey();
     if (profile.IsEmpty()) {
         if (doc != nullptr)
-            doc->ShowIdMessage(SelectedHelicopter().IsEmpty() ? IDS_NO_HELICOPTER : IDS_NO_PROFILE, IDS_INPUT_ERROR);
+            doc->ShowIdMessage(SelectedHelicopter().IsEmpty() ? IDS_NO_HELICOPTER : IDS_NO_PROFILE,
+                               IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* step = dynamic_cast<CTHProcStep*>(CProfileRowForm::NewRecordObject());
@@ -193,7 +198,9 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
     step->SetProfileKey(profile);
     const int type = SelectedStepType();
     if (type >= 0) step->stepType = apx::profiles::HeloStepTypeList().CodeAt(type);
-    step->stepNumber.Format("%d", apx::profiles::NextListedNumber(RecordList(), apx::profiles::HeloStepNumberFormat().GetMax()));
+    step->stepNumber.Format(
+        "%d", apx::profiles::NextListedNumber(RecordList(),
+                                              apx::profiles::HeloStepNumberFormat().GetMax()));
     step->Normalize(false);
     for (HeloStepParam param : apx::profiles::kHeloStepParams) step->Param(param) = kNewParam;
     return step;
@@ -201,7 +208,8 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
 
 BOOL CHProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
-    if (id == IDC_HSTEP_HELO || id == IDC_HSTEP_PROFILE || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
+    if (id == IDC_HSTEP_HELO || id == IDC_HSTEP_PROFILE || id == kRecordList ||
+        dynamic_cast<CStatic*>(child) != nullptr)
         return TRUE;
     return enable && IsUserOrNew(GetCurrentRecord());
 }

@@ -8,6 +8,7 @@
 #include "apx/aircraft/acft_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/row_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_record.h"
@@ -34,7 +35,8 @@ CString IndexKeyOf(const CStaticDoc::CTDbfObj* record) {
 }
 
 CString WithWildcards(CString key, int from, int count) {
-    for (int i = from; i < from + count && i < key.GetLength(); ++i) key.SetAt(i, apx::core::kKeyWildcard);
+    for (int i = from; i < from + count && i < key.GetLength(); ++i)
+        key.SetAt(i, apx::core::kKeyWildcard);
     return key;
 }
 
@@ -67,15 +69,17 @@ CString CProfDoc::GetSecondaryKey(const CTDbfObj* record) const {
 CProfDoc* CProfDoc::GetProfDoc(unsigned flags) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CProfDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CProfDoc), apx::app::kListStudy));
+    return dynamic_cast<CProfDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CProfDoc), apx::app::kListStudy));
 }
 
 BOOL CProfDoc::HasKeyMatch(const char* pattern) const {
     std::vector<CDbfObj*> matches;
     m_index.FindMatches(pattern, matches);
     for (const CDbfObj* match : matches) {
-        const bool changing = std::any_of(m_changing.begin(), m_changing.end(),
-                                          [match](const CTDbfObj* r) { return r->GetSource() == match; });
+        const bool changing =
+            std::any_of(m_changing.begin(), m_changing.end(),
+                        [match](const CTDbfObj* r) { return r->GetSource() == match; });
         if (!changing) return TRUE;
     }
     return FALSE;
@@ -84,7 +88,9 @@ BOOL CProfDoc::HasKeyMatch(const char* pattern) const {
 // ---- Lists
 
 int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* pattern) const {
-    if (mode < static_cast<int>(apx::profiles::kFullKeyCombo) || mode > static_cast<int>(IDC_STAGE_COMBO)) return CAPXDoc::GetKeyList(out, mode);
+    if (mode < static_cast<int>(apx::profiles::kFullKeyCombo) ||
+        mode > static_cast<int>(IDC_STAGE_COMBO))
+        return CAPXDoc::GetKeyList(out, mode);
     out.clear();
     std::vector<CDbfObj*> matches;
     if (pattern != nullptr) m_index.FindMatches(pattern, matches);
@@ -112,7 +118,8 @@ int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned contro
         m_index.FindMatches(pattern, matches);
         for (CDbfObj* match : matches) {
             // The family's own row, whose operation texts the combo shows.
-            std::unique_ptr<CTDbfObj> row(const_cast<CProfDoc*>(this)->NewRecord(match->GetFlags(), FALSE));
+            std::unique_ptr<CTDbfObj> row(
+                const_cast<CProfDoc*>(this)->NewRecord(match->GetFlags(), FALSE));
             static_cast<CTProfile*>(row.get())->SplitKey(match->GetKey());
             CString text;
             row->GetComboText(text, apx::profiles::kProfileCombo);
@@ -179,10 +186,12 @@ unsigned CProfDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, B
     return CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
 }
 
-unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                const CTDbfObj* old) {
     if (edited->GetSource() == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
     std::unique_ptr<CTDbfObj> stored(NewRecord(1, FALSE));
-    const_cast<CDbfObj*>(edited->GetSource())->CopyToText(stored.get(), (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    apx::app::StoredToText(*this, edited->GetSource(), stored.get(),
+                           (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     CString before, after;
     stored->GetKey(before);
     edited->GetKey(after);
@@ -195,7 +204,8 @@ unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         UpdateSecondaryKeys(edited, stored.get());
     }
     ChangingScope scope(*this, {stored.get()});
-    return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old != nullptr ? old : stored.get());
+    return CAPXDoc::UpdateRecord(view, edited, notify, senderLast,
+                                 old != nullptr ? old : stored.get());
 }
 
 // The child documents of a change, opened when closed; false when one cannot be opened
@@ -222,7 +232,8 @@ void CProfDoc::CloseOpened(const std::vector<OpenChild>& children) {
 
 unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                         std::vector<CDbfObj*>* removed) {
-    if (!IsAirplaneDoc(sender)) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    if (!IsAirplaneDoc(sender))
+        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     std::vector<OpenChild> dependants;
     if (!OpenChildren(apx::app::kChangeDeleted, dependants)) return IDS_RELATED_CHILD_NOT_OPENED;
     auto* airplane = const_cast<CTDbfObj*>(keyRecord);
@@ -237,12 +248,14 @@ unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyReco
             [&] { return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed); });
     if (id != 0)
         for (std::size_t i = 0; i < dependants.size(); ++i)
-            if (i != failed) dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
+            if (i != failed)
+                dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
     CloseOpened(dependants);
     return id;
 }
 
-unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                                   BOOL notify) {
     if (!IsAirplaneDoc(sender) || newKey == nullptr || oldKey == nullptr)
         return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     std::vector<OpenChild> dependants;
@@ -252,7 +265,9 @@ unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
     unsigned id = 0;
     std::size_t done = 0;
     for (; done < dependants.size(); ++done)
-        if ((id = PassChange(dependants[done].doc, apx::app::kChangeRenamed, now, before, notify)) != 0) break;
+        if ((id = PassChange(dependants[done].doc, apx::app::kChangeRenamed, now, before,
+                             notify)) != 0)
+            break;
     if (id == 0)
         id = WithoutChildCascade(
             [&] { return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify); });
@@ -264,7 +279,8 @@ unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
     return id;
 }
 
-unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                      BOOL notify) {
     const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
     if (told != 0 || !IsAirplaneDoc(sender) || record == nullptr || source == nullptr) return told;
     CString addedId, fromId;
@@ -283,12 +299,14 @@ unsigned CProfDoc::CopyProfilesOf(const CString& from, const CString& to, BOOL n
     return InsertCopiesOf(*this, pattern, moveTo, notify, true);
 }
 
-BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                              const CTDbfObj* second) {
     if (changeType == apx::app::kChangePastedPair) return m_bChildCascade;
     // The military operations keep no profile groups of their own.
     if (m_family == apx::noise::NpdFamily::Military) return TRUE;
     const std::string cls = docClass;
-    const bool operations = cls == kGroupPercentages || cls == kFlightOperations || cls == kAirportOperations;
+    const bool operations =
+        cls == kGroupPercentages || cls == kFlightOperations || cls == kAirportOperations;
     if (!operations) return TRUE;
     const auto* now = dynamic_cast<const CTProfile*>(record);
     if (now == nullptr) return TRUE;
@@ -297,16 +315,20 @@ BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfO
     if (changeType == apx::app::kChangeDeleted) {
         const CString key = IndexKeyOf(now);
         if (cls == kGroupPercentages) return !HasKeyMatch(WithWildcards(key, stageAt, 1));
-        if (cls == kAirportOperations) return !HasKeyMatch(WithWildcards(key, idStart, apx::profiles::kProfileIdWidth));
+        if (cls == kAirportOperations)
+            return !HasKeyMatch(WithWildcards(key, idStart, apx::profiles::kProfileIdWidth));
         return TRUE;
     }
     const auto* before = dynamic_cast<const CTProfile*>(second);
-    if (changeType != apx::app::kChangeRenamed || before == nullptr || before->opCode != now->opCode) return TRUE;
+    if (changeType != apx::app::kChangeRenamed || before == nullptr ||
+        before->opCode != now->opCode)
+        return TRUE;
     const CString old = IndexKeyOf(before);
     if (cls == kGroupPercentages && before->profileId != now->profileId)
         return !HasKeyMatch(WithWildcards(old, idStart, apx::profiles::kProfileIdWidth));
     // The next-to-last character: the identifier's last, not the stage.
-    if (cls == kAirportOperations && before->stage != now->stage) return !HasKeyMatch(WithWildcards(old, stageAt - 1, 1));
+    if (cls == kAirportOperations && before->stage != now->stage)
+        return !HasKeyMatch(WithWildcards(old, stageAt - 1, 1));
     return TRUE;
 }
 

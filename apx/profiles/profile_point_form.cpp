@@ -31,15 +31,20 @@ constexpr int kDistanceLabel = 624, kAltitudeLabel = 618, kSpeedLabel = 619, kTh
 constexpr int kNumberLimit = 3;
 constexpr int kFlapLimit = 6;
 constexpr int kApproach = 0, kDepart = 1, kLevel = 2;
-constexpr int kPointEdits[] = {IDC_POINT_NUMBER, IDC_POINT_DISTANCE, IDC_POINT_ALTITUDE, IDC_POINT_SPEED};
+constexpr int kPointEdits[] = {IDC_POINT_NUMBER, IDC_POINT_DISTANCE, IDC_POINT_ALTITUDE,
+                               IDC_POINT_SPEED};
 
-const apx::core::CodeList& OpModes() { return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds); }
+const apx::core::CodeList& OpModes() {
+    return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds);
+}
 
 CString ThrustShown(const CTProfilePt& point) {
     CString text = point.thrust;
     // Military thrusts of every type are shown in the one military format.
-    const int type = point.Family() == apx::noise::NpdFamily::Military ? -1 : point.GetThrustTypeIndex();
-    if (apx::profiles::NormalizePointThrust(text, type < 0 ? apx::noise::kThrustOther : type) != 0) text = point.thrust;
+    const int type =
+        point.Family() == apx::noise::NpdFamily::Military ? -1 : point.GetThrustTypeIndex();
+    if (apx::profiles::NormalizePointThrust(text, type < 0 ? apx::noise::kThrustOther : type) != 0)
+        text = point.thrust;
     return Trimmed(text);
 }
 
@@ -80,7 +85,8 @@ void CProfilePtForm::FillAirplaneCombo() {
     const apx::profiles::ProfileAirplanes airplanes(Family(), 1);
     for (const CString& id : airplanes.Ids()) {
         const int at = combo.AddString(Trimmed(id));
-        combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(airplanes.NoiseGroupTypes(id, nullptr))));
+        combo.SetItemData(
+            at, static_cast<DWORD_PTR>(static_cast<long>(airplanes.NoiseGroupTypes(id, nullptr))));
     }
     const int at = selected.IsEmpty() ? -1 : combo.FindStringExact(-1, selected);
     combo.SetCurSel(at >= 0 ? at : 0);
@@ -89,9 +95,14 @@ void CProfilePtForm::FillAirplaneCombo() {
 void CProfilePtForm::OnInitialUpdate() {
     FillAirplaneCombo();
     GetDlgItemAs<CEdit>(IDC_POINT_NUMBER).LimitText(kNumberLimit);
-    GetDlgItemAs<CEdit>(IDC_POINT_DISTANCE).LimitText(apx::profiles::PointDistanceFormat().GetWidth());
-    GetDlgItemAs<CEdit>(IDC_POINT_ALTITUDE).LimitText(apx::profiles::PointAltitudeFormat().GetWidth());
-    GetDlgItemAs<CEdit>(IDC_POINT_SPEED).LimitText(apx::profiles::PointSpeedFormat().GetWidth());
+    // In the units shown: a metric speed may take more characters than knots.
+    const bool metric = IsMetricUnits();
+    GetDlgItemAs<CEdit>(IDC_POINT_DISTANCE)
+        .LimitText(apx::profiles::PointDistanceFormat().GetTextWidth(metric));
+    GetDlgItemAs<CEdit>(IDC_POINT_ALTITUDE)
+        .LimitText(apx::profiles::PointAltitudeFormat().GetTextWidth(metric));
+    GetDlgItemAs<CEdit>(IDC_POINT_SPEED)
+        .LimitText(apx::profiles::PointSpeedFormat().GetTextWidth(metric));
     GetDlgItemAs<CEdit>(IDC_POINT_FLAP).LimitText(kFlapLimit);
     SetFieldUnitsLabel(kDistanceLabel, IsMetricUnits(), apx::profiles::PointDistanceFormat());
     SetFieldUnitsLabel(kAltitudeLabel, IsMetricUnits(), apx::profiles::PointAltitudeFormat());
@@ -114,7 +125,9 @@ CString CProfilePtForm::SelectedAirplane() const {
     return apx::aircraft::NormalizedAirplaneId(id);
 }
 
-int CProfilePtForm::GetSelectedThrustType(const char* airplane) const { return OwnerThrustType(airplane); }
+int CProfilePtForm::GetSelectedThrustType(const char* airplane) const {
+    return OwnerThrustType(airplane);
+}
 
 std::unique_ptr<apx::profiles::CTProfileRow> CProfilePtForm::NewKeyRow() const {
     return std::make_unique<CTProfilePt>(apx::core::kRecordUserData, false, Family());
@@ -155,8 +168,10 @@ void CProfilePtForm::FillThrustCombo() {
 void CProfilePtForm::UpdateThrustUnit() {
     const int type = GetSelectedThrustType();
     const apx::noise::NpdFamily family = Family();
-    SetUnitsLabel(kThrustLabel, apx::noise::ThrustTypeList(family), type < 0 ? apx::noise::OtherThrustType(family) : type);
-    const bool percent = family == apx::noise::NpdFamily::Civil && type == apx::noise::kThrustPercent;
+    SetUnitsLabel(kThrustLabel, apx::noise::ThrustTypeList(family),
+                  type < 0 ? apx::noise::OtherThrustType(family) : type);
+    const bool percent =
+        family == apx::noise::NpdFamily::Civil && type == apx::noise::kThrustPercent;
     GetDlgItemAs<CEdit>(IDC_POINT_THRUST).LimitText(percent ? 5 : 9);
 }
 
@@ -172,7 +187,8 @@ void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
     const bool level = modes.GetCurSel() == kLevel;
     GetDlgItem(IDC_POINT_THRUST_LIST)->ShowWindow(level ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_POINT_THRUST)->ShowWindow(level ? SW_HIDE : SW_SHOW);
-    const bool sameMode = point != nullptr && OpModes().IndexOfCode(point->opMode) == modes.GetCurSel();
+    const bool sameMode =
+        point != nullptr && OpModes().IndexOfCode(point->opMode) == modes.GetCurSel();
     SetDlgItemText(IDC_POINT_THRUST, sameMode && !level ? ThrustShown(*point) : CString());
     auto& thrusts = GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST);
     if (level) {
@@ -191,9 +207,14 @@ void CProfilePtForm::GetRecordText(CString& out, const CTDbfObj* record, int con
     const auto* point = dynamic_cast<const CTProfilePt*>(record);
     if (point == nullptr) return;
     switch (controlId) {
-    case IDC_POINT_THRUST_LIST: out = ThrustShown(*point); break;
-    case IDC_POINT_MODE: out = CString(point->opMode, 1); break;
-    default: break;
+        case IDC_POINT_THRUST_LIST:
+            out = ThrustShown(*point);
+            break;
+        case IDC_POINT_MODE:
+            out = CString(point->opMode, 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -271,7 +292,8 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
     auto* point = dynamic_cast<CTProfilePt*>(CProfileRowForm::NewRecordObject());
     if (point == nullptr) return nullptr;
     point->SetProfileKey(profile);
-    point->pointNumber.Format("%d", apx::profiles::NextListedNumber(RecordList(), apx::profiles::PointNumberFormat().GetMax()));
+    point->pointNumber.Format("%d", apx::profiles::NextListedNumber(
+                                        RecordList(), apx::profiles::PointNumberFormat().GetMax()));
     point->distance.Empty();
     point->altitude.Empty();
     point->speed.Empty();
@@ -282,12 +304,14 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
 
 BOOL CProfilePtForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
-    if (id == IDC_ACFT_COMBO || id == IDC_PROFILE_COMBO || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
+    if (id == IDC_ACFT_COMBO || id == IDC_PROFILE_COMBO || id == kRecordList ||
+        dynamic_cast<CStatic*>(child) != nullptr)
         return TRUE;
     if (id == IDC_POINT_FLAP) return FALSE;
     const bool editable = enable && IsUserOrNew(GetCurrentRecord());
     const bool level = GetComboCurSel(this, IDC_POINT_MODE) == kLevel;
-    if (id == IDC_POINT_THRUST_LIST) return editable && level && GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() > 0;
+    if (id == IDC_POINT_THRUST_LIST)
+        return editable && level && GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() > 0;
     if (id == IDC_POINT_THRUST) return editable && !level;
     return editable;
 }
@@ -298,7 +322,8 @@ void CProfilePtForm::OnAircraftChanged() {
     if (!CommitBeforeChoice(IDC_ACFT_COMBO)) return;
     FillProfileCombo();
     FillThrustCombo();
-    if (GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() == 0) GetDlgItemAs<CComboBox>(IDC_POINT_MODE).SetCurSel(kDepart);
+    if (GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() == 0)
+        GetDlgItemAs<CComboBox>(IDC_POINT_MODE).SetCurSel(kDepart);
     UpdateThrustUnit();
     FillList(nullptr);
     ShowRecord(nullptr);
@@ -326,8 +351,10 @@ BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
         RefillProfileCombo();
         return TRUE;
     }
-    const bool airplanes = apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc);
-    if (airplanes || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr || hint->id == IDC_POINT_THRUST_LIST) {
+    const bool airplanes =
+        apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc);
+    if (airplanes || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr ||
+        hint->id == IDC_POINT_THRUST_LIST) {
         if (airplanes) FillAirplaneCombo();
         FillThrustCombo();
         UpdateThrustUnit();

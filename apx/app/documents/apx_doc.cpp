@@ -300,9 +300,9 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
             result = IDS_NOT_ALL_PROCESSED;
             continue;
         }
-        // Stored from the values as given; the record the views hear of shows the study's
-        // units, converted from a copy (a value turned into them and back would keep their
-        // rounding).
+        // Stored from the record in its own units (an included or pasted record in English
+        // units as it is); the views hear of it in the document's units, converted from a copy
+        // (a value turned into them and back would keep their rounding).
         CDbfObj* stored = NewStoredRecord();
         FillStored(stored, record);
         const bool metric = UsesMetricUnits();
@@ -454,7 +454,8 @@ unsigned CAPXDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
         const int n = static_cast<int>(taken.size());
         for (int i = 0; i < n; ++i) {
             std::unique_ptr<CTDbfObj> copy(NewRecord(1, FALSE));
-            taken[static_cast<std::size_t>(i)]->CopyToText(copy.get(), UsesMetricUnits());
+            apx::app::StoredToText(*this, taken[static_cast<std::size_t>(i)], copy.get(),
+                                   UsesMetricUnits());
             ChangeHint hint{ChangeHint::kDeleted, apx::app::BatchOrigin(i, n), copy.get(), nullptr,
                             0};
             SendLookupHints(sender, hint);
@@ -495,7 +496,7 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
     const unsigned unique = CheckKeyUnique(edited);
     MarkEdited(edited, false);
     if (CString(KeyOf(edited)).CompareNoCase(stored->GetKey()) == 0) {
-        FillStored(stored, edited);
+        StoreEdit(stored, edited, old);
     } else {
         if (unique != 0) {
             ShowRecordError(unique, edited, IDS_INPUT_ERROR, 0, 0, 0);
@@ -512,7 +513,7 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
             return id;
         }
         m_index.Remove(stored);
-        FillStored(stored, edited);
+        StoreEdit(stored, edited, old);
         if (m_index.Insert(stored) == nullptr) {
             ShowDocError(IDS_TREE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
             return IDS_TREE_ERROR;
@@ -527,6 +528,29 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
     }
     if (view != nullptr) OnFormRecordStored(edited);
     return 0;
+}
+
+void CAPXDoc::StoreEdit(CDbfObj* stored, const CTDbfObj* edited, const CTDbfObj* shown) {
+    if (!Flagged(edited, apx::core::kRecordMetric) || !Flagged(shown, apx::core::kRecordMetric)) {
+        FillStored(stored, edited);
+        return;
+    }
+    // Field by field in English units: what the user changed converted once from what was
+    // typed, what was left as shown as it is stored.
+    const std::unique_ptr<CDbfObj> typed(NewStoredRecord());
+    const auto inEnglish = [&typed](const CTDbfObj* text, CTDbfObj* out) {
+        typed->SetFromText(text);
+        typed->SetUnits(0);
+        typed->CopyToText(out, false);
+    };
+    const std::unique_ptr<CTDbfObj> merged(NewRecord(1, FALSE));
+    const std::unique_ptr<CTDbfObj> shownHere(NewRecord(1, FALSE));
+    const std::unique_ptr<CTDbfObj> kept(NewRecord(1, FALSE));
+    inEnglish(edited, merged.get());
+    inEnglish(shown, shownHere.get());
+    apx::app::StoredToText(*this, stored, kept.get(), false);
+    merged->KeepUneditedFields(*edited, *shown, *shownHere, *kept);
+    FillStored(stored, merged.get());
 }
 
 unsigned CAPXDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,

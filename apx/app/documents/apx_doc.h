@@ -67,6 +67,9 @@ protected:
     // told.
     virtual void OnFormRecordStored(const CTDbfObj* record) { (void)record; }
     void MarkEdited(CTDbfObj* record, bool rename) const;
+    // Refills `stored` from an edit of `shown` (the record as the user saw it): a field left
+    // as shown keeps its stored value to the last bit, a changed one is converted once.
+    void StoreEdit(CDbfObj* stored, const CTDbfObj* edited, const CTDbfObj* shown);
     // The key pattern matching this table's keys that start with the record's index key.
     CString DependantPattern(const CTDbfObj* keyRecord) const;
     void SendLookupHints(CAPXDoc* sender, ChangeHint& hint);

@@ -756,7 +756,10 @@ void CStaticDoc::FormatFieldError(unsigned textId, CString& out, const CTDbfObj*
     if (field <= 0 || field > m_pTableStream->GetFieldCount()) return;
     const CString name = FieldName(field);
     const bool numeric = textId == IDS_VALUE_ABOVE_MAXIMUM || textId == IDS_VALUE_BELOW_MINIMUM;
-    const CString range = record->GetRangeText(field);
+    // A text that names the value ("The value %s is invalid.") gets it, whatever the range.
+    const bool namesValue = textId == IDS_VALUE_INVALID || textId == IDS_VALUE_INVALID_TYPE ||
+                            textId == IDS_FIRST_APPROACH_POINT || textId == IDS_NEGATIVE_DEPARTURE;
+    const CString range = namesValue ? CString() : record->GetRangeText(field);
     if (!range.IsEmpty()) {
         out = numeric ? " field " + name + "  should be between " + range : " field " + name;
         return;

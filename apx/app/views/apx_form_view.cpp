@@ -8,6 +8,7 @@
 #include "apx/app/dialogs/tools_dlgs.h"
 #include "apx/app/doc_relations.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/stored_text.h"
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
@@ -533,15 +534,23 @@ void CAPXFormView::CopyRecords() {
     if (doc == nullptr || GetSelectedRecords(selected, ID_EDIT_COPY) == 0) return;
     RecordClipboard& clipboard = RecordClipboard::Get();
     clipboard.Clear();
-    // New records are not in the table yet: they are never copied.
-    for (const CTDbfObj* record : selected) {
+    // New records are not in the table yet: they are never copied. The clipboard keeps the
+    // stored values, so that a paste stores them as they are and not their display in
+    // metric units converted back; the text copied is what the form shows.
+    Records shown;
+    for (CTDbfObj* record : selected) {
         if (Flagged(record, kNew)) continue;
         std::unique_ptr<CTDbfObj> clone(NewRecordObject());
         clone->Copy(*record);
+        CString key;
+        record->GetKey(key);
+        if (const apx::core::CDbfObj* stored = doc->FindRecord(key))
+            apx::app::StoredToText(*doc, stored, clone.get(), false);
         clipboard.Add(std::move(clone));
+        shown.push_back(record);
     }
     clipboard.SetClass(clipboard.IsEmpty() ? nullptr : doc->GetRuntimeClass());
-    doc->CopyRecordsToClipboard(this, clipboard.Records(), apx::app::kLayoutFixed, TRUE);
+    doc->CopyRecordsToClipboard(this, shown, apx::app::kLayoutFixed, TRUE);
 }
 
 void CAPXFormView::PasteRecords() {

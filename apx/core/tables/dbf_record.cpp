@@ -13,8 +13,10 @@ namespace {
 
 // "<what happened>", an empty line, "Do you want to try again?".
 bool AskToRetry(unsigned messageId, unsigned captionId) {
-    const std::string text = platform::loadString(messageId) + "\n\n" + platform::loadString(IDS_TRY_AGAIN);
-    return platform::showMessage(text, platform::loadString(captionId), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const std::string text =
+        platform::loadString(messageId) + "\n\n" + platform::loadString(IDS_TRY_AGAIN);
+    return platform::showMessage(text, platform::loadString(captionId),
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 // The messages of one direction of record transfer.
@@ -60,8 +62,10 @@ void CDbfObj::Copy(const CDbfObj& other) {
 }
 
 void CDbfObj::SetUnits(int bMetric) {
-    if (bMetric == 1) m_flags |= kRecordMetric;
-    else if (bMetric == 0) m_flags &= static_cast<std::uint8_t>(~kRecordMetric);
+    if (bMetric == 1)
+        m_flags |= kRecordMetric;
+    else if (bMetric == 0)
+        m_flags &= static_cast<std::uint8_t>(~kRecordMetric);
 }
 
 CTDbfObj* CDbfObj::CopyToText(CTDbfObj* text, bool bMetric) {
@@ -106,6 +110,17 @@ bool CTDbfObj::IsEqual(const CTDbfObj* other) const {
     GetKey(mine);
     other->GetKey(theirs);
     return mine.CompareNoCase(theirs) == 0;
+}
+
+void CTDbfObj::KeepUneditedFields(const CTDbfObj&, const CTDbfObj&, const CTDbfObj&,
+                                  const CTDbfObj&) {}
+
+void KeepUneditedText(CString& here, const CString& edited, const CString& shown,
+                      const CString& shownHere, const CString& kept) {
+    CString typed = edited, before = shown;
+    TrimBlanks(typed);
+    TrimBlanks(before);
+    if (typed == before && here == shownHere) here = kept;
 }
 
 void CTDbfObj::GetKey(CString& out) const { out = m_key; }

@@ -85,6 +85,14 @@ public:
     virtual void Write(DbfStream* stream);
     // Write and the record write, asking whether to retry a failed one.
     virtual bool WriteChecked(DbfStream* stream);
+    // This record is an edit converted to its own units; `edited` is that edit and `shown`
+    // the record it was made from, both in the units shown, `shownHere` is `shown` converted
+    // as the edit was, and `kept` the stored record in this record's units. A field the edit
+    // left as shown, and whose meaning no other edit changed (it converts alike), takes
+    // `kept`'s text again: the text shown is rounded, and converting it back would change a
+    // value the user never touched. By default every field stays converted.
+    virtual void KeepUneditedFields(const CTDbfObj& edited, const CTDbfObj& shown,
+                                    const CTDbfObj& shownHere, const CTDbfObj& kept);
     virtual void GetComboText(CString& out, unsigned controlId) const;
     virtual void SetKeyFromComboText(const CString& text, unsigned controlId);
     virtual CString GetRangeText(int field) const;
@@ -100,5 +108,10 @@ protected:
     std::uint8_t m_flags = 0;
     const CDbfObj* m_source = nullptr;  // the typed record last copied from; not owned
 };
+
+// One field of KeepUneditedFields: `here` (the edit's text converted) becomes `kept` when
+// the edit's text is the one shown, blanks aside, and `here` is what `shown` converts to.
+void KeepUneditedText(CString& here, const CString& edited, const CString& shown,
+                      const CString& shownHere, const CString& kept);
 
 }  // namespace apx::core

@@ -372,6 +372,18 @@ public:
         }
         return true;
     }
+    // Every text field but the key; codes never convert.
+    void KeepUneditedFields(const CTDbfObj& edited, const CTDbfObj& shown,
+                            const CTDbfObj& shownHere, const CTDbfObj& kept) override {
+        Base::KeepUneditedFields(edited, shown, shownHere, kept);
+        const auto same = [](const CTDbfObj& other) -> Derived& {
+            return const_cast<Derived&>(static_cast<const Derived&>(other));
+        };
+        for (const Spec& f : GetFields())
+            if (f.kind != FieldKind::Key && f.kind != FieldKind::Code)
+                KeepUneditedText(f.text(Self()), f.text(same(edited)), f.text(same(shown)),
+                                 f.text(same(shownHere)), f.text(same(kept)));
+    }
     void GetIndexKey(CString& out) const override {
         out = IndexKeyPart(this->m_key, KeySpec().width);
     }

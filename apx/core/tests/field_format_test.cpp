@@ -1,5 +1,4 @@
 #include "apx/core/values/field_format.h"
-#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 
 namespace apx::core {
 namespace {
@@ -25,7 +25,7 @@ TEST(RealFieldFormatTest, ParseChecksAndNormalisesTheText) {
         {&LatitudeFormat, "90.0", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         {&LatitudeFormat, "89.9999994", false, 0, " 89.999999"},
         {&RealFormat42, "-35", true, IDS_VALUE_BELOW_MINIMUM, nullptr},  // -31 F
-        {&RealFormat42, "-34", true, 0, "-34.0"},                 // -29.2 F
+        {&RealFormat42, "-34", true, 0, "-34.0"},                        // -29.2 F
         {&RealFormat42, "121", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         {&wide, "100.04", false, 0, " 100.0"},
         {&wide, "100.06", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
@@ -56,6 +56,14 @@ TEST(RealFieldFormatTest, ParseChecksAndNormalisesTheText) {
         {&RealFormat43, "26.996", false, 0, " 27.00"},  // within half a unit of 27.00
         {&RealFormat43, "26.99", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {&RealFormat43, "26.9", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
+        // A width is that of the text in the units it is shown in: -9.9 kt is -18.3 km/h,
+        // 600 kt 1111.2 km/h, one character more than the field holds in knots.
+        {&RealFormat44, "-18.3", true, 0, "-18.3"},
+        {&RealFormat44, "-15.0", true, 0, "-15.0"},
+        {&RealFormat44, "-18.30", true, IDS_VALUE_TOO_LONG, nullptr},
+        {&RealFormat44, "-10.0", false, IDS_VALUE_TOO_LONG, nullptr},
+        {&RealFormat18, "1111.2", true, 0, "1111.2"},
+        {&RealFormat18, "1111.2", false, IDS_VALUE_TOO_LONG, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -159,7 +167,7 @@ TEST(IntFieldFormatTest, ValidateChecksTrimsAndRightJustifies) {
         {&IntFormat9, "-1", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {&IntFormat8, "-500", false, 0, "-500"},
         {&IntFormat8, "-501", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
-        {&IntFormat4, "152", true, 0, "152"},                // 498.7 ft
+        {&IntFormat4, "152", true, 0, "152"},                          // 498.7 ft
         {&IntFormat4, "153", true, IDS_VALUE_ABOVE_MAXIMUM, nullptr},  // 502 ft
         {&IntFormat4, "501", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
     };

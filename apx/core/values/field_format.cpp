@@ -85,7 +85,7 @@ int IntFieldFormat::Validate(CString& text, bool bMetric) const {
     const CString copy = Trimmed(text);
     if (copy.IsEmpty()) return IDS_VALUE_REQUIRED;
     if (copy.Find(' ') >= 0) return IDS_VALUE_BAD_FORMAT;
-    if (copy.GetLength() > GetWidth()) return IDS_VALUE_TOO_LONG;
+    if (copy.GetLength() > GetTextWidth(bMetric)) return IDS_VALUE_TOO_LONG;
     // A lone sign is no number, though the original check let it through as 0.
     if (!IsIntegerText(copy.str())) return IDS_VALUE_BAD_FORMAT;
 
@@ -95,16 +95,25 @@ int IntFieldFormat::Validate(CString& text, bool bMetric) const {
     if (value > m_max) return IDS_VALUE_ABOVE_MAXIMUM;
 
     CString justified = copy;
-    PadLeft(justified, static_cast<std::uint8_t>(std::min<int>(text.GetLength(), GetWidth())),
-            ' ');
+    PadLeft(justified, static_cast<std::uint8_t>(std::min<int>(text.GetLength(), GetWidth())), ' ');
     text = justified;
     return 0;
 }
 
+int IntFieldFormat::GetTextWidth(bool bMetric) const {
+    if (!bMetric || GetUnit(false) == GetUnit(true)) return GetWidth();
+    CString low, high;
+    Format(low, ConvertUnitsRounded(m_min, GetUnit(false), GetUnit(true)), true);
+    Format(high, ConvertUnitsRounded(m_max, GetUnit(false), GetUnit(true)), true);
+    return std::max({static_cast<int>(GetWidth()), low.GetLength(), high.GetLength()});
+}
+
 int RealFieldFormat::Format(CString& out, double x, bool bMetric) const {
     const double t = bMetric ? ConvertValue(x, true, false) : x;
-    if (IsBelowMin(t)) x = ConvertValue(m_min, false, bMetric);
-    else if (IsAboveMax(t)) x = ConvertValue(m_max, false, bMetric);
+    if (IsBelowMin(t))
+        x = ConvertValue(m_min, false, bMetric);
+    else if (IsAboveMax(t))
+        x = ConvertValue(m_max, false, bMetric);
     x = RoundToDecimals(x, m_decimals);
     out = FormatFixed(x, m_decimals, GetWidth());
     return out.GetLength();
@@ -113,7 +122,7 @@ int RealFieldFormat::Format(CString& out, double x, bool bMetric) const {
 int RealFieldFormat::CheckText(const CString& text, bool bMetric, double* value) const {
     const CString copy = Trimmed(text);
     if (copy.IsEmpty()) return IDS_VALUE_REQUIRED;
-    if (copy.GetLength() > GetWidth()) return IDS_VALUE_TOO_LONG;
+    if (copy.GetLength() > GetTextWidth(bMetric)) return IDS_VALUE_TOO_LONG;
     if (!ParseDecimal(copy.str(), value)) return IDS_VALUE_BAD_FORMAT;
     const double t = ConvertValue(*value, bMetric, false);
     if (IsBelowMin(t)) return IDS_VALUE_BELOW_MINIMUM;
@@ -126,6 +135,14 @@ int RealFieldFormat::Parse(CString& text, bool bMetric) const {
     const int result = CheckText(text, bMetric, &value);
     if (result == 0) Format(text, value, bMetric);
     return result;
+}
+
+int RealFieldFormat::GetTextWidth(bool bMetric) const {
+    if (!bMetric || GetUnit(false) == GetUnit(true)) return GetWidth();
+    CString low, high;
+    Format(low, ConvertValue(m_min, false, true), true);
+    Format(high, ConvertValue(m_max, false, true), true);
+    return std::max({static_cast<int>(GetWidth()), low.GetLength(), high.GetLength()});
 }
 
 bool RealFieldFormat::CheckRange(double* value, bool bMetric, bool bClamp) const {
@@ -158,7 +175,9 @@ int RealTextFormat::Parse(CString& text, bool bMetric) const {
 CString RangeText(const IntFieldFormat& format, bool bMetric) {
     auto bound = [&](long value) {
         CString out;
-        format.Format(out, static_cast<long>(format.ConvertValue(value, false, bMetric) + (value < 0 ? -0.5 : 0.5)),
+        format.Format(out,
+                      static_cast<long>(format.ConvertValue(value, false, bMetric) +
+                                        (value < 0 ? -0.5 : 0.5)),
                       bMetric);
         return out;
     };

@@ -64,6 +64,9 @@ public:
     // Trims and checks the text; a valid text is right-justified in its former length, but
     // no wider than the field.
     int Validate(CString& text, bool bMetric) const;
+    // The widest text of a value in those units: the field's width, or the width its
+    // bounds take in metric units where that is more.
+    int GetTextWidth(bool bMetric) const;
 
 private:
     std::int32_t m_min;
@@ -101,6 +104,9 @@ public:
     virtual int Format(CString& out, double x, bool bMetric) const;
     // Checks the typed text; a valid one is rewritten by Format. 0 or a message id.
     virtual int Parse(CString& text, bool bMetric) const;
+    // The widest text of a value in those units: the field's width, or the width its
+    // bounds take in metric units where that is more (-9.9 kt is "-18.3" km/h).
+    int GetTextWidth(bool bMetric) const;
     // English units. Within half a unit of the last decimal outside the range is accepted.
     virtual bool IsAboveMax(double x) const { return x - m_max > m_halfUnit; }
     virtual bool IsBelowMin(double x) const { return m_min - x > m_halfUnit; }

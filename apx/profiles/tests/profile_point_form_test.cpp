@@ -70,7 +70,8 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
 
     // Point 1 of an approach must lie before the threshold.
     AddPoint(form, "0", "1000", "90", "35");
-    EXPECT_NE(LastMessage().find("The first APP or TGO step must use negative distance."),
+    EXPECT_NE(LastMessage().find("The value 0.0  of field DISTANCE is invalid.\n"
+                                 "The first APP or TGO step must use negative distance."),
               std::string::npos)
         << Messages();
     fwtest::Type(form, 524, "-30000");
@@ -112,7 +113,8 @@ TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly)
 
     // A DEP point behind the brake release is refused; the next number follows the highest.
     AddPoint(form, "-0.1", "0", "10", "85");
-    EXPECT_NE(LastMessage().find("DEP, CIR and OVF steps cannot use negative distance."),
+    EXPECT_NE(LastMessage().find("The value -0.1  of field DISTANCE is invalid.\n"
+                                 "DEP, CIR and OVF steps cannot use negative distance."),
               std::string::npos)
         << Messages();
     CString number;

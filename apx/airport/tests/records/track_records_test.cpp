@@ -25,8 +25,8 @@ using apx::core::testing::TableSpec;
 const char kWild = apx::core::kKeyWildcard;
 
 // A track row as read from a file: runway, operation, id, sub-track, percent, type, delta.
-CTTrack Track(const char* runway, char op, const char* id, char sub = '0', const char* percent = "100.00",
-              char type = 'V', const char* delta = "0.0") {
+CTTrack Track(const char* runway, char op, const char* id, char sub = '0',
+              const char* percent = "100.00", char type = 'V', const char* delta = "0.0") {
     return Made<CTTrack>(kUser, [&](CTTrack& track) {
         track.runway = runway;
         track.operation = op;
@@ -38,8 +38,8 @@ CTTrack Track(const char* runway, char op, const char* id, char sub = '0', const
     });
 }
 
-CTTrackSeg Segment(const char* number, char type, const char* first, const char* second, const char* runway = "27L",
-                   char op = 'A') {
+CTTrackSeg Segment(const char* number, char type, const char* first, const char* second,
+                   const char* runway = "27L", char op = 'A') {
     CTTrackSeg seg(kUser, false);
     seg.runway = runway;
     seg.operation = op;
@@ -87,25 +87,35 @@ TEST(TrackRecord, ChecksNameTheFirstBadField) {
     using Case = CheckCase<CTTrack>;
     Case cases[] = {
         {"a departure", Track("27L", 'D', "STRAIGHT"), true, 0, 0},
-        {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
+        {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'),
+         true, IDS_VALUE_INVALID, 2},
         {"an overflight on it", Track(ovf, 'V', "OVERFLY", '0', "100.00", 'P'), true, 0, 0},
         {"a circuit", Track("27L", 'F', "CIRCUIT"), true, IDS_VALUE_INVALID, 2},
-        {"a circuit on the pseudo-runway", Track(ovf, 'F', "CIRCUIT", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
-        {"a departure on the pseudo-runway", Track(ovf, 'D', "STRAIGHT", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
+        {"a circuit on the pseudo-runway", Track(ovf, 'F', "CIRCUIT", '0', "100.00", 'P'), true,
+         IDS_VALUE_INVALID, 2},
+        {"a departure on the pseudo-runway", Track(ovf, 'D', "STRAIGHT", '0', "100.00", 'P'), true,
+         IDS_VALUE_INVALID, 2},
         {"no operation letter", Track("27L", 'R', "STRAIGHT"), true, IDS_VALUE_INVALID_TYPE, 2},
         {"helicopter taxi", Track("H1", 'X', "TAXI"), true, 0, 0},
-        {"sub-track A from a file", Track("27L", 'A', "STRAIGHT", 'A'), true, IDS_VALUE_INVALID_TYPE, 4},
+        {"sub-track A from a file", Track("27L", 'A', "STRAIGHT", 'A'), true,
+         IDS_VALUE_INVALID_TYPE, 4},
         {"sub-track A from a form", Track("27L", 'A', "STRAIGHT", 'A'), false, 0, 0},
         {"a vectors overflight", Track(ovf, 'V', "OVERFLY"), true, IDS_VALUE_INVALID, 6},
-        {"no track type", Track("27L", 'A', "STRAIGHT", '0', "100.00", 'Q'), true, IDS_VALUE_INVALID_TYPE, 6},
+        {"no track type", Track("27L", 'A', "STRAIGHT", '0', "100.00", 'Q'), true,
+         IDS_VALUE_INVALID_TYPE, 6},
         {"the placeholder id", Track("27L", 'A', "XXXXXXXX"), true, IDS_VALUE_INVALID, 3},
-        {"the placeholder id in lower case", Track("27L", 'A', "xxxxxxxx"), true, IDS_VALUE_INVALID, 3},
+        {"the placeholder id in lower case", Track("27L", 'A', "xxxxxxxx"), true, IDS_VALUE_INVALID,
+         3},
         {"a long id from a form", Track("27L", 'A', "STRAIGHT1"), false, IDS_LENGTH_INCORRECT, 3},
-        {"percent 0.05", Track("27L", 'A', "STRAIGHT", '0', "0.05"), true, IDS_VALUE_BELOW_MINIMUM, 5},
-        {"percent 100.01", Track("27L", 'A', "STRAIGHT", '0', "100.01"), true, IDS_VALUE_ABOVE_MAXIMUM, 5},
+        {"percent 0.05", Track("27L", 'A', "STRAIGHT", '0', "0.05"), true, IDS_VALUE_BELOW_MINIMUM,
+         5},
+        {"percent 100.01", Track("27L", 'A', "STRAIGHT", '0', "100.01"), true,
+         IDS_VALUE_ABOVE_MAXIMUM, 5},
         {"no percent", Track("27L", 'A', "STRAIGHT", '0', ""), true, IDS_VALUE_REQUIRED, 5},
-        {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true, IDS_VALUE_BELOW_MINIMUM, 7},
-        {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false, IDS_VALUE_INVALID, 2},
+        {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true,
+         IDS_VALUE_BELOW_MINIMUM, 7},
+        {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false,
+         IDS_VALUE_INVALID, 2},
     };
     ExpectChecks(cases);
     CTTrack whole = Track("27L", 'A', "STRAIGHT", '0', "100");
@@ -119,22 +129,26 @@ TEST(TrackRecord, SegmentChecksNameTheFirstBadField) {
         {"a straight leg", Segment("1", 'S', "2.0", "0.0"), true, 0, 0},
         {"segment 0", Segment("0", 'S', "2.0", "0.0"), true, IDS_VALUE_BELOW_MINIMUM, 5},
         {"segment 1000", Segment("1000", 'S', "2.0", "0.0"), true, IDS_VALUE_TOO_LONG, 5},
-        {"a two-character number from a form", [] {
+        {"a two-character number from a form",
+         [] {
              CTTrackSeg s = Segment("1", 'S', "2.0", "0.0");
              s.SetNumber("12");
              return s;
-         }(), false, IDS_LENGTH_INCORRECT, 5},
+         }(),
+         false, IDS_LENGTH_INCORRECT, 5},
         {"a turn of 360.0", Segment("2", 'L', "360.0", "1.5"), true, 0, 0},
         {"a turn of 360.1", Segment("2", 'L', "360.1", "1.5"), true, IDS_VALUE_ABOVE_MAXIMUM, 7},
         {"a radius of 0.0", Segment("2", 'R', "90.0", "0.0"), true, 0, 0},
         {"trailing zeros past the width", Segment("3", 'S', "12.34500000", "0.0"), true, 0, 0},
         {"no segment type", Segment("3", 'Q', "1.0", "0.0"), true, IDS_VALUE_INVALID_TYPE, 6},
         {"a circuit", Segment("1", 'S', "1.0", "0.0", "27L", 'F'), true, IDS_VALUE_INVALID, 2},
-        {"sub-track A", [] {
+        {"sub-track A",
+         [] {
              CTTrackSeg s = Segment("1", 'S', "1.0", "0.0");
              s.subTrack = 'A';
              return s;
-         }(), true, IDS_VALUE_INVALID_TYPE, 4},
+         }(),
+         true, IDS_VALUE_INVALID_TYPE, 4},
     };
     ExpectChecks(cases);
     CTTrackSeg trimmed = Segment("3", 'S', "12.34500000", "0.0");
@@ -185,19 +199,60 @@ TEST(TrackRecord, ValuesWithUnitsConvertToMetres) {
     EXPECT_STREQ(metricText.param2, "  2.7780");
 }
 
+// A metric edit stored in nautical miles: a parameter left as shown keeps what is stored
+// only while it means what it meant. A straight leg of 15 nmi, shown as 27.78 km, made a
+// left turn with that text left as it was: the text is now the turn's angle.
+TEST(TrackRecord, AnEditKeepsAParameterLeftAsShownOnlyWhileItsMeaningStays) {
+    const CTTrackSeg stored = Segment("1", 'S', "15.0000", "0.0000");
+    const auto trimmed = [](CString text) {
+        text.TrimLeft(' ');
+        text.TrimRight(' ');
+        return text.str();
+    };
+    const auto inFeet = [](const CTTrackSeg& metric) {
+        CTrackSeg typed(kUser);
+        typed.SetFromText(&metric);
+        typed.SetUnits(0);
+        CTTrackSeg english(kUser, false);
+        typed.CopyToText(&english, false);
+        return english;
+    };
+    CTrackSeg typed(kUser);
+    typed.SetFromText(&stored);
+    CTTrackSeg shown(kUser, false);
+    typed.CopyToText(&shown, true);
+    ASSERT_EQ(trimmed(shown.param1), "27.7800");
+    const CTTrackSeg shownHere = inFeet(shown);
+
+    for (const char type : {'S', 'L'}) {
+        CTTrackSeg edited = shown;
+        edited.segType = type;
+        CTTrackSeg here = inFeet(edited);
+        here.KeepUneditedFields(edited, shown, shownHere, stored);
+        EXPECT_EQ(trimmed(here.param1), type == 'S' ? "15.0000" : "27.8") << type;
+        EXPECT_EQ(trimmed(here.param2), "0.0000") << type;
+    }
+}
+
 TableSpec SegmentLayout(int width7, int decimals7, int width8, int decimals8) {
     TableSpec spec;
-    spec.fields = {{"RWY", 'C', 8},  {"OP", 'C', 1},   {"TRACK", 'C', 8},
-                   {"SUB", 'C', 1},  {"SEG", 'N', 3},  {"TYPE", 'C', 1},
-                   {"PARAM1", 'N', width7, decimals7}, {"PARAM2", 'N', width8, decimals8}};
+    spec.fields = {{"RWY", 'C', 8},
+                   {"OP", 'C', 1},
+                   {"TRACK", 'C', 8},
+                   {"SUB", 'C', 1},
+                   {"SEG", 'N', 3},
+                   {"TYPE", 'C', 1},
+                   {"PARAM1", 'N', width7, decimals7},
+                   {"PARAM2", 'N', width8, decimals8}};
     return spec;
 }
 
 TEST(TrackRecord, RowsAreReadAndWrittenByField) {
     TableSpec spec;
-    spec.fields = {{"RWY", 'C', 8},        {"OP", 'C', 1},   {"TRACK", 'C', 8}, {"SUB", 'C', 1},
+    spec.fields = {{"RWY", 'C', 8},        {"OP", 'C', 1},   {"TRACK", 'C', 8},   {"SUB", 'C', 1},
                    {"PERCENT", 'N', 6, 2}, {"TYPE", 'C', 1}, {"DELTA", 'N', 6, 1}};
-    spec.records = {std::string(" ") + "27L     " + "A" + "straight" + "1" + " 60.00" + "V" + " 200.0"};
+    spec.records = {std::string(" ") + "27L     " + "A" + "straight" + "1" + " 60.00" + "V" +
+                    " 200.0"};
     TableFile tracks("airport_records", "track.dbf", spec);
     CTTrack track(kUser, false);
     ASSERT_TRUE(track.Read(&tracks.stream, -1));
