@@ -612,6 +612,37 @@ TEST_F(ServerRun, AServerThatGivesBackEveryCellIsDroppedAndTheRunEndsOnTheOther)
               given + 2);
 }
 
+// A server that holds the case's one cell past the hold limit (two minutes here) and then
+// finishes it first, while the server the cell went to again still computes it: the case is
+// merged once that server has answered too, so that its parts, written after the first
+// result, are merged and removed rather than left in the case folder after the run.
+TEST_F(ServerRun, PartsOfACellComputedAgainComeBeforeTheMergeAndAreRemoved) {
+    SetStandardGrid(50, 50);  // with the study's points, one cell
+    apx::run::DistributedRun::SetPassInterval(100);
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", 2);
+    // Each server computes its cell for 3 s after it says it runs. The clock goes on ten
+    // seconds each tenth of a second while the first server holds the cell: about 1.2 s in,
+    // the cell goes to the second, which ends about 1.2 s after the first.
+    StartServers("longrun", "longrun", "--compute 3000");
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const RunJobCell& cell = app.MainFrame()->RunState().cells[0];
+        if (cell.server == 0 && CellInHand(cell)) g_now += 10;
+    });
+    clock.start(100);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    clock.stop();
+    const auto logs = ServerLogs();
+    const char* job = "study\\SCEN1\\CASE1\\flight.pth___000001_000000";
+    EXPECT_EQ(Count(logs[0], job), 1);
+    EXPECT_EQ(Count(logs[1], job), 1) << "the cell went out again";
+    // Both servers have ended: whatever they wrote is in the folder.
+    for (const std::string& name : apx::run::testing::FileNames(CaseFolder()))
+        EXPECT_EQ(name.find(".dbf0"), std::string::npos) << name;
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u);
+    EXPECT_FALSE(RunDate().empty());
+}
+
 // Alone, such a server is sent kMaxReturnedCells jobs, then the run ends as one without servers.
 TEST_F(ServerRun, AServerAloneThatGivesBackEveryCellEndsTheRun) {
     StartServers(std::vector<std::string>{"idle"});

@@ -137,11 +137,12 @@ TEST_F(DistributedCells, PointsOfACellAndItsJobText) {
 
 // ---- The dispatcher's choice
 
-RunJobCell Cell(int number, int state, int server = -1) {
+RunJobCell Cell(int number, int state, int server = -1, int lateServer = -1) {
     RunJobCell cell;
     cell.number = number;
     cell.state = state;
     cell.server = server;
+    cell.lateServer = lateServer;
     return cell;
 }
 
@@ -173,6 +174,14 @@ TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServerNotTheOneThat
          1,
          false},
         {"a done cell frees its server", {Cell(0, 3, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 0, false},
+        // Server 0, dropped for holding cell 0 too long, finished it first; server 1, which
+        // it went to again, still computes it.
+        {"a server computing a done cell again is busy",
+         {Cell(0, 3, 0, 1), Cell(1, 0)},
+         {FALSE, TRUE},
+         -1,
+         -1,
+         false},
         {"a failed server is passed over", {Cell(0, 0), Cell(1, 0)}, {FALSE, TRUE}, 0, 1, false},
         {"every server busy",
          {Cell(0, 2, 0), Cell(1, 2, 1), Cell(2, 0)},
