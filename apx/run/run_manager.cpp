@@ -319,6 +319,9 @@ void RunManager::DoRunStart() {
     m_keepFailedResults = false;
     m_stopReason.clear();
     m_flightRan.assign(state->selectedScenarios.size(), false);
+    m_checkedFolders.clear();
+    m_caseReceivers.reset();
+    m_studyFolder = OpenStudyFolder(cases::StudyFolder());
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
             m_stopReason = "a folder of scenario \"" + Trimmed(id) + "\" is a link";
@@ -427,6 +430,8 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
             ok = false;
             break;
         }
+        // What the noise computation reads of the scenario is read through the folder checked.
+        m_checkedFolders[Trimmed(id)] = folders.scenario;
     }
     if (shown) wait.DestroyWindow();
     return ok;
@@ -727,6 +732,12 @@ int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::stri
     return 1;
 }
 
+platform::FolderHandle RunManager::CheckedScenarioFolder(const CString& scenario) const {
+    const auto checked = m_checkedFolders.find(Trimmed(scenario));
+    if (checked != m_checkedFolders.end()) return checked->second;
+    return OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario));
+}
+
 int RunManager::CasePartCount(int position) const {
     const MainFrameRunState& state = *TheRunState();
     if (!state.multithreaded) return 1;
@@ -875,12 +886,10 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.population = state->kindCells[3];
         naming.location = state->kindCells[4];
     }
-    // A server's parts are held against the receivers of the cells it was sent.
+    // A server's parts are held against the receivers of the cells it was sent, as they were
+    // counted: what the tables hold now changes nothing of what is merged.
     CaseReceivers receivers =
-        state->standalone
-            ? CaseReceivers()
-            : ReadCaseReceivers(*record, cases::StudyFolder() / Trimmed(scenario) / "grid.dbf",
-                                cases::StudyFolder());
+        !state->standalone && m_caseReceivers ? *m_caseReceivers : CaseReceivers();
     if (!state->standalone) {
         naming.receivers = &receivers;
         naming.cellServers = CellServerNames();
