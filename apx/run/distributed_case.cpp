@@ -276,11 +276,11 @@ void RunManager::KeepDetailedRowNames(const std::string& flightPath) {
     KeepDetailedRows(perReceiver, std::move(names));
 }
 
-int RunManager::RunDistributedCase(int position, const CString& caseId) {
+int RunManager::RunDistributedCase(int position, const CString& caseId,
+                                   const std::string& flightPath) {
     MainFrameRunState& state = *TheRunState();
     CMainFrame* frame = Frame();
-    std::string flightPath;
-    if (frame == nullptr || GetCaseFlightPath(position, caseId, flightPath) == 0) return 0;
+    if (frame == nullptr) return 0;
     const int cells = CountDistributedCells(flightPath);
     if (cells < 0) return 0;
     if (cells > kMaxCells) {
@@ -309,6 +309,11 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
     state.dispatch = TRUE;
     if (peer->StartDistributedRun() == 0) {
         frame->EndDistributedJob();
+        platform::showMessage(
+            "No run server is connected to compute Case '" + Trimmed(caseId) + "' of Scenario '" +
+                Trimmed(state.selectedScenarios[static_cast<size_t>(position)]) +
+                "'.\nPlease connect a run server, or run the scenario standalone.",
+            "ERROR", MB_ICONEXCLAMATION);
         return 0;
     }
     QTimer minute;

@@ -738,6 +738,17 @@ platform::FolderHandle RunManager::CheckedScenarioFolder(const CString& scenario
     return OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario));
 }
 
+int RunManager::CaseFolderRefused(int position, const CString& caseId) const {
+    const CString& scenario = TheRunState()->selectedScenarios[static_cast<size_t>(position)];
+    // A folder swapped for a link is named as such; anything else names the case.
+    if (FoldersAreTheStudys(scenario, {caseId.str()}))
+        platform::showMessage("The folder of Case '" + Trimmed(caseId) + "' of Scenario '" +
+                                  Trimmed(scenario) +
+                                  "' is not a folder of the study: nothing of it is computed.",
+                              "ERROR", MB_ICONEXCLAMATION);
+    return 0;
+}
+
 int RunManager::CasePartCount(int position) const {
     const MainFrameRunState& state = *TheRunState();
     if (!state.multithreaded) return 1;
@@ -772,8 +783,8 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (pos < 0) return 1;
     SaveOpenStudy();
     std::string flightPath;
-    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
-    if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId);
+    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return CaseFolderRefused(pos, caseId);
+    if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId, flightPath);
     const int parts = CasePartCount(pos);
     state.runningParts = parts;
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
@@ -870,8 +881,14 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
     const MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
-    if (state == nullptr || record == nullptr || !FoldersAreTheStudys(scenario, {caseId.str()}))
+    if (state == nullptr || !FoldersAreTheStudys(scenario, {caseId.str()})) return 0;
+    if (record == nullptr) {
+        platform::showMessage("Scenario '" + Trimmed(scenario) +
+                                  "' is no longer in the study: the results of its Case '" +
+                                  Trimmed(caseId) + "' are not merged.",
+                              "ERROR", MB_ICONEXCLAMATION);
         return 0;
+    }
     const ResultKinds kinds = KindsOf(*record);
     PartNaming naming;
     naming.local = state->standalone;

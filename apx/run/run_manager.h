@@ -276,7 +276,10 @@ private:
     // and the servers told to fetch them; false when they could not be shared.
     bool PrepareServerInputs(::CScenarioDoc& scenarios, const CString& id);
     // One case on the run servers: 1 computed and merged, 0 failed or aborted.
-    int RunDistributedCase(int position, const CString& caseId);
+    int RunDistributedCase(int position, const CString& caseId, const std::string& flightPath);
+    // The case's folder cannot be reached: the folder swapped for a link, or the scenario
+    // named, in a message; 0.
+    int CaseFolderRefused(int position, const CString& caseId) const;
     // The parts of a case computed here, waited for: true when every one succeeded.
     bool ComputeCaseParts(const std::string& flightPath, int parts,
                           std::vector<std::string>& offsets);

@@ -699,6 +699,19 @@ TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
     EXPECT_TRUE(RunDate().empty());
 }
 
+// A distributed case that finds no run server connected fails, saying so.
+TEST_F(ServerRun, ACaseWithoutAServerConnectedFailsNamingTheCase) {
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "NumberOfServers", 0);
+    app.MainFrame()->ConnectRunServers();
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "No run server is connected to compute Case 'CASE1' of Scenario 'SCEN1'.\nPlease "
+              "connect a run server, or run the scenario standalone.");
+    EXPECT_TRUE(RunDate().empty());
+}
+
 // The receivers of a folder's result tables (their names after `prefix`), sorted: "STD1|I|J"
 // of each standard row, "pop P" and "loc P" of each point; none of a table that is not there.
 std::vector<std::string> ResultReceivers(const fs::path& folder, const std::string& prefix = {}) {
