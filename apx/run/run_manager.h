@@ -186,9 +186,8 @@ public:
     // The case's flight-path file in the scenario at position: 1, or 0 without a scenario.
     int GetCaseFlightPath(int position, const CString& caseId, std::string& out) const;
     // The scenario's folder as the run opened and checked it around its flight paths (opened
-    // now, without following a link, outside a run), and the study's.
+    // now, without following a link, outside a run).
     platform::FolderHandle CheckedScenarioFolder(const CString& scenario) const;
-    const platform::FolderHandle& StudyFolderOfRun() const { return m_studyFolder; }
     // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
     // reported failure.
     int MergePartResults(const CString& scenario, const CString& caseId) override;
