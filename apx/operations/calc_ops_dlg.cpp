@@ -1,5 +1,7 @@
 #include "apx/operations/calc_ops_dlg.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -59,9 +61,20 @@ fs::path StudyFile(const CString& folder, const char* name) {
     return apx::cases::StudyFolder() / Trimmed(folder).str() / name;
 }
 
-// A run-up table the case may lack counts no rows.
-int RunupCount(const apx::platform::FolderHandle& caseFolder, const char* table) {
-    return std::max(0, apx::operations::CountTableRecords(caseFolder, table));
+// The rows of a run-up table of the case, none when the case lacks it; -1 after a message
+// naming the table and why when it is there but cannot be read (a link in its place, say).
+int RunupCount(const apx::platform::FolderHandle& caseFolder, const char* table,
+               const CString& caseId) {
+    struct stat st {};
+    if (!caseFolder.Stat(caseFolder.FindName(table).value_or(table), st)) return 0;
+    std::string why;
+    const int rows = apx::operations::CountTableRecords(caseFolder, table, &why);
+    if (rows < 0 && !why.empty())
+        AfxMessageBox(
+            ("The run-ups of case \"" + Trimmed(caseId).str() + "\" cannot be read: " + why)
+                .c_str(),
+            MB_ICONEXCLAMATION);
+    return rows;
 }
 
 // The cases' own folders in the study, opened once: their tables are read through them.
@@ -253,7 +266,11 @@ BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& /*scenario*/,
             return FALSE;
         }
         if (!bCheckOnly || records > 0) continue;
-        if (RunupCount(folder, kCivilRunups) + RunupCount(folder, kMilitaryRunups) > 0) continue;
+        const int civil = RunupCount(folder, kCivilRunups, c.c_str());
+        const int military = civil < 0 ? -1 : RunupCount(folder, kMilitaryRunups, c.c_str());
+        // A run-up table that cannot be read has been named: no operations are made up.
+        if (civil < 0 || military < 0) return FALSE;
+        if (civil + military > 0) continue;
         const std::string text = "There are no operations defined for case \"" +
                                  Trimmed(c.c_str()).str() +
                                  "\".  Each case must have operations defined.";

@@ -28,13 +28,6 @@ std::string FixedText(double value, int width, int decimals) {
     return n > 0 && n <= width ? std::string(buffer) : std::string();
 }
 
-// The table `name` of the folder (found in any letter case), read through the folder.
-bool OpenInFolder(DbfFile& table, const platform::FolderHandle& folder, const std::string& name) {
-    const std::string found = folder.FindName(name).value_or(name);
-    platform::InputStatus status{};
-    return table.OpenCopy(folder.OpenFile(found, status), folder.PathOf(found).string());
-}
-
 }  // namespace
 
 std::string CalcOpsSum::SumKey(const CalcOpTexts& texts) {
@@ -53,7 +46,7 @@ void CalcOpsSum::Add(const CalcOpTexts& texts, double day, double evening, doubl
 
 int CalcOpsSum::AddTable(const platform::FolderHandle& folder, const std::string& name) {
     DbfFile table;
-    if (!OpenInFolder(table, folder, name)) return -1;
+    if (!table.OpenIn(folder, name)) return -1;
     int records = 0;
     for (; table.ReadNextLive(); ++records) {
         CalcOpTexts texts;
@@ -120,9 +113,13 @@ std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ,
     return {};
 }
 
-int CountTableRecords(const platform::FolderHandle& folder, const std::string& name) {
+int CountTableRecords(const platform::FolderHandle& folder, const std::string& name,
+                      std::string* why) {
     DbfFile table;
-    if (!OpenInFolder(table, folder, name)) return -1;
+    if (!table.OpenIn(folder, name)) {
+        if (why != nullptr) *why = table.RefusalText();
+        return -1;
+    }
     int records = 0;
     while (table.ReadNextLive()) ++records;
     return records;

@@ -42,8 +42,10 @@ private:
     std::map<std::string, CalcOpsSumEntry> m_entries;
 };
 
-// The records not marked deleted of the table `name` of an open folder, read through it;
-// -1 when it cannot be opened.
-int CountTableRecords(const platform::FolderHandle& folder, const std::string& name);
+// The records not marked deleted of the table `name` of an open folder, read through it (a
+// link in its place is refused); -1 when it cannot be opened, `why` then saying why
+// (DbfFile::RefusalText).
+int CountTableRecords(const platform::FolderHandle& folder, const std::string& name,
+                      std::string* why = nullptr);
 
 }  // namespace apx::operations

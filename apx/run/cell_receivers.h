@@ -3,13 +3,15 @@
 // server's part table held against its cell's: a part is merged only when its rows are
 // those of its cell's receivers and no other.
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace apx::core {
 class DbfFile;
+}
+namespace apx::platform {
+class FolderHandle;
 }
 namespace apx::cases {
 struct CScenario;
@@ -43,13 +45,18 @@ struct CaseReceivers {
     std::string repeatedMetric;
     // What its detailed rows may name, from its flight-path file; not known: not held to it.
     std::optional<DetailedRowNames> detailedNames;
+    // The distances along I and J (nmi) of the grid table's contour grid, when it has one.
+    std::optional<std::array<double, 2>> contourSize;
 };
 
-// The receivers of the kinds the scenario computes, from its grid table and the study's
-// point tables.
-CaseReceivers ReadCaseReceivers(const cases::CScenario& scenario,
-                                const std::filesystem::path& gridTable,
-                                const std::filesystem::path& studyFolder);
+// The receivers of the kinds the scenario computes, from the grid table of its folder and the
+// study's point tables, each read through the open folder given: a link in a table's place is
+// refused, and a table the folder lacks holds no receivers. False when a table cannot be read,
+// `why` then saying so as a sentence naming it (empty when the table's own message said it).
+bool ReadCaseReceivers(const cases::CScenario& scenario,
+                       const platform::FolderHandle& scenarioFolder,
+                       const platform::FolderHandle& studyFolder, CaseReceivers& out,
+                       std::string& why);
 
 long long PointCount(const std::vector<ReceiverGrid>& grids);
 

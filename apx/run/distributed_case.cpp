@@ -11,11 +11,12 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/core/tables/dbf_file.h"
 #include "apx/run/cell_receivers.h"
 #include "apx/run/distributed_run.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
-#include "engines/common/dbf_table.h"
 #include "engines/common/exit_codes.h"
 #include "engines/common/flight_pth_reader.h"
 #include "platform/base/message_sink.h"
@@ -39,12 +40,16 @@ enum GridField {
     kGridCountJ = 9
 };
 
-double Number(const engines::DbfTable& t, int field) {
-    return std::atof(t.get_text(field).c_str());
+std::string Text(const core::DbfFile& t, int field) {
+    CString text;
+    t.GetField(field, text);
+    return Trimmed(text);
 }
 
-std::string GridKind(const engines::DbfTable& t) {
-    const std::string code = Trimmed(t.get_text(kGridType).c_str());
+double Number(const core::DbfFile& t, int field) { return std::atof(Text(t, field).c_str()); }
+
+std::string GridKind(const core::DbfFile& t) {
+    const std::string code = Text(t, kGridType);
     const int index = cases::IndexOfCode(core::CodeListId::GridKinds, code.empty() ? ' ' : code[0]);
     return cases::List(core::CodeListId::GridKinds).GetTextAt(index).str();
 }
@@ -63,16 +68,20 @@ long long ContourPoints(const cases::CScenario& s, double w, double h) {
            (static_cast<long long>(kFeetPerNauticalMile * h / spacing) + 1);
 }
 
-// The ids of the table's points in table order.
-std::vector<std::string> PointIds(const fs::path& table) {
-    std::vector<std::string> ids;
-    engines::DbfTable t;
-    if (!t.open(engines::DbfTable::kRead, table.string())) return ids;
-    while (t.next_record()) ids.push_back(Trimmed(t.get_text(1).c_str()));
-    return ids;
+// The ids of the points of the folder's table `name` in table order, read through the folder:
+// false when the table is there but cannot be read, `why` then saying so.
+bool PointIds(const platform::FolderHandle& folder, const std::string& name,
+              std::vector<std::string>& ids, std::string& why) {
+    core::DbfFile t;
+    if (!t.OpenIn(folder, name)) {
+        why = t.RefusalText();
+        return why.empty() && !t.IsDamaged();
+    }
+    while (t.ReadNext()) ids.push_back(Text(t, 1));
+    return true;
 }
 
-long long Count(const engines::DbfTable& t, int field) {
+long long Count(const core::DbfFile& t, int field) {
     return std::max(0LL, static_cast<long long>(Number(t, field)));
 }
 
@@ -142,49 +151,49 @@ CString SharePath(const std::string& flightPath) {
 
 }  // namespace
 
-CaseReceivers ReadCaseReceivers(const cases::CScenario& s, const fs::path& gridTable,
-                                const fs::path& studyFolder) {
-    CaseReceivers receivers;
-    engines::DbfTable grids;
-    if (grids.open(engines::DbfTable::kRead, gridTable.string())) {
-        while (grids.next_record()) {
-            const ReceiverGrid grid{Trimmed(grids.get_text(kGridId).c_str()),
-                                    Count(grids, kGridCountI), Count(grids, kGridCountJ)};
+bool ReadCaseReceivers(const cases::CScenario& s, const platform::FolderHandle& scenarioFolder,
+                       const platform::FolderHandle& studyFolder, CaseReceivers& receivers,
+                       std::string& why) {
+    receivers = CaseReceivers();
+    core::DbfFile grids;
+    if (grids.OpenIn(scenarioFolder, "grid.dbf")) {
+        while (grids.ReadNext()) {
+            const ReceiverGrid grid{Text(grids, kGridId), Count(grids, kGridCountI),
+                                    Count(grids, kGridCountJ)};
             const std::string kind = GridKind(grids);
             if (kind == "Standard" && s.gridSwitches[kDoStandard] != 0)
                 receivers.standard.push_back(grid);
             if (kind == "Detailed" && s.gridSwitches[kDoDetailed] != 0)
                 receivers.detailed.push_back(grid);
+            if (kind != "Standard" && kind != "Detailed" && grid.id == "CONTOUR")
+                receivers.contourSize = {Number(grids, kGridDistI), Number(grids, kGridDistJ)};
         }
+    } else if (why = grids.RefusalText(); !why.empty() || grids.IsDamaged()) {
+        return false;
     }
-    if (s.gridSwitches[kDoPopulation] != 0)
-        receivers.population = PointIds(studyFolder / "pop_pts.dbf");
-    if (s.gridSwitches[kDoLocation] != 0)
-        receivers.location = PointIds(studyFolder / "loc_pts.dbf");
+    const std::pair<int, const char*> points[] = {{kDoPopulation, "pop_pts.dbf"},
+                                                  {kDoLocation, "loc_pts.dbf"}};
+    for (const auto& [on, table] : points)
+        if (s.gridSwitches[static_cast<size_t>(on)] != 0 &&
+            !PointIds(studyFolder, table,
+                      on == kDoPopulation ? receivers.population : receivers.location, why))
+            return false;
     const std::string metric = Trimmed(s.metric);
     for (int m = 0; m < cases::kSystemMetricCount; ++m)
         if (s.GetMetricFlag(m) != 0 &&
             Trimmed(cases::List(core::CodeListId::StandardMetrics).GetTextAt(m)) == metric)
             receivers.repeatedMetric = metric;
-    return receivers;
+    return true;
 }
 
-CellCounts CountCells(const cases::CScenario& s, const fs::path& gridTable,
-                      const fs::path& studyFolder) {
+CellCounts CountCells(const cases::CScenario& s, const CaseReceivers& receivers) {
     CellCounts cells;
-    engines::DbfTable grids;
-    if (!grids.open(engines::DbfTable::kRead, gridTable.string())) return cells;
-    while (grids.next_record()) {
-        const std::string kind = GridKind(grids);
-        if (kind != "Standard" && kind != "Detailed" && s.contour != 0 &&
-            Trimmed(grids.get_text(kGridId).c_str()) == "CONTOUR") {
-            cells.contourPoints =
-                ContourPoints(s, Number(grids, kGridDistI), Number(grids, kGridDistJ));
-            cells.contour = CellsFor(cells.contourPoints);
-        }
+    if (s.contour != 0 && receivers.contourSize) {
+        cells.contourPoints =
+            ContourPoints(s, (*receivers.contourSize)[0], (*receivers.contourSize)[1]);
+        cells.contour = CellsFor(cells.contourPoints);
     }
     // The cells the servers are sent are those of the receivers they are held to.
-    const CaseReceivers receivers = ReadCaseReceivers(s, gridTable, studyFolder);
     if (s.gridSwitches[kDoStandard] != 0) cells.standard = CellsFor(PointCount(receivers.standard));
     if (s.gridSwitches[kDoDetailed] != 0) cells.detailed = CellsFor(PointCount(receivers.detailed));
     if (s.gridSwitches[kDoPopulation] != 0)
@@ -201,14 +210,27 @@ int RunManager::CountDistributedCells(const std::string& flightPath) {
     const CString scenario = caseFolder.parent_path().filename().string().c_str();
     const cases::CScenario* record =
         doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
+    m_caseReceivers.reset();
     if (state == nullptr || record == nullptr) return 0;
-    const CellCounts cells =
-        CountCells(*record, caseFolder.parent_path() / "grid.dbf", cases::StudyFolder());
+    const platform::FolderHandle study =
+        m_studyFolder.IsOpen() ? m_studyFolder : OpenStudyFolder(cases::StudyFolder());
+    CaseReceivers receivers;
+    std::string why;
+    if (!ReadCaseReceivers(*record, CheckedScenarioFolder(scenario), study, receivers, why)) {
+        if (!why.empty())
+            platform::showMessage("Case '" + caseFolder.filename().string() + "' of Scenario '" +
+                                      Trimmed(scenario) + "' is not computed: " + why,
+                                  "ERROR", MB_ICONEXCLAMATION);
+        return -1;
+    }
+    const CellCounts cells = CountCells(*record, receivers);
     const int kinds[5] = {cells.contour, cells.standard, cells.detailed, cells.population,
                           cells.location};
     for (int k = 0; k < 5; ++k) state->kindCells[k] = kinds[k];
     state->contourPoints = cells.contourPoints;
     state->cellCount = cells.Total();
+    // The case's parts are held to these receivers, whatever the tables hold later.
+    m_caseReceivers = std::move(receivers);
     return state->cellCount;
 }
 
@@ -254,12 +276,13 @@ void RunManager::KeepDetailedRowNames(const std::string& flightPath) {
     KeepDetailedRows(perReceiver, std::move(names));
 }
 
-int RunManager::RunDistributedCase(int position, const CString& caseId) {
+int RunManager::RunDistributedCase(int position, const CString& caseId,
+                                   const std::string& flightPath) {
     MainFrameRunState& state = *TheRunState();
     CMainFrame* frame = Frame();
-    std::string flightPath;
-    if (frame == nullptr || GetCaseFlightPath(position, caseId, flightPath) == 0) return 0;
+    if (frame == nullptr) return 0;
     const int cells = CountDistributedCells(flightPath);
+    if (cells < 0) return 0;
     if (cells > kMaxCells) {
         platform::showMessage("Case \"" + Trimmed(caseId) + "\" has " + std::to_string(cells) +
                                   " cells of receivers; run servers take at most " +
@@ -286,6 +309,11 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
     state.dispatch = TRUE;
     if (peer->StartDistributedRun() == 0) {
         frame->EndDistributedJob();
+        platform::showMessage(
+            "No run server is connected to compute Case '" + Trimmed(caseId) + "' of Scenario '" +
+                Trimmed(state.selectedScenarios[static_cast<size_t>(position)]) +
+                "'.\nPlease connect a run server, or run the scenario standalone.",
+            "ERROR", MB_ICONEXCLAMATION);
         return 0;
     }
     QTimer minute;

@@ -47,11 +47,10 @@ DispatchChoice ChooseDispatch(const RunJobSnapshot& snapshot) {
         choice.noServers = true;
         return choice;
     }
-    // A server with a cell in hand is busy until it answers for it.
+    // A server with a cell in hand, or computing one late, is busy until it answers for it.
     for (const RunJobCell& cell : snapshot.cells)
-        if ((cell.state == kCellDispatched || cell.state == kCellRunning) && cell.server >= 0 &&
-            cell.server < servers)
-            free[static_cast<size_t>(cell.server)] = FALSE;
+        for (int s = 0; s < servers; ++s)
+            if (CellBusies(cell, s)) free[static_cast<size_t>(s)] = FALSE;
     const auto cell = std::find_if(snapshot.cells.begin(), snapshot.cells.end(),
                                    [](const RunJobCell& c) { return c.state == kCellWaiting; });
     if (cell == snapshot.cells.end()) return choice;

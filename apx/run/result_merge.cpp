@@ -243,9 +243,10 @@ public:
     bool Fail(const char* what, const std::string& path, const std::string& table = {}) const {
         return Report(std::string(what) + " '" + path + "'", table);
     }
-    bool NotRegular(const std::string& path) const {
+    bool NotRegular(const std::string& path, const std::string& table = {}) const {
         return Report(
-            "'" + path + "' " + platform::inputStatusText(platform::InputStatus::NotRegular), {});
+            "'" + path + "' " + platform::inputStatusText(platform::InputStatus::NotRegular),
+            table);
     }
     // A part that cannot be merged: `why` says what its table does.
     bool WrongPart(int k, const std::string& why) const {
@@ -343,16 +344,24 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates,
     });
 }
 
+// The study's point table `pointTable` is read through the study's folder: a link in its
+// place is refused.
 bool MergePoints(const ResultKind& kind, const std::string& templates,
-                 const std::string& pointTable) {
+                 const platform::FolderHandle& study, const std::string& pointTable) {
     if (!kind.HasParts()) return true;
     if (!kind.PlaceFirstPart()) return false;
     std::map<std::string, double> values;
     auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.Number(2, 'D')); };
     if (!kind.ReadPart(0, take) || !kind.ReadLaterParts(take)) return false;
     core::DbfFile points;
-    if (!points.Open(core::DbfFile::kRead, pointTable.c_str()))
-        return kind.Fail("Unable to open", pointTable, fs::path(pointTable).filename().string());
+    platform::InputStatus status{};
+    if (!points.OpenIn(study, pointTable, &status)) {
+        if (points.IsDamaged()) return false;
+        const std::string path = study.PathOf(pointTable).string();
+        return status == platform::InputStatus::NotRegular
+                   ? kind.NotRegular(path, pointTable)
+                   : kind.Fail("Unable to open", path, pointTable);
+    }
     return kind.Create(templates, [&](core::DbfFile& out) {
         while (points.ReadNext()) {
             CString id;
@@ -567,7 +576,6 @@ bool StillTheFolderWritten(const platform::FolderHandle& folder, const std::stri
 int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
                      const std::string& studyFolder, const std::string& templates,
                      const ResultKinds& kinds, const PartNaming& naming) {
-    const std::string study = studyFolder.back() == '/' ? studyFolder : studyFolder + "/";
     const std::string from = templates.back() == '/' ? templates : templates + "/";
     // Every file of the case is reached through its folder opened here, never by its path.
     const platform::FolderHandle folder = OpenStudyFolder(caseFolder);
@@ -622,9 +630,11 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
     if (!naming.local && naming.receivers != nullptr && !CheckCellParts(parts, naming)) return 0;
     std::set<std::string> names;
     if (parts.detailed && !MergeDetailed(*parts.detailed, from, names)) return 0;
-    if (parts.location && !MergePoints(*parts.location, from, study + Table(IDS_LOC_PTS_DBF)))
+    // The study's point tables are read through its folder, never through a link.
+    const platform::FolderHandle study = OpenStudyFolder(studyFolder);
+    if (parts.location && !MergePoints(*parts.location, from, study, Table(IDS_LOC_PTS_DBF)))
         return 0;
-    if (parts.population && !MergePoints(*parts.population, from, study + Table(IDS_POP_PTS_DBF)))
+    if (parts.population && !MergePoints(*parts.population, from, study, Table(IDS_POP_PTS_DBF)))
         return 0;
     if (parts.standard && !MergeStandard(*parts.standard, from, names)) return 0;
     // The tables were written where the folder is now, or the case has no results.

@@ -44,7 +44,8 @@ platform::FolderHandle OpenStudyFolder(const std::filesystem::path& folder);
 bool StillTheFolderWritten(const platform::FolderHandle& folder, const std::string& what);
 
 // Merges the case folder's part tables into its result tables; 1, or 0 after a reported
-// failure. `studyFolder` holds the study's point tables, `templates` the empty tables.
+// failure. `studyFolder` holds the study's point tables, read through the folder (a link in a
+// table's place is refused); `templates` holds the empty tables.
 // The case folder is opened once and every part is read, every table written and every
 // part removed by its name there; parts are read only when they are regular files (never
 // through a link), and the case's tables are replaced whole, a link in their place replaced

@@ -321,6 +321,9 @@ void RunManager::DoRunStart() {
     m_keepFailedResults = false;
     m_stopReason.clear();
     m_flightRan.assign(state->selectedScenarios.size(), false);
+    m_checkedFolders.clear();
+    m_caseReceivers.reset();
+    m_studyFolder = OpenStudyFolder(cases::StudyFolder());
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
             m_stopReason = "a folder of scenario \"" + Trimmed(id) + "\" is a link";
@@ -434,6 +437,8 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
             ok = false;
             break;
         }
+        // What the noise computation reads of the scenario is read through the folder checked.
+        m_checkedFolders[Trimmed(id)] = folders.scenario;
     }
     if (shown) wait.DestroyWindow();
     return ok;
@@ -734,6 +739,23 @@ int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::stri
     return 1;
 }
 
+platform::FolderHandle RunManager::CheckedScenarioFolder(const CString& scenario) const {
+    const auto checked = m_checkedFolders.find(Trimmed(scenario));
+    if (checked != m_checkedFolders.end()) return checked->second;
+    return OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario));
+}
+
+int RunManager::CaseFolderRefused(int position, const CString& caseId) const {
+    const CString& scenario = TheRunState()->selectedScenarios[static_cast<size_t>(position)];
+    // A folder swapped for a link is named as such; anything else names the case.
+    if (FoldersAreTheStudys(scenario, {caseId.str()}))
+        platform::showMessage("The folder of Case '" + Trimmed(caseId) + "' of Scenario '" +
+                                  Trimmed(scenario) +
+                                  "' is not a folder of the study: nothing of it is computed.",
+                              "ERROR", MB_ICONEXCLAMATION);
+    return 0;
+}
+
 int RunManager::CasePartCount(int position) const {
     const MainFrameRunState& state = *TheRunState();
     if (!state.multithreaded) return 1;
@@ -768,8 +790,8 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (pos < 0) return 1;
     SaveOpenStudy();
     std::string flightPath;
-    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
-    if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId);
+    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return CaseFolderRefused(pos, caseId);
+    if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId, flightPath);
     const int parts = CasePartCount(pos);
     state.runningParts = parts;
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
@@ -866,8 +888,14 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
     const MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
-    if (state == nullptr || record == nullptr || !FoldersAreTheStudys(scenario, {caseId.str()}))
+    if (state == nullptr || !FoldersAreTheStudys(scenario, {caseId.str()})) return 0;
+    if (record == nullptr) {
+        platform::showMessage("Scenario '" + Trimmed(scenario) +
+                                  "' is no longer in the study: the results of its Case '" +
+                                  Trimmed(caseId) + "' are not merged.",
+                              "ERROR", MB_ICONEXCLAMATION);
         return 0;
+    }
     const ResultKinds kinds = KindsOf(*record);
     PartNaming naming;
     naming.local = state->standalone;
@@ -882,12 +910,10 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.population = state->kindCells[3];
         naming.location = state->kindCells[4];
     }
-    // A server's parts are held against the receivers of the cells it was sent.
+    // A server's parts are held against the receivers of the cells it was sent, as they were
+    // counted: what the tables hold now changes nothing of what is merged.
     CaseReceivers receivers =
-        state->standalone
-            ? CaseReceivers()
-            : ReadCaseReceivers(*record, cases::StudyFolder() / Trimmed(scenario) / "grid.dbf",
-                                cases::StudyFolder());
+        !state->standalone && m_caseReceivers ? *m_caseReceivers : CaseReceivers();
     if (!state->standalone) {
         naming.receivers = &receivers;
         naming.cellServers = CellServerNames();

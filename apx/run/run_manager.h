@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,7 +171,9 @@ public:
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
     // The cells of the case whose flight-path file is given; the counts of each kind go to
-    // the run state (distributed_case.cpp).
+    // the run state (distributed_case.cpp). The receivers are read through the folders the
+    // run checked and kept for the merge of the case's parts; -1 after a message naming the
+    // case, the table and why when a table cannot be read (a link in its place, say).
     int CountDistributedCells(const std::string& flightPath);
     // Shares the folders of the scenario's terrain, boundary and ambient files that the flags
     // ask for and lists their files for the servers in allTerrainFiles.txt; FALSE after a
@@ -182,6 +185,9 @@ public:
     static void SendToEveryServer(const CString& text);
     // The case's flight-path file in the scenario at position: 1, or 0 without a scenario.
     int GetCaseFlightPath(int position, const CString& caseId, std::string& out) const;
+    // The scenario's folder as the run opened and checked it around its flight paths (opened
+    // now, without following a link, outside a run).
+    platform::FolderHandle CheckedScenarioFolder(const CString& scenario) const;
     // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
     // reported failure.
     int MergePartResults(const CString& scenario, const CString& caseId) override;
@@ -269,7 +275,10 @@ private:
     // and the servers told to fetch them; false when they could not be shared.
     bool PrepareServerInputs(::CScenarioDoc& scenarios, const CString& id);
     // One case on the run servers: 1 computed and merged, 0 failed or aborted.
-    int RunDistributedCase(int position, const CString& caseId);
+    int RunDistributedCase(int position, const CString& caseId, const std::string& flightPath);
+    // The case's folder cannot be reached: the folder swapped for a link, or the scenario
+    // named, in a message; 0.
+    int CaseFolderRefused(int position, const CString& caseId) const;
     // The parts of a case computed here, waited for: true when every one succeeded.
     bool ComputeCaseParts(const std::string& flightPath, int parts,
                           std::vector<std::string>& offsets);
@@ -306,6 +315,11 @@ private:
     std::optional<engines::PthGrid> m_fixedGrid;
     long long m_detailedRowsPerReceiver = -1;
     std::optional<DetailedRowNames> m_detailedNames;
+    // The receivers of the distributed case in hand, as its cells were counted from them.
+    std::optional<CaseReceivers> m_caseReceivers;
+    // The folders the run checked: each scenario's by its trimmed identifier, and the study's.
+    std::map<std::string, platform::FolderHandle> m_checkedFolders;
+    platform::FolderHandle m_studyFolder;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
     // The system tables this run restored from the archive, which flight reads in place of
@@ -319,11 +333,10 @@ private:
 // The trimmed identifier.
 std::string Trimmed(const CString& id);
 
-// The cells of each kind of receiver of a scenario from its grid table and the study's point
-// tables.
+// The cells of each kind of receiver of a scenario, from the receivers of its grid table and
+// the study's point tables.
 struct CellCounts;
-CellCounts CountCells(const cases::CScenario& scenario, const std::filesystem::path& gridTable,
-                      const std::filesystem::path& studyFolder);
+CellCounts CountCells(const cases::CScenario& scenario, const CaseReceivers& receivers);
 
 // Shares a folder for the run servers under its folder name and lets its owner write to it;
 // FALSE after a message.

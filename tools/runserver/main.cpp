@@ -49,7 +49,10 @@
 //              cutgrid (the last cell's part of the fixed grid cut to half as soon as the
 //              client opens it), lowermetric, othermetric and otheraircraft (each detailed
 //              row written a second time with its metric in lower case, with the metric
-//              CNEL, or under the aircraft ZZZ999).
+//              CNEL, or under the aircraft ZZZ999), linkinputs (as the first job comes, the
+//              scenario's grid.dbf and the study's pop_pts.dbf and loc_pts.dbf made links to
+//              the tables of those names in the folder --plant, which the parts are then made
+//              from).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
@@ -769,6 +772,15 @@ std::string Reply(int cell, int state) {
            std::string(1, '\0');
 }
 
+// The scenario's grid table and the study's point tables made links to those of --plant.
+void LinkInputs(const Job& job) {
+    const fs::path scenarioFolder = job.caseFolder.parent_path();
+    const fs::path plant(g_options.plant);
+    Plant(scenarioFolder / "grid.dbf", (plant / "grid.dbf").string());
+    for (const char* table : {"pop_pts.dbf", "loc_pts.dbf"})
+        Plant(scenarioFolder.parent_path() / table, (plant / table).string());
+}
+
 void Serve(Connection& connection, const std::set<std::string>& modes) {
     int jobs = 0;
     std::vector<std::thread> watchers;
@@ -815,6 +827,7 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
                             std::to_string(connection.Repeat(Reply(job.cell, 2), g_options.flood)) +
                             " bytes");
         if (modes.count("hang") != 0) continue;
+        if (modes.count("linkinputs") != 0 && jobs == 1) LinkInputs(job);
         const bool written =
             (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job, modes, watchers);
         connection.Send(Reply(job.cell, written ? 3 : 9));

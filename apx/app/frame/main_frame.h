@@ -170,6 +170,8 @@ private:
     // The server gave back a cell it was sent; after kMaxReturnedCells it is used no more.
     void CellReturned(int server);
     void CatchUpWithReplies();
+    // Asks for CatchUpWithReplies once the messages queued now are handled.
+    void CatchUpLater();
     RunJobCell* FindCell(int number);
     ServerEntry* Server(int index);
     void ServerClosed(int server);

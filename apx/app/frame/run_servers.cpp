@@ -395,6 +395,17 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
     // result wins.
     const bool firstDone = cell != nullptr && cell->formerServer == server &&
                            cell->state != kCellDone && reply.state == kCellDone;
+    // The server the cell went to again answers for it after the former's result came first:
+    // the job waits no longer for it.
+    if (cell != nullptr && cell->lateServer == server && !firstDone) {
+        if (reply.state == kCellDone || reply.state == kCellWaiting || CellFailed(reply.state)) {
+            cell->lateServer = -1;
+            if (ServerEntry* late = Server(server); late != nullptr && CellFailed(reply.state))
+                late->available = FALSE;
+            CatchUpLater();
+        }
+        return;
+    }
     // A server that was dropped has no other say in the job: its cell went to another.
     if (entry != nullptr && !entry->available && !firstDone) {
         AppendServerLine(
@@ -419,6 +430,11 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
         return;
     }
     const int before = cell->state;
+    // The server it went to again still computes it: what it writes is merged with the job.
+    if (firstDone && cell->server != server && CellInHand(*cell)) {
+        cell->lateServer = cell->server;
+        cell->lateSince = cell->startTime;
+    }
     cell->server = server;
     cell->state = reply.state;
     cell->text = reply.word.c_str();
@@ -433,6 +449,10 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
                (before == kCellDispatched || before == kCellRunning)) {
         CellReturned(server);
     }
+    CatchUpLater();
+}
+
+void CMainFrame::CatchUpLater() {
     // What every reply leads to is done once for the replies that came together.
     if (m_servers.repliesPending) return;
     m_servers.repliesPending = true;
@@ -463,9 +483,11 @@ void CMainFrame::CatchUpWithReplies() {
         peer.RefreshServerList();
     }
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    // A job is merged once every cell is done and no server computes one of them any more.
     bool allDone = inUse > 0;
     for (int i = 0; i < inUse && allDone; ++i)
-        allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone;
+        allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone &&
+                  m_run.cells[static_cast<size_t>(i)].lateServer < 0;
     if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
     m_run.dispatch = TRUE;
     if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
@@ -482,12 +504,18 @@ void CMainFrame::ServerClosed(int server) {
     entry->available = FALSE;
     // What the server had in hand goes to another one.
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    bool lateEnded = false;
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
         if (cell.server == server && (cell.state == kCellDispatched || cell.state == kCellRunning))
             cell.state = kCellWaiting;
+        if (cell.lateServer == server) {
+            cell.lateServer = -1;
+            lateEnded = true;
+        }
     }
     if (m_servers.distributingRunManager == nullptr || m_servers.jobComplete) return;
+    if (lateEnded) CatchUpLater();
     m_run.dispatch = TRUE;
     m_servers.peer->StartDistributedRun();
 }
@@ -500,6 +528,17 @@ void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds,
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
+        // A server computing a cell late is waited for no longer than it may hold a cell.
+        if (cell.lateServer >= 0 && now - cell.lateSince >= holdSeconds) {
+            if (ServerEntry* entry = Server(cell.lateServer)) entry->available = FALSE;
+            AppendToRemoteLog("Run server " + std::to_string(cell.lateServer) +
+                              " has computed cell " + std::to_string(cell.number) + " for " +
+                              std::to_string(now - cell.lateSince) +
+                              " s, longer than a server may hold a cell: it is waited for no "
+                              "longer");
+            cell.lateServer = -1;
+            CatchUpLater();
+        }
         if (!CellInHand(cell)) continue;
         const std::int64_t held = now - cell.startTime;
         const std::int64_t quiet = now - std::max(cell.startTime, cell.lastHeard);
@@ -579,9 +618,7 @@ void CMainFrame::SendJob(const ServerJob& job) {
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         const RunJobCell& other = m_run.cells[static_cast<size_t>(i)];
-        if (other.server == job.server &&
-            (other.state == kCellDispatched || other.state == kCellRunning))
-            return;
+        if (CellBusies(other, job.server)) return;
     }
     SendToServer(job.text, job.server);
     // A job is logged as it is sent, within its server's share of the log.

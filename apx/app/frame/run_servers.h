@@ -70,6 +70,12 @@ struct RunJobCell {
     // The server that held it too long before it went out again: its result still counts
     // when it comes first.
     int formerServer = -1;
+    // The server it went out to again, still computing it when the former server's result
+    // came first, and when that server was sent it: the job is not merged until that server
+    // has answered for it too (or was dropped), so that none of its parts comes into the case
+    // folder after the merge. -1 when none.
+    int lateServer = -1;
+    std::int64_t lateSince = 0;
 };
 inline constexpr int kCellWaiting = 0;
 inline constexpr int kCellDispatched = 1;
@@ -79,6 +85,10 @@ inline bool CellFailed(int state) { return state > kCellDone || state < 0; }
 // The server a cell was sent to holds it until it answers for it as done, failed or given back.
 inline bool CellInHand(const RunJobCell& cell) {
     return cell.state == kCellDispatched || cell.state == kCellRunning;
+}
+// Whether `server` is still computing the cell: it holds it, or computes it late.
+inline bool CellBusies(const RunJobCell& cell, int server) {
+    return (cell.server == server && CellInHand(cell)) || cell.lateServer == server;
 }
 
 // One text a server sent (its zero byte taken off) and the server whose connection carried it.

@@ -104,6 +104,25 @@ bool DbfFile::StartIn(const platform::FolderHandle& folder, const std::string& n
     return StartWriting(std::make_unique<SafeFileWriter>(folder, target));
 }
 
+bool DbfFile::OpenIn(const platform::FolderHandle& folder, const std::string& name,
+                     platform::InputStatus* status) {
+    const std::string found = folder.FindName(name).value_or(name);
+    platform::InputStatus opened{};
+    std::FILE* file = folder.OpenFile(found, opened);
+    const bool ok = OpenCopy(file, folder.PathOf(found).string());
+    m_openStatus = opened;
+    if (status != nullptr) *status = opened;
+    return ok;
+}
+
+std::string DbfFile::RefusalText() const {
+    if (m_openStatus == platform::InputStatus::Missing || m_damaged) return {};
+    if (m_openStatus != platform::InputStatus::Opened)
+        return "'" + m_name + "' " + platform::inputStatusText(m_openStatus) + ".";
+    return m_emptyFile ? EmptyTableText(m_name) + "."
+                       : "'" + m_name + "' cannot be read as a table.";
+}
+
 bool DbfFile::OpenCopy(std::FILE* file, const std::string& name) {
     Close();
     m_damaged = m_notRegular = m_emptyFile = false;

@@ -56,6 +56,14 @@ public:
     // through its folder), from its start; the table owns the file from then on. `name` names the
     // table in messages.
     bool OpenCopy(std::FILE* file, const std::string& name);
+    // Reads the table `name` of an open folder (found in any letter case) through the folder: a
+    // link in its place is refused. `status` says how the file opened (Opened when it is a file
+    // that is no table it can read).
+    bool OpenIn(const platform::FolderHandle& folder, const std::string& name,
+                platform::InputStatus* status = nullptr);
+    // Why the last OpenIn refused the table, as a sentence naming it ("'…/grid.dbf' is not a
+    // regular file."); empty when the table is missing or its own message said why (damaged).
+    std::string RefusalText() const;
     // The last Open refused the table as damaged (its message shown).
     bool IsDamaged() const { return m_damaged; }
     // Later Opens read only a regular file that the path itself names: a link, a pipe or a
@@ -156,6 +164,8 @@ private:
     bool m_refuseLinks = false;
     bool m_notRegular = false;
     bool m_emptyFile = false;
+    // How the file of the last OpenIn opened.
+    platform::InputStatus m_openStatus = platform::InputStatus::Opened;
     std::int32_t m_current = 0;
     DbfHeader m_header;
 };

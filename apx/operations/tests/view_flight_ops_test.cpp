@@ -380,6 +380,46 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
 }
 
+// A case without flight operations whose run-up table, civil or military, is a link to a table
+// of run-ups outside the study, or a folder: the check fails naming the table and why, never as
+// a case without operations, and the sums stay as they were.
+TEST_F(ViewFlightOps, ARunupTableThatCannotBeReadFailsTheCheckNamingIt) {
+    CopyStudy();
+    fs::create_directories(Study("CASE3"));
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf",
+                  Study("CASE3") / "ops_calc.dbf");
+    Start();
+    const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
+    const fs::path runups = study_.parent_path() / "outside_runups.dbf";
+    {
+        DbfFile table;
+        ASSERT_TRUE(table.Open(DbfFile::kCreate,
+                               (fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_rnup.dbf").c_str(),
+                               runups.c_str()));
+        table.BlankRecord();
+        table.SetField(1, "X");
+        ASSERT_TRUE(table.AppendRecord());
+        ASSERT_TRUE(table.Close());
+    }
+    for (const char* table : {"ops_rnup.dbf", "milops_rnup.dbf"})
+        for (const bool folder : {false, true}) {
+            const fs::path place = Study("CASE3") / table;
+            if (folder)
+                fs::create_directory(place);
+            else
+                fs::create_symlink(runups, place);
+            const size_t shown = script.Messages().size();
+            EXPECT_FALSE(Check({"CASE3"})) << table;
+            ASSERT_EQ(script.Messages().size(), shown + 1) << Messages();
+            EXPECT_EQ(script.Messages().back().text,
+                      "The run-ups of case \"CASE3\" cannot be read: '" + place.string() +
+                          "' is not a regular file.")
+                << table;
+            EXPECT_FALSE(fs::exists(sum)) << table;
+            fs::remove(place);
+        }
+}
+
 TEST_F(ViewFlightOps, AFailedFlightRunKeepsTheDialogOpenAndTheSumsAsTheyWere) {
     CopyStudy();
     AddSecondCase();

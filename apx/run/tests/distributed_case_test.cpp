@@ -91,11 +91,11 @@ protected:
         }
         return rows;
     }
-    void WriteGridRows(const std::vector<std::vector<std::string>>& rows) {
+    void WriteGridRows(const std::vector<std::vector<std::string>>& rows, fs::path table = {}) {
         DbfTable out;
         ASSERT_TRUE(out.open(DbfTable::kCreate,
                              (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(),
-                             GridTable().string()));
+                             (table.empty() ? GridTable() : table).string()));
         for (const auto& row : rows) {
             out.blank_record();
             for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
@@ -612,6 +612,37 @@ TEST_F(ServerRun, AServerThatGivesBackEveryCellIsDroppedAndTheRunEndsOnTheOther)
               given + 2);
 }
 
+// A server that holds the case's one cell past the hold limit (two minutes here) and then
+// finishes it first, while the server the cell went to again still computes it: the case is
+// merged once that server has answered too, so that its parts, written after the first
+// result, are merged and removed rather than left in the case folder after the run.
+TEST_F(ServerRun, PartsOfACellComputedAgainComeBeforeTheMergeAndAreRemoved) {
+    SetStandardGrid(50, 50);  // with the study's points, one cell
+    apx::run::DistributedRun::SetPassInterval(100);
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", 2);
+    // Each server computes its cell for 3 s after it says it runs. The clock goes on ten
+    // seconds each tenth of a second while the first server holds the cell: about 1.2 s in,
+    // the cell goes to the second, which ends about 1.2 s after the first.
+    StartServers("longrun", "longrun", "--compute 3000");
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        const RunJobCell& cell = app.MainFrame()->RunState().cells[0];
+        if (cell.server == 0 && CellInHand(cell)) g_now += 10;
+    });
+    clock.start(100);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    clock.stop();
+    const auto logs = ServerLogs();
+    const char* job = "study\\SCEN1\\CASE1\\flight.pth___000001_000000";
+    EXPECT_EQ(Count(logs[0], job), 1);
+    EXPECT_EQ(Count(logs[1], job), 1) << "the cell went out again";
+    // Both servers have ended: whatever they wrote is in the folder.
+    for (const std::string& name : apx::run::testing::FileNames(CaseFolder()))
+        EXPECT_EQ(name.find(".dbf0"), std::string::npos) << name;
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u);
+    EXPECT_FALSE(RunDate().empty());
+}
+
 // Alone, such a server is sent kMaxReturnedCells jobs, then the run ends as one without servers.
 TEST_F(ServerRun, AServerAloneThatGivesBackEveryCellEndsTheRun) {
     StartServers(std::vector<std::string>{"idle"});
@@ -666,6 +697,150 @@ TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
     EXPECT_NE(script.Messages()[0].text.find(".dbf000000'"), std::string::npos)
         << script.Messages()[0].text;
     EXPECT_TRUE(RunDate().empty());
+}
+
+// A distributed case that finds no run server connected fails, saying so.
+TEST_F(ServerRun, ACaseWithoutAServerConnectedFailsNamingTheCase) {
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "NumberOfServers", 0);
+    app.MainFrame()->ConnectRunServers();
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "No run server is connected to compute Case 'CASE1' of Scenario 'SCEN1'.\nPlease "
+              "connect a run server, or run the scenario standalone.");
+    EXPECT_TRUE(RunDate().empty());
+}
+
+// The receivers of a folder's result tables (their names after `prefix`), sorted: "STD1|I|J"
+// of each standard row, "pop P" and "loc P" of each point; none of a table that is not there.
+std::vector<std::string> ResultReceivers(const fs::path& folder, const std::string& prefix = {}) {
+    std::vector<std::string> keys;
+    auto rows = [&](const char* table) {
+        const std::vector<std::string> dumped = Dump(folder / (prefix + table));
+        return dumped == std::vector<std::string>{"(none)"} ? std::vector<std::string>() : dumped;
+    };
+    for (const std::string& row : rows("grid_std.dbf")) {
+        size_t end = 0;
+        for (int field = 0; field < 3 && end != std::string::npos; ++field)
+            end = row.find('|', field == 0 ? 0 : end + 1);
+        keys.push_back(row.substr(0, end));
+    }
+    for (const char* kind : {"pop", "loc"})
+        for (const std::string& row : rows((std::string(kind) + "_nois.dbf").c_str()))
+            keys.push_back(std::string(kind) + " " + row.substr(0, row.find('|')));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A copy at `to` of the point table `from` with five points of its own after the table's,
+// OUT1 to OUT5 (at the first point's place).
+void CopyWithPointsOfItsOwn(const fs::path& from, const fs::path& to) {
+    DbfTable in, out;
+    ASSERT_TRUE(in.open(DbfTable::kRead, from.string()));
+    ASSERT_TRUE(out.open(DbfTable::kCreate, from.string(), to.string()));
+    std::vector<std::vector<std::string>> rows;
+    while (in.next_record()) {
+        rows.emplace_back();
+        for (int f = 1; f <= in.field_count(); ++f) rows.back().push_back(in.get_text(f));
+    }
+    ASSERT_FALSE(rows.empty());
+    for (int k = 1; k <= 5; ++k) {
+        rows.push_back(rows.front());
+        rows.back()[0] = "OUT" + std::to_string(k);
+    }
+    for (const auto& row : rows) {
+        out.blank_record();
+        for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
+        ASSERT_TRUE(out.append_record());
+    }
+    ASSERT_TRUE(out.close());
+}
+
+// The scenario's grid table and the study's point tables made links to tables outside the
+// study (a grid table whose STD1 is 150 x 160, 24000 points where the case has 3600, and point
+// tables with points of their own): as flight ends, or by a server as it is sent its first
+// cell, the servers making their parts of whatever the links lead to. No row of the outside
+// tables comes into any result table: the case fails, saying why, without a run date. With the
+// tables back, an honest two-server run merges the receivers a local run computes.
+TEST_F(ServerRun, TablesMadeLinksAfterFlightBringNoOutsideRowIntoAnyResult) {
+    const fs::path study = app.StudyCopy();
+    auto& state = app.MainFrame()->RunState();
+    state.standalone = TRUE;
+    RunWithoutBoxes();
+    const std::vector<std::string> local = ResultReceivers(CaseFolder());
+    ASSERT_EQ(local.size(), 3600u + 3 + 3);
+    state.standalone = FALSE;
+
+    const fs::path outside = app.Home().root / "outside_tables";
+    const fs::path kept = app.Home().root / "kept_tables";
+    fs::create_directories(outside);
+    fs::create_directories(kept);
+    auto rows = GridRows();
+    for (auto& row : rows)
+        if (Is(row, "STD1")) {
+            row[7] = "150";
+            row[8] = "160";
+        }
+    WriteGridRows(rows, outside / "grid.dbf");
+    const fs::path tables[] = {GridTable(), study / "pop_pts.dbf", study / "loc_pts.dbf"};
+    for (const fs::path& table : tables) {
+        fs::copy_file(table, kept / table.filename());
+        if (table.filename() != "grid.dbf")
+            CopyWithPointsOfItsOwn(table, outside / table.filename());
+    }
+    std::string links;
+    for (const fs::path& table : tables)
+        links +=
+            "ln -sf '" + (outside / table.filename()).string() + "' '" + table.string() + "'\n";
+    const fs::path hook = app.Home().root / "flight_hook.sh";
+    apx::run::testing::MakeProgramFolder(app.Home().root, nullptr,
+                                         (". '" + hook.string() + "'").c_str());
+    const struct {
+        const char* when;
+        std::string hook;
+        const char* firstServer;
+        std::string message;
+    } runs[] = {
+        {"as flight ends", "\"$0.real\" \"$@\"; code=$?\n" + links + "exit $code\n", "",
+         "Case 'CASE1' of Scenario 'SCEN1' is not computed: '" + GridTable().string() +
+             "' is not a regular file."},
+        {"as the first cell is sent", "", "linkinputs", "Nothing of Case 'CASE1' is merged."}};
+    for (const auto& run : runs) {
+        std::ofstream(hook) << run.hook;
+        StartServers(run.firstServer, "", "--plant '" + outside.string() + "'");
+        script.OnDialog([](CDialog&) {});
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run()) << run.when;
+        const auto logs = ServerLogs();
+        for (const fs::path& table : tables) EXPECT_TRUE(fs::is_symlink(table)) << run.when;
+        EXPECT_EQ(script.Messages().size(), shown + 1) << run.when;
+        const std::string message =
+            script.Messages().size() > shown ? script.Messages().back().text : std::string();
+        EXPECT_NE(message.find(run.message), std::string::npos) << run.when << ": " << message;
+        for (const std::vector<std::string>& merged :
+             {ResultReceivers(CaseFolder()), ResultReceivers(study / "SCEN1", "BASE_CASE1_")})
+            EXPECT_TRUE(std::includes(local.begin(), local.end(), merged.begin(), merged.end()))
+                << run.when << ": " << merged.size() << " receivers";
+        EXPECT_TRUE(RunDate().empty()) << run.when;
+        // Tables refused before the cells were counted send the servers no cell.
+        if (std::string(run.firstServer).empty()) {
+            for (const auto& log : logs)
+                for (const std::string& line : log)
+                    EXPECT_EQ(line.find("flight.pth___"), std::string::npos) << line;
+        }
+        for (const fs::path& table : tables) {
+            fs::remove(table);
+            fs::copy_file(kept / table.filename(), table);
+        }
+    }
+    std::ofstream(hook) << "";
+    StartServers("", "");
+    const size_t shown = script.Messages().size();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(script.Messages().size(), shown) << script.Texts().back();
+    EXPECT_EQ(ResultReceivers(CaseFolder()), local);
+    EXPECT_FALSE(RunDate().empty());
 }
 
 TEST_F(ServerRun, ACaseOfMoreThan10000CellsIsRefused) {

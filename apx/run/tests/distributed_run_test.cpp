@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
@@ -56,6 +57,20 @@ void WriteGrids(const fs::path& table, const std::vector<GridRow>& rows) {
 class DistributedCells : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(app.StartOnDemoCopy()); }
+    // The receivers of the scenario with the grid table of the home folder and the study's
+    // point tables.
+    apx::run::CaseReceivers Receivers(const apx::cases::CScenario& s) {
+        apx::run::CaseReceivers receivers;
+        std::string why;
+        EXPECT_TRUE(apx::run::ReadCaseReceivers(
+            s, apx::platform::FolderHandle::Open(app.Home().root),
+            apx::platform::FolderHandle::Open(app.StudyCopy()), receivers, why))
+            << why;
+        return receivers;
+    }
+    apx::run::CellCounts Cells(const apx::cases::CScenario& s) {
+        return apx::run::CountCells(s, Receivers(s));
+    }
     apptest::AppDriver app;
 };
 
@@ -78,7 +93,7 @@ TEST_F(DistributedCells, EachKindIsCutIntoCellsOfAtMost3000Points) {
         apx::cases::CScenario s(0);
         s.contour = 0;
         s.gridSwitches = {c.standardOn, c.detailedOn, 0, 0, 0};
-        const apx::run::CellCounts cells = apx::run::CountCells(s, table, app.StudyCopy());
+        const apx::run::CellCounts cells = Cells(s);
         EXPECT_EQ(cells.standard, c.standard) << c.what;
         EXPECT_EQ(cells.detailed, c.detailed) << c.what;
         EXPECT_EQ(cells.Total(), std::max(c.standard, c.detailed)) << c.what;
@@ -95,15 +110,15 @@ TEST_F(DistributedCells, ContourCellsFollowTheGridsSpacingOrRefinement) {
     s.refinementChosen = 0;
     s.spacing = 1000;
     WriteGrids(table, {{"CONTOUR", 'C', 2, 2, 2, 1}});
-    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 1);
+    EXPECT_EQ(Cells(s).contour, 1);
     s.spacing = 100;  // (121 + 1) x (60 + 1) = 7442 points
-    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 3);
+    EXPECT_EQ(Cells(s).contour, 3);
     s.refinementChosen = 1;
     s.refinement = 10;
     WriteGrids(table, {{"CONTOUR", 'C', 2, 2, 16, 16}});
-    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 1772);
+    EXPECT_EQ(Cells(s).contour, 1772);
     s.contour = 0;  // no contours
-    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 0);
+    EXPECT_EQ(Cells(s).contour, 0);
 }
 
 // The engine writes each detailed row of the run metric twice when the scenario switches that
@@ -121,9 +136,55 @@ TEST_F(DistributedCells, OnlyTheRunMetricSwitchedOnAsWellRepeatsDetailedRows) {
         s.metric = c.metric;
         s.metrics[static_cast<size_t>(c.on)] = 1;
         s.gridSwitches = {0, 1, 0, 0, 0};
-        EXPECT_EQ(apx::run::ReadCaseReceivers(s, table, app.StudyCopy()).repeatedMetric, c.repeated)
-            << c.metric << " " << c.on;
+        EXPECT_EQ(Receivers(s).repeatedMetric, c.repeated) << c.metric << " " << c.on;
     }
+}
+
+// The scenario's grid table or a point table of the study that is a link to a table outside,
+// a folder or an empty file is refused, saying why; a point table the study lacks holds no
+// points.
+TEST_F(DistributedCells, AReceiverTableThatCannotBeReadIsRefusedSayingWhy) {
+    WriteGrids(app.Home().root / "grid.dbf", {{"S", 'S', 2, 2}});
+    const fs::path outside = app.Home().root / "outside.dbf";
+    fs::copy_file(app.Home().root / "grid.dbf", outside);
+    apx::cases::CScenario s(0);
+    s.gridSwitches = {1, 0, 0, 1, 1};
+    const fs::path tables[] = {app.Home().root / "grid.dbf", app.StudyCopy() / "pop_pts.dbf",
+                               app.StudyCopy() / "loc_pts.dbf"};
+    for (const fs::path& table : tables) {
+        fs::rename(table, table.string() + ".kept");
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            std::string why;
+        } cases[] = {
+            {"a link", [&] { fs::create_symlink(outside, table); },
+             "'" + table.string() + "' is not a regular file."},
+            {"a folder", [&] { fs::create_directory(table); },
+             "'" + table.string() + "' is not a regular file."},
+            {"empty", [&] { std::ofstream{table}; },
+             "DBF file '" + table.string() + "' is damaged: it is empty."},
+        };
+        for (const auto& c : cases) {
+            c.make();
+            apx::run::CaseReceivers receivers;
+            std::string why;
+            EXPECT_FALSE(apx::run::ReadCaseReceivers(
+                s, apx::platform::FolderHandle::Open(app.Home().root),
+                apx::platform::FolderHandle::Open(app.StudyCopy()), receivers, why))
+                << table << " " << c.what;
+            EXPECT_EQ(why, c.why) << c.what;
+            fs::remove(table);
+        }
+        if (table.filename() == "pop_pts.dbf") {
+            EXPECT_TRUE(Receivers(s).population.empty()) << "a study without population points";
+        }
+        fs::rename(table.string() + ".kept", table);
+    }
+    const apx::run::CaseReceivers receivers = Receivers(s);
+    EXPECT_EQ(apx::run::PointCount(receivers.standard), 4);
+    EXPECT_EQ(receivers.population.size(), 3u);
+    EXPECT_EQ(receivers.location.size(), 3u);
 }
 
 TEST_F(DistributedCells, PointsOfACellAndItsJobText) {
@@ -137,11 +198,12 @@ TEST_F(DistributedCells, PointsOfACellAndItsJobText) {
 
 // ---- The dispatcher's choice
 
-RunJobCell Cell(int number, int state, int server = -1) {
+RunJobCell Cell(int number, int state, int server = -1, int lateServer = -1) {
     RunJobCell cell;
     cell.number = number;
     cell.state = state;
     cell.server = server;
+    cell.lateServer = lateServer;
     return cell;
 }
 
@@ -173,6 +235,14 @@ TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServerNotTheOneThat
          1,
          false},
         {"a done cell frees its server", {Cell(0, 3, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 0, false},
+        // Server 0, dropped for holding cell 0 too long, finished it first; server 1, which
+        // it went to again, still computes it.
+        {"a server computing a done cell again is busy",
+         {Cell(0, 3, 0, 1), Cell(1, 0)},
+         {FALSE, TRUE},
+         -1,
+         -1,
+         false},
         {"a failed server is passed over", {Cell(0, 0), Cell(1, 0)}, {FALSE, TRUE}, 0, 1, false},
         {"every server busy",
          {Cell(0, 2, 0), Cell(1, 2, 1), Cell(2, 0)},

@@ -1294,6 +1294,51 @@ TEST_F(RunStart, AFolderSwappedForALinkBeforeComputeStartsFailsTheScenarioNaming
     }
 }
 
+// The scenario folder swapped for a link after the run has checked it before its case's noise,
+// while the run removes the case's old results, in a local run, a multithreaded one and a
+// distributed one: the case's flight paths cannot be found through the link, and the run says
+// so, naming the link and the scenario, before it ends with nothing outside changed and no run
+// date.
+TEST_F(RunStart, AScenarioFolderSwappedForALinkAsItsCaseStartsIsNamedHoweverTheCaseRuns) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path folder = app.StudyCopy() / "SCEN1";
+    const fs::path outside = OutsideFolder({"flight.pth", "grid_std.dbf", "pop_nois.dbf"});
+    const auto before = BytesBelow(outside);
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    const struct {
+        const char* what;
+        BOOL standalone, multithreaded;
+    } runs[] = {
+        {"local", TRUE, FALSE}, {"multithreaded", TRUE, TRUE}, {"distributed", FALSE, FALSE}};
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    for (const auto& run : runs) {
+        state.standalone = run.standalone;
+        state.multithreaded = run.multithreaded;
+        // Old results of the case, which the run removes one by one before its noise.
+        for (int k = 0; k < 3000; ++k)
+            std::ofstream(folder / "CASE1" / ("grid_old" + std::to_string(k)));
+        apx::run::testing::SwapOnRemoval swap(folder / "CASE1", "grid_old", folder, outside);
+        const size_t shown = script.Messages().size();
+        ExpectNothingOutside(script, folder, outside, before, run.what);
+        EXPECT_TRUE(swap.Swapped()) << run.what;
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(
+            std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                     texts.end()),
+            std::vector<std::string>{
+                "ERROR|" + apx::core::testing::Shown(
+                               "'" + folder.string() +
+                               "' is a link, not a folder of the study: nothing of "
+                               "Scenario 'SCEN1' is computed, merged or cleaned through it.")})
+            << run.what;
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.") << run.what;
+    }
+    state.standalone = TRUE;
+    state.multithreaded = FALSE;
+}
+
 // The case folder and the scenario folder of a fixed-grid scenario each swapped for a link
 // before compute starts and as it writes its first file, in runs of one part and of two: no
 // file of compute, of its parts or of their merge is written or removed outside the study

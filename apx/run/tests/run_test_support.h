@@ -1,7 +1,12 @@
 #pragma once
 // What the run tests share: a Run Start choice made without the dialog, and a table's rows
 // in a form that compares whole.
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apx/cases/case_fields.h"
@@ -136,6 +142,52 @@ private:
     std::filesystem::path m_log;
     FILE* m_pipe = nullptr;
     int m_port = 0;
+};
+
+// Swaps `folder` for a link to `target` (the folder moved aside to its name and ".moved") on
+// a thread of its own, as soon as a file whose name begins with `prefix` is removed from
+// `watched`: a step of a run that removes many such files is still at it when the swap is
+// made, so that the swap falls between that step and the next.
+class SwapOnRemoval {
+public:
+    SwapOnRemoval(const std::filesystem::path& watched, std::string prefix,
+                  std::filesystem::path folder, std::filesystem::path target)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (m_fd < 0 || ::inotify_add_watch(m_fd, watched.c_str(), IN_DELETE) < 0) return;
+        m_thread = std::thread([this, prefix = std::move(prefix), folder = std::move(folder),
+                                target = std::move(target)] {
+            while (!m_stop && !m_swapped) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0) continue;
+                alignas(inotify_event) char events[4096];
+                const ssize_t n = ::read(m_fd, events, sizeof events);
+                for (ssize_t at = 0; at < n && !m_swapped;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    if (event->len == 0 || std::string(event->name).rfind(prefix, 0) != 0) continue;
+                    std::error_code ec;
+                    std::filesystem::rename(folder, folder.string() + ".moved", ec);
+                    if (!ec) std::filesystem::create_symlink(target, folder, ec);
+                    m_swapped = !ec;
+                    m_stop = true;
+                }
+            }
+        });
+    }
+    ~SwapOnRemoval() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    SwapOnRemoval(const SwapOnRemoval&) = delete;
+    SwapOnRemoval& operator=(const SwapOnRemoval&) = delete;
+    bool Swapped() const { return m_swapped; }
+
+private:
+    int m_fd;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_swapped{false};
+    std::thread m_thread;
 };
 
 // A program folder under `root` for runs of the real engines: wrappers in place of flight
