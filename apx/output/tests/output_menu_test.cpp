@@ -632,6 +632,53 @@ TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
 }
 
+// OUT1 as the demo run leaves it, its contours exported as shapefiles into a folder of its
+// own, with a file of the analyst's beside them. Deleting the output asks about that file, and
+// says once that the folder stays, with the shapefiles as they were.
+TEST_F(OutputMenu, DeletingAnOutputWithItsExportsFolderAsksAboutTheAnalystsFileAndWarnsOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    const fs::path out1 = Study() / "OUT1";
+    const fs::path shapefiles = out1 / "shapefiles";
+    script_.OnDialog([&](CDialog& d) {
+        fwtest::Type(&d, 2225, (shapefiles.string() + "/").c_str());
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE));
+    child_->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(fs::exists(shapefiles / "Noise-Contours.shp"))
+        << testing::PrintToString(script_.Texts());
+    const auto exported = apx::testing::readFilesBelow(shapefiles);
+    std::ofstream(out1 / "notes.txt") << "the analyst's";
+    const std::size_t before = script_.Messages().size();
+
+    std::vector<std::string> asked;
+    script_.OnDialog([&](CDialog& d) {
+        CString text;
+        d.GetDlgItemText(IDC_QUESTION_TEXT, text);
+        asked.push_back(text.str());
+        fwtest::Click(&d, IDNO);
+    });
+    script_.Answer(IDOK);
+    auto row = Out1();
+    ASSERT_NE(row, nullptr);
+    CAPXDoc::Records one{row.get()};
+    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+    EXPECT_EQ(Out1(), nullptr);
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"Do you want to delete the file /../OUT1/notes.txt?"});
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < script_.Messages().size(); ++i)
+        shown.push_back(script_.Messages()[i].caption + "|" + script_.Messages()[i].text);
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Warning - Output Setup|Please note: the directory contains one or more "
+                         "files. (" +
+                         out1.string() + ")"});
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out1)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"notes.txt", "shapefiles"}));
+    EXPECT_EQ(apx::testing::readFilesBelow(shapefiles), exported);
+}
+
 // The demo's contours of 55 to 85 dB around the runways, each level filled in its colour and
 // labelled, with the runways, the tracks and the axes: the README's picture of the window
 // (build/testtmp/output_window_demo.png).
