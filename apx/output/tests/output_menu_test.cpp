@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -630,6 +631,25 @@ TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(out1)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+}
+
+// Output > Output Graphics on OUT1 with a program folder that lacks the contouring link: the
+// preparation of the output and the noise probe of its window both ask for the link, and the
+// command says once that it did not load. In a process of its own, where no test loaded the
+// link before; the process ends with the number of times it was said.
+TEST_F(OutputMenu, AContouringLinkThatDoesNotLoadIsReportedOnceByTheCommand) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fs::remove(apptest::UseLinkedProgramFolder(app_.Home()) / "libzontralk.so");
+            OpenOut1Graphics();
+            int said = 0;
+            for (const auto& m : script_.Messages())
+                said += m.text == "Zontra DLL did not load, error code = 1" ? 1 : 0;
+            std::fprintf(stderr, "shown: %s\n", testing::PrintToString(script_.Texts()).c_str());
+            std::_Exit(HasFailure() ? 100 : said);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 // OUT1 as the demo run leaves it, its contours exported as shapefiles into a folder of its
