@@ -77,16 +77,7 @@ protected:
         ASSERT_EQ(dynamic_cast<CAPXDoc*>(Scenarios())->UpdateRecord(nullptr, scenario, TRUE, TRUE),
                   0u);
     }
-    std::vector<std::string> Entries(int id) const {
-        auto& combo = form_->GetDlgItemAs<CComboBox>(id);
-        std::vector<std::string> out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text.str());
-        }
-        return out;
-    }
+    std::vector<std::string> Entries(int id) const { return fwtest::ComboEntries(form_, id); }
     std::string Selected(int id) const {
         CString text;
         if (form_->GetDlgItemAs<CComboBox>(id).GetCurSel() >= 0)

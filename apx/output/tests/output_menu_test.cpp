@@ -150,6 +150,25 @@ protected:
         return std::unique_ptr<apx::output::CTOutputSetup>(
             dynamic_cast<apx::output::CTOutputSetup*>(rows.front().release()));
     }
+    // OUT1 deleted as its form deletes it, No answered to the question about the one file
+    // left in its folder and OK to the warning that the folder stays; the questions asked.
+    std::vector<std::string> DeleteOut1KeepingAFile() {
+        std::vector<std::string> asked;
+        script_.OnDialog([&asked](CDialog& d) {
+            CString text;
+            d.GetDlgItemText(IDC_QUESTION_TEXT, text);
+            asked.push_back(text.str());
+            fwtest::Click(&d, IDNO);
+        });
+        script_.Answer(IDOK);
+        auto row = Out1();
+        EXPECT_NE(row, nullptr);
+        if (row == nullptr) return asked;
+        CAPXDoc::Records one{row.get()};
+        EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+        EXPECT_EQ(Out1(), nullptr);
+        return asked;
+    }
     void ContourPoints() {
         script_.OnDialog([](CDialog& d) {
             fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
@@ -613,19 +632,7 @@ TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
     ASSERT_TRUE(fs::exists(out1 / "output.opt"));
     std::ofstream(out1 / "notes.txt") << "the analyst's";
 
-    std::vector<std::string> asked;
-    script_.OnDialog([&](CDialog& d) {
-        CString text;
-        d.GetDlgItemText(IDC_QUESTION_TEXT, text);
-        asked.push_back(text.str());
-        fwtest::Click(&d, IDNO);
-    });
-    script_.Answer(IDOK);  // the folder kept for the file
-    auto row = Out1();
-    ASSERT_NE(row, nullptr);
-    CAPXDoc::Records one{row.get()};
-    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
-    EXPECT_EQ(Out1(), nullptr);
+    const std::vector<std::string> asked = DeleteOut1KeepingAFile();
     ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked);
     EXPECT_NE(asked[0].find("notes.txt"), std::string::npos) << asked[0];
     std::vector<std::string> left;
@@ -671,20 +678,7 @@ TEST_F(OutputMenu, DeletingAnOutputWithItsExportsFolderAsksAboutTheAnalystsFileA
     std::ofstream(out1 / "notes.txt") << "the analyst's";
     const std::size_t before = script_.Messages().size();
 
-    std::vector<std::string> asked;
-    script_.OnDialog([&](CDialog& d) {
-        CString text;
-        d.GetDlgItemText(IDC_QUESTION_TEXT, text);
-        asked.push_back(text.str());
-        fwtest::Click(&d, IDNO);
-    });
-    script_.Answer(IDOK);
-    auto row = Out1();
-    ASSERT_NE(row, nullptr);
-    CAPXDoc::Records one{row.get()};
-    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
-    EXPECT_EQ(Out1(), nullptr);
-    EXPECT_EQ(asked,
+    EXPECT_EQ(DeleteOut1KeepingAFile(),
               std::vector<std::string>{"Do you want to delete the file /../OUT1/notes.txt?"});
     std::vector<std::string> shown;
     for (std::size_t i = before; i < script_.Messages().size(); ++i)
