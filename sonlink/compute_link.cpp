@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include "engines/common/pth_records.h"
 #include "platform/base/file_lookup.h"
@@ -52,14 +53,35 @@ bool isFolder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The header file that marks a study's own folder.
+// The header file that marks a study's own folder, and the parameter table of a scenario's.
 constexpr std::string_view kStudyHeaderFile = "study.apx";
+constexpr std::string_view kScenarioParameterTable = "scen_par.dbf";
 
-// A regular file whose first bytes read as a flight-path file's header. A device or a pipe
-// is refused before a byte is read.
+// The case folder of a scenario as the study lays it out, <study>/<scenario>/<case>: the
+// scenario's folder holds its parameter table and the study's its header, and neither the case
+// folder nor the scenario's is a study of its own. Links and dots on the way are resolved
+// first, so the folders checked are the ones the call works in; empty for any other folder.
+std::optional<std::filesystem::path> scenarioCaseFolder(const std::string& folder) {
+    using apx::platform::findNamedFile;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    if (ec || !isFolder(real.string())) return std::nullopt;
+    const std::filesystem::path scenario = real.parent_path();
+    const std::filesystem::path study = scenario.parent_path();
+    if (scenario == real || study == scenario) return std::nullopt;
+    if (!findNamedFile(scenario, kScenarioParameterTable) ||
+        !findNamedFile(study, kStudyHeaderFile) || findNamedFile(scenario, kStudyHeaderFile) ||
+        findNamedFile(real, kStudyHeaderFile))
+        return std::nullopt;
+    return real;
+}
+
+// A regular file, not a link, whose first bytes read as a flight-path file's header: the
+// computation opens the name as given and refuses a link. A device or a pipe is refused
+// before a byte is read.
 bool isFlightPathFile(const std::filesystem::path& file) {
     using apx::engines::PthHeader;
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat info {};
     std::array<uint8_t, PthHeader::kSize> header{};
@@ -72,14 +94,17 @@ bool isFlightPathFile(const std::filesystem::path& file) {
                                             static_cast<uint64_t>(info.st_size));
 }
 
-// The path of a call that may compute and, failing, clean up beside it: a flight-path file (a
-// path without a separator names a folder, not a file) in a folder that is not a study's own.
-bool namesCaseFlightPaths(const std::string& path) {
+// The case folder of a call that may compute and, failing, clean up there: the path names a
+// flight-path file in a scenario's case folder, by the name the computation takes (a path
+// without a separator names a folder, not a file); empty for any other path.
+std::optional<std::filesystem::path> caseFolderComputed(const std::string& path) {
     const std::string folder = CaseFolderOf(path);
-    if (path.size() <= folder.size() || !isFolder(folder)) return false;
-    const auto named = apx::platform::findNamedFile(folder, path.substr(folder.size() + 1));
-    return named && isFlightPathFile(*named) &&
-           !apx::platform::findNamedFile(folder, kStudyHeaderFile);
+    if (path.size() <= folder.size()) return std::nullopt;
+    const std::string name = path.substr(folder.size() + 1);
+    if (!apx::engines::partSuffixOf(name)) return std::nullopt;
+    auto caseFolder = scenarioCaseFolder(apx::platform::normalizeSeparators(folder));
+    if (!caseFolder || !isFlightPathFile(*caseFolder / name)) return std::nullopt;
+    return caseFolder;
 }
 
 }  // namespace
@@ -153,9 +178,9 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
     // A relative case path names a folder below the working folder, as the computation
     // library, running there, sees it too. A path that names no case's flight paths is
     // refused before anything could be deleted beside it.
-    if (!namesCaseFlightPaths(m_path)) RaiseComputeError(kErrorInput);
-    std::error_code ignored;
-    m_caseFolder = std::filesystem::absolute(CaseFolderOf(m_path), ignored).string();
+    const auto caseFolder = caseFolderComputed(m_path);
+    if (!caseFolder) RaiseComputeError(kErrorInput);
+    m_caseFolder = caseFolder->string();
 }
 
 void CComputeLinkApp::OpenStatusLog() {

@@ -140,9 +140,10 @@ unsigned DeleteFiles(const std::vector<fs::path>& files, std::string& failed) {
 void RemoveRecordFolder(const CAPXDoc& doc, const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    int id = core::DeleteDirectoryFiles(folder.c_str(), nullptr, true, true);
-    if (id == 0) id = core::RemoveDirectoryChecked(folder.c_str());
-    if (id != 0)
+    // Every file left is asked about, whatever folders lie beside it (an export's, say); they
+    // stay, and the folder with them. A deletion that stopped has said why.
+    if (core::DeleteDirectoryFiles(folder.c_str(), nullptr, true, true, true) != 0) return;
+    if (const int id = core::RemoveDirectoryChecked(folder.c_str()); id != 0)
         ShowWithTitle(doc, static_cast<unsigned>(id), IDS_WARNING_CAPTION, folder.string());
 }
 

@@ -30,18 +30,33 @@ constexpr int kScenarioTreeDepth = 2;
 constexpr unsigned kScanAll = 31;
 
 const std::vector<ListingColumn>& ScenarioColumns() {
-    static const std::vector<ListingColumn> columns = {
-        {"SCENARIO", 34}, {"DESCRIPTION", 80}, {"DATE", 15}, {"R", 0},     {"F", 0},    {"METRIC", 0}, {"C", 0},
-        {"S", 0},         {"D", 0},            {"%", 0},     {"P", 0},     {"L", 0},    {"RF", 0},     {"TOLER", 0},
-        {"   LOW", 0},    {"  HIGH", 0},       {"RUN-DATE", 15}, {"RUN-TIME", 9}, {"T", 0}, {"G", 0},  {"D", 0},
-        {"C", 0},         {"Q", 0},            {"D", 0},     {"N", 0},     {"S", 0},    {"L", 0},      {"T", 0},
-        {"N", 0},         {"W", 0},            {"E", 0},     {"P", 0},     {"T", 0},    {"C", 0},      {"L", 0},
-        {"T", 0},         {"ELEV", 0},         {"R", 0},     {"B", 0},     {"R", 0},    {"SPACING", 0}};
+    static const std::vector<ListingColumn> columns = {{"SCENARIO", 34}, {"DESCRIPTION", 80},
+                                                       {"DATE", 15},     {"R", 0},
+                                                       {"F", 0},         {"METRIC", 0},
+                                                       {"C", 0},         {"S", 0},
+                                                       {"D", 0},         {"%", 0},
+                                                       {"P", 0},         {"L", 0},
+                                                       {"RF", 0},        {"TOLER", 0},
+                                                       {"   LOW", 0},    {"  HIGH", 0},
+                                                       {"RUN-DATE", 15}, {"RUN-TIME", 9},
+                                                       {"T", 0},         {"G", 0},
+                                                       {"D", 0},         {"C", 0},
+                                                       {"Q", 0},         {"D", 0},
+                                                       {"N", 0},         {"S", 0},
+                                                       {"L", 0},         {"T", 0},
+                                                       {"N", 0},         {"W", 0},
+                                                       {"E", 0},         {"P", 0},
+                                                       {"T", 0},         {"C", 0},
+                                                       {"L", 0},         {"T", 0},
+                                                       {"ELEV", 0},      {"R", 0},
+                                                       {"B", 0},         {"R", 0},
+                                                       {"SPACING", 0}};
     return columns;
 }
 
 const std::vector<ListingColumn>& ScenarioParamColumns() {
-    static const std::vector<ListingColumn> columns = {{"CASE", 30}, {"PERCENT", 76}, {"SCALE", 16}, {"U", 0}};
+    static const std::vector<ListingColumn> columns = {
+        {"CASE", 30}, {"PERCENT", 76}, {"SCALE", 16}, {"U", 0}};
     return columns;
 }
 
@@ -79,12 +94,16 @@ apx::core::CTDbfObj* CScenarioDoc::NewRecord(std::uint8_t flags, BOOL defaults) 
     return new CTScenario(flags, defaults != FALSE);
 }
 
-apx::core::CDbfObj* CScenarioDoc::NewStoredRecord() { return new CScenario(apx::core::kRecordUserData); }
+apx::core::CDbfObj* CScenarioDoc::NewStoredRecord() {
+    return new CScenario(apx::core::kRecordUserData);
+}
 
 BOOL CScenarioDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using apx::core::DbfFieldCheck;
     std::vector<DbfFieldCheck> fields(kScenarioFields, DbfFieldCheck::Plain('C', 1));
-    auto set = [&](int field, DbfFieldCheck check) { fields[static_cast<std::size_t>(field - 1)] = check; };
+    auto set = [&](int field, DbfFieldCheck check) {
+        fields[static_cast<std::size_t>(field - 1)] = check;
+    };
     set(1, DbfFieldCheck::Plain('C', kKeyWidth));
     set(kScenDescription, DbfFieldCheck::Plain('C', kDescriptionWidth));
     set(kScenMetric, DbfFieldCheck::Plain('C', kMetricNameWidth));
@@ -103,7 +122,8 @@ std::vector<std::string> CScenarioDoc::GetScenarioCases(const CString& scenario)
     std::vector<std::string> out;
     CString name = scenario;
     apx::core::TrimBlanks(name);
-    auto* table = dynamic_cast<CScenarioParamDoc*>(FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, name.GetString()));
+    auto* table = dynamic_cast<CScenarioParamDoc*>(
+        FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, name.GetString()));
     if (table == nullptr) return out;
     // The user's order of the cases, which numbers them in the engines' reports.
     for (CString key : table->TableOrder()) {
@@ -146,15 +166,20 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
     return 0;
 }
 
-unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/,
+                                     BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     unsigned failure = apx::app::GetOutputSetupDoc() == nullptr ? IDS_UNRECOVERABLE_ERROR : 0;
     RecordFileLists lists;
     bool named = true;
-    for (unsigned id : {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE, IDR_GRID_TEMPLATE}) named = named && AddTemplateFile(lists.tables, id);
+    for (unsigned id :
+         {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE,
+          IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE, IDR_GRID_TEMPLATE})
+        named = named && AddTemplateFile(lists.tables, id);
     named = named && AddRunFiles(lists.others);
     if (failure == 0 && !named) failure = IDS_RESOURCE_MISSING;
-    if (failure == 0 && FindDocTemplate(IDR_CASE_INPUT_REPORT) == nullptr) failure = IDS_DOCUMENT_ERROR;
+    if (failure == 0 && FindDocTemplate(IDR_CASE_INPUT_REPORT) == nullptr)
+        failure = IDS_DOCUMENT_ERROR;
     if (failure != 0) {
         ShowDocError(failure, IDS_DOCUMENT_ERROR, nullptr);
         return failure;
@@ -163,15 +188,16 @@ unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /
         const CString scenario = Trimmed(record);
         const std::vector<std::string> cases = GetScenarioCases(scenario);
         // The runs' per-case folders go only once the scenario itself is gone.
-        return DeleteRecordWithFiles(record, lists.tables, lists.others, [&](const fs::path& folder) {
-            for (const std::string& c : cases) {
-                const auto caseFolder = apx::platform::childPath(folder, c);
-                std::error_code ec;
-                if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
-                apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
-                apx::core::RemoveDirectoryChecked(caseFolder->c_str());
-            }
-        });
+        return DeleteRecordWithFiles(
+            record, lists.tables, lists.others, [&](const fs::path& folder) {
+                for (const std::string& c : cases) {
+                    const auto caseFolder = apx::platform::childPath(folder, c);
+                    std::error_code ec;
+                    if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
+                    apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
+                    apx::core::RemoveDirectoryChecked(caseFolder->c_str());
+                }
+            });
     });
 }
 
@@ -197,7 +223,8 @@ unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
     return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                       const CTDbfObj* oldKey, BOOL notify) {
     if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr) {
         const CString old = Trimmed(oldKey);
         if (IsMetricInUse(old)) return IDS_CASE_RECORDS_USE;
@@ -208,18 +235,32 @@ unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, 
 
 unsigned CScenarioDoc::ChangeMetricList(const CString& oldName, const CString& newName) {
     // The metric list of an open Run Options window offers only metrics that exist.
-    if (ReplaceComboStringInViews(IDC_RUNOPT_METRIC, oldName.GetString(), newName.GetString())) return 0;
+    if (ReplaceComboStringInViews(IDC_RUNOPT_METRIC, oldName.GetString(), newName.GetString()))
+        return 0;
     ShowDocError(IDS_CASE_RECORDS_USE, IDS_DOCUMENT_ERROR, nullptr);
-    if (!newName.IsEmpty()) ReplaceComboStringInViews(IDC_RUNOPT_METRIC, newName.GetString(), nullptr);
+    if (!newName.IsEmpty())
+        ReplaceComboStringInViews(IDC_RUNOPT_METRIC, newName.GetString(), nullptr);
     return IDS_DEPENDENT_FAILED;
 }
 
-unsigned CScenarioDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
-    if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
-    const unsigned id = UpdateStoredRecord(*this, edited, notify);
-    if (id != IDS_UNRECOVERABLE_ERROR) return id;
-    ShowDocError(IDS_UNKNOWN_ERROR, IDS_DOCUMENT_ERROR, nullptr);
-    return 0;
+unsigned CScenarioDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                    const CTDbfObj* old) {
+    unsigned id = view != nullptr ? CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old)
+                                  : UpdateStoredRecord(*this, edited, notify);
+    if (id == IDS_UNRECOVERABLE_ERROR && view == nullptr) {
+        ShowDocError(IDS_UNKNOWN_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        id = 0;
+    }
+    if (id == 0 && notify) TellOutputSetupViews(edited);
+    return id;
+}
+
+void CScenarioDoc::TellOutputSetupViews(CTDbfObj* edited) {
+    auto* outputs = dynamic_cast<CAPXDoc*>(apx::app::GetOutputSetupDoc());
+    if (outputs == nullptr) return;
+    ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, edited, edited, 0};
+    for (POSITION pos = outputs->GetFirstViewPosition(); pos != nullptr;)
+        outputs->SendLookupHintToView(outputs->GetNextView(pos), this, &hint);
 }
 
 unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
@@ -227,8 +268,8 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
     auto fail = [&](unsigned shown) {
         if (shown != 0) ShowDocError(shown, IDS_DOCUMENT_ERROR, nullptr);
         apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_COULD_NOT_COPY_SCENARIO)),
-                                  apx::platform::loadString(ID_SETUP_SCENARIO_COPY).c_str(), nullptr,
-                                  MB_OK | MB_ICONEXCLAMATION);
+                                  apx::platform::loadString(ID_SETUP_SCENARIO_COPY).c_str(),
+                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
         return static_cast<unsigned>(IDS_DOCUMENT_ERROR);
     };
     const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
@@ -260,7 +301,8 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
         apx::core::CDirTree target(to->c_str());
         ok = source.CopyTo(target, kScenarioTreeDepth, true, true);
     }
-    if (!ok || CAPXDoc::AddRecord(nullptr, copy.get(), TRUE, TRUE) != 0) return fail(IDS_SCENARIO_RECORDS_USE);
+    if (!ok || CAPXDoc::AddRecord(nullptr, copy.get(), TRUE, TRUE) != 0)
+        return fail(IDS_SCENARIO_RECORDS_USE);
     apx::core::ShowMessageBox(CString("Scenario Copy Completed."), "Copy Scenario", nullptr,
                               MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     return 0;
@@ -302,13 +344,16 @@ void CScenarioParamDoc::OnRecordLoaded(const CTDbfObj* record) {
     m_order.push_back(key);
 }
 
-unsigned CScenarioParamDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+unsigned CScenarioParamDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify,
+                                      BOOL senderLast) {
     const unsigned result = CAPXDoc::AddRecord(sender, record, notify, senderLast);
     if (result != 0) return result;
     CString key;
     record->GetKey(key);
     // A new row goes before the first row of a greater key: a table in key order stays so.
-    std::erase_if(m_order, [&key](const CString& k) { return apx::core::CompareKeys(k.GetString(), key.GetString()) == 0; });
+    std::erase_if(m_order, [&key](const CString& k) {
+        return apx::core::CompareKeys(k.GetString(), key.GetString()) == 0;
+    });
     const auto at = std::find_if(m_order.begin(), m_order.end(), [&key](const CString& k) {
         return apx::core::CompareKeys(k.GetString(), key.GetString()) > 0;
     });
@@ -329,15 +374,16 @@ void CScenarioParamDoc::OrderForWriting(std::vector<CDbfObj*>& records) const {
     // A row's place is its first place in the order; rows never placed follow in key order.
     auto place = [this](const CDbfObj* record) {
         for (std::size_t i = 0; i < m_order.size(); ++i)
-            if (apx::core::CompareKeys(m_order[i].GetString(), record->GetKey().GetString()) == 0) return i;
+            if (apx::core::CompareKeys(m_order[i].GetString(), record->GetKey().GetString()) == 0)
+                return i;
         return m_order.size();
     };
     std::stable_sort(records.begin(), records.end(),
                      [&place](const CDbfObj* a, const CDbfObj* b) { return place(a) < place(b); });
 }
 
-unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
-                                         const CTDbfObj* old) {
+unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify,
+                                         BOOL senderLast, const CTDbfObj* old) {
     if (view == nullptr) {
         const unsigned id = UpdateStoredRecord(*this, edited, notify);
         if (id != IDS_UNRECOVERABLE_ERROR) return id;

@@ -27,7 +27,8 @@ public:
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
 
@@ -43,6 +44,9 @@ protected:
     const std::vector<apx::cases::ListingColumn>& ListingColumns() const override;
 
 private:
+    // The output setup form offers scenarios by their run options: a stored row changed under
+    // its key is passed to its views as replaced by itself.
+    void TellOutputSetupViews(CTDbfObj* edited);
     // Whether a Single-Metric scenario runs the metric of that name.
     bool IsMetricInUse(const CString& metric) const;
     // A study metric deleted (no new name) or renamed: the Run Options window's metric list
@@ -64,7 +68,9 @@ public:
     // Rows leave the table only with their scenario's case (DeleteRecordsWithKey).
     unsigned DeleteRecords(CView*, Records&, BOOL, BOOL) override { return 0; }
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
-    unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override { return 0; }
+    unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override {
+        return 0;
+    }
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
 

@@ -80,6 +80,14 @@ std::optional<double> LevelOf(const CString& text) {
     return v;
 }
 
+bool SameKey(const apx::core::CTDbfObj* one, const apx::core::CTDbfObj* other) {
+    if (one == nullptr || other == nullptr) return false;
+    CString a, b;
+    one->GetKey(a);
+    other->GetKey(b);
+    return Trimmed(a).CompareNoCase(Trimmed(b)) == 0;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(COutputSetupForm, CAPXFormView)
@@ -119,6 +127,12 @@ void COutputSetupForm::OnInitialUpdate() {
 
 BOOL COutputSetupForm::OnLookupHint(CDocument* sender, apx::app::ChangeHint* hint) {
     if (sender != Scenarios()) return FALSE;
+    // A scenario stored again under its name: its run options may now put it in or out of
+    // the lists.
+    if (hint->kind == apx::app::ChangeHint::kReplaced && SameKey(hint->record, hint->second)) {
+        RefreshScenarioLists();
+        return TRUE;
+    }
     BOOL handled = FALSE;
     for (int id : kScenarioLists) {
         apx::app::ChangeHint one = *hint;
@@ -157,6 +171,19 @@ void COutputSetupForm::FillScenarioLists(const CString& metric) {
         if (slot == 0) continue;
         list.AddString(out::kNoScenario);
         list.SelectString(-1, out::kNoScenario);
+    }
+}
+
+void COutputSetupForm::RefreshScenarioLists() {
+    CString shown[std::size(kScenarioLists)];
+    for (std::size_t slot = 0; slot < std::size(kScenarioLists); ++slot)
+        if (GetComboCurSel(this, kScenarioLists[slot]) >= 0)
+            GetComboCurSelText(this, kScenarioLists[slot], shown[slot]);
+    FillScenarioLists(SelectedMetric());
+    for (std::size_t slot = 0; slot < std::size(kScenarioLists); ++slot) {
+        auto& list = GetDlgItemAs<CComboBox>(kScenarioLists[slot]);
+        list.SetCurSel(shown[slot].IsEmpty() ? -1
+                                             : list.FindStringExact(-1, shown[slot].GetString()));
     }
 }
 

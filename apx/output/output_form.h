@@ -26,6 +26,10 @@ protected:
 
 private:
     void FillScenarioLists(const CString& metric);
+    // The scenario lists filled again for the chosen metric, each keeping the scenario it
+    // shows while that is still offered; one no longer offered leaves its list without a
+    // choice, as a stored row naming it would.
+    void RefreshScenarioLists();
     void ShowScenarioControls(int typeIndex);
     int SelectedType() const;
     CString SelectedMetric() const;

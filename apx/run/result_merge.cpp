@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "apx/cases/case_fields.h"
+#include "apx/cases/record_files.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/core/values/number_text.h"
@@ -649,6 +650,13 @@ constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*
 // Grid files of the engines have no extension.
 constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 
+// A window open on a file that goes closes first, as after a case change: it would show rows
+// no longer there. A file whose document stays open stays too.
+void RemoveClosingItsWindow(const platform::FolderHandle& folder, const std::string& name) {
+    std::string inUse;
+    if (cases::CloseDocumentsOn({folder.PathOf(name)}, inUse) == 0) folder.Remove(name);
+}
+
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
 // The folder is opened once, without following a link on the way below the study (or,
 // outside one, below its parent folder), and each file goes by its name in it: a folder a
@@ -662,7 +670,7 @@ void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Pat
         for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
         if (name.find('.') == std::string::npos)
             for (const char* p : bare) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
-        if (hit) folder.Remove(name);
+        if (hit) RemoveClosingItsWindow(folder, name);
     }
 }
 

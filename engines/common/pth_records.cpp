@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+
+#include "platform/base/file_lookup.h"
 
 namespace apx::engines {
 
@@ -60,6 +63,15 @@ bool isFlightPathHeader(const PthHeader& h, uint64_t fileSize) {
     return yesNo(h.do_contours) && yesNo(h.use_boundary_file) && oneZero(h.modify_npd) &&
            oneZero(h.do_standard_grids) && oneZero(h.do_detailed_grids) &&
            oneZero(h.do_100_percent) && std::ranges::all_of(h.do_metrics, oneZero);
+}
+
+std::optional<std::string> partSuffixOf(std::string_view flightPathFile) {
+    const std::string name =
+        std::filesystem::path(platform::normalizeSeparators(flightPathFile)).filename().string();
+    const size_t dot = name.find(".pth");
+    if (dot == std::string::npos) return std::nullopt;
+    if (dot >= 3 && name[dot - 3] == '_') return name.substr(dot - 2, 2);
+    return std::string();
 }
 
 const char* emissionsModeName(int32_t code) {

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engines/common/pth_fields.h"
 
@@ -431,6 +433,12 @@ std::array<PthHeaderCount, 9> pthHeaderCounts(const PthHeader& h);
 // a flight-path file: the file holds what its counts promise, and its yes/no switches are set
 // as the flight engine sets them.
 bool isFlightPathHeader(const PthHeader& h, uint64_t fileSize);
+
+// The part suffix of a flight-path file: the two characters before the first ".pth" of its
+// file name when the character three places before that '.' is '_', else empty. Empty
+// optional when the file name holds no '.' followed by "pth": the noise engine takes no such
+// file. Either separator may end the folders.
+std::optional<std::string> partSuffixOf(std::string_view flightPathFile);
 
 // The name of an emissions mode code ("TGR" ... "RUN"), or "UNKNOWN".
 const char* emissionsModeName(int32_t code);

@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "engines/common/exit_codes.h"
+#include "engines/common/pth_records.h"
 #include "engines/common/study_limits.h"
 #include "engines/common/terrain/gis_library.h"
 #include "exit_code.h"
@@ -138,18 +139,9 @@ void requireRead(const RunState& run, bool ok) {
             run, "Cannot read flight path file " + run.flightPathFile + ": " + run.reader.error());
 }
 
-std::optional<std::string> partSuffixOf(std::string_view flightPathFile) {
-    const std::string name =
-        fs::path(platform::normalizeSeparators(flightPathFile)).filename().string();
-    const size_t dot = name.find(".pth");
-    if (dot == std::string::npos) return std::nullopt;
-    if (dot >= 3 && name[dot - 3] == '_') return name.substr(dot - 2, 2);
-    return std::string();
-}
-
 int runComputation(RunState& run, std::string_view flightPathFile) {
     run.flightPathFile = std::string(flightPathFile);
-    const auto suffix = partSuffixOf(flightPathFile);
+    const auto suffix = engines::partSuffixOf(flightPathFile);
     if (!suffix)
         failFlightPathFile(
             run, "The start token names no flight path file (.pth): " + run.flightPathFile);

@@ -1,18 +1,12 @@
 #pragma once
 // The run order of the noise engine: from the flight-path file named by the start token
 // through the run set-up, the operations, the grids and the point sets to the release.
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "run_state.h"
 
 namespace apx::compute {
-
-// The part suffix of a flight-path file: the two characters before the first ".pth" of
-// its file name when the character three places before that '.' is '_', else empty.
-// Empty optional when the file name holds no '.' followed by "pth".
-std::optional<std::string> partSuffixOf(std::string_view flightPathFile);
 
 // Runs the engine on one flight-path file with run.programFolder and run.messages set.
 // Returns 75300; every failure ends the run through exitWithCode.

@@ -37,11 +37,13 @@ protected:
         fs::copy_file(SONLINK_STAND_IN, program / "libcompute_engine.so");
         here = freshTestDir("sonlink", "here");
         fs::create_directory(here / "COMPUTE");
-        caseFolder = makeCase("study/CASE1");
+        caseFolder = makeCase("CASE1");
     }
 
+    // Case `name` of scenario SCEN1 of a study, with its inputs and results of an earlier run.
     fs::path makeCase(const std::string& name) {
-        const fs::path folder = caseWithInputs(name);
+        const fs::path folder = caseWithInputs("study/SCEN1/" + name);
+        placeInStudy(folder);
         for (const std::string& result : kOldResults) writeText(folder / result, "old " + result);
         for (const std::string& file : kUsersFiles) writeText(folder / file, "the user's " + file);
         return folder;
@@ -113,7 +115,7 @@ TEST_F(ComputeNoiseTest, AFailedComputationLeavesTheCaseAllButItsResults) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        caseFolder = makeCase("study/CASE1");
+        caseFolder = makeCase("CASE1");
         control(caseFolder,
                 std::string("message computing\\n\nwrite grid new grid\n") + row.control + "\n");
         const HostRun r = run({casePath()});
@@ -154,7 +156,7 @@ TEST_F(ComputeNoiseTest, AFileErrorShowsTheTextOfItsCause) {
         EXPECT_EQ(readFile(caseFolder / result), "old " + result);
 
     // A copy that fails after the grid: the case keeps all but its results.
-    caseFolder = makeCase("study/CASE1");
+    caseFolder = makeCase("CASE1");
     fs::remove(caseFolder / "contour");
     fs::create_directory(caseFolder / "contour");
     control(caseFolder, "write grid new grid\nwrite contour new contour\nwrite pop_nois.dbf new\n");
@@ -194,7 +196,7 @@ TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        caseFolder = makeCase("study/CASE1");
+        caseFolder = makeCase("CASE1");
         control(caseFolder, "write grid new grid\n");
         row.prepare();
         const HostRun r = run(row.args);
@@ -217,24 +219,28 @@ TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable)
         fs::path study;
         std::string path;
         fs::path controlled;  // where the stand-in's control file lies
+        bool named;           // a flight-path file of the name is there
     };
     const fs::path named = studies / "named";
     const fs::path scenario = studies / "scenario";
+    const fs::path caseOwn = studies / "case";
     const fs::path whole = here / "COMPUTE" / "STUDY";  // a path without a separator
     const Row rows[] = {
         {"the study folder, holding the file the path names", named,
-         (named / "flight.pth").string(), named},
+         (named / "flight.pth").string(), named, true},
         {"the study folder, without the file the path names", studies / "unnamed",
-         (studies / "unnamed" / "flight.pth").string(), studies / "unnamed"},
+         (studies / "unnamed" / "flight.pth").string(), studies / "unnamed", false},
         {"a scenario folder of the study, without the file the path names", scenario,
-         (scenario / "SCEN1" / "flight.pth").string(), scenario / "SCEN1"},
-        {"the study folder named whole", whole, "STUDY", whole},
+         (scenario / "SCEN1" / "flight.pth").string(), scenario / "SCEN1", false},
+        {"the case's own folder, no scenario's", caseOwn,
+         (caseOwn / "CASE1" / "flight.pth").string(), caseOwn / "CASE1", true},
+        {"the study folder named whole", whole, "STUDY", whole, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         fs::copy(APX_DEMO_DIR, row.study, fs::copy_options::recursive);
         control(row.controlled, "write grid new grid\nerror -30\n");
-        if (row.study == named) writeText(named / "flight.pth", emptyFlightPaths());
+        if (row.named) writeText(row.controlled / "flight.pth", emptyFlightPaths());
         const std::map<std::string, std::string> before = filesBelow(row.study);
         ASSERT_TRUE(before.count("case.dbf") && before.count("trk_segs.dbf"));
 
@@ -247,8 +253,10 @@ TEST_F(ComputeNoiseTest, APathInAStudyFolderIsRefusedAndTheStudyKeepsEveryTable)
 }
 
 TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
-    fs::create_directory(here / "COMPUTE" / "CASE2");
-    const fs::path relativeCase = here / "COMPUTE" / "CASE2";
+    // A study below the working folder.
+    const fs::path relativeCase = here / "COMPUTE" / "SCEN2" / "CASE2";
+    fs::create_directories(relativeCase);
+    placeInStudy(relativeCase);
     writeText(relativeCase / "flight.pth", emptyFlightPaths());
     control(relativeCase, "write grid from CASE2\n");
     control(caseFolder, "write grid from CASE1\n");
@@ -258,7 +266,9 @@ TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
     };
     const Row rows[] = {
         {caseFolder.string() + "\\flight.pth", caseFolder},
-        {"CASE2/flight.pth", relativeCase},  // below the working folder
+        {"SCEN2/CASE2/flight.pth", relativeCase},  // below the working folder
+        // Taken against the working folder, its dots resolved.
+        {"../../study/SCEN1/./CASE1/flight.pth", caseFolder},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -299,13 +309,18 @@ TEST_F(ComputeNoiseTest, APathThatNamesNoFlightPathFileIsRefused) {
          [&](const fs::path& f) { writeText(f, header([](auto& h) { h.numb_pop_pts = 1; })); }},
         {"a header whose switches flight never writes",
          [&](const fs::path& f) { writeText(f, header([](auto& h) { h.do_metrics[3] = 'Y'; })); }},
+        {"a link to flight paths, which the computation does not follow",
+         [](const fs::path& f) {
+             writeText(f.string() + ".kept", emptyFlightPaths());
+             fs::create_symlink(f.string() + ".kept", f);
+         }},
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
         {"a pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
         {"nothing", [](const fs::path&) {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        caseFolder = makeCase("study/CASE1");
+        caseFolder = makeCase("CASE1");
         control(caseFolder, "write grid new grid\nerror -30\n");
         fs::remove(caseFolder / "flight.pth");
         row.make(caseFolder / "flight.pth");
@@ -330,7 +345,7 @@ TEST_F(ComputeNoiseTest, EachCallEndsInTheFolderOfLoadTimeNotInTheOneItBeganIn) 
     // Loaded in a folder without a working folder, then called from one with it: the second
     // call begins where the first ended, in the folder of load time.
     const fs::path loadFolder = freshTestDir("sonlink", "load");
-    const fs::path secondCase = makeCase("study/CASE2");
+    const fs::path secondCase = makeCase("CASE2");
     control(caseFolder, "write grid new grid\n");
     control(secondCase, "write grid new grid\n");
     const HostRun r =
@@ -343,7 +358,7 @@ TEST_F(ComputeNoiseTest, EachCallEndsInTheFolderOfLoadTimeNotInTheOneItBeganIn) 
 }
 
 TEST_F(ComputeNoiseTest, ACallAfterAnAbortStartsAfresh) {
-    const fs::path secondCase = makeCase("study/CASE2");
+    const fs::path secondCase = makeCase("CASE2");
     control(caseFolder, "message aborting\\n\nerror 29\n");
     control(secondCase, "message second\\n\nwrite grid new grid\n");
     writeText(caseFolder / "Status.dat", "an older status file that runs on for a while\n");

@@ -94,10 +94,10 @@ TEST_F(DemoComputeTest, TheEnginesRunOnTheDemoCaseWritesItsStatusFileAndResults)
 }
 
 TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
-    // The case moved after flight: the engine says where its results now go.
-    const fs::path study = demoAfterFlight();
-    const fs::path caseFolder = freshTestDir("sonlink", "moved") / "CASE1";
-    fs::copy(study / "SCEN1" / "CASE1", caseFolder, fs::copy_options::recursive);
+    // The study moved after flight: the engine says where its results now go.
+    const fs::path moved = freshTestDir("sonlink", "moved");
+    fs::copy(demoAfterFlight(), moved, fs::copy_options::recursive);
+    const fs::path caseFolder = moved / "SCEN1" / "CASE1";
     const fs::path path = caseFolder / "flight.pth";
     const std::string messages = engineMessages(path);
     ASSERT_NE(messages, "");
@@ -113,32 +113,70 @@ TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
     EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
 }
 
-// Calls that name a scenario's own table, its report or a result table of the case are
-// refused, and no file of the study changes; the case's flight paths still compute.
+// Calls that name a scenario's own table, its report or a result table of the case, flight
+// paths under a name the computation does not take, or flight paths in a folder that is no
+// scenario's case folder are refused, and no file of the study changes; the case's flight
+// paths still compute, also named with the other separator.
 TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfTheStudy) {
     const fs::path study = demoAfterFlight();
     const fs::path scenario = study / "SCEN1";
-    const fs::path flightPaths = scenario / "CASE1" / "flight.pth";
+    const fs::path caseFolder = scenario / "CASE1";
+    const fs::path flightPaths = caseFolder / "flight.pth";
     ASSERT_EQ(runHost(here, {flightPaths.string()}).results, std::vector<int>{0});
-    // What a run leaves in the scenario's folder besides its parameters.
+    const std::string pathBytes = readFile(flightPaths);
+    // What a run leaves in the scenario's folder besides its parameters, and an output's
+    // folder with its contouring grid.
     std::ofstream(scenario / "report.txt") << "Case Input Report\n";
     for (const char* table : {"grid_std.dbf", "pop_nois.dbf"})
-        fs::copy_file(scenario / "CASE1" / table, scenario / (std::string("BASE_CASE1_") + table));
-    fs::copy_file(scenario / "CASE1" / "pop_nois.dbf", scenario / "pop_nois.dbf");
-    const auto before = filesBelow(study);
-    ASSERT_TRUE(before.count("SCEN1/scen_par.dbf") && before.count("SCEN1/CASE1/grid_std.dbf"));
+        fs::copy_file(caseFolder / table, scenario / (std::string("BASE_CASE1_") + table));
+    fs::copy_file(caseFolder / "pop_nois.dbf", scenario / "pop_nois.dbf");
+    fs::create_directory(study / "OUT1");
+    fs::copy_file(caseFolder / "grid", study / "OUT1" / "zontra.grd");
 
-    for (const fs::path& named : {scenario / "scen_par.dbf", scenario / "report.txt",
-                                  scenario / "CASE1" / "grid_std.dbf"}) {
-        SCOPED_TRACE(named);
-        const HostRun r = runHost(here, {named.string()});
+    struct Row {
+        const char* what;
+        fs::path named;
+        fs::path placed;  // the case's flight paths put there for the call; none: nothing
+    };
+    const Row rows[] = {
+        {"the scenario's parameter table", scenario / "scen_par.dbf", {}},
+        {"the scenario's report", scenario / "report.txt", {}},
+        {"a result table of the case", caseFolder / "grid_std.dbf", {}},
+        {"flight paths in capitals in the scenario's folder", scenario / "FLIGHT.PTH",
+         scenario / "FLIGHT.PTH"},
+        {"flight paths under another name in the scenario's folder", scenario / "paths.dat",
+         scenario / "paths.dat"},
+        {"flight paths in the scenario's folder", scenario / "flight.pth", scenario / "flight.pth"},
+        {"flight paths in an output's folder", study / "OUT1" / "flight.pth",
+         study / "OUT1" / "flight.pth"},
+        {"the case's flight paths renamed in capitals", caseFolder / "FLIGHT.PTH",
+         caseFolder / "FLIGHT.PTH"},
+        {"the case's flight paths renamed in capitals, called by the old name", flightPaths,
+         caseFolder / "FLIGHT.PTH"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.placed.empty()) {
+            fs::rename(flightPaths, row.placed);
+            if (row.placed.parent_path() != caseFolder)
+                fs::copy_file(row.placed, flightPaths);  // the case keeps its own
+        }
+        const auto before = filesBelow(study);
+        ASSERT_TRUE(before.count("SCEN1/scen_par.dbf") && before.count("SCEN1/pop_nois.dbf") &&
+                    before.count("SCEN1/CASE1/grid_std.dbf") && before.count("OUT1/zontra.grd"));
+        const HostRun r = runHost(here, {row.named.string()});
         EXPECT_EQ(r.results, std::vector<int>{1});
         EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|Input error "});
         EXPECT_EQ(filesBelow(study), before);
+        if (!row.placed.empty()) {
+            fs::remove(flightPaths);
+            fs::rename(row.placed, flightPaths);
+        }
     }
 
-    fs::remove(scenario / "CASE1" / "grid_std.dbf");
-    const HostRun r = runHost(here, {flightPaths.string()});
+    fs::remove(caseFolder / "grid_std.dbf");
+    const HostRun r = runHost(here, {caseFolder.string() + "\\flight.pth"});
     EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
-    EXPECT_GT(recordCount(scenario / "CASE1" / "grid_std.dbf"), 0u);
+    EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
+    EXPECT_EQ(readFile(flightPaths), pathBytes);
 }

@@ -70,6 +70,13 @@ inline std::filesystem::path caseWithInputs(const std::string& name) {
     return folder;
 }
 
+// Makes `caseFolder` a scenario's case folder as a study lays it out: its scenario's
+// parameter table beside it, the study's header above that.
+inline void placeInStudy(const std::filesystem::path& caseFolder) {
+    writeText(caseFolder.parent_path() / "scen_par.dbf", "input scen_par.dbf");
+    writeText(caseFolder.parent_path().parent_path() / "study.apx", "input study.apx");
+}
+
 struct HostRun {
     int status = -1;
     std::vector<int> results;           // one per case path

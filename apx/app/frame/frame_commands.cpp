@@ -23,6 +23,7 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -458,6 +459,8 @@ std::optional<std::vector<CString>> PreparedOutputs(const std::vector<CString>& 
 void CMainFrameCommands::OnOutputGraphics() {
     std::vector<CString> names;
     if (!App()->SelectOutputs(names)) return;
+    // The preparation and each window's noise probe ask for the contouring link.
+    const apx::zrbgf::OneContourLinkAttempt linkAttempt;
     const auto prepared = PreparedOutputs(names, 0);
     if (!prepared) return;
     for (const CString& output : *prepared) {
@@ -471,6 +474,7 @@ void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL chec
     CStudyApp* app = App();
     std::vector<CString> names;
     if (!app->SelectOutputs(names)) return;
+    const apx::zrbgf::OneContourLinkAttempt linkAttempt;
     if (!PreparedOutputs(names, mode)) return;
     FrameOperations& operations = FrameOperations::Current();
     int opened = 0;

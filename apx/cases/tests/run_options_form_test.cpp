@@ -33,16 +33,19 @@ namespace {
 namespace fs = std::filesystem;
 using apx::cases::CTScenario;
 
-constexpr const char* kAudibilityRefused = "Audibility is not available for scenarios with more than one case.";
+constexpr const char* kAudibilityRefused =
+    "Audibility is not available for scenarios with more than one case.";
 constexpr const char* kSpacingTooSmall =
-    "The value for the spacing you entered is too small. APX cannot calculate more than 50000000 grid points.";
+    "The value for the spacing you entered is too small. APX cannot calculate more than 50000000 "
+    "grid points.";
 
-constexpr int kMetricBoxes[] = {IDC_RUNOPT_DNL,   IDC_RUNOPT_CNEL,   IDC_RUNOPT_LAEQ,  IDC_RUNOPT_LAEQD,
-                                IDC_RUNOPT_LAEQN, IDC_RUNOPT_SEL,    IDC_RUNOPT_LAMAX, IDC_RUNOPT_TALA,
-                                IDC_RUNOPT_NEF,   IDC_RUNOPT_WECPNL, IDC_RUNOPT_EPNL,  IDC_RUNOPT_PNLTM,
-                                IDC_RUNOPT_TAPNL, IDC_RUNOPT_CEXP,   IDC_RUNOPT_LCMAX, IDC_RUNOPT_TALC};
-constexpr int kGridBoxes[] = {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_SAVE_100, IDC_RUNOPT_POPULATION,
-                              IDC_RUNOPT_LOCATION};
+constexpr int kMetricBoxes[] = {
+    IDC_RUNOPT_DNL,   IDC_RUNOPT_CNEL,   IDC_RUNOPT_LAEQ,  IDC_RUNOPT_LAEQD,
+    IDC_RUNOPT_LAEQN, IDC_RUNOPT_SEL,    IDC_RUNOPT_LAMAX, IDC_RUNOPT_TALA,
+    IDC_RUNOPT_NEF,   IDC_RUNOPT_WECPNL, IDC_RUNOPT_EPNL,  IDC_RUNOPT_PNLTM,
+    IDC_RUNOPT_TAPNL, IDC_RUNOPT_CEXP,   IDC_RUNOPT_LCMAX, IDC_RUNOPT_TALC};
+constexpr int kGridBoxes[] = {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_SAVE_100,
+                              IDC_RUNOPT_POPULATION, IDC_RUNOPT_LOCATION};
 
 class RunOptionsForm : public DemoStudyTest {
 protected:
@@ -52,7 +55,8 @@ protected:
         study_ = app_.CopyDemo();
         ASSERT_FALSE(study_.empty());
         if (metric) {
-            ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+            ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx",
+                                                 [](StudyHeader& h) { h.units = 1; }));
         }
         ASSERT_TRUE(app_.Start({(study_ / "study.apx").string()}));
         StudyHeader& header = app_.App().GetOpenStudy()->GetHeader();
@@ -100,7 +104,8 @@ protected:
     }
     // The CONTOUR grid of SCEN1 with other distances along I and J (its table stays open).
     void SetContourGrid(const char* i, const char* j) {
-        auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
+        auto* grids =
+            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
         ASSERT_NE(grids, nullptr);
         std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
         ASSERT_TRUE(grids->GetRecords(nullptr, rows, "CONTOUR "));
@@ -111,7 +116,9 @@ protected:
     }
     std::unique_ptr<CTScenario> Stored() {
         std::vector<std::unique_ptr<apx::core::CTDbfObj>> out;
-        if (!Scenarios()->GetRecords(nullptr, out, apx::app::PadKey("SCEN1").c_str()) || out.size() != 1) return nullptr;
+        if (!Scenarios()->GetRecords(nullptr, out, apx::app::PadKey("SCEN1").c_str()) ||
+            out.size() != 1)
+            return nullptr;
         return std::unique_ptr<CTScenario>(dynamic_cast<CTScenario*>(out[0].release()));
     }
     CString Text(int id) const { return ControlText(form_, id); }
@@ -119,16 +126,7 @@ protected:
     bool Enabled(int id) const { return IsEnabled(form_, id); }
     bool Checked(int id) const { return form_->IsDlgButtonChecked(id) == BST_CHECKED; }
     void SetCheck(int id, bool on) { form_->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
-    std::vector<std::string> Entries(int id) const {
-        auto& combo = form_->GetDlgItemAs<CComboBox>(id);
-        std::vector<std::string> out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text.str());
-        }
-        return out;
-    }
+    std::vector<std::string> Entries(int id) const { return fwtest::ComboEntries(form_, id); }
     std::string Selected(int id) const {
         CString text;
         CAPXFormView::GetComboCurSelText(form_, id, text);
@@ -165,7 +163,8 @@ TEST_F(RunOptionsForm, ShowsTheDemoScenarioAndRenders) {
     Start(false, true);
     Open();
     EXPECT_TRUE(form_->IsAudibilityOffered());
-    EXPECT_EQ(Entries(IDC_RUNOPT_RUN_TYPE), (std::vector<std::string>{"Single-Metric", "Ambient Screening", "Audibility"}));
+    EXPECT_EQ(Entries(IDC_RUNOPT_RUN_TYPE),
+              (std::vector<std::string>{"Single-Metric", "Ambient Screening", "Audibility"}));
     EXPECT_EQ(Entries(IDC_RUNOPT_FORMAT),
               (std::vector<std::string>{"3CD/3TX", "GridFloat", "Digital Elevation Model (DEM)"}));
     EXPECT_EQ(Text(IDC_RUNOPT_NAME), "SCEN1");
@@ -181,7 +180,8 @@ TEST_F(RunOptionsForm, ShowsTheDemoScenarioAndRenders) {
     EXPECT_FALSE(Checked(IDC_RUNOPT_FIXED_GRID));
     for (int id : {IDC_RUNOPT_REFINEMENT, IDC_RUNOPT_TOLERANCE, IDC_RUNOPT_LOW, IDC_RUNOPT_HIGH})
         EXPECT_TRUE(Visible(id)) << id;
-    for (int id : {IDC_RUNOPT_SPACING, IDC_RUNOPT_POINTS, IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY})
+    for (int id :
+         {IDC_RUNOPT_SPACING, IDC_RUNOPT_POINTS, IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY})
         EXPECT_FALSE(Visible(id)) << id;
     EXPECT_EQ(Selected(IDC_RUNOPT_REFINEMENT), " 8");
     EXPECT_EQ(Text(IDC_RUNOPT_TOLERANCE), "0.25");
@@ -279,12 +279,15 @@ TEST_F(RunOptionsForm, EachRunTypeStoresWhatItRuns) {
     EXPECT_EQ(Letters(*stored, 7, 12), "NNNNNN");
     EXPECT_EQ(Letters(*stored, 21, 36), std::string(16, 'N'));
     // A committed change leaves no last run.
-    EXPECT_STREQ(stored->texts[apx::cases::kScenLastRun].str().c_str(), std::string(15, ' ').c_str());
-    EXPECT_STREQ(stored->texts[apx::cases::kScenDuration].str().c_str(), std::string(10, ' ').c_str());
+    EXPECT_STREQ(stored->texts[apx::cases::kScenLastRun].str().c_str(),
+                 std::string(15, ' ').c_str());
+    EXPECT_STREQ(stored->texts[apx::cases::kScenDuration].str().c_str(),
+                 std::string(10, ' ').c_str());
 
     // Audibility: the four grid and point boxes stay, 100% flights are never saved.
     fwtest::Select(form_, IDC_RUNOPT_RUN_TYPE, "Audibility");
-    for (int id : {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_POPULATION, IDC_RUNOPT_LOCATION})
+    for (int id :
+         {IDC_RUNOPT_STANDARD, IDC_RUNOPT_DETAILED, IDC_RUNOPT_POPULATION, IDC_RUNOPT_LOCATION})
         EXPECT_TRUE(Visible(id)) << id;
     EXPECT_FALSE(Visible(IDC_RUNOPT_SAVE_100));
     EXPECT_FALSE(Visible(IDC_RUNOPT_DNL));
@@ -328,7 +331,8 @@ TEST_F(RunOptionsForm, AudibilityNeedsTheAmbientFileAndOneCase) {
     });
     Open();
     EXPECT_FALSE(form_->IsAudibilityOffered());
-    EXPECT_EQ(Entries(IDC_RUNOPT_RUN_TYPE), (std::vector<std::string>{"Single-Metric", "Ambient Screening"}));
+    EXPECT_EQ(Entries(IDC_RUNOPT_RUN_TYPE),
+              (std::vector<std::string>{"Single-Metric", "Ambient Screening"}));
     EXPECT_EQ(Selected(IDC_RUNOPT_RUN_TYPE), "Single-Metric");
     EXPECT_EQ(Selected(IDC_RUNOPT_METRIC), "DNL");
 }
@@ -422,9 +426,9 @@ TEST_F(RunOptionsForm, TheRefinementListStopsAtTheGridPointLimit) {
     fwtest::Select(form_, IDC_RUNOPT_REFINEMENT, " 8");
     EXPECT_EQ(Entries(IDC_RUNOPT_REFINEMENT), RefinementsFrom4To(7));
     EXPECT_EQ(Selected(IDC_RUNOPT_REFINEMENT), " 7");
-    EXPECT_EQ(Text(IDC_RUNOPT_POINTS), "1089") << "the count of a grid beyond the limit is not shown";
+    EXPECT_EQ(Text(IDC_RUNOPT_POINTS), "1089")
+        << "the count of a grid beyond the limit is not shown";
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
-
 }
 
 TEST_F(RunOptionsForm, WithoutAContourGridThereAreNoPoints) {
@@ -437,7 +441,8 @@ TEST_F(RunOptionsForm, WithoutAContourGridThereAreNoPoints) {
     EXPECT_EQ(Text(IDC_RUNOPT_POINTS), "5841889");  // 2417 a side
 
     // The grid renamed: the count is 0 and the list is kept.
-    auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
+    auto* grids =
+        dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
     ASSERT_TRUE(grids->GetRecords(nullptr, rows, "CONTOUR "));
     static_cast<apx::cases::CTGrid&>(*rows[0]).SetId("CONTOUR2");
@@ -550,12 +555,15 @@ TEST_F(RunOptionsForm, TerrainControlsMakeTheTerrainLetter) {
     };
     for (const auto& c : cases) {
         fwtest::Select(form_, IDC_RUNOPT_FORMAT, c.format);
-        if (Checked(IDC_RUNOPT_LINE_OF_SIGHT) != c.lineOfSight) fwtest::Click(form_, IDC_RUNOPT_LINE_OF_SIGHT);
-        if (Visible(IDC_RUNOPT_FILL_IN) && Checked(IDC_RUNOPT_FILL_IN) != c.fillIn) fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
+        if (Checked(IDC_RUNOPT_LINE_OF_SIGHT) != c.lineOfSight)
+            fwtest::Click(form_, IDC_RUNOPT_LINE_OF_SIGHT);
+        if (Visible(IDC_RUNOPT_FILL_IN) && Checked(IDC_RUNOPT_FILL_IN) != c.fillIn)
+            fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
         EXPECT_EQ(Enabled(IDC_RUNOPT_FILL_IN_VALUE), c.fillIn) << c.letter;
         if (c.fillIn) fwtest::Type(form_, IDC_RUNOPT_FILL_IN_VALUE, "1200");
         ASSERT_TRUE(Commit());
-        EXPECT_EQ(Stored()->codes[apx::cases::kScenTerrain], c.letter) << c.format << c.lineOfSight << c.fillIn;
+        EXPECT_EQ(Stored()->codes[apx::cases::kScenTerrain], c.letter)
+            << c.format << c.lineOfSight << c.fillIn;
         form_->ShowRecord(nullptr);
         EXPECT_EQ(Selected(IDC_RUNOPT_FORMAT), c.format) << c.letter;
         EXPECT_EQ(Checked(IDC_RUNOPT_LINE_OF_SIGHT), c.lineOfSight) << c.letter;
@@ -601,7 +609,8 @@ TEST_F(RunOptionsForm, TheFillInElevationIsCheckedInTheStudysUnits) {
     fwtest::Type(form_, IDC_RUNOPT_FILL_IN_VALUE, "30000");
     ASSERT_TRUE(Commit());
     ASSERT_EQ(script_.Messages().size(), before + 1);
-    EXPECT_EQ(script_.Messages()[before].text, "Please select the terrain directory \nfrom Setup//File-Locations menu");
+    EXPECT_EQ(script_.Messages()[before].text,
+              "Please select the terrain directory \nfrom Setup//File-Locations menu");
     EXPECT_EQ(Stored()->codes[apx::cases::kScenTerrain], 'J');
     EXPECT_STREQ(Stored()->texts[apx::cases::kScenFillIn], "30000");
 }

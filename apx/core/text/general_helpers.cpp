@@ -366,9 +366,10 @@ int RemoveDirectoryChecked(const char* directory) {
 }
 
 int DeleteDirectoryFiles(const char* directory, const char* pattern, bool bKeepReadOnly,
-                         bool bInteractive) {
+                         bool bInteractive, bool bLeaveSubfolders) {
     std::vector<DirectoryEntry> entries;
-    if (ListDirectoryEntries(entries, directory, pattern, kDeletableMask) < 0)
+    const std::uint32_t mask = bLeaveSubfolders ? kDeletableMask & ~kAttrDirectory : kDeletableMask;
+    if (ListDirectoryEntries(entries, directory, pattern, mask) < 0)
         return IDS_CANNOT_ACCESS_DIRECTORY;
     int result = 0;
     for (const auto& entry : entries) {

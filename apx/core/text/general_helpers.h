@@ -108,9 +108,10 @@ bool IsDirectoryEmpty(const char* directory);
 // Removes the directory; 0 or the message id of the reason it could not.
 int RemoveDirectoryChecked(const char* directory);
 // Deletes the directory's files matching pattern (all when null). Nothing is deleted when a
-// subdirectory, a hidden file or (with bKeepReadOnly) a non-empty read-only file is found.
-// Interactive: every file is confirmed and problems are shown. 0 or a message id.
+// subdirectory, a hidden file or (with bKeepReadOnly) a non-empty read-only file is found;
+// with bLeaveSubfolders subdirectories are passed over and stay. Interactive: every file is
+// confirmed and problems are shown. 0 or a message id.
 int DeleteDirectoryFiles(const char* directory, const char* pattern, bool bKeepReadOnly,
-                         bool bInteractive);
+                         bool bInteractive, bool bLeaveSubfolders = false);
 
 }  // namespace apx::core

@@ -1,13 +1,16 @@
 // Output > Output Setup driven as a user drives it: at most 50 contour levels, a step of 0
 // refused by the record's check, identifiers that cannot name an output's own folder
-// refused on the identifier, and the combining types' warning given once.
+// refused on the identifier, the combining types' warning given once, and scenario lists
+// that follow the scenarios' grids while the form is open.
 #include "apx/output/output_form.h"
 
 #include <gtest/gtest.h>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
+#include "apx/cases/run_options_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
@@ -58,6 +61,28 @@ protected:
             Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
         EXPECT_NE(s, nullptr);
         return s;
+    }
+
+    // SCEN1 stored again by the program with this contour grid ("NYABC"), as a run stores its
+    // date and a change of its cases its reset run options.
+    void StoreScenario1Grid(char grid) {
+        std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+        ASSERT_TRUE(Scenarios()->GetRecords(nullptr, rows, apx::app::PadKey("SCEN1").c_str()));
+        ASSERT_EQ(rows.size(), 1u);
+        auto* scenario = dynamic_cast<apx::cases::CTScenario*>(rows[0].get());
+        ASSERT_NE(scenario, nullptr);
+        scenario->codes[apx::cases::kScenContour] = grid;
+        scenario->codes[apx::cases::kScenRecursive] = grid == 'Y' ? 'Y' : 'N';
+        scenario->Normalize(true);
+        ASSERT_EQ(dynamic_cast<CAPXDoc*>(Scenarios())->UpdateRecord(nullptr, scenario, TRUE, TRUE),
+                  0u);
+    }
+    std::vector<std::string> Entries(int id) const { return fwtest::ComboEntries(form_, id); }
+    std::string Selected(int id) const {
+        CString text;
+        if (form_->GetDlgItemAs<CComboBox>(id).GetCurSel() >= 0)
+            form_->GetDlgItemAs<CComboBox>(id).GetWindowText(text);
+        return text.str();
     }
 
     COutputSetupForm* form_ = nullptr;
@@ -164,6 +189,45 @@ TEST_F(OutputForm, ACombiningTypeWarnsOnceWhenChosen) {
         << "not again on showing";
     ASSERT_NE(Stored("MERGED"), nullptr);
     EXPECT_EQ(Stored("MERGED")->type, 3);
+}
+
+// A Merge output open in the form while SCEN1, on a fixed grid, is switched to the recursive
+// grid in Run Options: the scenario lists offer it at once, the choices shown stay. Stored
+// again on a fixed grid by the program, it leaves the lists.
+TEST_F(OutputForm, TheScenarioListsFollowTheScenariosGridWhileTheFormIsOpen) {
+    using Strings = std::vector<std::string>;
+    StoreScenario1Grid('B');
+    AddOutput("MERGED", "55", "85", "5");
+    script_.Answer(IDOK);
+    fwtest::Select(form_, IDC_OUTPUT_TYPE, "Merge");
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN1), Strings{});
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN2), Strings{"-NONE-"});
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_RUN_OPTIONS));
+    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+    auto* options = child != nullptr ? dynamic_cast<CCaseForm2*>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(options, nullptr) << testing::PrintToString(script_.Texts());
+    fwtest::Click(options, IDC_RUNOPT_RECURSIVE);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    auto* scen1 = Scenario1();
+    ASSERT_NE(scen1, nullptr);
+    ASSERT_EQ(apx::cases::CodeAt(apx::core::CodeListId::ContourOptions, scen1->contour), 'Y')
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Selected(IDC_OUTPUT_TYPE), "Merge");
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN1), Strings{"SCEN1"});
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN2), (Strings{"-NONE-", "SCEN1"}));  // sorted
+    EXPECT_EQ(Selected(IDC_OUTPUT_SCEN2), "-NONE-");
+    EXPECT_EQ(Selected(IDC_OUTPUT_SCEN5), "-NONE-");
+    child->MoveWindow(0, 480, 520, 240);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_form_follows_run_options").isEmpty());
+
+    fwtest::Select(form_, IDC_OUTPUT_SCEN1, "SCEN1");
+    StoreScenario1Grid('B');
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN1), Strings{});
+    EXPECT_EQ(Selected(IDC_OUTPUT_SCEN1), "");
+    EXPECT_EQ(Entries(IDC_OUTPUT_SCEN2), Strings{"-NONE-"});
+    EXPECT_EQ(Selected(IDC_OUTPUT_SCEN2), "-NONE-");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -148,6 +149,25 @@ protected:
         if (rows.empty()) return nullptr;
         return std::unique_ptr<apx::output::CTOutputSetup>(
             dynamic_cast<apx::output::CTOutputSetup*>(rows.front().release()));
+    }
+    // OUT1 deleted as its form deletes it, No answered to the question about the one file
+    // left in its folder and OK to the warning that the folder stays; the questions asked.
+    std::vector<std::string> DeleteOut1KeepingAFile() {
+        std::vector<std::string> asked;
+        script_.OnDialog([&asked](CDialog& d) {
+            CString text;
+            d.GetDlgItemText(IDC_QUESTION_TEXT, text);
+            asked.push_back(text.str());
+            fwtest::Click(&d, IDNO);
+        });
+        script_.Answer(IDOK);
+        auto row = Out1();
+        EXPECT_NE(row, nullptr);
+        if (row == nullptr) return asked;
+        CAPXDoc::Records one{row.get()};
+        EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+        EXPECT_EQ(Out1(), nullptr);
+        return asked;
     }
     void ContourPoints() {
         script_.OnDialog([](CDialog& d) {
@@ -612,24 +632,65 @@ TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
     ASSERT_TRUE(fs::exists(out1 / "output.opt"));
     std::ofstream(out1 / "notes.txt") << "the analyst's";
 
-    std::vector<std::string> asked;
-    script_.OnDialog([&](CDialog& d) {
-        CString text;
-        d.GetDlgItemText(IDC_QUESTION_TEXT, text);
-        asked.push_back(text.str());
-        fwtest::Click(&d, IDNO);
-    });
-    script_.Answer(IDOK);  // the folder kept for the file
-    auto row = Out1();
-    ASSERT_NE(row, nullptr);
-    CAPXDoc::Records one{row.get()};
-    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
-    EXPECT_EQ(Out1(), nullptr);
+    const std::vector<std::string> asked = DeleteOut1KeepingAFile();
     ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked);
     EXPECT_NE(asked[0].find("notes.txt"), std::string::npos) << asked[0];
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(out1)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+}
+
+// Output > Output Graphics on OUT1 with a program folder that lacks the contouring link: the
+// preparation of the output and the noise probe of its window both ask for the link, and the
+// command says once that it did not load. In a process of its own, where no test loaded the
+// link before; the process ends with the number of times it was said.
+TEST_F(OutputMenu, AContouringLinkThatDoesNotLoadIsReportedOnceByTheCommand) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fs::remove(apptest::UseLinkedProgramFolder(app_.Home()) / "libzontralk.so");
+            OpenOut1Graphics();
+            int said = 0;
+            for (const auto& m : script_.Messages())
+                said += m.text == "Zontra DLL did not load, error code = 1" ? 1 : 0;
+            std::fprintf(stderr, "shown: %s\n", testing::PrintToString(script_.Texts()).c_str());
+            std::_Exit(HasFailure() ? 100 : said);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+// OUT1 as the demo run leaves it, its contours exported as shapefiles into a folder of its
+// own, with a file of the analyst's beside them. Deleting the output asks about that file, and
+// says once that the folder stays, with the shapefiles as they were.
+TEST_F(OutputMenu, DeletingAnOutputWithItsExportsFolderAsksAboutTheAnalystsFileAndWarnsOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    const fs::path out1 = Study() / "OUT1";
+    const fs::path shapefiles = out1 / "shapefiles";
+    script_.OnDialog([&](CDialog& d) {
+        fwtest::Type(&d, 2225, (shapefiles.string() + "/").c_str());
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::output::ID_OUTPUT_EXPORT_SHAPEFILE));
+    child_->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(fs::exists(shapefiles / "Noise-Contours.shp"))
+        << testing::PrintToString(script_.Texts());
+    const auto exported = apx::testing::readFilesBelow(shapefiles);
+    std::ofstream(out1 / "notes.txt") << "the analyst's";
+    const std::size_t before = script_.Messages().size();
+
+    EXPECT_EQ(DeleteOut1KeepingAFile(),
+              std::vector<std::string>{"Do you want to delete the file /../OUT1/notes.txt?"});
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < script_.Messages().size(); ++i)
+        shown.push_back(script_.Messages()[i].caption + "|" + script_.Messages()[i].text);
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Warning - Output Setup|Please note: the directory contains one or more "
+                         "files. (" +
+                         out1.string() + ")"});
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out1)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"notes.txt", "shapefiles"}));
+    EXPECT_EQ(apx::testing::readFilesBelow(shapefiles), exported);
 }
 
 // The demo's contours of 55 to 85 dB around the runways, each level filled in its colour and

@@ -1,7 +1,9 @@
 // A scenario's result window open while its table is annualized again, by the result
 // command or by the scenario parameter window's OK: it shows what the table now holds. A
-// case change that removes the table closes its window.
+// case change or a failed run that removes the table closes its window.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/views/apx_row_view.h"
@@ -9,6 +11,8 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/result_docs.h"
 #include "apx/res/ids.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/tests/run_test_support.h"
 #include "output_test_support.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/dialog.h"
@@ -201,6 +205,64 @@ TEST_F(ResultWindow, ClosesWhenACaseChangeRemovesTheScenariosTable) {
     EXPECT_EQ(Shown(*other), otherRows);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_case_removed").isEmpty());
+}
+
+// A line as the window shows it, in words.
+Strings Words(const std::string& line) {
+    std::istringstream in(line);
+    Strings words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// SCEN1's location points on show while Run Start of SCEN1 fails, its compute missing: the run
+// removes the scenario's tables, and the window on one closes rather than show rows no longer
+// there. The next run computes, and the window the result command then opens shows the levels
+// that run wrote for the case (its one case at 100 %).
+TEST_F(ResultWindow, ClosesWhenAFailedRunRemovesTheScenariosTable) {
+    // The real engines, compute behind a wrapper that can be taken away.
+    const fs::path bin = apx::run::testing::MakeProgramFolder(app_.Home().root);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    auto& runs = dynamic_cast<apx::run::RunManager&>(*app_.App().GetRunManager());
+    const auto run = [&runs] {
+        apx::run::testing::ScriptedRunStart dialog({CString("SCEN1")});
+        ASSERT_NE(runs.SelectScenariosToRun(dialog), 0);
+        runs.DoRunStart();
+        ASSERT_FALSE(runs.IsRunning());
+    };
+
+    CAPXRowView* view = ShowLocationPoints();
+    ASSERT_NE(view, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Shown(*view), (Strings{"SCHL01   55.4", "HOSP01   39.2", "CHRC01   47.0"}));
+    ASSERT_TRUE(fs::exists(Study() / "SCEN1" / "loc_nois.dbf"));
+    fs::rename(bin / "compute", bin / "compute.away");
+    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_FALSE(script_.Messages().empty());
+    EXPECT_EQ(script_.Messages().back().text, "Error in compute.\n");
+    EXPECT_FALSE(fs::exists(Study() / "SCEN1" / "loc_nois.dbf"));
+    EXPECT_EQ(LocationWindowsOf("SCEN1"), 0);
+    EXPECT_EQ(LocationWindows(), 0);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_run_failed").isEmpty());
+
+    fs::rename(bin / "compute.away", bin / "compute");
+    const std::size_t shown = script_.Messages().size();
+    // The run's abort window waits while compute runs.
+    script_.OnDialog([](CDialog& d) { EXPECT_EQ(d.GetTemplateId(), IDD_RUN_ABORT); });
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_EQ(script_.Messages().size(), shown) << testing::PrintToString(script_.Texts());
+    const Rows computed = ReadTable(Study() / "SCEN1" / "CASE1" / "loc_nois.dbf");
+    ASSERT_EQ(computed.size(), 3u);
+    view = ShowLocationPoints();
+    ASSERT_NE(view, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(LocationWindows(), 1);
+    std::vector<Strings> rows;
+    for (const std::string& line : Shown(*view)) rows.push_back(Words(line));
+    EXPECT_EQ(rows, computed);
+    view->GetParentFrame()->MoveWindow(0, 0, 420, 220);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_next_run").isEmpty());
 }
 
 }  // namespace

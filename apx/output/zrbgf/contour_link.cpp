@@ -34,6 +34,17 @@ bool& Loaded() {
     return loaded;
 }
 
+// The attempts open and the code of a load that failed within them (0: none failed).
+struct Attempts {
+    int open = 0;
+    int failed = 0;
+};
+
+Attempts& OpenAttempts() {
+    static Attempts attempts;
+    return attempts;
+}
+
 // Absolute, so that the library is never searched for along the loader's paths.
 std::filesystem::path ProgramFolder() {
     std::error_code ec;
@@ -53,10 +64,11 @@ int TryLoad(const std::string& path) {
     if (library == nullptr) return kLoadFailed;
     LinkCalls calls;
     bool complete = true;
-#define APX_LINK_RESOLVE(op, result, params)                                                  \
-    if (complete) {                                                                           \
-        calls.op = reinterpret_cast<result(*) params>(dlsym(library, APX_CONTOUR_LINK_SYMBOL(op))); \
-        complete = calls.op != nullptr;                                                       \
+#define APX_LINK_RESOLVE(op, result, params)                                                 \
+    if (complete) {                                                                          \
+        calls.op =                                                                           \
+            reinterpret_cast<result(*) params>(dlsym(library, APX_CONTOUR_LINK_SYMBOL(op))); \
+        complete = calls.op != nullptr;                                                      \
     }
     APX_CONTOUR_LINK_OPS(APX_LINK_RESOLVE)
 #undef APX_LINK_RESOLVE
@@ -73,16 +85,26 @@ int TryLoad(const std::string& path) {
 }  // namespace
 
 int LoadContourLinkFrom(const std::string& path) {
+    Attempts& attempts = OpenAttempts();
+    if (attempts.failed != 0) return attempts.failed;  // said once already
     const int code = TryLoad(path);
-    if (code != 0) Show("Zontra DLL did not load, error code = " + std::to_string(code));
+    if (code == 0) return 0;
+    Show("Zontra DLL did not load, error code = " + std::to_string(code));
+    if (attempts.open > 0) attempts.failed = code;
     return code;
+}
+
+OneContourLinkAttempt::OneContourLinkAttempt() { ++OpenAttempts().open; }
+
+OneContourLinkAttempt::~OneContourLinkAttempt() {
+    if (--OpenAttempts().open == 0) OpenAttempts().failed = 0;
 }
 
 bool ContourLinkLoaded() { return Loaded(); }
 
 ContourSmoothing GetContourSmoothing(float tension, float maxAngle, float minLength) {
-    if (tension >= 0.1f && tension <= 20.0f && maxAngle >= 1.0f && maxAngle <= 45.0f && minLength >= 1.0f &&
-        minLength <= 500.0f)
+    if (tension >= 0.1f && tension <= 20.0f && maxAngle >= 1.0f && maxAngle <= 45.0f &&
+        minLength >= 1.0f && minLength <= 500.0f)
         return {tension, maxAngle, minLength};
     Show("Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
     return {};
@@ -109,11 +131,18 @@ void Forward(Call call, Args... args) {
 
 extern "C" {
 
-int APX_Zontra_Link_Initialize(const char* caller, const char* extra, float version, const char* program) {
-    return apx::zrbgf::ContourLinkLoaded() ? apx::zrbgf::Calls().Initialize(caller, extra, version, program) : 1;
+int APX_Zontra_Link_Initialize(const char* caller, const char* extra, float version,
+                               const char* program) {
+    return apx::zrbgf::ContourLinkLoaded()
+               ? apx::zrbgf::Calls().Initialize(caller, extra, version, program)
+               : 1;
 }
-void APX_Zontra_Link_LoadZRBGFGrid(const char* path) { Forward(apx::zrbgf::Calls().LoadZRBGFGrid, path); }
-void APX_Zontra_Link_StoreZRBGFGrid(const char* path) { Forward(apx::zrbgf::Calls().StoreZRBGFGrid, path); }
+void APX_Zontra_Link_LoadZRBGFGrid(const char* path) {
+    Forward(apx::zrbgf::Calls().LoadZRBGFGrid, path);
+}
+void APX_Zontra_Link_StoreZRBGFGrid(const char* path) {
+    Forward(apx::zrbgf::Calls().StoreZRBGFGrid, path);
+}
 void APX_Zontra_Link_DeleteZRBGFGrid() { Forward(apx::zrbgf::Calls().DeleteZRBGFGrid); }
 void APX_Zontra_Link_ComputeGridValue(float x, float y, float* value) {
     Forward(apx::zrbgf::Calls().ComputeGridValue, x, y, value);
@@ -124,13 +153,19 @@ void APX_Zontra_Link_MergeWithSecondZRBGFGrid(const char* path) {
 void APX_Zontra_Link_CombineWithSecondZRBGFGrid(const char* path, int second, int mode) {
     Forward(apx::zrbgf::Calls().CombineWithSecondZRBGFGrid, path, second, mode);
 }
-void APX_Zontra_Link_AddContourLevel(float level) { Forward(apx::zrbgf::Calls().AddContourLevel, level); }
+void APX_Zontra_Link_AddContourLevel(float level) {
+    Forward(apx::zrbgf::Calls().AddContourLevel, level);
+}
 void APX_Zontra_Link_ClearContourLevels() { Forward(apx::zrbgf::Calls().ClearContourLevels); }
-void APX_Zontra_Link_SetContourFileFormat(int format) { Forward(apx::zrbgf::Calls().SetContourFileFormat, format); }
+void APX_Zontra_Link_SetContourFileFormat(int format) {
+    Forward(apx::zrbgf::Calls().SetContourFileFormat, format);
+}
 void APX_Zontra_Link_SetSmoothingParameters(float tension, float maxAngle, float minLength) {
     Forward(apx::zrbgf::Calls().SetSmoothingParameters, tension, maxAngle, minLength);
 }
-void APX_Zontra_Link_SetOutputFileName(const char* path) { Forward(apx::zrbgf::Calls().SetOutputFileName, path); }
+void APX_Zontra_Link_SetOutputFileName(const char* path) {
+    Forward(apx::zrbgf::Calls().SetOutputFileName, path);
+}
 void APX_Zontra_Link_ComputeContours() { Forward(apx::zrbgf::Calls().ComputeContours); }
 int APX_Zontra_Link_HasErrorOccured() {
     return apx::zrbgf::ContourLinkLoaded() ? apx::zrbgf::Calls().HasErrorOccured() : 1;

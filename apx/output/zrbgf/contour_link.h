@@ -17,6 +17,17 @@ namespace apx::zrbgf {
 int LoadContourLinkFrom(const std::string& path);
 bool ContourLinkLoaded();
 
+// While one lives (a command's length), a library that did not load is not tried again: its
+// code comes back without a second message, however many outputs and windows of the command
+// ask for the link. The next command tries afresh.
+class OneContourLinkAttempt {
+public:
+    OneContourLinkAttempt();
+    ~OneContourLinkAttempt();
+    OneContourLinkAttempt(const OneContourLinkAttempt&) = delete;
+    OneContourLinkAttempt& operator=(const OneContourLinkAttempt&) = delete;
+};
+
 struct ContourSmoothing {
     float tension = 2.0f;
     float maxAngle = 5.0f;    // degrees

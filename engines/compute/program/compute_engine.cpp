@@ -9,6 +9,7 @@
 
 #include "engines/common/exit_codes.h"
 #include "engines/compute/run_order.h"
+#include "platform/base/file_lookup.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ extern "C" __attribute__((visibility("default"))) int dllNoise(const char* path)
         run.messages = toHost;
         // The host names a case folder of its own, which may lie anywhere.
         run.caseFolderOpening = apx::compute::RunState::CaseFolderOpening::ByPath;
-        const int result = apx::compute::runComputationReturningCode(run, path ? path : "");
+        // A host's path may end its folders with either separator, as the case folder its
+        // clean-up works in is taken.
+        const std::string named = apx::platform::normalizeSeparators(path ? path : "");
+        const int result = apx::compute::runComputationReturningCode(run, named);
         return result == code::kSuccess ? 0 : result;
     } catch (const std::exception& e) {
         // Nothing may unwind into a host that knows no exceptions.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engines/common/exit_codes.h"
+#include "engines/common/pth_records.h"
 #include "engines/common/start_token.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "engines/compute/compute_main.h"
@@ -91,7 +92,7 @@ TEST(PartSuffix, ComesFromTheFileNameOnly) {
         {"/s/SCEN1/CASE1/flight.dat", std::nullopt},
         {"/s/SCEN1/CASE1/", std::nullopt},
     };
-    for (const auto& r : rows) EXPECT_EQ(partSuffixOf(r.path), r.suffix) << r.path;
+    for (const auto& r : rows) EXPECT_EQ(apx::engines::partSuffixOf(r.path), r.suffix) << r.path;
 }
 
 TEST(StartToken, RefusesCountsLengthsAndOtherDays) {

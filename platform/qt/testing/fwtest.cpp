@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "platform/qt/bars.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/frame.h"
@@ -163,6 +164,18 @@ std::vector<std::string> ListRows(CWnd* parent, int id) {
         rows.push_back(text.str());
     }
     return rows;
+}
+
+std::vector<std::string> ComboEntries(CWnd* parent, int id) {
+    std::vector<std::string> entries;
+    if (widgetOf<QComboBox>(parent, id) == nullptr) return entries;
+    const auto& combo = parent->GetDlgItemAs<CComboBox>(id);
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        entries.push_back(text.str());
+    }
+    return entries;
 }
 
 bool SendCommand(UINT id) {

@@ -50,6 +50,8 @@ void DoubleClickRow(CWnd* parent, int id, int row);
 void ChooseEntry(CWnd* parent, int id, int index);
 // The rows of a list box as it shows them.
 std::vector<std::string> ListRows(CWnd* parent, int id);
+// The entries of a combo box's list, in its order.
+std::vector<std::string> ComboEntries(CWnd* parent, int id);
 
 // ---- The program as a whole.
 

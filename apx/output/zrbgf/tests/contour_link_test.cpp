@@ -1,8 +1,9 @@
 // Loading the contouring link: the codes and the message of a library that is missing or
 // lacks a call, the calls reaching a loaded one, and the study's smoothing settings.
+#include "apx/output/zrbgf/contour_link.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/output/zrbgf/contour_link.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -23,8 +24,31 @@ protected:
 TEST_F(ContourLinkLoading, AMissingLibraryIsCodeOneAndOneLackingACallIsCodeTwo) {
     const auto empty = apx::testing::freshTestDir("contour_link", "empty");
     EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom((empty / "libzontralk.so").string()), 1);
-    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(std::string(APX_BIN_DIR) + "/../tests/lacking_link/libzontralk.so"), 2);
-    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom("libzontralk.so"), 1) << "never looked for along the library paths";
+    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(std::string(APX_BIN_DIR) +
+                                              "/../tests/lacking_link/libzontralk.so"),
+              2);
+    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom("libzontralk.so"), 1)
+        << "never looked for along the library paths";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Zontra DLL did not load, error code = 1",
+                                                 "Zontra DLL did not load, error code = 2",
+                                                 "Zontra DLL did not load, error code = 1"}));
+}
+
+// One command tries a library that does not load once and says so once, however often its
+// outputs and windows ask; attempts within it add nothing; the next command tries afresh.
+TEST_F(ContourLinkLoading, ACommandReportsALibraryThatDoesNotLoadOnce) {
+    const std::string missing =
+        (apx::testing::freshTestDir("contour_link", "command") / "libzontralk.so").string();
+    const std::string lacking = std::string(APX_BIN_DIR) + "/../tests/lacking_link/libzontralk.so";
+    {
+        const apx::zrbgf::OneContourLinkAttempt command;
+        EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(missing), 1);
+        EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(lacking), 1) << "not tried again";
+        const apx::zrbgf::OneContourLinkAttempt window;
+        EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(missing), 1);
+    }
+    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(lacking), 2);
+    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(missing), 1) << "outside a command, every try";
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Zontra DLL did not load, error code = 1",
                                                  "Zontra DLL did not load, error code = 2",
                                                  "Zontra DLL did not load, error code = 1"}));
@@ -63,17 +87,21 @@ TEST_F(ContourLinkLoading, SmoothingOutOfRangeFallsBackToTheDefaultsWithAMessage
     struct Case {
         float tension, angle, length;
         bool kept;
-    } const cases[] = {{0.1f, 1.f, 1.f, true},   {20.f, 45.f, 500.f, true}, {0.f, 5.f, 50.f, false},
-                       {21.f, 5.f, 50.f, false}, {2.f, 0.5f, 50.f, false}, {2.f, 46.f, 50.f, false},
+    } const cases[] = {{0.1f, 1.f, 1.f, true},   {20.f, 45.f, 500.f, true},
+                       {0.f, 5.f, 50.f, false},  {21.f, 5.f, 50.f, false},
+                       {2.f, 0.5f, 50.f, false}, {2.f, 46.f, 50.f, false},
                        {2.f, 5.f, 0.f, false},   {2.f, 5.f, 501.f, false}};
     for (const Case& c : cases) {
         const size_t shown = sink.messages().size();
         const auto s = apx::zrbgf::GetContourSmoothing(c.tension, c.angle, c.length);
-        const auto expected = c.kept ? std::make_tuple(c.tension, c.angle, c.length) : std::make_tuple(2.f, 5.f, 50.f);
-        EXPECT_EQ(std::make_tuple(s.tension, s.maxAngle, s.minLength), expected) << c.tension << " " << c.angle;
+        const auto expected = c.kept ? std::make_tuple(c.tension, c.angle, c.length)
+                                     : std::make_tuple(2.f, 5.f, 50.f);
+        EXPECT_EQ(std::make_tuple(s.tension, s.maxAngle, s.minLength), expected)
+            << c.tension << " " << c.angle;
         ASSERT_EQ(sink.messages().size(), shown + (c.kept ? 0 : 1));
         if (!c.kept) {
-            EXPECT_EQ(sink.messages().back().text, "Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
+            EXPECT_EQ(sink.messages().back().text,
+                      "Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
         }
     }
 }
