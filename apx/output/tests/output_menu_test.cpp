@@ -679,7 +679,8 @@ TEST_F(OutputMenu, DeletingAnOutputWithItsExportsFolderAsksAboutTheAnalystsFileA
     const std::size_t before = script_.Messages().size();
 
     EXPECT_EQ(DeleteOut1KeepingAFile(),
-              std::vector<std::string>{"Do you want to delete the file /../OUT1/notes.txt?"});
+              std::vector<std::string>{"Do you want to delete the file " +
+                                       (out1 / "notes.txt").string() + "?"});
     std::vector<std::string> shown;
     for (std::size_t i = before; i < script_.Messages().size(); ++i)
         shown.push_back(script_.Messages()[i].caption + "|" + script_.Messages()[i].text);
