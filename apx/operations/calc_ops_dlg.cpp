@@ -202,7 +202,7 @@ bool CCalcOpsDlg::RunFlight(const CString& caseName) {
                                     Trimmed(caseName).Left(kNameWidth).str(),
                                     apx::engines::buildStartToken("")};
     std::string message;
-    const int code = apx::run::RunConsoleAndWait(apx::engines::Engine::Flight, args, message);
+    const int code = apx::run::RunFlightAndWait(args, message);
     if (code == 0 || code == 1) return true;
     AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
     return false;

@@ -61,8 +61,7 @@ void CStdReportDoc::RecomputeCaseOperations() {
                                     m_caseName.GetString(),
                                     apx::engines::buildStartToken("")};
     std::string message;
-    const bool recomputed =
-        FlightSucceeded(apx::run::RunConsoleAndWait(apx::engines::Engine::Flight, args, message));
+    const bool recomputed = FlightSucceeded(apx::run::RunFlightAndWait(args, message));
     if (!recomputed) AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION);
     if (CStaticDoc* operations = ReadCaseOperations(recomputed))
         WriteCaseFlightOperations(*operations);
@@ -100,8 +99,8 @@ void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
             key.Mid(kKeyProfileAt, kIdWidth).GetString(), KeyCharAt(key, kKeyStageAt),
             key.Mid(kRunwayAt, kIdWidth).GetString(), key.Mid(kTrackAt, kIdWidth).GetString(),
             KeyCharAt(key, kSubTrackAt), Trim(op->group).empty() ? "" : op->group.GetString(),
-            static_cast<double>(op->day),
-            static_cast<double>(op->evening), static_cast<double>(op->night));
+            static_cast<double>(op->day), static_cast<double>(op->evening),
+            static_cast<double>(op->night));
     }
 }
 

@@ -62,7 +62,7 @@ int RunProfileFlight(const ProfileGraphKey& key, std::string& message) {
                                std::string(1, key.opCode),
                                Trimmed(key.runway).GetString(),
                                engines::buildStartToken("")};
-    return run::RunConsoleAndWait(engines::Engine::Flight, args, message);
+    return run::RunFlightAndWait(args, message);
 }
 
 int RecomputeSeries(CView* chart, ProfileChartKind kind, CFxSeriesXYChart::Series& series,

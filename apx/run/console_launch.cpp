@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "apx/app/program_folders.h"
+#include "apx/app/system_archive.h"
+#include "engines/common/system_data.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::run {
@@ -103,6 +105,20 @@ int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::strin
     if (args.size() > 4) where += args[4];
     message = FlightExitText(code, where);
     return code;
+}
+
+EngineEnvironment RestoreSystemTables() {
+    app::CSystemDataArchive& archive = app::SystemDataArchive();
+    // A missing archive restores nothing and says nothing: start-up has reported it.
+    if (!archive.SetDirectory(app::ProgramFolder() + app::kSysDataFolder, true, nullptr)) return {};
+    std::ostream quiet(nullptr);
+    if (!archive.DearchiveSystemFiles(quiet, nullptr)) return {};
+    return {std::string(engines::kSystemDataVariable) + "=" +
+            app::CSystemDataArchive::DefaultTargetDirectory()};
+}
+
+int RunFlightAndWait(const EngineArgs& args, std::string& message) {
+    return RunConsoleAndWait(engines::Engine::Flight, args, message, RestoreSystemTables());
 }
 
 std::string FlightExitText(int code, const std::string& where) {

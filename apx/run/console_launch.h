@@ -54,6 +54,15 @@ std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(
 int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::string& message,
                       const EngineEnvironment& environment = {});
 
+// The system tables the program's own windows show are the archive's, extracted into the
+// data folder (the program folder's loose copies may differ). Extracts the whole archive
+// there again and gives the environment that has flight read them; empty, so that flight
+// reads the program folder's sys_data, when the archive is missing or not every table came
+// out.
+EngineEnvironment RestoreSystemTables();
+// flight started on the system tables just restored and waited for, as RunConsoleAndWait.
+int RunFlightAndWait(const EngineArgs& args, std::string& message);
+
 // The engine's code for a wait status.
 int EngineExitCode(engines::Engine engine, int waitStatus);
 // flight's text for its code; `where` is the study folder and scenario of a flight-path run.

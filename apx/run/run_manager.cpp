@@ -16,7 +16,6 @@
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
-#include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_form.h"
@@ -37,7 +36,6 @@
 #include "apx/run/terrain_check.h"
 #include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
-#include "engines/common/system_data.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -302,16 +300,6 @@ int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_
 
 // ---- The run
 
-std::string RunManager::RestoreSystemData() {
-    app::CSystemDataArchive& archive = app::SystemDataArchive();
-    const std::string sysData = app::ProgramFolder() + app::kSysDataFolder;
-    // A missing archive restores nothing and says nothing.
-    if (!archive.SetDirectory(sysData, true, nullptr)) return {};
-    std::ostream quiet(nullptr);
-    if (!archive.DearchiveSystemFiles(quiet, nullptr)) return {};
-    return app::CSystemDataArchive::DefaultTargetDirectory();
-}
-
 void RunManager::DoRunStart() {
     MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* scenarios = ScenarioDoc();
@@ -335,7 +323,7 @@ void RunManager::DoRunStart() {
     ConsoleProcessList::Instance().Clear();
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
-    m_restoredSystemData = RestoreSystemData();
+    m_systemTables = RestoreSystemTables();
     if (!state->standalone) SendToEveryServer("CleanFiles");
     core::SortedKeyArray selected(10, true, 'S');
     for (const CString& id : state->selectedScenarios)
@@ -407,12 +395,7 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));
         std::string message;
-        // The program folder is read-only: the tables just restored lie in the data folder.
-        EngineEnvironment environment;
-        if (!m_restoredSystemData.empty())
-            environment.push_back(std::string(engines::kSystemDataVariable) + "=" +
-                                  m_restoredSystemData);
-        const int code = RunConsoleAndWait(engines::Engine::Flight, args, message, environment);
+        const int code = RunConsoleAndWait(engines::Engine::Flight, args, message, m_systemTables);
         // From here its flight paths are this run's, whatever its noise comes to.
         if (code != kNotStarted) m_flightRan[position] = true;
         if (code == 1) {

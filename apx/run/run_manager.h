@@ -19,6 +19,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/run/cell_receivers.h"
+#include "apx/run/console_launch.h"
 #include "apx/run/screening_points.h"
 #include "engines/common/pth_records.h"
 #include "platform/base/folder_handle.h"
@@ -300,9 +301,6 @@ private:
     CString RunOutcome(int failed) const;
     static bool EveryScenarioDone(int failed);
     void DeleteErrorLogAndJobs();
-    // Extracts the system-data archive again over the extracted tables; the folder they are
-    // in when every table was extracted, else empty.
-    static std::string RestoreSystemData();
     std::vector<std::string> CasesToCompute(const CString& scenario,
                                             const std::vector<std::string>& cases) const;
 
@@ -322,9 +320,9 @@ private:
     platform::FolderHandle m_studyFolder;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
-    // The system tables this run restored from the archive, which flight reads in place of
-    // the program folder's; empty when the restore did not extract them all.
-    std::string m_restoredSystemData;
+    // The system tables this run restored from the archive once at its start, which each
+    // scenario's flight reads (RestoreSystemTables).
+    EngineEnvironment m_systemTables;
     // What stopped the run before the noise of every scenario was computed, other than a
     // failed scenario or an abort; empty when nothing did.
     std::string m_stopReason;

@@ -109,20 +109,39 @@ AmbientMapResult refused(const LineReader& lines, const std::string& reason) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// The six header lines into the map; empty when they are whole.
-std::optional<std::string> readHeader(LineReader& lines, AmbientMapText& map) {
+// Whether a header line's words give its value, its key first; why not when they do not.
+std::optional<std::string> headerLineFault(const std::vector<std::string_view>& words, int k,
+                                           AmbientHeaderForm form) {
+    const std::string key = kHeaderKeys[k];
+    const std::string where = "Its line " + std::to_string(k + 1);
+    if (form == AmbientHeaderForm::ByPosition)
+        return words.size() >= 2 ? std::nullopt
+                                 : std::optional(where + " does not give " + key + ".");
+    // Some writers spell the no-data key NODATA.
+    const std::string_view first = words.empty() ? std::string_view() : words[0];
+    const bool named = platform::equalsIgnoreCase(first, key) ||
+                       (k == 5 && platform::equalsIgnoreCase(first, "nodata"));
+    if (words.size() != 2 || !named) return where + " does not give " + key + " and its value.";
+    return std::nullopt;
+}
+
+// The six header lines into the map; empty when they are whole. By position, the no-data
+// value is a word that cells are compared with, not a number: it goes to `nodataWord`.
+std::optional<std::string> readHeader(LineReader& lines, AmbientMapText& map,
+                                      AmbientHeaderForm form, std::string& nodataWord) {
     std::string_view line;
     std::vector<std::string_view> words;
     for (int k = 0; k < kHeaderLines; ++k) {
         const std::string key = kHeaderKeys[k];
-        const std::string where = "Its line " + std::to_string(k + 1);
         if (!lines.next(line)) return "It ends before its header line " + key + ".";
         splitWords(line, words);
-        // Some writers spell the no-data key NODATA.
-        const bool named = platform::equalsIgnoreCase(words.empty() ? "" : words[0], key) ||
-                           (k == 5 && platform::equalsIgnoreCase(words[0], "nodata"));
-        if (words.size() != 2 || !named) return where + " does not give " + key + " and its value.";
+        if (auto why = headerLineFault(words, k, form)) return why;
         const std::string_view value = words[1];
+        if (k == 5 && form == AmbientHeaderForm::ByPosition) {
+            nodataWord = value;
+            map.nodata = kAmbientNodata;
+            continue;
+        }
         if (k == 0 || k == 1 || k == 5) {
             const auto number = wholeNumber(value, kHeaderDigits);
             if (!number || (k < 2 && *number <= 0))
@@ -141,8 +160,10 @@ std::optional<std::string> readHeader(LineReader& lines, AmbientMapText& map) {
     return std::nullopt;
 }
 
-// nrows lines of ncols values; empty when they are whole.
-std::optional<std::string> readValues(LineReader& lines, AmbientMapText& map) {
+// nrows lines of ncols values; empty when they are whole. A value written as `nodataWord`
+// (when there is one) is a cell without data.
+std::optional<std::string> readValues(LineReader& lines, AmbientMapText& map,
+                                      std::string_view nodataWord) {
     std::string_view line;
     std::vector<std::string_view> words;
     words.reserve(static_cast<std::size_t>(map.columns));
@@ -156,6 +177,10 @@ std::optional<std::string> readValues(LineReader& lines, AmbientMapText& map) {
             return "Its " + row + " holds " + std::to_string(words.size()) +
                    " values where its header gives " + std::to_string(map.columns) + ".";
         for (const std::string_view word : words) {
+            if (!nodataWord.empty() && word == nodataWord) {
+                map.values.push_back(kAmbientNodata);
+                continue;
+            }
             const auto value = wholeNumber(word, kLargestDigits);
             if (!value)
                 return "Its value " + quoted(word) + " in " + row +
@@ -175,14 +200,16 @@ std::optional<std::string> readValues(LineReader& lines, AmbientMapText& map) {
 
 }  // namespace
 
-AmbientMapResult readAmbientMapText(const std::filesystem::path& path, AmbientMapText& map) {
+AmbientMapResult readAmbientMapText(const std::filesystem::path& path, AmbientMapText& map,
+                                    AmbientHeaderForm form) {
     map = AmbientMapText{};
     platform::InputStatus status{};
     std::uint64_t size = 0;
     std::unique_ptr<std::FILE, FileCloser> in(platform::openRegularFile(path, "rb", status, &size));
     if (!in) return {AmbientMapStatus::NotOpened, "It " + platform::inputStatusText(status) + "."};
     LineReader lines(in.get());
-    if (auto why = readHeader(lines, map)) return refused(lines, *why);
+    std::string nodataWord;
+    if (auto why = readHeader(lines, map, form, nodataWord)) return refused(lines, *why);
     // Every value takes a character and a blank or line end after it, the last one perhaps
     // none: a header that promises more than the file holds is refused before any is taken.
     const std::uint64_t count =
@@ -193,7 +220,7 @@ AmbientMapResult readAmbientMapText(const std::filesystem::path& path, AmbientMa
                        std::to_string(map.rows) + " values, more than its " + std::to_string(size) +
                        " bytes can hold.");
     map.values.reserve(count);
-    if (auto why = readValues(lines, map)) return refused(lines, *why);
+    if (auto why = readValues(lines, map, nodataWord)) return refused(lines, *why);
     if (lines.failed()) return refused(lines, {});
     return {AmbientMapStatus::Read, {}};
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The ambient map of the relative time-above threshold: a text grid of six header lines
-// (ncols, nrows, xllcorner, yllcorner, cellsize, nodata_value) and then nrows lines of ncols
-// whole numbers. The noise engine reads it, and the program's run checks it before any
-// engine starts, with the same reader: a map is read whole or refused, never read in part.
+// The ambient map of the relative time-above threshold and the dose metric's text grid: six
+// header lines (ncols, nrows, xllcorner, yllcorner, cellsize, nodata_value) and then nrows
+// lines of ncols whole numbers. The noise engine reads them, and the program's run checks the
+// map before any engine starts, with the same reader: a map is read whole or refused, never
+// read in part.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,18 @@ enum class AmbientMapStatus {
     Damaged,
 };
 
+// How the six header lines are read.
+enum class AmbientHeaderForm {
+    // Each line names its value; the no-data value is a whole number.
+    Named,
+    // The second word of each line, in the order above, whatever the line names (the dose
+    // metric's grid); a value written as the no-data word is stored as kAmbientNodata.
+    ByPosition,
+};
+
+// What the dose metric's grid stores for a cell without data.
+inline constexpr std::int32_t kAmbientNodata = -9999;
+
 struct AmbientMapResult {
     AmbientMapStatus status = AmbientMapStatus::NotOpened;
     // Why it was not read, as a sentence ("Its row 3 holds 2 values where its header gives
@@ -38,6 +51,7 @@ struct AmbientMapResult {
 // a header that gives more values than the file's bytes can hold is refused before anything
 // is taken for them. A UTF-8 mark at its start, CR LF line ends, a last line without its end
 // and blank lines after the last row are read.
-AmbientMapResult readAmbientMapText(const std::filesystem::path& path, AmbientMapText& map);
+AmbientMapResult readAmbientMapText(const std::filesystem::path& path, AmbientMapText& map,
+                                    AmbientHeaderForm form = AmbientHeaderForm::Named);
 
 }  // namespace apx::engines

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engines/common/ambient_map_file.h"
 #include "engines/common/exit_codes.h"
 #include "engines/common/replaced_file.h"
 #include "exit_code.h"
@@ -56,7 +56,10 @@ std::optional<std::string> doseGridBytes(const AmbientRun& run, bool& made) {
         platform::InputBytes in = run.caseFolder.ReadFile(copy, input_bound::kGridBinary);
         return in.ok() ? std::optional<std::string>(std::move(in.bytes)) : std::nullopt;
     }
-    std::optional<std::string> converted = convertAmbientGrid(run.ambientFile);
+    engines::AmbientMapResult read;
+    std::optional<std::string> converted = convertAmbientGrid(run.ambientFile, read);
+    if (read.status == engines::AmbientMapStatus::Damaged)
+        AmbientState::refuseDamagedFile(run, read.reason);
     // A cut binary copy would be read as the grid by later runs.
     made = converted && engines::replaceFile(run.caseFolder, copy, *converted);
     return made ? converted : std::nullopt;
@@ -125,29 +128,19 @@ bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid) {
     return true;
 }
 
-std::optional<std::string> convertAmbientGrid(const fs::path& textPath) {
-    TokenTable table;
-    if (table.open(textPath, " ", input_bound::kGridText) != token_status::kSuccess)
-        return std::nullopt;
-    const int columns = std::atoi(tokenText(table, 0, 1).c_str());
-    const int rows = std::atoi(tokenText(table, 1, 1).c_str());
-    const double west = std::atof(tokenText(table, 2, 1).c_str());
-    const double south = std::atof(tokenText(table, 3, 1).c_str());
-    const double cellSize = std::atof(tokenText(table, 4, 1).c_str());
-    const std::string nodata = tokenText(table, 5, 1);
+std::optional<std::string> convertAmbientGrid(const fs::path& textPath,
+                                              engines::AmbientMapResult& result) {
+    engines::AmbientMapText map;
+    result = engines::readAmbientMapText(textPath, map, engines::AmbientHeaderForm::ByPosition);
+    if (result.status != engines::AmbientMapStatus::Read) return std::nullopt;
     std::string out;
     engines::FieldWriter w(out);
-    w.f64(south);
-    w.f64(west);
-    w.f64(cellSize);
-    w.i32(columns);
-    w.i32(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const std::string token = tokenText(table, 6 + r, c);
-            w.i32(token == nodata ? -9999 : std::atoi(token.c_str()));
-        }
-    }
+    w.f64(map.south);
+    w.f64(map.west);
+    w.f64(map.cellSize);
+    w.i32(map.columns);
+    w.i32(map.rows);
+    for (const std::int32_t value : map.values) w.i32(value);
     return out;
 }
 

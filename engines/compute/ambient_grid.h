@@ -8,6 +8,7 @@
 
 #include "ambient_state.h"
 #include "binary_input.h"
+#include "engines/common/ambient_map_file.h"
 
 namespace apx::compute {
 
@@ -15,9 +16,11 @@ namespace apx::compute {
 // that are left.
 bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid);
 
-// Text grid (six header rows, then one row per grid row) in the binary form; empty when
-// the text cannot be read.
-std::optional<std::string> convertAmbientGrid(const std::filesystem::path& textPath);
+// Text grid (six header rows taken by position, then one row per grid row) in the binary
+// form, a cell written as the no-data value as -9999; empty when the text is not read whole,
+// `result` saying why.
+std::optional<std::string> convertAmbientGrid(const std::filesystem::path& textPath,
+                                              engines::AmbientMapResult& result);
 
 // The name of the dose metric's binary grid converted into the case folder when there is
 // no "<ambient_file>.bin": the input folder is never written into.

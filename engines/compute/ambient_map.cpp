@@ -149,12 +149,8 @@ void readAmbientMap(const AmbientRun& run, AmbientState& state) {
             run, " Time Above metric requires ambient file when using Relative Threshold.\n");
         exitWithCode(kAmbientMissing);
     }
-    // Values made up for what a damaged map lacks would decide the time above: none is.
-    if (result.status == engines::AmbientMapStatus::Damaged) {
-        AmbientState::writeAmbientError(
-            run, " Ambient file " + run.ambientFile + " cannot be used: " + result.reason + "\n");
-        exitWithCode(kAmbientData);
-    }
+    if (result.status == engines::AmbientMapStatus::Damaged)
+        AmbientState::refuseDamagedFile(run, result.reason);
     AmbientMap& map = state.map;
     map.columns = text.columns;
     map.rows = text.rows;

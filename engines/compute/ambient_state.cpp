@@ -5,7 +5,9 @@
 #include <unordered_set>
 
 #include "constants.h"
+#include "engines/common/exit_codes.h"
 #include "engines/common/replaced_file.h"
+#include "exit_code.h"
 #include "platform/base/file_lookup.h"
 
 namespace apx::compute {
@@ -56,6 +58,12 @@ AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
 
 void AmbientState::writeAmbientError(const AmbientRun& run, std::string_view text) {
     engines::replaceFile(run.caseFolder, "ambient_error.txt", text);
+}
+
+void AmbientState::refuseDamagedFile(const AmbientRun& run, const std::string& reason) {
+    writeAmbientError(run,
+                      " Ambient file " + run.ambientFile + " cannot be used: " + reason + "\n");
+    exitWithCode(engines::compute_exit::kAmbientData);
 }
 
 void AmbientState::warnNodata(double xFt, double yFt) {

@@ -140,6 +140,9 @@ struct AmbientState {
 
     // Replaces ambient_error.txt in the case folder with `text`.
     static void writeAmbientError(const AmbientRun& run, std::string_view text);
+    // A damaged ambient text file ends the run (4004), its name and `reason` in
+    // ambient_error.txt: levels made up for what it lacks would decide the results.
+    [[noreturn]] static void refuseDamagedFile(const AmbientRun& run, const std::string& reason);
     // The no-data line for a receiver at x, y (feet).
     void warnNodata(double xFt, double yFt);
 };

@@ -21,8 +21,8 @@ inline constexpr std::uint64_t kSystemSpectra = 4 + 1000 * kSpectralClassRecordS
 // time compression switch, the spectral cutoff table, the terrain file list and the
 // research text files.
 inline constexpr std::uint64_t kControlFile = 1u << 20;
-// Ambient grids, boundary polygons and NPD data, whose size follows their counts (the
-// ambient map is bounded by its own header and size).
+// Boundary polygons and NPD data, whose size follows their counts (the ambient text grids
+// are bounded by their own headers and sizes).
 inline constexpr std::uint64_t kGridText = kLargestTextTable;
 inline constexpr std::uint64_t kGridBinary = 256u << 20;
 

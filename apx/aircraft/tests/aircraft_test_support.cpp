@@ -44,6 +44,20 @@ void AircraftStudy::CopyStudy() {
 
 void AircraftStudy::Start() { ASSERT_TRUE(app.Start({(study_ / "study.apx").string()})); }
 
+void AircraftStudy::UseLooseProfilesWithout(const char* airplane, char op, const char* stage) {
+    const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
+    const auto trimmed = [](std::string text) {
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    ASSERT_TRUE(apptest::WriteLooseSystemTable(
+        program, "profile.dbf", [&](const apx::engines::DbfTable& record, auto&) {
+            return trimmed(record.get_text(1)) != airplane || record.get_char(2) != op ||
+                   trimmed(record.get_text(4)) != stage;
+        }));
+    ASSERT_FALSE(fs::exists(app.Home().data / "apx" / "sys_data"));
+}
+
 void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows, const char* table) {
     TableSpec spec;
     spec.fields = {{"ACFT", 'C', 12},     {"DESCRIP", 'C', 40}, {"W", 'C', 1},

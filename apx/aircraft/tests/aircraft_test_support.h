@@ -60,6 +60,10 @@ protected:
     // Copies the demo study; the test may then write tables into it before Start().
     void CopyStudy();
     void Start();
+    // Before Start(): a program folder of links to the build's whose loose sys_data
+    // profile.dbf lacks the profiles of `airplane`, `op` and `stage`, which the archive (the
+    // tables the program shows) holds. The data folder holds no table yet, as on a first start.
+    void UseLooseProfilesWithout(const char* airplane, char op, const char* stage);
     void StartStudy() {
         CopyStudy();
         Start();

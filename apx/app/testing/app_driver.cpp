@@ -84,6 +84,29 @@ bool RewriteSystemArchive(
                                                    edit);
 }
 
+bool WriteLooseSystemTable(const fs::path& program, const std::string& name,
+                           const LooseRecordEdit& edit) {
+    namespace e = apx::engines;
+    const fs::path table = program / "sys_data" / name;
+    const fs::path copy = table.string() + ".loose";
+    e::DbfTable in;
+    e::DbfTable out;
+    if (!in.open(e::DbfTable::kRead, table.string()) ||
+        !out.open(e::DbfTable::kCreate, table.string(), copy.string()))
+        return false;
+    bool written = true;
+    while (written && in.next_record()) {
+        out.blank_record();
+        for (int n = 1; n <= in.field_count(); ++n) out.set_text(n, in.get_text(n));
+        if (edit(in, out)) written = out.append_record();
+    }
+    written = out.close() && written;
+    in.close();
+    std::error_code ec;
+    if (written) fs::rename(copy, table, ec);  // a link in its place is replaced, not written
+    return written && !ec;
+}
+
 AppDriver::AppDriver() : AppDriver("home") {}
 
 AppDriver::AppDriver(const std::string& name) : m_home(UseScratchHome(name)) {

@@ -17,6 +17,7 @@
 
 #include "apx/app/study/study_header.h"
 #include "apx/app/study_app.h"
+#include "engines/common/dbf_table.h"
 
 class CMainFrame;
 
@@ -47,6 +48,15 @@ std::filesystem::path UseLinkedProgramFolder(const ScratchHome& home);
 bool RewriteSystemArchive(const ScratchHome& home, const std::filesystem::path& program,
                           const std::function<void(const std::filesystem::path& unpacked,
                                                    std::vector<std::string>& tables)>& edit);
+
+// Puts a loose copy of the system table `name` that differs from the archive's in place of
+// the one in such a program folder's sys_data (a link or a file): each record of the table
+// is copied and handed to `edit` with its copy, which `edit` may change; false from `edit`
+// leaves the record out. False when the table cannot be read or the copy written.
+using LooseRecordEdit =
+    std::function<bool(const apx::engines::DbfTable& record, apx::engines::DbfTable& copy)>;
+bool WriteLooseSystemTable(const std::filesystem::path& program, const std::string& name,
+                           const LooseRecordEdit& edit);
 
 // The files below a folder, one a line in path order: the path within the folder, its size
 // and its modification time in nanoseconds since 1970. With `record`, the listing is also written

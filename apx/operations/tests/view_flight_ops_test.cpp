@@ -296,6 +296,28 @@ TEST_F(ViewFlightOps, ASecondViewAfterAnEditShowsTheRecomputedOperations) {
     EXPECT_NEAR(shownDayTotal(), after, 1e-3) << Messages();
 }
 
+// flight calculates the operations from the system tables the program itself shows (the
+// archive's), never from a loose table of the program folder that differs from them: the
+// loose profile.dbf here lists no second departure stage of JETLG1, which CASE1 flies.
+TEST_F(ViewFlightOps, TheOperationsFollowTheArchivesTablesNotALooseCopyInTheProgramFolder) {
+    CopyStudy();
+    UseLooseProfilesWithout("JETLG1", 'D', "2");
+    Start();
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_RECORDS);
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    // ops_flt.dbf: 2, 0.5 and 0.5 of them by day, evening and night on 27 DW, whose
+    // sub-tracks 0, 1 and 2 take 60, 20 and 20 percent (track.dbf).
+    const auto counts = CountsByKey(Study("CASE1") / "ops_calc.dbf");
+    for (const auto& [subTrack, share] : {std::pair{"0", 0.6}, {"1", 0.2}, {"2", 0.2}}) {
+        const std::string key = std::string("JETLG1_D_STANDARD_2_27_DW_") + subTrack;
+        ASSERT_EQ(counts.count(key), 1u) << key << Messages();
+        EXPECT_NEAR(counts.at(key).day, 2.0 * share, 1e-6) << key;
+        EXPECT_NEAR(counts.at(key).evening, 0.5 * share, 1e-6) << key;
+        EXPECT_NEAR(counts.at(key).night, 0.5 * share, 1e-6) << key;
+    }
+    EXPECT_NE(OpenView<COpsCalcView>(), nullptr);
+}
+
 TEST_F(ViewFlightOps, ViewFilterStoresTheFilterAndListsOnlyItsAircraft) {
     StartStudy();
     ViewCalculatedFlights("CASE1", IDC_CALCOPS_FILTER, "view_flight_ops_filter_dialog",

@@ -274,6 +274,26 @@ TEST_F(ProfileGraphs, FlightComputesTheChosenProfilesAndTwoChartsShowThem) {
     Png(*altitude, "profile_altitude_chart");
 }
 
+// flight computes the charted profiles from the system tables the program itself shows (the
+// archive's), never from a loose table of the program folder that differs from them: the
+// loose profile.dbf here lists no second departure stage of JETLG1, which the archive does.
+TEST_F(ProfileGraphs, TheChartsFollowTheArchivesTablesNotALooseCopyInTheProgramFolder) {
+    CopyStudy();
+    UseLooseProfilesWithout("JETLG1", 'D', "2");
+    Start();
+    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1", "STANDARD2"}, {IDC_PGRAPH_ALTITUDE});
+    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+    const std::string dump = Dump(Study("calc_prof_pts.dbf"));
+    const int rows = RowsWith(dump, {"|JETLG1|D|27|STANDARD|2|"});
+    EXPECT_GT(rows, 1) << dump;
+    auto* altitude = ChartOf<CProfAltitudeChart>();
+    ASSERT_NE(altitude, nullptr);
+    ASSERT_EQ(altitude->SeriesNames(), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
+    EXPECT_EQ(altitude->GetPointCount(1), rows);
+    Png(*altitude, "profile_chart_of_archive_tables");
+}
+
 TEST_F(ProfileGraphs, DialogLocksOverflightsToThePseudoRunwayAndKeepsOneGraphType) {
     CopyStudy();
     StandInFlight("", false, 0);

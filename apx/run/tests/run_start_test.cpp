@@ -312,26 +312,16 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
 
 // The program folder's loose copy of npd_curv.dbf with every level raised by `dB`: what a
 // table left there by hand would hold.
-void RaiseLooseNpdLevels(const fs::path& table, double dB) {
-    namespace e = apx::engines;
-    e::DbfTable in;
-    ASSERT_TRUE(in.open(e::DbfTable::kRead, table.string()));
-    const fs::path raised = table.string() + ".raised";
-    e::DbfTable out;
-    ASSERT_TRUE(out.open(e::DbfTable::kCreate, table.string(), raised.string()));
-    while (in.next_record()) {
-        out.blank_record();
-        for (int n = 1; n <= in.field_count(); ++n) {
-            if (in.field(n).name_text().starts_with("L"))  // L200 ... L25000
-                ASSERT_TRUE(out.set_real(n, in.get_real(n) + dB));
-            else
-                out.set_text(n, in.get_text(n));
-        }
-        ASSERT_TRUE(out.append_record());
-    }
-    ASSERT_TRUE(out.close());
-    in.close();
-    fs::rename(raised, table);
+void RaiseLooseNpdLevels(const fs::path& program, double dB) {
+    bool raised = true;
+    ASSERT_TRUE(apptest::WriteLooseSystemTable(
+        program, "npd_curv.dbf", [&](const apx::engines::DbfTable& record, auto& copy) {
+            for (int n = 1; n <= record.field_count(); ++n)
+                if (record.field(n).name_text().starts_with("L"))  // L200 ... L25000
+                    raised = copy.set_real(n, record.get_real(n) + dB) && raised;
+            return true;
+        }));
+    ASSERT_TRUE(raised);
 }
 
 // The run restores the system data from the archive and computes with them: a loose table
@@ -349,7 +339,7 @@ TEST_F(RunStart, TheRunComputesWithTheSystemTablesItRestoredFromTheArchive) {
     ASSERT_EQ(levels.size(), 49u);
 
     const fs::path loose = bin / "sys_data" / "npd_curv.dbf";
-    RaiseLooseNpdLevels(loose, 10);
+    RaiseLooseNpdLevels(bin, 10);
     const std::string raised = ReadFile(loose);
     script.OnDialog(whileComputing);
     ASSERT_TRUE(Run({"SCEN1"}));

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
@@ -126,28 +129,45 @@ TEST_F(AmbientTest, TwoDigitMapIsConvertedInMemoryAndTheInputLeftAlone) {
                   convertedAmbientMapPath(run).string() + "\n");
 }
 
-TEST_F(AmbientTest, DamagedMapEndsTheRunWith4004NamingTheFile) {
-    struct Case {
-        std::string text;
-        std::string reason;
+// The time-above map and the dose metric's grid alike: a damaged one ends the run with 4004
+// naming the file and what is wrong, and nothing is taken from it.
+TEST_F(AmbientTest, DamagedMapOrDoseGridEndsTheRunWith4004NamingTheFile) {
+    struct Road {
+        const char* metric;
+        char type;
+        void (*load)(const AmbientRun&, const PthGrid&, AmbientState&);
+        std::string noLineThree;  // the dose grid's header lines are taken by position
+        std::string notWritten;   // what a read would leave in the case folder
     };
-    const Case cases[] = {
-        {mapText("500 510 500\n500 500 510\n"),
-         "It ends after 2 of the 3 rows of values its header gives."},
-        {mapText("500 510 500\n500 55.3 510\n510 510 500\n"),
-         "Its value '55.3' in row 2 is not a whole number of at most 8 digits."},
-        {"ncols 2000000000\nnrows 2000000000\nxllcorner -77.0\nyllcorner 38.0\n"
-         "cellsize 0.01\nnodata_value -9999\n500 510\n",
-         "Its header gives 2000000000 x 2000000000 values, more than its 106 bytes can hold."},
+    const Road roads[] = {
+        {"TALA", 'T', setTimeAboveThreshold, "Its line 3 does not give xllcorner and its value.",
+         "ambient_values.txt"},
+        {"DDOSE", 'E', loadDoseTimeAboveAmbient, "Its line 3 does not give xllcorner.",
+         "ambient.txt.bin"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        writeFile(run.ambientFile, c.text);
-        EXPECT_EXIT(setTimeAboveThreshold(run, gridRecord(1, 5), state),
-                    ::testing::ExitedWithCode(exitByte(4004)), "");
-        EXPECT_EQ(caseFile("ambient_error.txt"),
-                  " Ambient file " + run.ambientFile + " cannot be used: " + c.reason + "\n");
-        EXPECT_FALSE(fs::exists(run.caseFolder.Path() / "ambient_values.txt"));
+    for (const Road& road : roads) {
+        run.metricId = road.metric;
+        run.metricType = road.type;
+        const std::pair<std::string, std::string> cases[] = {
+            {mapText("500 510 500\n500 500 510\n"),
+             "It ends after 2 of the 3 rows of values its header gives."},
+            {mapText("500 510 500\n500 55.3 510\n510 510 500\n"),
+             "Its value '55.3' in row 2 is not a whole number of at most 8 digits."},
+            {"ncols 2000000000\nnrows 2000000000\nxllcorner -77.0\nyllcorner 38.0\n"
+             "cellsize 0.01\nnodata_value -9999\n500 510\n",
+             "Its header gives 2000000000 x 2000000000 values, more than its 106 bytes can "
+             "hold."},
+            {"ncols 3\nnrows 3\nxllcorner\n", road.noLineThree},
+        };
+        for (const auto& [text, reason] : cases) {
+            SCOPED_TRACE(std::string(road.metric) + ": " + text);
+            writeFile(run.ambientFile, text);
+            EXPECT_EXIT(road.load(run, gridRecord(1, 5), state),
+                        ::testing::ExitedWithCode(exitByte(4004)), "");
+            EXPECT_EQ(caseFile("ambient_error.txt"),
+                      " Ambient file " + run.ambientFile + " cannot be used: " + reason + "\n");
+            EXPECT_FALSE(fs::exists(run.caseFolder.Path() / road.notWritten));
+        }
     }
 }
 
@@ -249,6 +269,50 @@ TEST_F(AmbientTest, DoseGridIsConvertedIntoTheCaseFolderAndReused) {
     EXPECT_TRUE(state.gridLoaded);
 }
 
+// The binary form of a grid of three columns and `rows` rows from (38.00 N, 77.00 W), cells
+// of 0.01 degrees, the values row by row from the north row.
+std::string binaryGrid(int rows, const std::vector<int32_t>& values) {
+    std::string bytes;
+    apx::engines::FieldWriter w(bytes);
+    w.f64(kSouth);
+    w.f64(kWest);
+    w.f64(kCell);
+    w.i32(3);
+    w.i32(rows);
+    for (const int32_t v : values) w.i32(v);
+    return bytes;
+}
+
+TEST_F(AmbientTest, DoseGridTakesItsHeaderByPositionAndItsValuesWhole) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int32_t> values;
+    };
+    const Case cases[] = {
+        {"named header",
+         "ncols 3\nnrows 2\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\n"
+         "nodata_value -9999\n500 510 -9999\n450 500 500\n",
+         {500, 510, -9999, 450, 500, 500}},
+        {"any words before the values, CR LF, no last line end",
+         "columns 3\r\nrows 2\r\nwest -77.0\r\nsouth 38.0\r\nsize 0.01\r\nmissing -1\r\n"
+         "500 -1 520\r\n-1 610 620",
+         {500, -9999, 520, -9999, 610, 620}},
+        {"a no-data word that is no whole number, blank lines after the rows",
+         "ncols 3\nnrows 2\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\n"
+         "nodata_value -9999.0\n-9999.0 510 520\n600 610 -9999.0\n\n \n",
+         {-9999, 510, 520, 600, 610, -9999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(run.ambientFile, c.text);
+        apx::engines::AmbientMapResult read;
+        const std::optional<std::string> bytes = convertAmbientGrid(run.ambientFile, read);
+        ASSERT_TRUE(bytes.has_value()) << read.reason;
+        EXPECT_EQ(*bytes, binaryGrid(2, c.values));
+    }
+}
+
 TEST_F(AmbientTest, LargestDifferenceIsBetweenNeighboursInFirstSeenOrder) {
     EXPECT_EQ(uniqueValues({45, 50, 45, 48, 60, 50}), (std::vector<int>{45, 50, 48, 60}));
     EXPECT_EQ(largestDifference({45, 50, 48, 60}), 12);
@@ -264,14 +328,8 @@ TEST_F(AmbientTest, TimeAudibleWithoutFileEnds35) {
 
 TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     run.metricId = "TAUD";
-    std::string bytes;
+    std::string bytes = binaryGrid(3, {400, 400, 400, 400, 420, 420, 420, 420, 420});
     apx::engines::FieldWriter w(bytes);
-    w.f64(kSouth);
-    w.f64(kWest);
-    w.f64(kCell);
-    w.i32(3);
-    w.i32(3);
-    for (int k = 0; k < 9; ++k) w.i32(k < 4 ? 400 : 420);
     w.i32(1);
     w.f32(42.5f);
     w.text("QUIET", 255);
