@@ -70,13 +70,17 @@ CString CTHProfile::ProfileKey() const {
     return key;
 }
 
+bool CTHProfile::MarkReservedId() {
+    return (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId);
+}
+
 int CTHProfile::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
     if (bFromFile && HeloOperationList().IndexOfCode(opCode) < 0)
         return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
     if (const int id = rows::KeyLengthFailure(bFromFile, m_key, profileId, pField); id != 0)
         return id;
-    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {
+    if (MarkReservedId()) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }

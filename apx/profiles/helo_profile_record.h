@@ -30,6 +30,8 @@ public:
     static const Specs& Fields();
     const Specs& GetFields() const override { return Fields(); }
     int Validate(bool bFromFile, int* pField) override;
+    // Helicopter profiles reserve STANDARD only.
+    bool MarkReservedId() override;
     void Normalize(bool bAll) override;
     bool ReadVersion(core::DbfStream* stream, int /*version*/) override { return Read(stream, -1); }
     const core::CodeList& Operations() const override { return HeloOperationList(); }

@@ -181,6 +181,12 @@ void CProfDoc::OnRecordLoaded(const CTDbfObj* record) {
 
 // ---- Changes
 
+unsigned CProfDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+    for (CTDbfObj* record : records)
+        if (auto* profile = dynamic_cast<CTProfile*>(record)) profile->MarkReservedId();
+    return CAPXDoc::InsertRecords(sender, records, notify, sources);
+}
+
 unsigned CProfDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
     ChangingScope scope(*this, records);
     return CAPXDoc::DeleteRecords(sender, records, notify, senderLast);

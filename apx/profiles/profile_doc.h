@@ -64,6 +64,9 @@ public:
     void OnRecordLoaded(const CTDbfObj* record) override;
     void OnFormRecordStored(const CTDbfObj* record) override { apx::profiles::SaveStudyAfterReservedRename(record); }
 
+    // Pasted profiles of the user's own give up a reserved identifier before they are
+    // stored, so the steps and points copied after them follow the key they are stored under.
+    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     // A deleted airplane: its steps and points go first, then its profiles; a failure
     // half-way gives the dependants that had let theirs go the airplane back.

@@ -150,18 +150,22 @@ void CTProfile::GetIndexKey(CString& out) const {
     out += CString(IsStageCode(stage) ? stage : core::kKeyWildcard, 1);
 }
 
+bool CTProfile::MarkReservedId() {
+    return (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId, m_family);
+}
+
 int CTProfile::Validate(bool bKey, int* pField) {
     m_renamed = false;
     if (bKey && ProfileOperationList().IndexOfCode(opCode) < 0)
         return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
     if (const int id = rows::KeyLengthFailure(bKey, m_key, profileId, pField); id != 0) return id;
-    if (m_flags & (core::kRecordUserData | core::kRecordNew)) {
-        if (MarkReservedProfileId(profileId, m_family)) {
-            m_renamed = true;
-            if (pField != nullptr) *pField = 3;
-        }
-        if (m_family == noise::NpdFamily::Civil && IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, IDS_STANDARD_PROFILE_ID);
+    if (MarkReservedId()) {
+        m_renamed = true;
+        if (pField != nullptr) *pField = 3;
     }
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && m_family == noise::NpdFamily::Civil &&
+        IsStandardPair(Trimmed(m_key), Trimmed(profileId)))
+        return Fail(pField, 3, IDS_STANDARD_PROFILE_ID);
     if (!IsStageCode(stage)) return Fail(pField, 4, IDS_VALUE_INVALID);
     return ValidateValues(pField);
 }

@@ -73,6 +73,9 @@ public:
     void SetAircraft(const CString& id) { m_key = id; }
     // Whether the last Validate renamed a reserved identifier.
     bool WasRenamed() const { return m_renamed; }
+    // A profile of the user's own (or new) gives up a reserved identifier of its family
+    // (MarkReservedProfileId); true when it was renamed.
+    virtual bool MarkReservedId();
     // The operations a profile of this family may fly.
     virtual const core::CodeList& Operations() const { return ProfileOperationList(); }
     noise::NpdFamily Family() const { return m_family; }

@@ -6,10 +6,12 @@
 // rename, for a copy pasted under a new name and for aircraft included from the system data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "apx/app/study/study_settings.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/profiles/calc_profile_pt_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
@@ -167,6 +170,66 @@ Strings RowNow(const fs::path& study, const std::string& table, const Strings& k
             return rows.Row(static_cast<std::size_t>(row));
     }
     return {};
+}
+
+// The tables an airplane's copy takes along, each with the leading fields that key its rows
+// (the airplane first). A thrust coefficient row holds its values right-justified, in its
+// character columns too, whereas the system data's files hold those left-justified.
+struct ChildTable {
+    const char* table;
+    std::size_t keyFields;
+    bool valuesRightJustified = false;
+};
+const ChildTable kChildTables[] = {
+    {"profile.dbf", 4},       {"procedur.dbf", 5},      {"prof_pts.dbf", 5},
+    {"flaps.dbf", 3},         {"thr_jet.dbf", 2, true}, {"thr_prop.dbf", 2, true},
+    {"thr_gnrl.dbf", 2, true},
+};
+
+using KeyedRows = std::map<Strings, Strings>;
+
+Strings KeyOf(const Strings& row, std::size_t fields) {
+    Strings key;
+    for (std::size_t f = 0; f < fields; ++f) key.push_back(Trimmed(row[f]));
+    return key;
+}
+
+// Airplane `id`'s rows of a table as the study has them: its own file's, then the system
+// data's under the keys the file does not hold.
+KeyedRows AirplaneRows(const fs::path& study, const ChildTable& child, const std::string& id) {
+    KeyedRows rows;
+    for (const fs::path& path : {study / child.table, SystemTable(child.table)}) {
+        const Table table(path);
+        for (std::size_t r = 0; r < table.Count(); ++r) {
+            const Strings row = table.Row(r);
+            if (Trimmed(row[0]) == id) rows.emplace(KeyOf(row, child.keyFields), row);
+        }
+    }
+    return rows;
+}
+
+// A row of an airplane as its copy `copy` holds it: the copy's identifier in the airplane's
+// field, and a profile identifier of the standard data (field `profile`, when >= 0) marked
+// as the user's own: STANDARD is STANDAR*.
+Strings AsCopy(Strings row, std::size_t airplane, int profile, const std::string& copy) {
+    row[airplane] = copy + std::string(row[airplane].size() - copy.size(), ' ');
+    if (profile >= 0 && Trimmed(row[static_cast<std::size_t>(profile)]) == "STANDARD")
+        row[static_cast<std::size_t>(profile)] = "STANDAR*";
+    return row;
+}
+
+// The points flight in mode P computes for airplane `id`'s departures off runway 09 in
+// CASE1, as calc_prof_pts.dbf holds them (airplane in field 2, profile in field 5), sorted.
+std::vector<Strings> FlownDepartures(const fs::path& study, const std::string& id) {
+    const apx::profiles::ProfileGraphKey key{id.c_str(), "CASE1", "09", 'D'};
+    std::string message;
+    EXPECT_TRUE(apx::profiles::IsFlightSuccess(apx::profiles::RunProfileFlight(key, message)))
+        << id << ": " << message;
+    const Table table(study / "calc_prof_pts.dbf");
+    std::vector<Strings> rows;
+    for (std::size_t r = 0; r < table.Count(); ++r) rows.push_back(table.Row(r));
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // One edit made in a form: a box of a listed record typed into and the record committed.
@@ -584,6 +647,80 @@ TEST_P(EditedFields, APastedCopyHoldsTheOriginalsNumbers) {
         profile[0] = original[0];
         profile[2] = original[2];
         EXPECT_EQ(profile, original) << stage;
+    }
+}
+
+// Airplanes copied and pasted under new names take their profiles along, and each copied
+// profile its procedure steps or fixed points, under the key the profile is stored with
+// (STANDARD marked STANDAR* as the user's own), and their flaps and thrust coefficients:
+// every row the original has, byte for byte but for the key. The originals keep theirs, and
+// flight computes the same profile points for a copy as for its original.
+TEST_P(EditedFields, APastedAirplanesProfilesKeepTheirStepsAndPoints) {
+    ASSERT_NO_FATAL_FAILURE(StartStudy([](const fs::path& study) {
+        // Steps of the user's own for JETLG1's profile MINE.
+        WriteUserRows(study, "procedur.dbf", {{"JETLG1", "D", "STANDARD", "1"}}, "PROFILE",
+                      "MINE");
+    }));
+    // Steps, flaps, jet and general thrust (JETLG1, JETSM1), fixed points (JETSM1, PISTN1),
+    // propeller thrust (TPROP1).
+    const std::vector<std::pair<std::string, std::string>> copies = {
+        {"JETLG1", "JETLGC"}, {"JETSM1", "JETSMC"}, {"PISTN1", "PISTNC"}, {"TPROP1", "TPROPC"}};
+    std::map<std::pair<std::string, std::string>, KeyedRows> before;
+    for (const auto& [original, copy] : copies)
+        for (const ChildTable& child : kChildTables)
+            before[{original, child.table}] = AirplaneRows(study_, child, original);
+
+    CAPXFormView* form = OpenForm(IDR_AIRPLANE_TEMPLATE, nullptr);
+    ASSERT_NE(form, nullptr);
+    for (const auto& [original, copy] : copies) {
+        const int row = RowStarting(form, original.c_str());
+        ASSERT_GE(row, 0) << original;
+        fwtest::ClickRow(form, CAPXFormView::kRecordList, row,
+                         original == copies.front().first ? Qt::NoModifier : Qt::ControlModifier);
+    }
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        script_.OnDialog([&copies](CDialog& d) {
+            CString label;
+            d.GetDlgItemText(IDC_COPY_AS_LABEL, label);
+            for (const auto& [original, copy] : copies)
+                if (label.str().find(original) != std::string::npos)
+                    fwtest::Type(&d, IDC_COPY_AS_ID, copy.c_str());
+            fwtest::Click(&d, IDOK);
+        });
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    // The user looks at the copies' profiles, then saves the study.
+    ASSERT_NE(OpenForm(IDR_CIVIL_PROFILE_IDENTIFIERS, nullptr), nullptr);
+    ASSERT_TRUE(app_.App().SaveStudy(nullptr));
+    EXPECT_TRUE(script_.Texts().empty()) << Messages();
+
+    for (const auto& [original, copy] : copies) {
+        SCOPED_TRACE(copy);
+        std::size_t rows = 0;
+        for (const ChildTable& child : kChildTables) {
+            SCOPED_TRACE(child.table);
+            const KeyedRows& originals = before[{original, child.table}];
+            EXPECT_EQ(AirplaneRows(study_, child, original), originals);
+            const int profile = Table(SystemTable(child.table)).Field("PROFILE");
+            KeyedRows expected;
+            for (const auto& [key, row] : originals) {
+                Strings copied = AsCopy(row, 0, profile, copy);
+                for (std::size_t f = child.keyFields; child.valuesRightJustified && f < row.size(); ++f) {
+                    const std::string value = Trimmed(copied[f]);
+                    copied[f] = std::string(copied[f].size() - value.size(), ' ') + value;
+                }
+                expected.emplace(KeyOf(copied, child.keyFields), copied);
+            }
+            EXPECT_EQ(AirplaneRows(study_, child, copy), expected);
+            rows += originals.size();
+        }
+        EXPECT_GT(rows, 0u);
+        std::vector<Strings> expected;
+        for (const Strings& point : FlownDepartures(study_, original))
+            expected.push_back(AsCopy(point, 1, 4, copy));
+        std::sort(expected.begin(), expected.end());
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(FlownDepartures(study_, copy), expected);
     }
 }
 
