@@ -112,27 +112,27 @@ TEST_F(HeloProfiles, ACopiedHelicopterTakesItsProfilesAndStepsAndFliesAsTheOrigi
     CHProcStepDoc* steps = CHProcStepDoc::GetHProcStepDoc(1);
 
     ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
-    EXPECT_TRUE(profiles->HasKey("HELO03      DSTANDARD1")) << Messages();
-    EXPECT_TRUE(profiles->HasKey("HELO03      ASTANDARD1")) << Messages();
-    EXPECT_EQ(StepsOf("HELO03      DSTANDARD1"), 5);
-    EXPECT_EQ(StepsOf("HELO03      ASTANDARD1"), 5);
+    EXPECT_TRUE(profiles->HasKey("HELO03      DSTANDAR*1")) << Messages();
+    EXPECT_TRUE(profiles->HasKey("HELO03      ASTANDAR*1")) << Messages();
+    EXPECT_EQ(StepsOf("HELO03      DSTANDAR*1"), 5);
+    EXPECT_EQ(StepsOf("HELO03      ASTANDAR*1"), 5);
 
     fwtest::Select(profileForm, 871, "HELO03      ");
     EXPECT_EQ(Selected(profileForm, 871), "HELO03      ");
-    EXPECT_EQ(Rows(profileForm), (Strings{"APP-STANDARD1", "DEP-STANDARD1"}));
+    EXPECT_EQ(Rows(profileForm), (Strings{"APP-STANDAR*1", "DEP-STANDAR*1"}));
     fwtest::ClickRow(profileForm, CAPXFormView::kRecordList, 1);
     EXPECT_FALSE(fwtest::SavePng(*profileForm->GetParentFrame(), "helo_profile_form").isEmpty());
 
     // Step 4 of the copied approach is a vertical descent: duration and altitude.
     fwtest::Select(stepForm, 871, "HELO03      ");
-    fwtest::Select(stepForm, 491, "APP-STANDARD1");
+    fwtest::Select(stepForm, 491, "APP-STANDAR*1");
     EXPECT_EQ(Rows(stepForm), (Strings{" 1", " 2", " 3", " 4", " 5"}));
     fwtest::ClickRow(stepForm, CAPXFormView::kRecordList, 3);
     EXPECT_EQ(Selected(stepForm, 572), "App Vertical");
     EXPECT_EQ(ShownParams(stepForm), (std::vector<bool>{true, false, true, false}));
     fwtest::Type(stepForm, kDuration, "18.5");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    auto edited = Stored<apx::profiles::CTHProcStep>(*steps, "HELO03      ASTANDARD1 4");
+    auto edited = Stored<apx::profiles::CTHProcStep>(*steps, "HELO03      ASTANDAR*1 4");
     ASSERT_NE(edited, nullptr) << Messages() << Rows(stepForm).size();
     EXPECT_EQ(edited->duration, "   18.5") << Messages();
     EXPECT_FALSE(fwtest::SavePng(*stepForm->GetParentFrame(), "helo_step_form").isEmpty());
@@ -142,14 +142,17 @@ TEST_F(HeloProfiles, ACopiedHelicopterTakesItsProfilesAndStepsAndFliesAsTheOrigi
     ASSERT_TRUE(steps->OnSaveDocument(nullptr));
     ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
     const std::string profileDump = Dump(Study("prof_helo.dbf"));
-    EXPECT_NE(profileDump.find("HELO03|D|STANDARD|1|5000|Y|Y|0.0|0.0|0.0|0.0\n"), std::string::npos) << profileDump;
-    EXPECT_NE(profileDump.find("HELO03|A|STANDARD|1|5000|Y|Y|0.0|0.0|0.0|0.0\n"), std::string::npos) << profileDump;
+    EXPECT_NE(profileDump.find("HELO03|D|STANDAR*|1|5000|Y|Y|0.0|0.0|0.0|0.0\n"), std::string::npos) << profileDump;
+    EXPECT_NE(profileDump.find("HELO03|A|STANDAR*|1|5000|Y|Y|0.0|0.0|0.0|0.0\n"), std::string::npos) << profileDump;
     const std::string stepDump = Dump(Study("proc_helo.dbf"));
-    EXPECT_NE(stepDump.find("HELO03|A|STANDARD|1|4|Y|18.5|0.0|0.0|0.0\n"), std::string::npos) << stepDump;
-    EXPECT_NE(stepDump.find("HELO03|D|STANDARD|1|4|F|0.0|3000.0|500.0|80.0\n"), std::string::npos) << stepDump;
+    EXPECT_NE(stepDump.find("HELO03|A|STANDAR*|1|4|Y|18.5|0.0|0.0|0.0\n"), std::string::npos) << stepDump;
+    EXPECT_NE(stepDump.find("HELO03|D|STANDAR*|1|4|F|0.0|3000.0|500.0|80.0\n"), std::string::npos) << stepDump;
 
     // The departures are the same steps: flight computes the same points for both.
-    const std::vector<std::string> original = RowsWith(Flight("HELO01"), "HELO01", "HELO03");
+    // The copy's profiles hold the reserved STANDARD as the user's own STANDAR*.
+    std::vector<std::string> original = RowsWith(Flight("HELO01"), "HELO01", "HELO03");
+    for (std::string& row : original)
+        if (const auto at = row.find("|STANDARD|"); at != std::string::npos) row.replace(at + 1, 8, "STANDAR*");
     const std::vector<std::string> copy = RowsWith(Flight("HELO03"), "HELO03", "HELO03");
     EXPECT_FALSE(original.empty());
     EXPECT_EQ(copy, original);
@@ -320,7 +323,7 @@ TEST_F(HeloProfiles, AHelicopterWhoseStepsCannotBeOpenedIsNotDeleted) {
     ASSERT_NE(ProfileForm(), nullptr) << Messages();
     ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
     CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
-    ASSERT_TRUE(profiles->HasKey("HELO03      DSTANDARD1")) << Messages();
+    ASSERT_TRUE(profiles->HasKey("HELO03      DSTANDAR*1")) << Messages();
 
     auto stored = Stored<apx::aircraft::CTHelo>(*helicopters, "HELO03");
     ASSERT_NE(stored, nullptr);
@@ -328,8 +331,8 @@ TEST_F(HeloProfiles, AHelicopterWhoseStepsCannotBeOpenedIsNotDeleted) {
     EXPECT_NE(helicopters->DeleteRecords(nullptr, doomed, TRUE, FALSE), 0u);
     EXPECT_TRUE(SawMessage("Could not open related child file")) << Messages();
     EXPECT_TRUE(helicopters->HasKey("HELO03      "));
-    EXPECT_TRUE(profiles->HasKey("HELO03      DSTANDARD1"));
-    EXPECT_TRUE(profiles->HasKey("HELO03      ASTANDARD1"));
+    EXPECT_TRUE(profiles->HasKey("HELO03      DSTANDAR*1"));
+    EXPECT_TRUE(profiles->HasKey("HELO03      ASTANDAR*1"));
 }
 
 TEST_F(HeloProfiles, DeletingAHelicopterDeletesItsStepsAndProfiles) {
@@ -339,15 +342,15 @@ TEST_F(HeloProfiles, DeletingAHelicopterDeletesItsStepsAndProfiles) {
     ASSERT_NE(ProfileForm(), nullptr) << Messages();
     ASSERT_NE(StepForm(), nullptr) << Messages();
     ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO02", "HELO04"), 0u) << Messages();
-    ASSERT_EQ(StepsOf("HELO04      ASTANDARD1"), 6);
+    ASSERT_EQ(StepsOf("HELO04      ASTANDAR*1"), 6);
 
     auto stored = Stored<apx::aircraft::CTHelo>(*helicopters, "HELO04");
     ASSERT_NE(stored, nullptr);
     std::vector<apx::core::CTDbfObj*> doomed = {stored.get()};
     ASSERT_EQ(helicopters->DeleteRecords(nullptr, doomed, TRUE, FALSE), 0u) << Messages();
-    EXPECT_FALSE(CHProfDoc::GetHProfDoc(1)->HasKey("HELO04      ASTANDARD1"));
-    EXPECT_EQ(StepsOf("HELO04      ASTANDARD1"), 0);
-    EXPECT_EQ(StepsOf("HELO04      DSTANDARD1"), 0);
+    EXPECT_FALSE(CHProfDoc::GetHProfDoc(1)->HasKey("HELO04      ASTANDAR*1"));
+    EXPECT_EQ(StepsOf("HELO04      ASTANDAR*1"), 0);
+    EXPECT_EQ(StepsOf("HELO04      DSTANDAR*1"), 0);
     EXPECT_EQ(StepsOf("HELO02      ASTANDARD1"), 6) << "the original keeps its steps";
 }
 
@@ -360,13 +363,13 @@ TEST_F(HeloProfiles, StepsFollowARenamedProfileAndARenamedHelicopter) {
     ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
     CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
 
-    auto departure = Stored<apx::profiles::CTHProfile>(*profiles, "HELO03      DSTANDARD1");
+    auto departure = Stored<apx::profiles::CTHProfile>(*profiles, "HELO03      DSTANDAR*1");
     ASSERT_NE(departure, nullptr);
     departure->profileId = "OWNDEP";
     departure->Normalize(true);
     ASSERT_EQ(profiles->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_EQ(StepsOf("HELO03      DOWNDEP  1"), 5);
-    EXPECT_EQ(StepsOf("HELO03      DSTANDARD1"), 0);
+    EXPECT_EQ(StepsOf("HELO03      DSTANDAR*1"), 0);
 
     auto helicopter = Stored<apx::aircraft::CTHelo>(*helicopters, "HELO03");
     ASSERT_NE(helicopter, nullptr);
@@ -374,10 +377,10 @@ TEST_F(HeloProfiles, StepsFollowARenamedProfileAndARenamedHelicopter) {
     helicopter->Normalize(true);
     ASSERT_EQ(helicopters->UpdateRecord(nullptr, helicopter.get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_TRUE(profiles->HasKey("HELO05      DOWNDEP  1"));
-    EXPECT_TRUE(profiles->HasKey("HELO05      ASTANDARD1"));
+    EXPECT_TRUE(profiles->HasKey("HELO05      ASTANDAR*1"));
     EXPECT_EQ(StepsOf("HELO05      DOWNDEP  1"), 5);
-    EXPECT_EQ(StepsOf("HELO05      ASTANDARD1"), 5);
-    EXPECT_EQ(StepsOf("HELO03      ASTANDARD1"), 0);
+    EXPECT_EQ(StepsOf("HELO05      ASTANDAR*1"), 5);
+    EXPECT_EQ(StepsOf("HELO03      ASTANDAR*1"), 0);
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNeitherDeletedNorRenamedWhileItsPointsCanno
     EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE),
               IDS_RELATED_CHILD_NOT_OPENED);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
-    EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMA*1"));
     EXPECT_FALSE(profiles->IsModified());
 }
 
@@ -226,8 +226,8 @@ TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
     ASSERT_NE(airplanes, nullptr);
 
     ASSERT_EQ(CopyAs(*airplanes, nullptr, "MILJET1", "MILJET3"), 0u) << Messages();
-    EXPECT_TRUE(profiles->HasKey("MILJET3     DNOISEMAP1")) << Messages();
-    EXPECT_TRUE(profiles->HasKey("MILJET3     ANOISEMAP1"));
+    EXPECT_TRUE(profiles->HasKey("MILJET3     DNOISEMA*1")) << Messages();
+    EXPECT_TRUE(profiles->HasKey("MILJET3     ANOISEMA*1"));
     EXPECT_EQ(pointsOf("MILJET3"), 10);
 
     auto copy = Stored<apx::aircraft::CTMilAcft>(*airplanes, "MILJET3");
@@ -235,8 +235,8 @@ TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
     copy->SetId("MILJET9");
     copy->Normalize(true);
     ASSERT_EQ(airplanes->UpdateRecord(nullptr, copy.get(), TRUE, FALSE), 0u) << Messages();
-    EXPECT_TRUE(profiles->HasKey("MILJET9     DNOISEMAP1")) << Messages();
-    EXPECT_FALSE(profiles->HasKey("MILJET3     DNOISEMAP1"));
+    EXPECT_TRUE(profiles->HasKey("MILJET9     DNOISEMA*1")) << Messages();
+    EXPECT_FALSE(profiles->HasKey("MILJET3     DNOISEMA*1"));
     EXPECT_EQ(pointsOf("MILJET9"), 10);
     EXPECT_EQ(pointsOf("MILJET3"), 0);
     EXPECT_EQ(pointsOf("MILJET1"), 10) << "the source keeps its own";

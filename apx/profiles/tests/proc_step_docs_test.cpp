@@ -56,6 +56,14 @@ std::vector<std::string> LinesOf(const std::string& dump, const std::string& id,
     return out;
 }
 
+// A copy's row as its original has it: a copied profile gives up the reserved identifier
+// STANDARD as the user's own STANDAR*.
+std::vector<std::string> AsOriginals(std::vector<std::string> rows) {
+    for (std::string& row : rows)
+        if (const auto at = row.find("|STANDAR*|"); at != std::string::npos) row.replace(at + 1, 8, "STANDARD");
+    return rows;
+}
+
 class StepDocs : public AircraftStudy {
 protected:
     CProcStepDoc* Steps() {
@@ -133,7 +141,7 @@ TEST_F(StepDocs, AnAirplaneCopiedInTheFormCarriesItsStepsAndFlightFliesTheCopyAs
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
     ASSERT_TRUE(airplanes->HasKey("JETLG2      ")) << Messages();
     EXPECT_EQ(Count(*steps, StepsOf("JETLG2")), original) << Messages();
-    auto copied = Linked(*steps, "JETLG2      DSTANDARD2 3");
+    auto copied = Linked(*steps, "JETLG2      DSTANDAR*2 3");
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(copied->GetFlags() & apx::core::kRecordUserData);
 
@@ -150,7 +158,7 @@ TEST_F(StepDocs, AnAirplaneCopiedInTheFormCarriesItsStepsAndFlightFliesTheCopyAs
     for (const char* table : {"profile.dbf", "procedur.dbf", "thr_jet.dbf", "flaps.dbf"}) {
         const std::string copy = Dump(Study(table));
         const std::string standard = Dump(fs::path(APX_BIN_DIR) / "sys_data" / table);
-        const auto rows = LinesOf(copy, "JETLG2", "JETLG1");
+        const auto rows = AsOriginals(LinesOf(copy, "JETLG2", "JETLG1"));
         EXPECT_FALSE(rows.empty()) << table << copy;
         for (const std::string& row : rows)
             EXPECT_NE(standard.find(row.substr(row.find("JETLG1"))), std::string::npos) << table << ": " << row;
@@ -168,7 +176,7 @@ TEST_F(StepDocs, AnAirplaneCopiedInTheFormCarriesItsStepsAndFlightFliesTheCopyAs
     const auto flown1 = LinesOf(Dump(Study("calc_prof_pts.dbf")), "JETLG1", "JETLG1");
     const std::string out2 = Flight("JETLG2", &status);
     EXPECT_EQ(status, originalStatus) << out2;
-    const auto flown2 = LinesOf(Dump(Study("calc_prof_pts.dbf")), "JETLG2", "JETLG1");
+    const auto flown2 = AsOriginals(LinesOf(Dump(Study("calc_prof_pts.dbf")), "JETLG2", "JETLG1"));
     EXPECT_FALSE(flown1.empty());
     EXPECT_EQ(flown2, flown1);
 }

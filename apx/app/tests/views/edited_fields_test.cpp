@@ -181,8 +181,8 @@ struct ChildTable {
     bool valuesRightJustified = false;
 };
 const ChildTable kChildTables[] = {
-    {"profile.dbf", 4},       {"procedur.dbf", 5},      {"prof_pts.dbf", 5},
-    {"flaps.dbf", 3},         {"thr_jet.dbf", 2, true}, {"thr_prop.dbf", 2, true},
+    {"profile.dbf", 4},        {"procedur.dbf", 5},      {"prof_pts.dbf", 5},
+    {"flaps.dbf", 3},          {"thr_jet.dbf", 2, true}, {"thr_prop.dbf", 2, true},
     {"thr_gnrl.dbf", 2, true},
 };
 
@@ -658,8 +658,7 @@ TEST_P(EditedFields, APastedCopyHoldsTheOriginalsNumbers) {
 TEST_P(EditedFields, APastedAirplanesProfilesKeepTheirStepsAndPoints) {
     ASSERT_NO_FATAL_FAILURE(StartStudy([](const fs::path& study) {
         // Steps of the user's own for JETLG1's profile MINE.
-        WriteUserRows(study, "procedur.dbf", {{"JETLG1", "D", "STANDARD", "1"}}, "PROFILE",
-                      "MINE");
+        WriteUserRows(study, "procedur.dbf", {{"JETLG1", "D", "STANDARD", "1"}}, "PROFILE", "MINE");
     }));
     // Steps, flaps, jet and general thrust (JETLG1, JETSM1), fixed points (JETSM1, PISTN1),
     // propeller thrust (TPROP1).
@@ -705,7 +704,8 @@ TEST_P(EditedFields, APastedAirplanesProfilesKeepTheirStepsAndPoints) {
             KeyedRows expected;
             for (const auto& [key, row] : originals) {
                 Strings copied = AsCopy(row, 0, profile, copy);
-                for (std::size_t f = child.keyFields; child.valuesRightJustified && f < row.size(); ++f) {
+                for (std::size_t f = child.keyFields; child.valuesRightJustified && f < row.size();
+                     ++f) {
                     const std::string value = Trimmed(copied[f]);
                     copied[f] = std::string(copied[f].size() - value.size(), ' ') + value;
                 }
