@@ -84,21 +84,27 @@ protected:
         const char* table;
         int record;  // from 0
         int field;   // from 1
-        const char* text;
+        std::string text;
         const char* damage;
     };
     void ExpectDamagedField(const DamagedField& row) {
-        fs::remove_all(old_);
-        fs::remove_all(converted_);
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        boxes_ = platform::ScriptedMessageSink();
+        FreshCopy();
         fs::remove(root_ / "messages.log");
-        log_.blocks.clear();
-        log_.senders.clear();
         const fs::path table = old_ / row.table;
         ASSERT_NO_FATAL_FAILURE(
             core::testing::SetFieldText(table, row.record, row.field, row.text));
         ExpectDamagedTable(table, row.damage);
+    }
+
+    // A fresh copy of the older study in place of the one a row changed, nothing shown or
+    // logged yet.
+    void FreshCopy() {
+        fs::remove_all(old_);
+        fs::remove_all(converted_);
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        boxes_ = platform::ScriptedMessageSink();
+        log_.blocks.clear();
+        log_.senders.clear();
     }
 
     std::string newFolder_;
@@ -278,15 +284,19 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
     ExpectDamagedTable(flights, "its header size " + std::to_string(header + 1) + " is wrong");
 }
 
-// A number of the older study that is no number (not a number, infinite, unreadable) or none
-// its field holds (1e38 in a field of nine characters) is never converted as 0 or clamped to
-// the field's digits: its table is named damaged by record and field wherever it is read, as
-// a table with a damaged header is, the conversion ends with its errors and says no success,
-// and the older study stays as it was.
+// A number of the older study that is no number (not a number, infinite, unreadable, cut by
+// a NUL byte that every reader stops at) or none its field holds (1e38 in a field of nine
+// characters) is never converted as 0, as the number before the NUL or clamped to the field's
+// digits: its table is named damaged by record and field wherever it is read, as a table with
+// a damaged header is, the conversion ends with its errors and says no success, and the older
+// study stays as it was.
 TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
+    using namespace std::string_literals;
     const DamagedField rows[] = {
         {"CASE1/ops_flt.dbf", 0, 7, "nan",
          "record 1 field 7 (DAY) holds 'nan', which is no number"},
+        {"CASE1/ops_flt.dbf", 0, 7, "   3\0" "000000"s,
+         "record 1 field 7 (DAY) holds '3?000000', which is no number"},
         {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
         {"rwy_end.dbf", 0, 2, "1e38",
          "record 1 field 2 (X) holds '1e38', a number wider than the field"},
