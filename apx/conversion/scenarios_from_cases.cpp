@@ -83,10 +83,12 @@ private:
 
     bool WriteOne(std::string& log) {
         const std::string name = UpperCaseText(FieldText(m_oldCases, 1));
-        const std::string scenario = ScenarioNameOf(name);
+        const std::string scenario = m_folders.names.ScenarioOf(name);
         if (!AcceptName(name, scenario)) return false;
         new core::SortedKeyItem(name.c_str(), &m_caseNames);
         log += "Created a scenario '" + scenario + "' for case '" + name + "'.\n";
+        if (const FolderRename* renamed = m_folders.names.ScenarioRename(name))
+            log += FolderRenameLine("scenario of case '" + name + "'", *renamed);
 
         m_newCases.BlankRecord();
         m_newCases.SetField(1, name.c_str());

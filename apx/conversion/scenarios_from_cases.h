@@ -8,7 +8,8 @@
 
 namespace apx::conversion {
 
-// Fills `caseNames` with the upper-cased case names in table order. A case name that cannot
+// Fills `caseNames` with the upper-cased case names in table order. Each scenario takes the
+// name `folders.names` gives it; one named in place of another is logged. A case name that cannot
 // name a folder of the study, repeats an earlier one once upper-cased or is too long for the
 // scenario table fails the step with a box naming it. False after any failure's box; what
 // was written before it stays.

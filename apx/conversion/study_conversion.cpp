@@ -296,6 +296,8 @@ private:
 
     // C: scenarios, the study tables and the case folders.
     int CopyTables() {
+        // Names that would share a folder of the new study are told apart before any is made.
+        m_folders.names = PlanStudyFolderNames(m_folders);
         if (!CreateScenariosFromCases(m_folders, m_caseNames, *m_log)) {
             ShowConversionError("Errors creating scenarios for this conversion.");
             return kConversionFailed;
@@ -331,8 +333,9 @@ private:
         return true;
     }
 
-    // D: a folder per output setup of the previous study. A setup without an identifier
-    // names no folder: it is passed over, as the converted table passes it over, and logged.
+    // D: a folder per output setup of the previous study, under the identifier the converted
+    // table gives it (logged when it is not its own). A setup without an identifier names no
+    // folder: it is passed over, as the converted table passes it over, and logged.
     int MakeOutputSetupFolders() {
         const fs::path outputTable = m_folders.oldStudy / TemplateTableName(IDR_OUTPUT_SETUP_TABLE);
         core::DbfFile output;
@@ -342,20 +345,27 @@ private:
         }
         CString id;
         bool made = true;
-        std::string passedOver;
+        std::string changes;
         for (int record = 1; made && output.ReadNext(); ++record) {
             output.GetField(1, id);
-            if (core::IsBlank(id.GetString()))
-                passedOver += "\tThe output setup of record " + std::to_string(record) +
-                              " has no identifier: it was not converted.\n";
-            else
-                made = MakeOutputSetupFolder(id.str());
+            if (core::IsBlank(id.GetString())) {
+                changes += "\tThe output setup of record " + std::to_string(record) +
+                           " has no identifier: it was not converted.\n";
+                continue;
+            }
+            if (const FolderRename* renamed = m_folders.names.OutputRename(record)) {
+                changes += FolderRenameLine("output setup '" + renamed->natural + "'", *renamed);
+                // Its results were copied into the folder of its old name, which is another's.
+                const auto shared = platform::findNamedFile(m_folders.newStudy, renamed->natural);
+                if (m_copyAll && shared) RemoveRunResults(*shared, kOutputResults);
+            }
+            made = MakeOutputSetupFolder(m_folders.names.OutputOf(record, id.str()));
         }
         output.Close();
-        if (!passedOver.empty())
+        if (!changes.empty())
             m_log->Line(
                 (LogBlockStart(m_folders.newStudy / TemplateTableName(IDR_OUTPUT_SETUP_TABLE)) +
-                 passedOver)
+                 changes)
                     .c_str());
         return made ? kConverted : kConversionFailed;
     }

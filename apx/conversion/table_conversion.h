@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apx/core/tables/dbf_file.h"
+#include "apx/conversion/study_folder_names.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/import/process_line.h"
 
@@ -18,6 +19,8 @@ struct ConversionFolders {
     std::filesystem::path oldStudy;
     std::filesystem::path newStudy;
     std::filesystem::path program;
+    // The names of the case, scenario and output setup folders of the new study.
+    StudyFolderNames names{};
 };
 
 // Where a converter reads, writes and finds its template. The old table is found in any

@@ -70,9 +70,11 @@ bool CopyTable(const TablePaths& paths) {
     return true;
 }
 
-// The output setup record: its first fields by position, case names turned into the names
-// of the scenarios made from them; "-NONE-" (in any case) and a blank field stay.
-void CopyOutputSetup(const core::DbfFile& oldTable, core::DbfFile& newTable) {
+// The output setup of the old table's 1-based `record`: its first fields by position, its
+// identifier the one its folder takes, case names turned into the names of the scenarios made
+// from them; "-NONE-" (in any case) and a blank field stay.
+void CopyOutputSetup(const core::DbfFile& oldTable, int record, const StudyFolderNames& names,
+                     core::DbfFile& newTable) {
     newTable.BlankRecord();
     const int fields =
         std::min({kOutputFields, oldTable.GetFieldCount(), newTable.GetFieldCount()});
@@ -83,7 +85,8 @@ void CopyOutputSetup(const core::DbfFile& oldTable, core::DbfFile& newTable) {
         const bool blank = value.find_first_not_of(' ') == std::string::npos;
         const bool namesCase = n >= kFirstCaseField && n <= kLastCaseField && !blank &&
                                !platform::equalsIgnoreCase(value, "-NONE-");
-        newTable.SetField(n, namesCase ? ScenarioNameOf(Upper(value)).c_str() : value.c_str());
+        if (n == 1) value = names.OutputOf(record, value);
+        newTable.SetField(n, namesCase ? names.ScenarioOf(Upper(value)).c_str() : value.c_str());
     }
 }
 
@@ -101,7 +104,7 @@ std::optional<TablePaths> LayoutTablePaths(bool scenarioForm, const std::string&
                                            const std::string& caseName) {
     if (!scenarioForm) return StudyTablePaths(folders, table);
     auto paths = CaseTablePaths(folders, caseName, table);
-    const auto scenario = platform::childPath(folders.newStudy, ScenarioNameOf(caseName));
+    const auto scenario = platform::childPath(folders.newStudy, folders.names.ScenarioOf(caseName));
     if (!paths || !scenario) return std::nullopt;
     paths->newTable = *scenario / table;
     return paths;
@@ -142,11 +145,11 @@ bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
     }
     const bool isOutput = table == TemplateTableName(IDR_OUTPUT_SETUP_TABLE);
     const int marker = MarkerField(table);
-    while (oldTable.ReadNext()) {
+    for (int record = 1; oldTable.ReadNext(); ++record) {
         if (isOutput) {
             // A setup without an identifier names no folder; the driver logs it.
             if (core::IsBlank(FieldText(oldTable, 1).c_str())) continue;
-            CopyOutputSetup(oldTable, newTable.File());
+            CopyOutputSetup(oldTable, record, folders.names, newTable.File());
         } else {
             oldTable.CopyRecordTo(newTable.File());
             if (marker > 0) newTable.File().SetField(marker, "Y");

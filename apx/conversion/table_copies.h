@@ -21,9 +21,10 @@ bool CopyCaseTable(const std::string& table, const std::string& caseName,
                    const ConversionFolders& folders);
 
 // The record-by-record copy of a layout table. The study form reads and writes the study
-// folders; the scenario form reads the case folder of `caseName` and writes the folder
-// "SCENARIO_<caseName>" of the new study. Without an old table the new one is made empty
-// from the template; an output setup without an identifier is passed over. False after
+// folders; the scenario form reads the case folder of `caseName` and writes the folder of the
+// scenario made from it. Output setups take the identifiers and scenario names of
+// `folders.names`. Without an old table the new one is made empty from the template; an
+// output setup without an identifier is passed over. False after
 // 'Cannot open "<old path>".' or 'Cannot copy "<new path>" to new directory.'. Nothing is
 // logged.
 bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
@@ -35,7 +36,8 @@ bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
 int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& table,
                             const ConversionFolders& folders);
 
-// The name of the scenario (and its folder) the conversion makes from a case.
+// The name of the scenario (and its folder) the conversion makes from a case, unless another
+// folder of the study takes it (StudyFolderNames).
 std::string ScenarioNameOf(const std::string& caseName);
 
 }  // namespace apx::conversion

@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint64_t kTurnVertices = 91;
 // The library draws a spline through eight vertices for each of its control points.
 constexpr std::uint64_t kSplineVerticesPerPoint = 8;
+// Each copy of a text costs the library no more than a vertex does for every 16 of its
+// characters; an MTEXT's continuations make a text of any length.
+constexpr std::uint64_t kTextCharsPerVertex = 16;
 
 // a x b, no more than `cap`.
 std::uint64_t Times(std::uint64_t a, std::uint64_t b, std::uint64_t cap) {
@@ -39,7 +42,8 @@ std::uint64_t Count(const std::string& value) {
 }  // namespace
 
 std::uint64_t VerticesDrawn(const DxfEntity& entity) {
-    std::uint64_t drawn = 1 + entity.points + entity.bulges * (kTurnVertices - 1);
+    std::uint64_t drawn = 1 + entity.points + entity.bulges * (kTurnVertices - 1) +
+                          (entity.textChars + kTextCharsPerVertex - 1) / kTextCharsPerVertex;
     if (entity.Is("CIRCLE") || entity.Is("ARC") || entity.Is("ELLIPSE"))
         drawn += kTurnVertices;
     else if (entity.Is("SPLINE"))
@@ -242,7 +246,7 @@ std::uint64_t DxfBlockCounter::ReferenceDrawn(const Reference& reference, std::u
 // The library draws the blocks of an INSERT in a block when it draws that block, and those
 // of any other entity in a block as it reads the block, within it.
 std::uint64_t DxfBlockCounter::Depth(const Reference& reference) const {
-    if (reference.to == kNone || (reference.inBlock && reference.copies.type == "INSERT")) return 0;
+    if (reference.to == kNone || DrawnWithItsBlock(reference)) return 0;
     return m_nodes[reference.to].depth + (reference.inBlock ? 1 : 0);
 }
 
@@ -280,10 +284,14 @@ std::optional<CopiesRefused> DxfBlockCounter::FirstBeyond(std::uint64_t most,
     for (std::size_t i = 0; i < m_drawingReferences; ++i) {
         const Reference& reference = m_references[i];
         std::size_t loop = kNone;
-        drawn = Plus(drawn, ReferenceDrawn(reference, kCap, loop), kCap);
+        const std::uint64_t copies = ReferenceDrawn(reference, kCap, loop);
         if (loop != kNone) return CopiesRefused{CopiesRefused::kLoop, m_references[loop].copies, 0};
         if (const std::uint64_t depth = Depth(reference); depth > kLibraryBlockDepth)
             return CopiesRefused{CopiesRefused::kTooDeep, reference.copies, depth};
+        // The library draws an INSERT in a block only with each copy of that block, where its
+        // copies are counted already.
+        if (DrawnWithItsBlock(reference)) continue;
+        drawn = Plus(drawn, copies, kCap);
         allowed = Plus(allowed, Allow(reference.to), kCap);
         if (drawn > Plus(held, allowed, kCap))
             return CopiesRefused{CopiesRefused::kTooMany, reference.copies, 0};

@@ -5,12 +5,13 @@
 // block may draw other blocks. The drawing library draws every copy, vertex by vertex, so a few
 // numbers can ask for more than any drawing holds and keep it drawing for hours.
 //
-// Counted so that nothing the library draws is missed: every entity that draws blocks counts
-// wherever it lies (in a block or not: the library draws a DIMENSION's or LEADER's blocks as
-// it reads the block holding it), a name that several blocks bear counts the largest, and the
-// arrowheads of an entity count the largest of the blocks it names for them. What the
-// drawing holds by itself is allowed beyond the bound: a byte of its text, and one copy of
-// each block it draws; a block drawn by nothing is no allowance.
+// Counted so that nothing the library draws is missed, and nothing twice: an entity that draws
+// blocks counts with each copy of the block it lies in, and on its own too unless it is an
+// INSERT (the library draws a DIMENSION's or LEADER's blocks as it reads the block holding
+// it, an INSERT's only with the copies of that block), a name that several blocks bear counts
+// the largest, and the arrowheads of an entity count the largest of the blocks it names for
+// them. What the drawing holds by itself is allowed beyond the bound: a byte of its text, and
+// one copy of each block it draws; a block drawn by nothing is no allowance.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,7 +51,8 @@ inline constexpr std::uint64_t kLibraryBlockDepth = 129;
 // The most vertices the library draws for an entity itself, block copies aside: one for
 // each of its points and one more; a whole turn for each circle, arc and ellipse, each
 // polyline segment drawn as an arc and each hatch edge with a radius; eight for each control
-// point of a spline.
+// point of a spline; one for every 16 characters of its text, which cost the library as
+// much.
 std::uint64_t VerticesDrawn(const DxfEntity& entity);
 
 class DxfBlockCounter {
@@ -100,6 +102,10 @@ private:
     std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
     // The blocks one copy of `reference` nests at once, as the library draws it.
     std::uint64_t Depth(const Reference& reference) const;
+    // An INSERT in a block, drawn only with each copy of that block.
+    static bool DrawnWithItsBlock(const Reference& reference) {
+        return reference.inBlock && reference.copies.type == "INSERT";
+    }
     // The vertices of one copy of each block `root` draws not yet allowed.
     std::uint64_t Allow(std::size_t root);
 

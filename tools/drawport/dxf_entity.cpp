@@ -83,7 +83,8 @@ DxfEntity::DxfEntity(std::string_view type, int line) : type(type), line(line) {
     } kinds[] = {{"LWPOLYLINE", Kind::kLwPolyline}, {"VERTEX", Kind::kVertex},
                  {"HATCH", Kind::kHatch},           {"DIMENSION", Kind::kDimension},
                  {"LEADER", Kind::kLeader},         {"MULTILEADER", Kind::kMultiLeader},
-                 {"MLEADER", Kind::kMultiLeader},   {"DIMSTYLE", Kind::kDimStyle}};
+                 {"MLEADER", Kind::kMultiLeader},   {"DIMSTYLE", Kind::kDimStyle},
+                 {"MTEXT", Kind::kMText}};
     for (const auto& k : kinds)
         if (Is(k.word)) m_kind = k.kind;
 }
@@ -107,13 +108,21 @@ void DxfEntity::Take(int code, std::string_view value) {
             if (code == 3) styles.push_back(Kept(value));
             break;
         case Kind::kMultiLeader:
+            if (code == 304) textChars += Kept(value).size();
+            [[fallthrough]];
         case Kind::kDimStyle:
             if (IsArrowCode(code)) arrows.push_back(HandleHash(value));
+            break;
+        case Kind::kMText:
+            if (code == 3) textChars += Kept(value).size();
             break;
         case Kind::kOther:
             break;
     }
     switch (code) {
+        case 1:
+            textChars += Kept(value).size();
+            break;
         case 2:
             name = Kept(value);
             break;

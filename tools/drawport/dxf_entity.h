@@ -44,6 +44,9 @@ struct DxfEntity {
     std::uint64_t points = 0;                     // groups 10 to 18, one a point
     std::uint64_t bulges = 0;         // group 42 not 0: a polyline segment drawn as an arc
     std::uint64_t radii = 0;          // group 40: a hatch's arc edge
+    // The characters of the text it draws, as kept: its group 1 value (any entity's), an
+    // MTEXT's continuations (3) and a MULTILEADER's text (304).
+    std::uint64_t textChars = 0;
     std::vector<std::string> styles;  // group 3: dimension styles a DIMENSION or LEADER names
     // Hashes of the handles of the arrowhead blocks it names itself: a dimension style's, a
     // MULTILEADER's, or a DIMENSION's or LEADER's overrides of its style.
@@ -64,6 +67,7 @@ struct DxfEntity {
 private:
     enum class Kind {
         kOther,
+        kMText,
         kLwPolyline,
         kVertex,
         kHatch,

@@ -61,6 +61,19 @@ inline void CutTable(const fs::path& path, int records) {
     fs::resize_file(path, word(8) + static_cast<size_t>(records) * word(10));
 }
 
+// The fields of `values` (field number, text) set in record `record` (from 0) of a table, or in
+// a copy of it appended when `appended`.
+inline void SetFields(const fs::path& path, int record,
+                      const std::vector<std::pair<int, std::string>>& values,
+                      bool appended = false) {
+    core::DbfFile file;
+    ASSERT_TRUE(file.Open(core::DbfFile::kUpdate, path.c_str())) << path;
+    ASSERT_TRUE(file.ReadRecord(record)) << path;
+    for (const auto& [field, text] : values) file.SetField(field, text.c_str());
+    ASSERT_TRUE(appended ? file.AppendRecord() : file.WriteRecord(record)) << path;
+    ASSERT_TRUE(file.Close()) << path;
+}
+
 // The fields of every record of a table, as the converters read them but a blank field as
 // empty (it reads " ").
 using Rows = std::vector<std::vector<std::string>>;

@@ -84,21 +84,27 @@ protected:
         const char* table;
         int record;  // from 0
         int field;   // from 1
-        const char* text;
+        std::string text;
         const char* damage;
     };
     void ExpectDamagedField(const DamagedField& row) {
-        fs::remove_all(old_);
-        fs::remove_all(converted_);
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        boxes_ = platform::ScriptedMessageSink();
+        FreshCopy();
         fs::remove(root_ / "messages.log");
-        log_.blocks.clear();
-        log_.senders.clear();
         const fs::path table = old_ / row.table;
         ASSERT_NO_FATAL_FAILURE(
             core::testing::SetFieldText(table, row.record, row.field, row.text));
         ExpectDamagedTable(table, row.damage);
+    }
+
+    // A fresh copy of the older study in place of the one a row changed, nothing shown or
+    // logged yet.
+    void FreshCopy() {
+        fs::remove_all(old_);
+        fs::remove_all(converted_);
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        boxes_ = platform::ScriptedMessageSink();
+        log_.blocks.clear();
+        log_.senders.clear();
     }
 
     std::string newFolder_;
@@ -278,15 +284,19 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
     ExpectDamagedTable(flights, "its header size " + std::to_string(header + 1) + " is wrong");
 }
 
-// A number of the older study that is no number (not a number, infinite, unreadable) or none
-// its field holds (1e38 in a field of nine characters) is never converted as 0 or clamped to
-// the field's digits: its table is named damaged by record and field wherever it is read, as
-// a table with a damaged header is, the conversion ends with its errors and says no success,
-// and the older study stays as it was.
+// A number of the older study that is no number (not a number, infinite, unreadable, cut by
+// a NUL byte that every reader stops at) or none its field holds (1e38 in a field of nine
+// characters) is never converted as 0, as the number before the NUL or clamped to the field's
+// digits: its table is named damaged by record and field wherever it is read, as a table with
+// a damaged header is, the conversion ends with its errors and says no success, and the older
+// study stays as it was.
 TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
+    using namespace std::string_literals;
     const DamagedField rows[] = {
         {"CASE1/ops_flt.dbf", 0, 7, "nan",
          "record 1 field 7 (DAY) holds 'nan', which is no number"},
+        {"CASE1/ops_flt.dbf", 0, 7, "   3\0" "000000"s,
+         "record 1 field 7 (DAY) holds '3?000000', which is no number"},
         {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
         {"rwy_end.dbf", 0, 2, "1e38",
          "record 1 field 2 (X) holds '1e38', a number wider than the field"},
@@ -361,6 +371,103 @@ TEST_F(StudyConversionTest, AnOutputSetupWithoutAnIdentifierIsPassedOverAndLogge
               std::string::npos)
         << Log();
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
+// A name the conversion makes that a record of another kind takes, in any letter case, would
+// share that record's folder, and the converted study refused one of the two when it opened
+// (deleting it on the default answer). Cases keep their names; an output setup or a scenario
+// whose name is taken gets the first free one, said in the log, and every record naming it
+// follows: each record of the converted study has a folder of its own, and the conversion
+// succeeds.
+TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsNamingThemFollow) {
+    const fs::path outputTable = converted_ / "output.dbf";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& old)> edit;
+        std::vector<std::string> cases;
+        std::vector<std::string> scenarios;  // of the cases, in their order
+        testing::Rows outputs;               // identifier and first scenario
+        std::string logged;
+    } rows[] = {
+        {"the case dnl65 beside its output setup DNL65",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, "dnl65"}});
+             testing::SetFields(old / "output.dbf", 0, {{4, "dnl65"}});
+             fs::rename(old / "CASE1", old / "dnl65");
+         },
+         {"DNL65"},
+         {"SCENARIO_DNL65"},
+         {{"DNL65_2", "SCENARIO_DNL65"}},
+         outputTable.string() +
+             ":\n\tThe output setup 'DNL65' was named 'DNL65_2': 'DNL65' names the folder of the "
+             "case 'DNL65'.\n"},
+        {"a case named SCENARIO_CASE1 beside CASE1",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, "SCENARIO_CASE1"}}, true);
+             fs::copy(old / "CASE1", old / "SCENARIO_CASE1", fs::copy_options::recursive);
+         },
+         {"CASE1", "SCENARIO_CASE1"},
+         {"SCENARIO_CASE1_2", "SCENARIO_SCENARIO_CASE1"},
+         {{"DNL65", "SCENARIO_CASE1_2"}},
+         "Created a scenario 'SCENARIO_CASE1_2' for case 'CASE1'.\n\tThe scenario of case "
+         "'CASE1' was named 'SCENARIO_CASE1_2': 'SCENARIO_CASE1' names the folder of the case "
+         "'SCENARIO_CASE1'.\n"},
+        {"an output setup named in lower case like the scenario of its case",
+         [](const fs::path& old) { testing::SetFields(old / "output.dbf", 0, {{1, "scenario_case1"}}); },
+         {"CASE1"},
+         {"SCENARIO_CASE1_2"},
+         {{"scenario_case1", "SCENARIO_CASE1_2"}},
+         "\tThe scenario of case 'CASE1' was named 'SCENARIO_CASE1_2': 'SCENARIO_CASE1' names the "
+         "folder of the output setup 'scenario_case1'.\n"},
+        {"two output setups whose identifiers differ in letter case",
+         [](const fs::path& old) {
+             testing::SetFields(old / "output.dbf", 0, {{1, "dnl65"}}, true);
+         },
+         {"CASE1"},
+         {"SCENARIO_CASE1"},
+         {{"DNL65", "SCENARIO_CASE1"}, {"dnl65_2", "SCENARIO_CASE1"}},
+         "\tThe output setup 'dnl65' was named 'dnl65_2': 'dnl65' names the folder of the output "
+         "setup 'DNL65'.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreshCopy();
+        row.edit(old_);
+        boxes_.answer(IDNO);
+        ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+        EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+        EXPECT_NE(Log().find(row.logged), std::string::npos) << Log();
+
+        EXPECT_EQ(testing::Column(TableRows(converted_ / "case.dbf")), row.cases);
+        EXPECT_EQ(testing::Column(TableRows(converted_ / "scenario.dbf")), row.scenarios);
+        testing::Rows outputs;
+        for (const auto& fields : TableRows(outputTable)) outputs.push_back({fields.at(0), fields.at(3)});
+        EXPECT_EQ(outputs, row.outputs);
+        // Each record in a folder of its own: a case's holds its tables, a scenario's its
+        // parameters and grids with a folder for its case, an output setup's is made.
+        for (size_t i = 0; i < row.cases.size(); ++i) {
+            const fs::path scenario = converted_ / row.scenarios[i];
+            EXPECT_TRUE(fs::exists(converted_ / row.cases[i] / "ops_flt.dbf")) << row.cases[i];
+            EXPECT_FALSE(fs::exists(converted_ / row.cases[i] / "scen_par.dbf")) << row.cases[i];
+            EXPECT_EQ(TableRows(scenario / "scen_par.dbf"),
+                      (testing::Rows{{row.cases[i], "100.0", "1", "Y"}}));
+            EXPECT_TRUE(fs::exists(scenario / "grid.dbf")) << scenario;
+            EXPECT_TRUE(fs::is_directory(scenario / row.cases[i])) << scenario;
+            EXPECT_FALSE(fs::exists(scenario / "ops_flt.dbf")) << scenario;
+        }
+        for (const auto& output : row.outputs)
+            EXPECT_TRUE(fs::is_directory(converted_ / output.at(0))) << output.at(0);
+    }
+    // Copying everything, the results of the renamed output setup, copied with the folder of
+    // its old name, are not kept there either: that folder is the case's.
+    FreshCopy();
+    rows[0].edit(old_);
+    testing::WriteBytes(old_ / "dnl65" / "zontra.grd", {'r'});
+    boxes_.answer(IDYES);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_FALSE(fs::exists(converted_ / "DNL65" / "zontra.grd"));
+    EXPECT_TRUE(fs::exists(converted_ / "DNL65" / "ops_flt.dbf"));
+    EXPECT_TRUE(fs::is_directory(converted_ / "DNL65_2"));
 }
 
 // The run results the new version no longer reads stay with the older study: in its folder,

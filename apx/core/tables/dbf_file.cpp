@@ -171,6 +171,11 @@ bool DbfNumbersChecked::Active() { return g_numbersChecked > 0; }
 std::string DbfFile::NumberFault(int n) const {
     const DbfFieldDescriptor* field = m_header.GetField(n);
     if (field == nullptr || (field->GetType() != 'N' && field->GetType() != 'F')) return {};
+    const std::string holds = "field " + std::to_string(n) + " (" + field->GetName().str() + ") holds '";
+    // Every reader takes a field's text up to its first NUL: "3", NUL, "000000" would be read
+    // as the 3 before it.
+    if (const std::optional<std::string> cut = m_header.GetFieldCutByNul(n))
+        return holds + *cut + "', which is no number";
     const std::string text = m_header.GetFieldText(n).str();
     if (text.find_first_not_of(' ') == std::string::npos) return {};
     const std::optional<double> value = WholeTextNumber(text);
@@ -180,7 +185,7 @@ std::string DbfFile::NumberFault(int n) const {
     if (value && whole && HoldsNumber(n, *value)) return {};
     std::string trimmed = text.substr(text.find_first_not_of(' '));
     trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-    return "field " + std::to_string(n) + " (" + field->GetName().str() + ") holds '" + trimmed +
+    return holds + trimmed +
            (!value   ? "', which is no number"
             : !whole ? "', which is no whole number"
                      : "', a number wider than the field");

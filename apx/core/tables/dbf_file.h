@@ -17,10 +17,10 @@
 namespace apx::core {
 
 // While one lives on a thread, every table that thread opens for reading or updating must hold
-// numbers in its number fields: a field that is not blank and holds no whole finite number, a
-// field without decimals that holds no whole number ("2.6", "1e1"), or a number its field
-// cannot hold printed with its decimals, makes the table damaged, named by its record and
-// field. For readers that must never turn damage into numbers.
+// numbers in its number fields: a field that is not blank and holds no whole finite number (a
+// NUL inside it included), a field without decimals that holds no whole number ("2.6", "1e1"),
+// or a number its field cannot hold printed with its decimals, makes the table damaged, named
+// by its record and field. For readers that must never turn damage into numbers.
 class DbfNumbersChecked {
 public:
     DbfNumbersChecked();

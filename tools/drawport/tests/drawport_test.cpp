@@ -264,6 +264,23 @@ TEST_F(Drawport, APlanKeptInOneBlockIsDrawnWhole) {
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), inEntities);
 }
 
+// An INSERT in a block was counted with each copy of that block and once more on its own: an
+// array of 6,400 polylines of 100 vertices inside a block inserted once was refused as more
+// than any real drawing, while the same array among the entities was drawn. It is drawn whole,
+// as the array among the entities is.
+TEST_F(Drawport, AnArrayInABlockInsertedOnceIsDrawnWhole) {
+    const std::string edge = DxfBlock("EDGE", DxfPolyline("0", 100));
+    ASSERT_EQ(RunText(DxfDrawing(edge, DxfInsert("EDGE", "Lights", "80", "80"))), 0) << Said();
+    const std::string inEntities = apx::testing::readFile(dir / "field.cad");
+    ASSERT_EQ(RunText(DxfDrawing(edge + DxfBlock("FIELD", DxfInsert("EDGE", "Lights", "80", "80")),
+                                 DxfInsert("FIELD", "Lights", "1", "1"))),
+              0)
+        << Said();
+    EXPECT_EQ(Said(), "");
+    EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 6401u) << "the runway and each copy's";
+    EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), inEntities);
+}
+
 // A block limit of the drawing library that is still reached (one set in the environment)
 // ends the run naming the block: a part of a drawing is no drawing.
 TEST_F(Drawport, ABlockTheLibraryReadsInPartIsRefusedByName) {
@@ -292,8 +309,9 @@ std::string InsertArray(const std::string& block, const std::string& columns,
 
 // Block copies asking more than any real drawing holds kept the drawing library drawing for
 // hours: refused naming the entity's layer and line, whatever the case of the names the
-// library reads, however many vertices each copy draws, and whether the copies are asked at
-// once or through blocks that draw blocks; copies a drawing holds are drawn.
+// library reads, however many vertices each copy draws (a long note's characters counted as
+// the library spends on them), and whether the copies are asked at once or through blocks
+// that draw blocks; copies a drawing holds are drawn.
 TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
     const std::string lamp = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
     // 302,500 lamps: drawn once they are within the bound, twice beyond it.
@@ -334,12 +352,17 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
         {"1000 x 1000 circles",
          DxfDrawing(DxfBlock("RING", DxfCircle("0")), DxfInsert("RING", "Lights", "1000", "1000")),
          TooMany(InsertArray("RING", "1000", "1000")), "INSERT\n8\nLights"},
-        {"a dimension drawing a block of 550 x 550",
-         DxfDrawing(lamp + DxfBlock("*D1", lamps), DxfDimension("*D1", "Lights")),
+        {"a dimension drawing a block of 600 x 600",
+         DxfDrawing(lamp + DxfBlock("*D1", DxfInsert("LAMP", "0", "600", "600")),
+                    DxfDimension("*D1", "Lights")),
          TooMany("a DIMENSION of block '*D1'"), "DIMENSION\n8\nLights"},
         {"a leader whose arrowhead is a block of 550 x 550",
          DxfDrawing(lamp + DxfBlock("ARROW", lamps, "1F"), DxfLeader("Lights", "1F")),
          TooMany("a LEADER drawing arrowhead blocks"), "LEADER\n8\nLights"},
+        {"a 100 x 100 array of a 100,000-character note",
+         DxfDrawing(DxfBlock("NOTE", DxfMText("0", 100000)),
+                    DxfInsert("NOTE", "Lights", "100", "100")),
+         TooMany(InsertArray("NOTE", "100", "100")), "INSERT\n8\nLights"},
         {"a block drawing itself",
          DxfDrawing(DxfBlock("SELF", DxfLine("0", 0, 0, 1, 0) + DxfInsert("SELF", "0", "1", "1")),
                     DxfInsert("SELF", "Lights", "1", "1")),
@@ -369,6 +392,10 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
          DxfDrawing(DxfBlock("POST", DxfCircle("0") + DxfPolyline("0", 4)),
                     DxfInsert("POST", "Lights", "20", "15")),
          601},
+        {"100 framed notes of 2,000 characters",
+         DxfDrawing(DxfBlock("NOTE", DxfMText("0", 2000) + DxfLine("0", 0, 0, 1, 0)),
+                    DxfInsert("NOTE", "Lights", "10", "10")),
+         101},
     };
     for (const auto& c : drawn) {
         SCOPED_TRACE(c.name);

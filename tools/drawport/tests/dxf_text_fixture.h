@@ -71,6 +71,26 @@ inline std::string DxfArc(const std::string& layer, const std::string& angle50,
                      {51, angle51}});
 }
 
+// A note of `chars` characters at the origin, as CAD programs save a long one: an MTEXT in
+// continuations of 250 characters (group 3) and its last part (group 1).
+inline std::string DxfMText(const std::string& layer, std::size_t chars) {
+    std::string text =
+        DxfPairs({{0, "MTEXT"}, {8, layer}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {40, "2.5"}});
+    for (; chars > 250; chars -= 250) text += DxfPairs({{3, std::string(250, 'N')}});
+    return text + DxfPairs({{1, std::string(chars, 'N')}});
+}
+
+// A TEXT of `chars` characters at the origin, all in its one value.
+inline std::string DxfText(const std::string& layer, std::size_t chars) {
+    return DxfPairs({{0, "TEXT"},
+                     {8, layer},
+                     {10, "0.0"},
+                     {20, "0.0"},
+                     {30, "0.0"},
+                     {40, "2.5"},
+                     {1, std::string(chars, 'T')}});
+}
+
 // A block based at the origin; `handle`, when given, is its record handle.
 inline std::string DxfBlock(const std::string& name, const std::string& body,
                             const std::string& handle = "") {

@@ -89,4 +89,64 @@ TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
     }
 }
 
+// An INSERT in a block is drawn with each copy of that block and nowhere else: an array of
+// 6,400 polylines of 100 vertices (646,400 counted) inside a block inserted once is within the
+// bound, as it is among the entities, and so is one in a block nothing draws; the block drawn
+// twice (1,292,800) is not, and the INSERT drawing it is named.
+TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
+    const std::string blocks = DxfBlock("EDGE", DxfPolyline("0", 100)) +
+                               DxfBlock("FIELD", DxfInsert("EDGE", "0", "80", "80"));
+    const struct {
+        const char* name;
+        std::string text;
+    } drawn[] = {
+        {"the array among the entities",
+         DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 100)), DxfInsert("EDGE", "Lights", "80", "80"))},
+        {"the block of the array inserted once",
+         DxfDrawing(blocks, DxfInsert("FIELD", "Lights", "1", "1"))},
+        {"the block of a far larger array never inserted",
+         DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 100)) +
+                        DxfBlock("FIELD", DxfInsert("EDGE", "0", "1000", "1000")),
+                    DxfLine("Lights", 0, 0, 1, 0))},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(FindDxfTextDamage(c.text)) << FindDxfTextDamage(c.text).Why();
+    }
+    const std::string twice = DxfDrawing(blocks, DxfInsert("FIELD", "Lights", "2", "1"));
+    const DxfTextDamage damage = FindDxfTextDamage(twice);
+    EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
+    EXPECT_EQ(damage.line, LineOf(twice, "INSERT\n8\nLights"));
+}
+
+// A copy of a text costs the library a vertex for every 16 characters it keeps of the text:
+// an MTEXT's continuations and its last part all count, a TEXT's one value no more than the
+// 256 characters the library keeps of it. A 100,000-character note counts 6,252 a copy: 100
+// copies (625,200) are within the bound, 400 (2,500,800) are not; 400 copies of a TEXT
+// written 100,000 characters long count 18 each.
+TEST(DxfCopiesBound, ATextCountsByTheCharactersTheLibraryKeepsOfIt) {
+    const struct {
+        const char* name;
+        std::string note;
+        const char* columns;
+        bool refused;
+    } rows[] = {
+        {"100 copies of a 100,000-character MTEXT", DxfMText("0", 100000), "10", false},
+        {"400 copies of a 100,000-character MTEXT", DxfMText("0", 100000), "20", true},
+        {"400 copies of a TEXT written 100,000 characters long", DxfText("0", 100000), "20",
+         false},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            DxfDrawing(DxfBlock("NOTE", c.note), DxfInsert("NOTE", "Notes", c.columns, c.columns));
+        const DxfTextDamage damage = FindDxfTextDamage(text);
+        EXPECT_EQ(damage.kind, c.refused ? DxfTextDamage::kTooManyCopies : DxfTextDamage::kNone)
+            << damage.Why();
+        if (c.refused) {
+            EXPECT_EQ(damage.line, LineOf(text, "INSERT\n8\nNotes"));
+        }
+    }
+}
+
 }  // namespace

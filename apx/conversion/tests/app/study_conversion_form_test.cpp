@@ -11,6 +11,7 @@
 #include <string>
 
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/conversion/app/study_convert_process.h"
@@ -134,6 +135,60 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
     EXPECT_EQ(logDoc->GetProcess(), nullptr);
     EXPECT_EQ(logDoc->GetPathName().str(), (converted / "version.txt").string());
     logDoc->OnCloseDocument();
+}
+
+// Names the conversion made that another kind of record takes in any letter case (the case
+// dnl65 beside its output setup DNL65; the scenario made from CASE1 beside a case named
+// SCENARIO_CASE1) shared one folder: the program opened the converted study refusing the
+// scenario or output setup, and deleted it on the default answer. The copy opens through the
+// program's own open with every record, the renamed ones followed by the records naming
+// them, and nothing is asked after the Success box.
+class ClashingNamesInProgram : public StudyConversionInProgram {
+protected:
+    void ExpectOpensWithEveryRecord(const std::vector<std::string>& cases,
+                                    const std::vector<std::string>& scenarios,
+                                    const std::vector<std::string>& outputs) {
+        // The notice, the copy question, renaming the demo's own SUBJT1, the Success box.
+        OpenOld({IDOK, IDNO, IDYES, IDOK});
+        ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+        const std::vector<std::string> texts = script.Texts();
+        ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+        EXPECT_EQ(texts[3], Shown("Success|Your study was successfully converted to APX 7.0."));
+        EXPECT_EQ(Keys(IDR_CASE_TEMPLATE), cases);
+        EXPECT_EQ(Keys(IDR_SCENARIO_TABLE), scenarios);
+        EXPECT_EQ(Keys(IDR_OUTPUT_SETUP_TABLE), outputs);
+    }
+    // The keys of an open study table, in key order.
+    std::vector<std::string> Keys(UINT templateId) {
+        CStaticDoc* doc = app.App().OpenDocumentById(apx::app::kListStudy, templateId);
+        std::vector<std::string> keys;
+        if (doc == nullptr) return keys;
+        std::vector<CString> stored;
+        doc->GetKeyList(stored, 1);
+        for (CString key : stored) {
+            key.TrimRight(' ');
+            keys.push_back(key.str());
+        }
+        return keys;
+    }
+};
+
+TEST_F(ClashingNamesInProgram, ACaseNamedLikeItsOutputSetupOpensWithEveryRecord) {
+    namespace ct = apx::conversion::testing;
+    ct::SetFields(old / "case.dbf", 0, {{1, "dnl65"}});
+    ct::SetFields(old / "output.dbf", 0, {{4, "dnl65"}});
+    fs::rename(old / "CASE1", old / "dnl65");
+    ExpectOpensWithEveryRecord({"DNL65"}, {"SCENARIO_DNL65"}, {"DNL65_2"});
+    EXPECT_EQ(ct::TableRows(converted / "output.dbf").at(0).at(3), "SCENARIO_DNL65");
+}
+
+TEST_F(ClashingNamesInProgram, ACaseNamedLikeTheScenarioOfAnotherOpensWithEveryRecord) {
+    namespace ct = apx::conversion::testing;
+    ct::SetFields(old / "case.dbf", 0, {{1, "SCENARIO_CASE1"}}, true);
+    fs::copy(old / "CASE1", old / "SCENARIO_CASE1", fs::copy_options::recursive);
+    ExpectOpensWithEveryRecord({"CASE1", "SCENARIO_CASE1"},
+                               {"SCENARIO_CASE1_2", "SCENARIO_SCENARIO_CASE1"}, {"DNL65"});
+    EXPECT_EQ(ct::TableRows(converted / "output.dbf").at(0).at(3), "SCENARIO_CASE1_2");
 }
 
 TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
