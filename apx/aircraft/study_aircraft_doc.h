@@ -73,7 +73,6 @@ protected:
     static CString TrimmedId(const CString& id);
     static bool IsStandIn(const std::string& docClass);
     bool IsStudyLevel() const;
-    unsigned LevelFlags() const;
     bool HasFormView() const;
     // 0 or the result, after the message.
     unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
