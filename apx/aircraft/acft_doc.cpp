@@ -203,48 +203,12 @@ bool CAcftDoc::UsedByOtherList(const CStudyDoc& study, const CString& id) const 
 
 // ---- Editing
 
-bool CAcftDoc::IsGoneFromDisk(const char* docClass) const {
-    DocumentLists* lists = DocumentLists::Current();
-    std::string file;
-    if (lists->Relations().FindByClass(docClass, &file) == nullptr) return false;
-    const DocListEntry* entry = lists->FindEntry(m_levelFolder + file);
-    return entry != nullptr && apx::app::IsGoneFromDisk(*entry);
+std::vector<std::string> CAcftDoc::RowDependants() const {
+    return {m_family.pasteDependants.begin(), m_family.pasteDependants.end()};
 }
 
-bool CAcftDoc::OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone) {
-    DocumentLists* lists = DocumentLists::Current();
-    if (lists == nullptr) return true;
-    for (const char* docClass : m_family.pasteDependants) {
-        const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
-        // A family not built yet holds no rows.
-        if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr)
-            continue;
-        if (skipGone && IsGoneFromDisk(docClass)) continue;
-        int wasOpened = 0;
-        CStaticDoc* doc = lists->OpenDocumentByClass(LevelFlags(), cls, nullptr, &wasOpened);
-        if (doc == nullptr) {
-            CloseRowDependants(opened);
-            ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
-            return false;
-        }
-        if (wasOpened != 0 && !m_family.keepsPasteDependantsOpen) opened.push_back(doc);
-    }
-    return true;
-}
-
-void CAcftDoc::CloseRowDependants(std::vector<CDocument*>& opened) {
-    DocumentLists* lists = DocumentLists::Current();
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) lists->CloseDocWithDependants(*it);
-    opened.clear();
-}
-
-unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
-    std::vector<CDocument*> opened;
-    if (sources != nullptr && m_bPasteDependants && !OpenRowDependants(opened, false))
-        return IDS_RELATED_CHILD_NOT_OPENED;
-    const unsigned id = CStudyAircraftDoc::InsertRecords(sender, records, notify, sources);
-    CloseRowDependants(opened);
-    return id;
+std::vector<std::string> CAcftDoc::PasteDependants() const {
+    return m_bPasteDependants ? RowDependants() : std::vector<std::string>{};
 }
 
 unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
@@ -283,9 +247,11 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     // The rows of the old identifier, standard ones included, are all in their documents before
     // any of them takes the new one: a table opened halfway would check its rows against
     // tables that already moved on, and one never opened would keep them under the old name.
-    std::vector<CDocument*> opened;
+    OpenedDependants opened;
     // A listed table whose file is gone is not made again: the cascade refuses the change for it.
-    if (keyChanged && !OpenRowDependants(opened, true)) return IDS_RELATED_CHILD_NOT_OPENED;
+    if (keyChanged &&
+        !OpenDependants(RowDependants(), true, KeepsPasteDependantsOpen() ? nullptr : &opened))
+        return IDS_RELATED_CHILD_NOT_OPENED;
     unsigned id = PassUpdate(edited, &previous, notify, keyChanged);
     if (id == 0) {
         id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
@@ -294,7 +260,7 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         else if (keyChanged)
             FollowKeyChange(previous.Id(), airplane->Id());
     }
-    CloseRowDependants(opened);
+    CloseDependants(opened);
     return id;
 }
 

@@ -47,7 +47,6 @@ public:
     // (IDS_DOCUMENT_ERROR), a noise identifier not stored (IDS_NO_NOISE_GROUP), percent thrust with
     // a static thrust of 0 (IDS_STATIC_POWER_REQUIRED).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
     int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
@@ -83,6 +82,9 @@ protected:
                                                       const apx::aircraft::CTAcft& before,
                                                       bool keyChanged) const;
 
+    // The family's dependants, in its order, while the switch is on.
+    std::vector<std::string> PasteDependants() const override;
+    bool KeepsPasteDependantsOpen() const override { return m_family.keepsPasteDependantsOpen; }
     int StudyList() const override;
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
     void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;
@@ -92,15 +94,10 @@ protected:
 
 private:
     std::string NoiseDocPath() const;
+    // The family's dependants keyed by the airplane, in the order they are opened.
+    std::vector<std::string> RowDependants() const;
     // The noise identifier document the checks and updates need (null: not open).
     CStaticDoc* RequiredNoiseDoc() const;
-    // Opens the family's dependants keyed by the airplane that are not open yet, noting in
-    // `opened` those to close again; false (IDS_RELATED_CHILD_NOT_OPENED shown, those opened
-    // closed) when one fails. With `skipGone`, a listed table whose file is gone from disk is left
-    // closed.
-    bool OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone);
-    bool IsGoneFromDisk(const char* docClass) const;
-    void CloseRowDependants(std::vector<CDocument*>& opened);
     // Sends the update to the dependants in order (steps of the update); 0 or the result.
     unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
 

@@ -47,12 +47,6 @@ bool CStudyAircraftDoc::IsStudyLevel() const {
     return (m_locationFlags & apx::app::kLocationStudy) != 0;
 }
 
-unsigned CStudyAircraftDoc::LevelFlags() const {
-    if (IsStudyLevel()) return apx::app::kListStudy;
-    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser
-                                                       : apx::app::kListSystem;
-}
-
 // ---- Open
 
 BOOL CStudyAircraftDoc::OnOpenDocument(const char* path) {

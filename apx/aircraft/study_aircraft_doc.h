@@ -73,7 +73,8 @@ protected:
     static CString TrimmedId(const CString& id);
     static bool IsStandIn(const std::string& docClass);
     bool IsStudyLevel() const;
-    unsigned LevelFlags() const;
+    // A copied aircraft takes its rows of the tables that hang on it.
+    std::vector<std::string> PasteDependants() const override { return RelationDescendants(); }
     bool HasFormView() const;
     // 0 or the result, after the message.
     unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);

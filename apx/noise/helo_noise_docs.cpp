@@ -24,11 +24,6 @@ const std::vector<const char*> kDirectivityHeadings = {
     " L075",        " L060", " L045", " L030", " L015", " C000", " R015", " R030", " R045", " R060",
     " R075",        " R090", " R105", " R120", " R135", " R150", " R165", " R180"};
 
-unsigned LevelOf(unsigned locationFlags) {
-    if (locationFlags & apx::app::kLocationStudy) return apx::app::kListStudy;
-    return (locationFlags & apx::app::kLocationUser) ? apx::app::kListUser : apx::app::kListSystem;
-}
-
 std::vector<DbfFieldCheck> KeyedRowFields(const apx::noise::KeyedRowLayout& layout) {
     std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', apx::noise::kHeloIdWidth)};
     for (int i = 0; i < layout.LetterCount(); ++i) fields.push_back(DbfFieldCheck::Plain('C', 1));
@@ -57,21 +52,14 @@ int CHeloIdDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
     return combo->GetCount();
 }
 
-CHeloRowsDoc* CHeloIdDoc::OpenRowsDoc() {
-    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    if (lists == nullptr) return nullptr;
-    return dynamic_cast<CHeloRowsDoc*>(
-        lists->OpenDocumentByClass(LevelOf(m_locationFlags), CRuntimeClass::FromName(RowsDocClass()), nullptr, nullptr));
-}
-
 unsigned CHeloIdDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
-    CHeloRowsDoc* rows = sources != nullptr ? OpenRowsDoc() : nullptr;
-    if (sources != nullptr && rows == nullptr) {
-        ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
-        return IDS_RELATED_CHILD_NOT_OPENED;
-    }
     const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
-    if (rows == nullptr || !m_bChildCascade) return id;
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    auto* rows = sources != nullptr && m_bChildCascade && lists != nullptr
+                     ? dynamic_cast<CHeloRowsDoc*>(
+                           lists->FindOpenDocument(std::string(RowsDocClass()), LevelFlags()))
+                     : nullptr;
+    if (rows == nullptr) return id;
     for (std::size_t i = 0; i < records.size() && i < sources->size(); ++i) {
         const CTDbfObj* added = records[i];
         if ((added->GetFlags() & apx::core::kRecordNotProcessed) || added->GetSource() == nullptr) continue;
@@ -92,7 +80,8 @@ CHeloRowsDoc::CHeloRowsDoc() {
 CStaticDoc* CHeloRowsDoc::OwnerDoc() const {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (lists == nullptr) return nullptr;
-    return dynamic_cast<CStaticDoc*>(lists->FindOpenDocument(std::string(OwnerDocClass()), LevelOf(m_locationFlags)));
+    return dynamic_cast<CStaticDoc*>(
+        lists->FindOpenDocument(std::string(OwnerDocClass()), LevelFlags()));
 }
 
 unsigned CHeloRowsDoc::CheckKeyUnique(const CTDbfObj* record) const {

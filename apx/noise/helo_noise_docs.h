@@ -24,15 +24,14 @@ public:
     // Control 828: every identifier in key order; other controls the base fill. The count.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
-    // A paste needs the rows document of the same level (IDS_RELATED_CHILD_NOT_OPENED without it); each pasted
-    // copy of an identifier gets copies of its source's rows.
+    // A paste needs the rows document of the same level, which stays open; each pasted copy
+    // of an identifier gets copies of its source's rows.
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
 
 protected:
     virtual const char* RowsDocClass() const = 0;
-
-private:
-    CHeloRowsDoc* OpenRowsDoc();
+    std::vector<std::string> PasteDependants() const override { return {RowsDocClass()}; }
+    bool KeepsPasteDependantsOpen() const override { return true; }
 };
 
 // The row tables.

@@ -44,21 +44,6 @@ BOOL CNoiseGroupDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                                      DbfFieldCheck::Plain('C', 1), classes, classes, classes});
 }
 
-unsigned CNoiseGroupDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
-    if (sources != nullptr) {
-        apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-        const unsigned level = (m_locationFlags & apx::app::kLocationStudy) ? apx::app::kListStudy
-                               : (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser
-                                                                              : apx::app::kListSystem;
-        const CRuntimeClass* curves = CRuntimeClass::FromName(m_curveDocClass);
-        if (lists == nullptr || lists->OpenDocumentByClass(level, curves, nullptr, nullptr) == nullptr) {
-            ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
-            return IDS_RELATED_CHILD_NOT_OPENED;
-        }
-    }
-    return CAPXDoc::InsertRecords(sender, records, notify, sources);
-}
-
 BOOL CNoiseGroupDoc::GetColumnHeading(CString& out, int field, int layout) const {
     return FixedColumnHeading(out, field, layout, kHeadings);
 }

@@ -19,8 +19,6 @@ public:
     // Nothing in the table has units.
     BOOL UsesMetricUnits() const override { return FALSE; }
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    // A paste needs the NPD curve document of the same level (IDS_RELATED_CHILD_NOT_OPENED without it).
-    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
@@ -38,6 +36,9 @@ public:
 protected:
     // The military twin names its own NPD document class.
     explicit CNoiseGroupDoc(const char* curveDocClass);
+    // A paste needs the NPD curve document of the same level, which stays open.
+    std::vector<std::string> PasteDependants() const override { return {m_curveDocClass}; }
+    bool KeepsPasteDependantsOpen() const override { return true; }
 
 private:
     const char* m_curveDocClass;

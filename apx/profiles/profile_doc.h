@@ -88,6 +88,8 @@ public:
 
 protected:
     explicit CProfDoc(apx::noise::NpdFamily family);
+    // A copied profile takes its steps and points along.
+    std::vector<std::string> PasteDependants() const override { return RelationDescendants(); }
     CString GetSecondaryKey(const CTDbfObj* record) const override;
     // Fills the combo with the keys of `aircraft` that have profiles here.
     int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/text/general_helpers.h"
@@ -284,6 +286,18 @@ unsigned CAPXDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
 unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify,
                                 Records* sources) {
     if (!m_bChildCascade) sources = nullptr;
+    OpenedDependants opened;
+    if (sources != nullptr &&
+        !OpenDependants(PasteDependants(), false, KeepsPasteDependantsOpen() ? nullptr : &opened)) {
+        for (CTDbfObj* record : records) AddFlags(record, kNotProcessed);
+        return IDS_RELATED_CHILD_NOT_OPENED;
+    }
+    const unsigned id = StoreRecords(records, notify, sources);
+    CloseDependants(opened);
+    return id;
+}
+
+unsigned CAPXDoc::StoreRecords(Records& records, BOOL notify, Records* sources) {
     for (CTDbfObj* record : records)
         if (!Flagged(record, kNotProcessed))
             record->SetFlags(
@@ -604,6 +618,65 @@ unsigned CAPXDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const
     apx::core::RecordKeyTree::SetThreshold(threshold);
     m_index.Rebalance(threshold);
     return id;
+}
+
+// ---- Dependent tables opened for a change
+
+unsigned CAPXDoc::LevelFlags() const {
+    if (m_locationFlags & apx::app::kLocationStudy) return apx::app::kListStudy;
+    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser
+                                                       : apx::app::kListSystem;
+}
+
+std::vector<std::string> CAPXDoc::RelationDescendants() const {
+    std::vector<std::string> classes;
+    DocumentLists* lists = DocumentLists::Current();
+    if (lists == nullptr) return classes;
+    classes.push_back(GetRuntimeClass()->m_lpszClassName);
+    // The relation map has no cycles; a class reached twice is listed once.
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        if (const apx::app::DocRelation* relation = lists->Relations().FindByClass(classes[i]))
+            for (const std::string& child : relation->children)
+                if (std::find(classes.begin(), classes.end(), child) == classes.end())
+                    classes.push_back(child);
+    classes.erase(classes.begin());
+    return classes;
+}
+
+bool CAPXDoc::OpenDependants(const std::vector<std::string>& classes, bool skipGone,
+                             OpenedDependants* opened) {
+    DocumentLists* lists = DocumentLists::Current();
+    if (lists == nullptr || classes.empty()) return true;
+    if (opened != nullptr) opened->openBefore = lists->OpenDocuments();
+    const unsigned level = LevelFlags();
+    for (const std::string& docClass : classes) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(docClass.c_str());
+        // A family not built yet holds no rows.
+        if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, level) != nullptr)
+            continue;
+        std::string file;
+        if (skipGone && lists->Relations().FindByClass(docClass, &file) != nullptr)
+            if (const DocListEntry* entry =
+                    lists->FindEntry(lists->FolderFor(level, nullptr) + file);
+                entry != nullptr && apx::app::IsGoneFromDisk(*entry))
+                continue;
+        int wasOpened = 0;
+        CStaticDoc* doc = lists->OpenDocumentByClass(level, cls, nullptr, &wasOpened);
+        if (doc == nullptr) {
+            if (opened != nullptr) CloseDependants(*opened);
+            ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
+            return false;
+        }
+        if (wasOpened != 0 && opened != nullptr) opened->documents.push_back(doc);
+    }
+    return true;
+}
+
+void CAPXDoc::CloseDependants(OpenedDependants& opened) {
+    DocumentLists* lists = DocumentLists::Current();
+    for (auto it = opened.documents.rbegin(); it != opened.documents.rend(); ++it)
+        lists->CloseOpenedForChange(*it, opened.openBefore);
+    opened.documents.clear();
 }
 
 // ---- Views of dependent documents

@@ -4,6 +4,8 @@
 // children and clients), opening closed ones for the change and closing them again. At
 // open, a study table gets the standard records of the system data (kept apart: they are
 // never written back unless edited); user records can be merged in from the user data.
+#include <set>
+#include <string>
 #include <vector>
 
 #include "apx/app/documents/static_doc.h"
@@ -30,6 +32,9 @@ public:
     virtual unsigned ValidateRecord(CTDbfObj* record);
 
     virtual unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
+    // With `sources` (a paste of copies) and the child cascade on, the tables the copies'
+    // dependant rows go to (PasteDependants) are opened for the paste first: when one cannot
+    // be opened nothing is stored and every record is marked not processed.
     virtual unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources);
     virtual unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify);
     // A record was added to a related document, pasted from `source` (null: not a copy);
@@ -63,6 +68,33 @@ public:
     BOOL m_bClientCascade = FALSE;
 
 protected:
+    // The tables a paste of copies copies dependant rows into, by document class, in the
+    // order they are opened for it: none by default. A family whose copies take their
+    // dependants along lists them, so that they are copied whether or not their forms are open.
+    virtual std::vector<std::string> PasteDependants() const { return {}; }
+    // Whether the tables a paste opened stay open after it (else they are closed again).
+    virtual bool KeepsPasteDependantsOpen() const { return false; }
+    // The classes of the relation's children, and theirs in turn, nearest first.
+    std::vector<std::string> RelationDescendants() const;
+    // The document list of this document's level: the study's, the user data's or the
+    // system data's.
+    unsigned LevelFlags() const;
+    // The tables OpenDependants opened, and the documents open before, which stay open.
+    struct OpenedDependants {
+        std::vector<CDocument*> documents;
+        std::set<CDocument*> openBefore;
+    };
+    // Opens the tables of these classes at this document's level that are not open yet, in
+    // order: a table without its file as its template with the standard rows, as its form
+    // would show it. A family not built yet is passed over, and with `skipGone` a listed table
+    // whose file is gone from disk. `opened` (null: they stay open) receives those opened here.
+    // False when one cannot be opened: IDS_RELATED_CHILD_NOT_OPENED is shown and those opened
+    // here are closed again.
+    bool OpenDependants(const std::vector<std::string>& classes, bool skipGone,
+                        OpenedDependants* opened);
+    // Closes, last first, the tables OpenDependants opened.
+    static void CloseDependants(OpenedDependants& opened);
+
     // A record a form added or updated has been stored, its changes passed on and the views
     // told.
     virtual void OnFormRecordStored(const CTDbfObj* record) { (void)record; }
@@ -82,6 +114,9 @@ protected:
     // is not read again as its empty template (its rows may come back): null then.
     CAPXDoc* ExistingDependant(apx::app::DocListEntry& entry, bool& opened);
     BOOL ReadMergeRecords(std::uint8_t source);
+
+private:
+    unsigned StoreRecords(Records& records, BOOL notify, Records* sources);
 };
 
 namespace apx::app {

@@ -1,13 +1,15 @@
 // The helicopter profiles and procedure steps driven as a user drives them, offscreen on a
 // copy of the demo study (HELO01 on skids, HELO02 on wheels): a copied helicopter takes its
-// profiles and steps and flies as the original, the two forms show what the operation and
-// the step type use, bad tables and rows are refused, and a helicopter whose steps cannot
-// be reached is not deleted.
+// profiles and steps, whether or not their forms are open, and flies as the original, the
+// two forms show what the operation and the step type use, bad tables and rows are refused,
+// and a helicopter whose steps cannot be reached is neither copied nor deleted.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "apx/aircraft/helo_form.h"
@@ -23,6 +25,7 @@
 #include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
 
 namespace aircrafttest {
@@ -157,6 +160,124 @@ TEST_F(HeloProfiles, ACopiedHelicopterTakesItsProfilesAndStepsAndFliesAsTheOrigi
     EXPECT_FALSE(original.empty());
     EXPECT_EQ(copy, original);
 }
+
+// HELO01 copied in the helicopter form while the forms of its profiles and steps are
+// closed, then again with only the profile form open: each copy takes every profile and
+// step of the original, the study's own (with its own tables) and the system data's, and
+// flight flies it as the original.
+class HeloCopies : public HeloProfiles, public ::testing::WithParamInterface<bool> {
+protected:
+    bool OwnTables() const { return GetParam(); }
+    static constexpr const char* kTables[] = {"prof_helo.dbf", "proc_helo.dbf"};
+    // HELO01's own departure MINE, whose steps climb otherwise than the standard one's.
+    void WriteOwnDeparture() {
+        WriteTable("prof_helo.dbf", ProfileFields(),
+                   {" HELO01      DMINE    1   5200YY   0.0   0.0   0.0   0.0"});
+        WriteTable("proc_helo.dbf", StepFields(),
+                   {" HELO01      DMINE    1 1G   30.0      0.0    0.0  0.0",
+                    " HELO01      DMINE    1 2V   25.0      0.0  150.0  0.0",
+                    " HELO01      DMINE    1 3E    0.0   1200.0    0.0 60.0",
+                    " HELO01      DMINE    1 4F    0.0   4000.0  700.0 90.0",
+                    " HELO01      DMINE    1 5L    0.0  10000.0    0.0  0.0"});
+    }
+    // HELO01's rows of a table, the study's own and the system data's, as dumped.
+    std::vector<std::string> OriginalRows(const char* table) {
+        std::vector<std::string> rows =
+            RowsWith(Dump(fs::path(APX_BIN_DIR) / "sys_data" / table), "HELO01|", "HELO01|");
+        if (fs::exists(Study(table)))
+            for (const std::string& row : RowsWith(Dump(Study(table)), "HELO01|", "HELO01|"))
+                rows.push_back(row);
+        return rows;
+    }
+    // Rows of HELO01 as copy `id` holds them: the reserved STANDARD is the user's STANDAR*.
+    static std::vector<std::string> AsCopy(std::vector<std::string> rows, const std::string& id) {
+        for (std::string& row : rows) {
+            row.replace(0, 6, id);
+            if (const auto at = row.find("|STANDARD|"); at != std::string::npos)
+                row.replace(at + 1, 8, "STANDAR*");
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    std::vector<std::string> SavedRows(const char* table, const std::string& id) {
+        return SortedLinesWith(Dump(Study(table)), id + "|");
+    }
+    // HELO01 copied and pasted as `id` in the helicopter form, through the copy-as dialog.
+    void PasteCopy(CHeloForm* form, const char* id) {
+        app.MainFrame()->MDIActivate(form->GetParentFrame());
+        fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "HELO01      "));
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+        script.OnDialog([id](CDialog& dlg) {
+            fwtest::Type(&dlg, IDC_COPY_AS_ID, id);
+            fwtest::Click(&dlg, IDOK);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+        CString key = id;
+        while (key.GetLength() < 12) key += " ";
+        ASSERT_TRUE(Helicopters()->HasKey(key)) << Messages();
+    }
+};
+
+TEST_P(HeloCopies, TakeEveryProfileAndStepWithTheirFormsClosedAndFlyAsTheOriginal) {
+    CopyStudy();
+    if (OwnTables()) WriteOwnDeparture();
+    std::map<std::string, std::vector<std::string>> original, own;
+    for (const char* table : kTables) {
+        original[table] = OriginalRows(table);
+        if (OwnTables()) own[table] = SavedRows(table, "HELO01");
+    }
+    ASSERT_EQ(original["prof_helo.dbf"].size(), OwnTables() ? 3u : 2u);
+    Start();
+    auto* heloForm = OpenByMenu<CHeloForm>(kHelicopterData, Helicopters());
+    ASSERT_NE(heloForm, nullptr) << Messages();
+    ASSERT_EQ(FindProfiles(), nullptr);
+    ASSERT_EQ(FindSteps(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(PasteCopy(heloForm, "HELO03"));
+    EXPECT_EQ(FindProfiles(), nullptr) << "the tables the paste opened are closed again";
+    EXPECT_EQ(FindSteps(), nullptr);
+    CHProfForm* profileForm = ProfileForm();
+    ASSERT_NE(profileForm, nullptr) << Messages();
+    ASSERT_EQ(FindSteps(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(PasteCopy(heloForm, "HELO04"));
+    EXPECT_EQ(FindSteps(), nullptr);
+    fwtest::Select(profileForm, 871, "HELO04      ");
+    EXPECT_EQ(Rows(profileForm).size(), original["prof_helo.dbf"].size());
+    fwtest::ClickRow(profileForm, CAPXFormView::kRecordList, 0);
+    const char* png = OwnTables() ? "helo_copy_profiles_own" : "helo_copy_profiles_system";
+    EXPECT_FALSE(fwtest::SavePng(*profileForm->GetParentFrame(), png).isEmpty());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+
+    for (const char* copy : {"HELO03", "HELO04"})
+        for (const char* table : kTables)
+            EXPECT_EQ(SavedRows(table, copy), AsCopy(original[table], copy))
+                << copy << " " << table;
+    for (const char* table : kTables) {
+        EXPECT_EQ(SavedRows(table, "HELO01"), own[table]) << "the study keeps its own";
+    }
+
+    const std::vector<std::string> flown = RowsWith(Flight("HELO01"), "HELO01", "HELO01");
+    ASSERT_FALSE(flown.empty());
+    EXPECT_EQ(
+        std::any_of(flown.begin(), flown.end(),
+                    [](const std::string& row) { return row.find("|MINE|") != std::string::npos; }),
+        OwnTables());
+    for (const char* copy : {"HELO03", "HELO04"}) {
+        std::vector<std::string> expected = flown;
+        for (std::string& row : expected) {
+            row.replace(row.find("HELO01"), 6, copy);
+            if (const auto at = row.find("|STANDARD|"); at != std::string::npos)
+                row.replace(at + 1, 8, "STANDAR*");
+        }
+        EXPECT_EQ(RowsWith(Flight(copy), copy, copy), expected) << copy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, HeloCopies, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "StudysOwn" : "SystemData";
+                         });
 
 TEST_F(HeloProfiles, TheProfileFormRenamesStandardRefusesNoWeightAndShowsTheHeadingsTheOperationUses) {
     StartStudy();
@@ -314,16 +435,29 @@ TEST_F(HeloProfiles, TheStepFormOffersTheOperationsStepTypesAndShowsTheirParamet
     EXPECT_EQ(added->altitude, "  900.0");
 }
 
-TEST_F(HeloProfiles, AHelicopterWhoseStepsCannotBeOpenedIsNotDeleted) {
+TEST_F(HeloProfiles, AHelicopterWhoseStepsCannotBeOpenedIsNeitherCopiedNorDeleted) {
     CopyStudy();
-    std::ofstream(Study("proc_helo.dbf"), std::ios::binary) << "this is not a table";
+    const std::string broken = "this is not a table";
+    std::ofstream(Study("proc_helo.dbf"), std::ios::binary) << broken;
     Start();
     CHeloDoc* helicopters = Helicopters();
     auto* heloForm = OpenByMenu<CHeloForm>(kHelicopterData, helicopters);
     ASSERT_NE(ProfileForm(), nullptr) << Messages();
-    ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
     CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
+    // A copy would lose its steps: nothing is pasted.
+    EXPECT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), IDS_RELATED_CHILD_NOT_OPENED);
+    EXPECT_TRUE(SawMessage("Could not open related child file")) << Messages();
+    EXPECT_FALSE(helicopters->HasKey("HELO03      "));
+    EXPECT_FALSE(profiles->HasKey("HELO03      DSTANDAR*1"));
+    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("HELO03      ", apx::app::kListHelicopters), 0);
+
+    // With the steps' table gone the copy is made (and its steps written); then the table
+    // is broken again.
+    fs::remove(Study("proc_helo.dbf"));
+    ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
     ASSERT_TRUE(profiles->HasKey("HELO03      DSTANDAR*1")) << Messages();
+    ASSERT_NE(CountLinesWith(Dump(Study("proc_helo.dbf")), "HELO03|"), 0);
+    std::ofstream(Study("proc_helo.dbf"), std::ios::binary | std::ios::trunc) << broken;
 
     auto stored = Stored<apx::aircraft::CTHelo>(*helicopters, "HELO03");
     ASSERT_NE(stored, nullptr);

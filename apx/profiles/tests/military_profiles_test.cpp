@@ -1,9 +1,11 @@
 // The military profile identifiers and fixed points, offscreen on a copy of the demo study
 // whose military list holds the jet MILJET1 (noise identifier NMIL1, thrust in %N1): a user
 // departure entered in both forms, saved and flown by flight; the thrust unit shown for
-// the airplane's identifier; a deleted airplane taking its points and profiles.
+// the airplane's identifier; a deleted airplane taking its points and profiles; a profile
+// pasted onto another airplane taking its points along.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -42,9 +44,9 @@ std::string Field(std::string text, std::size_t width, bool right = false) {
 
 class MilitaryProfiles : public ProfileStudy {
 protected:
-    // The copy's military list and table hold MILJET1 (NMIL1) and MILJET2 (NMIL2, %RPM, made
-    // by the test).
-    void CopyStudyWithJets() {
+    // The copy's military list and table hold MILJET1 (NMIL1) and MILJET2 (by default NMIL2,
+    // %RPM, made by the test).
+    void CopyStudyWithJets(const char* secondNoise = "NMIL2") {
         CopyStudy();
         std::ifstream in(study_ / "study.csv", std::ios::binary);
         std::stringstream all;
@@ -60,7 +62,7 @@ protected:
                        {"MGTW", 'N', 7},      {"MGLW", 'N', 7},     {"STOP", 'N', 5},
                        {"COEF_TYPE", 'C', 1}, {"THRUST", 'N', 6}};
         for (const auto& [id, noise] :
-             {std::pair{"MILJET1", "NMIL1"}, std::pair{"MILJET2", "NMIL2"}})
+             {std::pair{"MILJET1", "NMIL1"}, std::pair{"MILJET2", secondNoise}})
             spec.records.push_back(" " + Field(id, 12) + Field("Fictitious military jet", 40) +
                                    "LMJ0" + Field(noise, 12) + "2N" + Field("45000", 7, true) +
                                    Field("40000", 7, true) + Field("5000", 5, true) + "J" +
@@ -240,6 +242,32 @@ TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
     EXPECT_EQ(pointsOf("MILJET9"), 10);
     EXPECT_EQ(pointsOf("MILJET3"), 0);
     EXPECT_EQ(pointsOf("MILJET1"), 10) << "the source keeps its own";
+}
+
+// MILJET1's departure pasted in the profile form onto MILJET2 (of the same noise identifier)
+// while the point form is closed: the pasted profile takes every point of the original, and
+// flight flies it as the original.
+TEST_F(MilitaryProfiles,
+       AProfilePastedOntoAnotherAirplaneWithItsPointFormClosedTakesItsPointsAndFlies) {
+    CopyStudyWithJets("NMIL1");
+    Start();
+    auto* form = OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE);
+    ASSERT_NE(form, nullptr) << Messages();
+    ASSERT_EQ(PointDoc(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        PasteProfileOnto(form, "MILJET1     ", "DEP-NOISEMAP1", "MILJET2     "));
+    EXPECT_TRUE(ProfileDoc()->HasKey("MILJET2     DNOISEMA*1")) << Messages();
+    EXPECT_EQ(PointDoc(), nullptr) << "the table the paste opened is closed again";
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+
+    const std::vector<std::string> points =
+        SortedLinesWith(Dump(fs::path(APX_BIN_DIR) / "sys_data" / "milprof_pts.dbf"),
+                        "MILJET1|D|NOISEMAP|1|", "MILJET1|D|NOISEMAP|", "MILJET2|D|NOISEMA*|");
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(SortedLinesWith(Dump(Study("milprof_pts.dbf")), "MILJET2|"), points);
+
+    ExpectFlownAsOriginal("MILJET1", "NOISEMAP", "MILJET2", "NOISEMA*");
 }
 
 }  // namespace

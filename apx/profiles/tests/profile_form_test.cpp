@@ -1,5 +1,6 @@
 // The civil profile identifier form driven as a user drives it, offscreen on a copy of the
-// demo study: reserved identifiers renamed, standard pairs refused, the weight checked.
+// demo study: reserved identifiers renamed, standard pairs refused, the weight checked, a
+// profile pasted onto another airplane taking its steps along.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -7,9 +8,12 @@
 #include <filesystem>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/app/doc_lists.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
+#include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
+#include "engines/common/dbf_table.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
 
@@ -28,7 +32,7 @@ bool FoundUnder(const fs::path& folder, const std::string& name) {
     return false;
 }
 
-class ProfileForm : public AircraftStudy {
+class ProfileForm : public ProfileStudy {
 protected:
     CProfForm* Open() {
         return FormByMenu<CProfForm>(ID_CIVIL_PROFILE_IDS, [this] { return Profiles(); });
@@ -92,6 +96,62 @@ TEST_F(ProfileForm, ReservedIdentifiersAreRenamedStandardPairsAndAZeroWeightRefu
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     EXPECT_TRUE(doc->HasKey("PISTN1      DLIGHT   1")) << Messages();
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "profile_form").isEmpty());
+}
+
+// The system data's rows of airplane `from` in a table, under `to`, as the study's own table.
+void WriteRowsAs(const fs::path& study, const char* table, const std::string& from,
+                 const std::string& to) {
+    const std::string system = (fs::path(APX_BIN_DIR) / "sys_data" / table).string();
+    apx::engines::DbfTable in, out;
+    ASSERT_TRUE(in.open(apx::engines::DbfTable::kRead, system)) << table;
+    ASSERT_TRUE(out.open(apx::engines::DbfTable::kCreate, system, (study / table).string()))
+        << table;
+    while (in.next_record()) {
+        std::string id = in.get_text(1);
+        id.erase(id.find_last_not_of(' ') + 1);
+        if (id != from) continue;
+        out.blank_record();
+        for (int n = 2; n <= in.field_count(); ++n) out.set_text(n, in.get_text(n));
+        out.set_text(1, to);
+        ASSERT_TRUE(out.append_record()) << table;
+    }
+    ASSERT_TRUE(out.close()) << table;
+}
+
+// JETLG1's first departure copied in the profile form and pasted onto JETLGC (the study's own
+// copy of JETLG1: its flaps and thrust coefficients) while the procedure step form is closed:
+// the pasted profile takes every step of the original, and flight flies it as the original.
+TEST_F(ProfileForm,
+       AProfilePastedOntoAnotherAirplaneWithItsStepFormClosedTakesItsStepsAndFliesAsTheOriginal) {
+    CopyStudy();
+    for (const char* table : {"aircraft.dbf", "flaps.dbf", "thr_jet.dbf", "thr_gnrl.dbf"})
+        ASSERT_NO_FATAL_FAILURE(WriteRowsAs(study_, table, "JETLG1", "JETLGC"));
+    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "JETLGC"});
+    Start();
+    CProfForm* form = Open();
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* lists = apx::app::DocumentLists::Current();
+    const auto stepsOpen = [lists] {
+        return lists->FindOpenDocument("CProcStepDoc", apx::app::kListStudy) != nullptr;
+    };
+    ASSERT_FALSE(stepsOpen());
+
+    ASSERT_NO_FATAL_FAILURE(
+        PasteProfileOnto(form, "JETLG1      ", "DEP-STANDARD1", "JETLGC      "));
+    EXPECT_TRUE(Profiles()->HasKey("JETLGC      DSTANDAR*1")) << Messages();
+    EXPECT_EQ(RecordRows(form), (Strings{"DEP-STANDAR*1"}));
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "profile_form_pasted").isEmpty());
+    EXPECT_FALSE(stepsOpen()) << "the table the paste opened is closed again";
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_TRUE(script.Texts().empty()) << Messages();
+
+    const std::vector<std::string> steps =
+        SortedLinesWith(Dump(fs::path(APX_BIN_DIR) / "sys_data" / "procedur.dbf"),
+                        "JETLG1|D|STANDARD|1|", "JETLG1|D|STANDARD|", "JETLGC|D|STANDAR*|");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(SortedLinesWith(Dump(Study("procedur.dbf")), "JETLGC|"), steps);
+
+    ExpectFlownAsOriginal("JETLG1", "STANDARD", "JETLGC", "STANDAR*");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // point form and flying a profile.
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/profiles/profile_record.h"
@@ -30,6 +32,23 @@ inline int CountLinesWith(const std::string& text, const std::string& part) {
     for (std::string line; std::getline(lines, line);)
         n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
+}
+
+// The lines holding `part`, sorted, each with `from` (where it holds it) written as `to`.
+inline std::vector<std::string> SortedLinesWith(const std::string& text, const std::string& part,
+                                                const std::string& from = {},
+                                                const std::string& to = {}) {
+    std::istringstream lines(text);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(part) == std::string::npos) continue;
+        if (const auto at = from.empty() ? std::string::npos : line.find(from);
+            at != std::string::npos)
+            line.replace(at, from.size(), to);
+        found.push_back(line);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // The last line holding `part`; empty when none does.
@@ -89,6 +108,30 @@ protected:
         EXPECT_TRUE(status == 0 || status == 1) << status << out;
         const std::string computed = Dump(Study("calc_prof_pts.dbf"));
         EXPECT_EQ(CountLinesWith(computed, profile), points) << computed << out;
+    }
+    // In a profile form of either family, the row `row` of airplane `from` (as combo 484
+    // lists it) copied and pasted onto airplane `to`.
+    static void PasteProfileOnto(CWnd* form, const char* from, const char* row, const char* to) {
+        fwtest::Select(form, 484, from);
+        fwtest::ClickRow(form, 400, RowOf(form, row));
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+        fwtest::Select(form, 484, to);
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    }
+    // flight in mode P flies the departures of airplane `copy` off runway 27 as it flies
+    // `original`'s departure `profile` of stage 1, which the copy holds as `copied`.
+    void ExpectFlownAsOriginal(const std::string& original, const std::string& profile,
+                               const std::string& copy, const std::string& copied) {
+        std::string out;
+        const int status = FlyProfile(study_.string(), original.c_str(), "D", "27", out);
+        ASSERT_TRUE(status == 0 || status == 1) << status << out;
+        const std::string from = "|" + original + "|D|27|" + profile + "|";
+        const std::vector<std::string> flown =
+            SortedLinesWith(Dump(Study("calc_prof_pts.dbf")), from + "1|", from,
+                            "|" + copy + "|D|27|" + copied + "|");
+        ASSERT_FALSE(flown.empty()) << out;
+        EXPECT_EQ(FlyProfile(study_.string(), copy.c_str(), "D", "27", out), status) << out;
+        EXPECT_EQ(SortedLinesWith(Dump(Study("calc_prof_pts.dbf")), "|" + copy + "|"), flown);
     }
 };
 
