@@ -298,6 +298,15 @@ TEST_F(AmbientTest, DoseGridTakesItsHeaderByPositionAndItsValuesWhole) {
          "columns 3\r\nrows 2\r\nwest -77.0\r\nsouth 38.0\r\nsize 0.01\r\nmissing -1\r\n"
          "500 -1 520\r\n-1 610 620",
          {500, -9999, 520, -9999, 610, 620}},
+        {"a raster exporter's float grid of whole values, its no-data first cell \"-9999.0\"",
+         "ncols        3\nnrows        2\nxllcorner    -77.000000000000\n"
+         "yllcorner    38.000000000000\ncellsize     0.010000000000\nNODATA_value  -9999\n"
+         " -9999.0 510 520\n 600 610 -9999\n",
+         {-9999, 510, 520, 600, 610, -9999}},
+        {"the centre of the south-west cell",
+         "ncols 3\nnrows 2\nxllcenter -76.995\nyllcenter 38.005\ncellsize 0.01\n"
+         "nodata_value -9999\n500.0 510 -9999\n450 500 500\n",
+         {500, 510, -9999, 450, 500, 500}},
         {"a no-data word that is no whole number, blank lines after the rows",
          "ncols 3\nnrows 2\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\n"
          "nodata_value -9999.0\n-9999.0 510 520\n600 610 -9999.0\n\n \n",
