@@ -269,6 +269,30 @@ TEST_F(AmbientTest, DoseGridIsConvertedIntoTheCaseFolderAndReused) {
     EXPECT_TRUE(state.gridLoaded);
 }
 
+// A run (a fresh run-wide state) converts the grid anew, whatever copy an earlier run left in
+// the case folder: the analyst may have changed the grid since, its size kept.
+TEST_F(AmbientTest, ACopyAnEarlierRunLeftIsMadeAnewFromTheGridAsItIsNow) {
+    run.metricId = "DDOSE";
+    const fs::path binary = run.caseFolder.Path() / "ambient.txt.bin";
+    struct Grid {
+        const char* rows;
+        std::vector<int> levels;
+    };
+    for (const Grid& g : {Grid{"500 510 500\n500 500 500\n450 500 500\n", {500, 510, 450}},
+                          Grid{"600 610 600\n600 600 600\n650 600 600\n", {600, 610, 650}},
+                          Grid{"500 510 500\n500 500 500\n450 500 500\n", {500, 510, 450}}}) {
+        SCOPED_TRACE(g.rows);
+        writeFile(run.ambientFile, mapText(g.rows));
+        AmbientState fresh;
+        loadDoseTimeAboveAmbient(run, gridRecord(1, 5), fresh);
+        ASSERT_TRUE(fresh.gridLoaded);
+        EXPECT_EQ(fresh.grid.levels, g.levels);
+        // The copy is the grid as it is now.
+        apx::engines::AmbientMapResult read;
+        EXPECT_EQ(readFile(binary), convertAmbientGrid(run.ambientFile, read));
+    }
+}
+
 // The binary form of a grid of three columns and `rows` rows from (38.00 N, 77.00 W), cells
 // of 0.01 degrees, the values row by row from the north row.
 std::string binaryGrid(int rows, const std::vector<int32_t>& values) {
