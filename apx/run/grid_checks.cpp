@@ -1,11 +1,13 @@
 // Checks of the selected scenarios before any engine starts: every scenario computes some
-// grid and finds its terrain, the ambient map a scenario's time above reads is whole, and the
-// ambient grid of the study covers every receiver of an audibility scenario.
+// grid and finds its terrain, the ambient map a scenario's time above or dose reads is whole,
+// and the ambient grid of the study covers every receiver of an audibility scenario.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "apx/airport/point_records.h"
 #include "apx/app/documents/static_doc.h"
@@ -279,6 +281,15 @@ bool ComputesGridType(const cases::CScenario& s, char type) {
     }
 }
 
+// Whether the scenario computes a grid whose threshold is relative to the ambient level.
+bool ComputesRelativeGrid(const CString& name, const cases::CScenario& s) {
+    for (const auto& row : GridRows(name)) {
+        const auto* grid = static_cast<const cases::CTGrid*>(row.get());
+        if (grid->relative == 'Y' && ComputesGridType(s, grid->type)) return true;
+    }
+    return false;
+}
+
 // Whether the noise engine reads the study's ambient map for the scenario: a time-above
 // metric, run or beside the run metric, over a grid it computes whose threshold is relative
 // to the ambient level. The time-audible metric takes its own ambient grid instead.
@@ -288,27 +299,38 @@ bool ReadsAmbientMap(const CString& name, const cases::CScenario& s) {
     bool timeAbove =
         metric != nullptr && cases::CodeAt(core::CodeListId::MetricFamilies, metric->type) == 'T';
     for (const int n : kTimeAboveMetrics) timeAbove = timeAbove || s.GetMetricFlag(n) != 0;
-    if (!timeAbove) return false;
-    for (const auto& row : GridRows(name)) {
-        const auto* grid = static_cast<const cases::CTGrid*>(row.get());
-        if (grid->relative == 'Y' && ComputesGridType(s, grid->type)) return true;
-    }
-    return false;
+    return timeAbove && ComputesRelativeGrid(name, s);
+}
+
+// Whether the noise engine converts the study's ambient map as the dose metric's grid for the
+// scenario: the dose metric over a grid it computes with a relative threshold, and no binary
+// grid beside the map that it would read instead.
+bool ReadsDoseGrid(const CString& name, const cases::CScenario& s, const std::string& path) {
+    if (!Trimmed(s.metric).starts_with("DDOSE")) return false;
+    std::error_code ec;
+    if (std::filesystem::exists(path + ".bin", ec)) return false;
+    return ComputesRelativeGrid(name, s);
 }
 
 // A damaged map is refused here, naming it, before any engine runs: the noise engine would
 // end the run at its first grid. A map that is not there is the flight engine's to report.
 int CheckScenarioAmbientMap(const CString& name, const cases::CScenario& s) {
     const StudyHeader* study = app::OpenStudyHeader();
-    if (study == nullptr || study->ambientDir.IsEmpty() || !ReadsAmbientMap(name, s)) return 0;
+    if (study == nullptr || study->ambientDir.IsEmpty()) return 0;
     const std::string path = study->ambientDir.str();
-    engines::AmbientMapText map;
-    const engines::AmbientMapResult read = engines::readAmbientMapText(path, map);
-    if (read.status != engines::AmbientMapStatus::Damaged) return 0;
-    AfxMessageBox(("The ambient file " + path + " cannot be used.\n" + read.reason +
-                   "\nScenario '" + name.str() + "' did not run.\n")
-                      .c_str());
-    return -1;
+    std::vector<engines::AmbientHeaderForm> reads;
+    if (ReadsAmbientMap(name, s)) reads.push_back(engines::AmbientHeaderForm::Named);
+    if (ReadsDoseGrid(name, s, path)) reads.push_back(engines::AmbientHeaderForm::ByPosition);
+    for (const engines::AmbientHeaderForm form : reads) {
+        engines::AmbientMapText map;
+        const engines::AmbientMapResult read = engines::readAmbientMapText(path, map, form);
+        if (read.status != engines::AmbientMapStatus::Damaged) continue;
+        AfxMessageBox(("The ambient file " + path + " cannot be used.\n" + read.reason +
+                       "\nScenario '" + name.str() + "' did not run.\n")
+                          .c_str());
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -39,8 +39,18 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words) {
     }
 }
 
+// The text of a whole number written with decimals that are all zero ("600.0", as a writer of
+// real-valued grids leaves whole values) without them; any other text as it stands.
+std::string_view withoutZeroDecimals(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || text[point - 1] < '0' ||
+        text[point - 1] > '9' || text.find_first_not_of('0', point + 1) != text.npos)
+        return text;
+    return text.substr(0, point);
+}
+
 // A sign and at most `digits` digits, within 32 bits.
-std::optional<std::int32_t> wholeNumber(std::string_view text, std::size_t digits) {
+std::optional<std::int32_t> wholeDigits(std::string_view text, std::size_t digits) {
     std::size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
     if (text.size() == at || text.size() - at > digits) return std::nullopt;
     std::int64_t value = 0;
@@ -51,6 +61,10 @@ std::optional<std::int32_t> wholeNumber(std::string_view text, std::size_t digit
     if (text[0] == '-') value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> wholeNumber(std::string_view text, std::size_t digits) {
+    return wholeDigits(withoutZeroDecimals(text), digits);
 }
 
 std::optional<double> finiteNumber(std::string_view text) {
@@ -107,7 +121,21 @@ AmbientMapResult refused(const LineReader& lines, const std::string& reason) {
     return damaged(reason);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A word of the file as a message shows it: a byte that does not print (a NUL would end the
+// message there) as '?'.
+std::string quoted(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (c < ' ' || c > '~') c = '?';
+    return "'" + shown + "'";
+}
+
+// Lines 3 and 4 may give the centre of the south-west cell in place of its corner.
+constexpr const char* kCentreKeys[kHeaderLines] = {"", "", "xllcenter", "yllcenter", "", ""};
+
+bool namesCentre(std::string_view key, int k) {
+    return *kCentreKeys[k] != '\0' && platform::equalsIgnoreCase(key, kCentreKeys[k]);
+}
 
 // Whether a header line's words give its value, its key first; why not when they do not.
 std::optional<std::string> headerLineFault(const std::vector<std::string_view>& words, int k,
@@ -119,26 +147,29 @@ std::optional<std::string> headerLineFault(const std::vector<std::string_view>& 
                                  : std::optional(where + " does not give " + key + ".");
     // Some writers spell the no-data key NODATA.
     const std::string_view first = words.empty() ? std::string_view() : words[0];
-    const bool named = platform::equalsIgnoreCase(first, key) ||
+    const bool named = platform::equalsIgnoreCase(first, key) || namesCentre(first, k) ||
                        (k == 5 && platform::equalsIgnoreCase(first, "nodata"));
     if (words.size() != 2 || !named) return where + " does not give " + key + " and its value.";
     return std::nullopt;
 }
 
 // The six header lines into the map; empty when they are whole. By position, the no-data
-// value is a word that cells are compared with, not a number: it goes to `nodataWord`.
+// value is a word that cells are compared with, not a number: it goes to `nodataWord`. A
+// corner given as the centre of its cell is moved half a cell to the south-west.
 std::optional<std::string> readHeader(LineReader& lines, AmbientMapText& map,
                                       AmbientHeaderForm form, std::string& nodataWord) {
     std::string_view line;
     std::vector<std::string_view> words;
+    bool centre[kHeaderLines] = {};
     for (int k = 0; k < kHeaderLines; ++k) {
         const std::string key = kHeaderKeys[k];
         if (!lines.next(line)) return "It ends before its header line " + key + ".";
         splitWords(line, words);
         if (auto why = headerLineFault(words, k, form)) return why;
+        centre[k] = namesCentre(words[0], k);
         const std::string_view value = words[1];
         if (k == 5 && form == AmbientHeaderForm::ByPosition) {
-            nodataWord = value;
+            nodataWord = withoutZeroDecimals(value);
             map.nodata = kAmbientNodata;
             continue;
         }
@@ -157,6 +188,8 @@ std::optional<std::string> readHeader(LineReader& lines, AmbientMapText& map,
                    (k == 4 ? "a cell size in degrees." : "a position in degrees.");
         (k == 2 ? map.west : k == 3 ? map.south : map.cellSize) = *number;
     }
+    if (centre[2]) map.west -= map.cellSize / 2;
+    if (centre[3]) map.south -= map.cellSize / 2;
     return std::nullopt;
 }
 
@@ -177,15 +210,17 @@ std::optional<std::string> readValues(LineReader& lines, AmbientMapText& map,
             return "Its " + row + " holds " + std::to_string(words.size()) +
                    " values where its header gives " + std::to_string(map.columns) + ".";
         for (const std::string_view word : words) {
-            if (!nodataWord.empty() && word == nodataWord) {
+            // "600.0" is the value 600 and is written, in whole digits, as "600".
+            const std::string_view whole = withoutZeroDecimals(word);
+            if (!nodataWord.empty() && whole == nodataWord) {
                 map.values.push_back(kAmbientNodata);
                 continue;
             }
-            const auto value = wholeNumber(word, kLargestDigits);
+            const auto value = wholeDigits(whole, kLargestDigits);
             if (!value)
                 return "Its value " + quoted(word) + " in " + row +
                        " is not a whole number of at most 8 digits.";
-            map.twoDigit = map.twoDigit || word.size() == 2;
+            map.twoDigit = map.twoDigit || whole.size() == 2;
             map.values.push_back(*value);
         }
     }

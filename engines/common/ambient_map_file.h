@@ -1,9 +1,10 @@
 #pragma once
 // The ambient map of the relative time-above threshold and the dose metric's text grid: six
 // header lines (ncols, nrows, xllcorner, yllcorner, cellsize, nodata_value) and then nrows
-// lines of ncols whole numbers. The noise engine reads them, and the program's run checks the
-// map before any engine starts, with the same reader: a map is read whole or refused, never
-// read in part.
+// lines of ncols whole numbers. As other writers leave them, the corner may be given as the
+// centre of its cell (xllcenter, yllcenter) and a whole number with decimals that are all zero
+// ("600.0"). The noise engine reads them, and the program's run checks the map before any
+// engine starts, with the same reader: a map is read whole or refused, never read in part.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,12 +15,12 @@ namespace apx::engines {
 struct AmbientMapText {
     int columns = 0;
     int rows = 0;
-    double west = 0;   // xllcorner, degrees of longitude
-    double south = 0;  // yllcorner, degrees of latitude
+    double west = 0;   // the west edge (xllcorner), degrees of longitude
+    double south = 0;  // the south edge (yllcorner), degrees of latitude
     double cellSize = 0;
     int nodata = 0;
     std::vector<std::int32_t> values;  // row by row from the north row, as written
-    bool twoDigit = false;             // a value was written with two characters
+    bool twoDigit = false;             // a value was written with two whole characters
 };
 
 enum class AmbientMapStatus {
@@ -32,8 +33,9 @@ enum class AmbientMapStatus {
 enum class AmbientHeaderForm {
     // Each line names its value; the no-data value is a whole number.
     Named,
-    // The second word of each line, in the order above, whatever the line names (the dose
-    // metric's grid); a value written as the no-data word is stored as kAmbientNodata.
+    // The second word of each line, in the order above, whatever the line names but a centre
+    // (the dose metric's grid); a value written as the no-data word is stored as
+    // kAmbientNodata.
     ByPosition,
 };
 

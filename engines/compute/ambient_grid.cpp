@@ -43,16 +43,18 @@ bool readGridBytes(const std::optional<std::string>& bytes, AmbientGrid& grid) {
     return readAmbientGridBinary(in, grid);
 }
 
-// The dose metric's binary grid: "<ambient_file>.bin" when it exists, else the copy in the
-// case folder, converted from the text grid when it is not there, so that the input folder
-// is never written into. `made` is false when neither is there nor could be made.
-std::optional<std::string> doseGridBytes(const AmbientRun& run, bool& made) {
+// The dose metric's binary grid: "<ambient_file>.bin" when it exists, else a copy in the case
+// folder converted from the text grid, so that the input folder is never written into. A copy
+// is what the grid was when it was converted: each run converts it anew at its first grid, and
+// only its later grids read the copy back. `made` is false when neither is there nor could be
+// made.
+std::optional<std::string> doseGridBytes(const AmbientRun& run, AmbientState& state, bool& made) {
     made = true;
     const fs::path beside(run.ambientFile + ".bin");
     if (fs::exists(beside)) return readBinaryFile(beside, input_bound::kGridBinary);
     const std::string copy = doseBinaryName(run);
     struct stat st {};
-    if (run.caseFolder.Stat(copy, st)) {
+    if (state.doseCopyMade && run.caseFolder.Stat(copy, st)) {
         platform::InputBytes in = run.caseFolder.ReadFile(copy, input_bound::kGridBinary);
         return in.ok() ? std::optional<std::string>(std::move(in.bytes)) : std::nullopt;
     }
@@ -62,6 +64,7 @@ std::optional<std::string> doseGridBytes(const AmbientRun& run, bool& made) {
         AmbientState::refuseDamagedFile(run, read.reason);
     // A cut binary copy would be read as the grid by later runs.
     made = converted && engines::replaceFile(run.caseFolder, copy, *converted);
+    state.doseCopyMade = made;
     return made ? converted : std::nullopt;
 }
 
@@ -70,7 +73,7 @@ void loadDose(const AmbientRun& run, const engines::PthGrid& parameters, Ambient
     state.dose = true;
     if (parameters.do_ambient != 1) return;
     bool made = false;
-    const std::optional<std::string> bytes = doseGridBytes(run, made);
+    const std::optional<std::string> bytes = doseGridBytes(run, state, made);
     if (!made) {
         state.inUse = false;
         return;

@@ -121,6 +121,9 @@ struct AmbientRun {
 struct AmbientState {
     AmbientGrid grid;
     bool gridLoaded = false;  // a grid was read in this load
+    // This run has converted the dose metric's text grid into its copy in the case folder: a
+    // copy an earlier run left may be of a grid changed since.
+    bool doseCopyMade = false;
     bool inUse = false;
     bool dose = false;
     bool relativeThreshold = false;

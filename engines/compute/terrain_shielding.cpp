@@ -20,16 +20,22 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSmallestFresnel = -0.1916;
 constexpr double kSmallestHorizontal = 1e-12;  // ft
 constexpr int kFewestSamples = 5;
-// A path difference is three distances between points whose heights are kept in single
-// precision (the path file's closest point, GridFloat cells), summed in double. The last bit
-// of a height up to 30,000 ft (0.002 ft) bends a path over a sample spacing of a few feet by
-// less than 1e-6 ft, and the double sums leave a few units of DBL_EPSILON of the distances:
-// a difference within both is rounding of a flat path, not a barrier, and counts as 0.
-constexpr double kHeightRounding = 1e-6;  // ft
-constexpr double kDistanceRoundings = 8;  // units of DBL_EPSILON of the slant distance
+// A path difference through a sample is made of three heights kept in single precision (the
+// path file's closest point, GridFloat cells) and three distances summed in double. A height h
+// in single precision is off by up to half its last place, h * FLT_EPSILON / 2, so a sample
+// and the sight line above it (made from the two end heights) may stand apart by up to
+// h * FLT_EPSILON, h the largest of the three, where the true ground lies on the line. A point
+// moved by v off the straight path lengthens the path through it by at most 2 v (each leg by
+// at most v), so rounding alone gives |delta| up to 2 * FLT_EPSILON * h: at 1500 ft,
+// 2 * 1.19e-7 * 1500 = 3.6e-4 ft, above the 1.6e-6 to 3.2e-6 ft that a ground source stored
+// as 1500.0 ft makes over a layer of 457.2 m (1500.00004 ft); with heights of 0 and 30 ft,
+// 7.2e-6 ft, far below the 0.05 ft of a real ridge. The double sums add a few units of
+// DBL_EPSILON of the slant distance. A difference within both is a flat path and counts as 0.
+constexpr double kHeightRoundings = 2 * FLT_EPSILON;    // of the largest height
+constexpr double kDistanceRoundings = 8 * DBL_EPSILON;  // of the slant distance
 
-double withoutRounding(double delta, double slantDistance) {
-    const double tolerance = kHeightRounding + kDistanceRoundings * DBL_EPSILON * slantDistance;
+double withoutRounding(double delta, double largestHeight, double slantDistance) {
+    const double tolerance = kHeightRoundings * largestHeight + kDistanceRoundings * slantDistance;
     return std::fabs(delta) <= tolerance ? 0.0 : delta;
 }
 
@@ -118,17 +124,19 @@ double TerrainShielding::pathDifference(const Point3& source, const Point3& rece
         const double extra = distance(p, g) + distance(s, p) - slantDistance;
         // The sight line's own height above the sample decides the sign.
         const double lineHeight = k == 0 ? g.z : g.z + (s.z - g.z) * along / horizontal;
-        differences[static_cast<std::size_t>(k)] = p.z > lineHeight ? extra : -extra;
+        const double largestHeight = std::max({std::fabs(g.z), std::fabs(s.z), std::fabs(p.z)});
+        differences[static_cast<std::size_t>(k)] =
+            withoutRounding(p.z > lineHeight ? extra : -extra, largestHeight, slantDistance);
         ground[static_cast<std::size_t>(k)] = p.z;
     }
     // Samples at either end that lie on the receiver's or the source's height do not count.
     const int first = std::fabs(ground.front() - g.z) < kEndTolerance ? 1 : 0;
     const int last = std::fabs(ground.back() - s.z) < kEndTolerance ? n - 2 : n - 1;
-    if (first > last) return withoutRounding(differences.front(), slantDistance);
+    if (first > last) return differences.front();
     double largest = -10000000.0;
     for (int k = first; k <= last; ++k)
         largest = std::max(largest, differences[static_cast<std::size_t>(k)]);
-    return withoutRounding(largest, slantDistance);
+    return largest;
 }
 
 BandLevels TerrainShielding::receivedSpectrum(char npdMode, const ShieldingSpectra& spectra,

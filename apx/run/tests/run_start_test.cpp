@@ -348,10 +348,11 @@ TEST_F(RunStart, TheRunComputesWithTheSystemTablesItRestoredFromTheArchive) {
     EXPECT_EQ(ReadFile(loose), raised) << "the program folder is not written";
 }
 
-// The time above a threshold relative to the ambient level reads the study's ambient map:
-// a damaged one stops the run before any engine starts, naming the file and what is wrong,
-// and the scenario gets no run date. A whole map, or a map no grid reads, lets flight start
-// (which here stops at once).
+// The time above a threshold relative to the ambient level reads the study's ambient map, and
+// the dose metric over such a grid converts it as its ambient grid: a damaged one stops the
+// run before any engine starts, naming the file and what is wrong (all of it, a byte that
+// does not print shown), and the scenario gets no run date. A whole map, or a map no grid
+// reads, lets flight start (which here stops at once).
 TEST_F(RunStart, ADamagedAmbientMapStopsTheRunNamingItBeforeAnyEngine) {
     SetUpProgramFolder(nullptr, "exit 247");
     ASSERT_TRUE(app.StartOnDemoCopy());
@@ -362,7 +363,7 @@ TEST_F(RunStart, ADamagedAmbientMapStopsTheRunNamingItBeforeAnyEngine) {
         return apx::run::testing::ChangeStoredGrid("SCEN1", "STD1",
                                                    [on](apx::cases::CGrid& g) { g.relative = on; });
     };
-    ASSERT_TRUE(relative(1));  // beside DNL, SCEN1 runs TALA
+    ASSERT_TRUE(relative(1));
     const std::string header =
         "ncols 3\nnrows 3\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\nnodata_value -9999\n";
     struct Case {
@@ -377,30 +378,50 @@ TEST_F(RunStart, ADamagedAmbientMapStopsTheRunNamingItBeforeAnyEngine) {
         {"ncols 2000000000\nnrows 2000000000\nxllcorner -77.0\nyllcorner 38.0\n"
          "cellsize 0.01\nnodata_value -9999\n500 510\n",
          "Its header gives 2000000000 x 2000000000 values, more than its 106 bytes can hold."},
+        {header + "500 510 500\n500 5" + std::string(1, '\0') + "0 510\n510 510 500\n",
+         "Its value '5?0' in row 2 is not a whole number of at most 8 digits."},
     };
-    for (const Case& c : damaged) {
-        SCOPED_TRACE(c.reason);
-        std::ofstream(map, std::ios::binary) << c.text;
-        fwtest::Script script;
-        ASSERT_TRUE(Run({"SCEN1"}));
-        ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
-        EXPECT_EQ(script.Messages()[0].text, "The ambient file " + map.string() +
-                                                 " cannot be used.\n" + c.reason +
-                                                 "\nScenario 'SCEN1' did not run.\n");
-        EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "no engine starts";
-        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
-        EXPECT_FALSE(Runs().IsRunning());
+    struct Road {
+        const char* what;
+        const char* metric;
+        int timeAbove;  // the TALA switch
+    };
+    // Beside DNL, SCEN1 runs TALA; the dose metric alone reads the map as its grid.
+    for (const Road road : {Road{"time above", "DNL", 1}, Road{"dose", "DDOSE", 0}}) {
+        auto* scenario = const_cast<apx::cases::CScenario*>(Scenario("SCEN1"));
+        ASSERT_NE(scenario, nullptr);
+        scenario->metric = road.metric;
+        scenario->metrics[7] = road.timeAbove;
+        Scenarios().SetModifiedFlag(TRUE);
+        for (const Case& c : damaged) {
+            SCOPED_TRACE(std::string(road.what) + ": " + c.reason);
+            std::ofstream(map, std::ios::binary) << c.text;
+            fwtest::Script script;
+            ASSERT_TRUE(Run({"SCEN1"}));
+            ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+            EXPECT_EQ(script.Messages()[0].text, "The ambient file " + map.string() +
+                                                     " cannot be used.\n" + c.reason +
+                                                     "\nScenario 'SCEN1' did not run.\n");
+            EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "no engine starts";
+            EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+            EXPECT_FALSE(Runs().IsRunning());
+        }
     }
-    // No grid reads the damaged map; then a whole map.
+    // The dose metric reads a binary grid beside the map in its place.
+    std::ofstream(map.string() + ".bin", std::ios::binary) << "";
     fwtest::Script script;
-    ASSERT_TRUE(relative(0));
     ASSERT_TRUE(Run({"SCEN1"}));
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 1u);
+    fs::remove(map.string() + ".bin");
+    // No grid reads the damaged map; then a whole map.
+    ASSERT_TRUE(relative(0));
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u);
     ASSERT_TRUE(relative(1));
     std::ofstream(map, std::ios::binary) << header + "500 510 500\n500 500 510\n510 510 500\n";
     ASSERT_TRUE(Run({"SCEN1"}));
-    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u);
-    ASSERT_EQ(script.Messages().size(), 2u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 3u);
+    ASSERT_EQ(script.Messages().size(), 3u) << ::testing::PrintToString(script.Texts());
     for (const auto& shown : script.Messages())  // flight's, as it stopped
         EXPECT_EQ(shown.text.rfind("There were errors calculating flight paths.", 0), 0u);
 }

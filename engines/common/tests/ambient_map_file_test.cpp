@@ -63,6 +63,60 @@ TEST(AmbientMapText, HonestFormsAreReadWhole) {
     EXPECT_EQ(map.values[2], -5);
 }
 
+// Maps as other writers leave them are read as the map written in whole numbers from the
+// south-west corner: a raster exporter's float grid of whole values (its first cell "600.0",
+// the rest without decimals; its rows led by a blank) and a header giving the centre of the
+// south-west cell, half a cell north-east of the corner. Either way the header is read.
+TEST(AmbientMapText, OtherWritersFormsAreReadAsTheirWholeNumberCornerTwins) {
+    const std::string exportHeader =
+        "ncols        3\nnrows        2\nxllcorner    -77.000000000000\n"
+        "yllcorner    38.000000000000\ncellsize     0.010000000000\nNODATA_value  -9999\n";
+    const std::string centreHeader =
+        "ncols 3\nnrows 2\nxllcenter -76.995\nyllcenter 38.005\ncellsize 0.01\n"
+        "nodata_value -9999\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string twin;
+    };
+    const Case cases[] = {
+        {"float export of whole values", exportHeader + " 500.0 510 520\n 600 610 620\n",
+         kHeader + "500 510 520\n600 610 620\n"},
+        {"float export with no data in its first cell",
+         exportHeader + " -9999.0 610 600\n 550 500 620\n",
+         kHeader + "-9999 610 600\n550 500 620\n"},
+        {"float export of a two-digit map", exportHeader + " 55.0 510 -5\n 600 610 620\n",
+         kHeader + "55 510 -5\n600 610 620\n"},
+        {"more zero decimals", kHeader + "500.00 510.000 520\n600 610. 620\n",
+         kHeader + "500 510 520\n600 610 620\n"},
+        {"centre of the corner cell", centreHeader + "500 510 520\n600 610 620\n",
+         kHeader + "500 510 520\n600 610 620\n"},
+        {"centre in capitals, corner of longitude",
+         "NCOLS 3\nNROWS 2\nXLLCORNER -77.0\nYLLCENTER 38.005\nCELLSIZE 0.01\n"
+         "NODATA_VALUE -9999\n500 510 520\n600 610 620\n",
+         kHeader + "500 510 520\n600 610 620\n"},
+    };
+    for (const AmbientHeaderForm form : {AmbientHeaderForm::Named, AmbientHeaderForm::ByPosition}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (form == AmbientHeaderForm::Named ? ", named" : ", by position"));
+            AmbientMapText map, twin;
+            AmbientMapResult result = readAmbientMapText(writeMap(c.twin), twin, form);
+            ASSERT_EQ(result.status, AmbientMapStatus::Read) << result.reason;
+            result = readAmbientMapText(writeMap(c.text), map, form);
+            ASSERT_EQ(result.status, AmbientMapStatus::Read) << result.reason;
+            EXPECT_EQ(map.columns, twin.columns);
+            EXPECT_EQ(map.rows, twin.rows);
+            EXPECT_NEAR(map.west, -77.0, 1e-12);
+            EXPECT_NEAR(map.south, 38.0, 1e-12);
+            EXPECT_EQ(map.cellSize, twin.cellSize);
+            EXPECT_EQ(map.nodata, twin.nodata);
+            EXPECT_EQ(map.values, twin.values);
+            EXPECT_EQ(map.twoDigit, twin.twoDigit);
+        }
+    }
+}
+
 TEST(AmbientMapText, DamagedMapsAreRefusedWithTheReason) {
     const std::string header2x2 =
         "ncols 2\nnrows 2\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\nnodata_value -9\n";
@@ -79,6 +133,15 @@ TEST(AmbientMapText, DamagedMapsAreRefusedWithTheReason) {
          "Its value '55.3' in row 2 is not a whole number of at most 8 digits."},
         {kHeader + "500 510 520\n600 610 1234567890\n",
          "Its value '1234567890' in row 2 is not a whole number of at most 8 digits."},
+        {kHeader + "500 510 520\n600 610 620.5\n",
+         "Its value '620.5' in row 2 is not a whole number of at most 8 digits."},
+        {kHeader + "500 510 520\n600 610 .0\n",
+         "Its value '.0' in row 2 is not a whole number of at most 8 digits."},
+        {kHeader + "500 510 520\n600 610 123456789.0\n",
+         "Its value '123456789.0' in row 2 is not a whole number of at most 8 digits."},
+        // A byte that does not print is shown, so that nothing after a NUL is lost.
+        {kHeader + "500 510 520\n600 6" + std::string(1, '\0') + "1\t\x7f\n",
+         "Its value '6?1' in row 2 is not a whole number of at most 8 digits."},
         {kHeader + "500 510 520\n600 610 620\n700 710 720\n",
          "It holds more than the 2 rows of values its header gives."},
         // 2e9 x 2e9 cells: refused from the header and the file's size, nothing allocated.

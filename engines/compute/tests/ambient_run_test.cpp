@@ -138,7 +138,8 @@ TEST(AmbientRun, ThresholdFollowsTheMapAndTheMapListsItsValues) {
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65, kStoredLevel);
     EXPECT_NEAR(number(rows[6], kRunMetricField), kMinutesAbove65, kStoredLevel);
-    EXPECT_NEAR(number(rowsOf(s.caseFolder / "pop_nois.dbf").at(0), 2), kMinutesAbove65, kStoredLevel);
+    EXPECT_NEAR(number(rowsOf(s.caseFolder / "pop_nois.dbf").at(0), 2), kMinutesAbove65,
+                kStoredLevel);
     // Outside the map every time-above value is marked.
     const auto locations = rowsOf(s.caseFolder / "loc_nois.dbf");
     ASSERT_EQ(locations.size(), 2u);
@@ -203,6 +204,29 @@ TEST(AmbientRun, DoseAboveAFixedThresholdOverTheGridsPeriod) {
     }
 }
 
+// The analyst changes the dose metric's ambient grid between two runs of one case: the second
+// run's dose is that of the grid as it is now, not of the copy the first run converted. The
+// two grids are of one size, written within moments of each other. Ambient 30 dB plus 5 puts
+// the threshold at 35 dB: 93.844706 - 35 - 10 log10(12 h in seconds) = 12.489869; ambient
+// 90 dB puts it above the SEL, a dose of 0.
+TEST(AmbientRun, ADoseRunOverAChangedGridTakesTheGridAsItIsNow) {
+    const StudyCase s;
+    const fs::path grid = s.study / "dose.txt";
+    pthtest::PthFile f = doseCase(1, 0, 24);
+    f.header.ambient_file = grid.string();
+    const fs::path path = writeCase(f, s.caseFolder);
+    const auto dose = [&](const char* rows) {
+        writeFile(grid, mapText(rows));
+        EXPECT_EQ(runCompute(path), 36);
+        return number(rowsOf(s.caseFolder / "grid_std.dbf").at(0), kRunMetricField);
+    };
+    EXPECT_NEAR(dose("300 300 300\n300 300 300\n300 300 300\n"),
+                93.844706 - 35 - 10 * std::log10(12 * 3600.0), kStoredLevel);
+    EXPECT_NEAR(dose("900 900 900\n900 900 900\n900 900 900\n"), 0.0, kStoredLevel);
+    EXPECT_NEAR(dose("300 300 300\n300 300 300\n300 300 300\n"),
+                93.844706 - 35 - 10 * std::log10(12 * 3600.0), kStoredLevel);
+}
+
 TEST(AmbientRun, ReceiverOutsideTheDoseGridEnds4004WithTheCorners) {
     const StudyCase s;
     const fs::path grid = s.study / "dose.txt";
@@ -252,7 +276,8 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, kStoredLevel) << c.doPercent;
         EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, kStoredLevel) << c.doPercent;
-        EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, kStoredLevel);
+        EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent,
+                    kStoredLevel);
         // TALA beside it counts the minutes above the grid's own 65 dB, as percent of the
         // 24 hours either way.
         EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65 / 1440 * 100, kStoredLevel);
@@ -374,7 +399,8 @@ TEST(AmbientRun, DetectionRowsGiveEachOperationItsOwnDetectedTime) {
     for (auto& segment : far.segments) segment.y = 500 * 6076.12f;
     f.operations.push_back(far);
     ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36);
-    EXPECT_NEAR(number(rowsOf(caseFolder / "grid_std.dbf").at(6), kRunMetricField), 37.0302, kStoredLevel);
+    EXPECT_NEAR(number(rowsOf(caseFolder / "grid_std.dbf").at(6), kRunMetricField), 37.0302,
+                kStoredLevel);
     const auto rows = rowsOf(caseFolder / "grid_dtl.dbf");
     ASSERT_EQ(rows.size(), 8u);  // DNL, LAMAX, SEL and the run metric, two rows each
     struct Expected {

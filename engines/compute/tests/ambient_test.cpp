@@ -269,6 +269,30 @@ TEST_F(AmbientTest, DoseGridIsConvertedIntoTheCaseFolderAndReused) {
     EXPECT_TRUE(state.gridLoaded);
 }
 
+// A run (a fresh run-wide state) converts the grid anew, whatever copy an earlier run left in
+// the case folder: the analyst may have changed the grid since, its size kept.
+TEST_F(AmbientTest, ACopyAnEarlierRunLeftIsMadeAnewFromTheGridAsItIsNow) {
+    run.metricId = "DDOSE";
+    const fs::path binary = run.caseFolder.Path() / "ambient.txt.bin";
+    struct Grid {
+        const char* rows;
+        std::vector<int> levels;
+    };
+    for (const Grid& g : {Grid{"500 510 500\n500 500 500\n450 500 500\n", {500, 510, 450}},
+                          Grid{"600 610 600\n600 600 600\n650 600 600\n", {600, 610, 650}},
+                          Grid{"500 510 500\n500 500 500\n450 500 500\n", {500, 510, 450}}}) {
+        SCOPED_TRACE(g.rows);
+        writeFile(run.ambientFile, mapText(g.rows));
+        AmbientState fresh;
+        loadDoseTimeAboveAmbient(run, gridRecord(1, 5), fresh);
+        ASSERT_TRUE(fresh.gridLoaded);
+        EXPECT_EQ(fresh.grid.levels, g.levels);
+        // The copy is the grid as it is now.
+        apx::engines::AmbientMapResult read;
+        EXPECT_EQ(readFile(binary), convertAmbientGrid(run.ambientFile, read));
+    }
+}
+
 // The binary form of a grid of three columns and `rows` rows from (38.00 N, 77.00 W), cells
 // of 0.01 degrees, the values row by row from the north row.
 std::string binaryGrid(int rows, const std::vector<int32_t>& values) {
@@ -298,6 +322,15 @@ TEST_F(AmbientTest, DoseGridTakesItsHeaderByPositionAndItsValuesWhole) {
          "columns 3\r\nrows 2\r\nwest -77.0\r\nsouth 38.0\r\nsize 0.01\r\nmissing -1\r\n"
          "500 -1 520\r\n-1 610 620",
          {500, -9999, 520, -9999, 610, 620}},
+        {"a raster exporter's float grid of whole values, its no-data first cell \"-9999.0\"",
+         "ncols        3\nnrows        2\nxllcorner    -77.000000000000\n"
+         "yllcorner    38.000000000000\ncellsize     0.010000000000\nNODATA_value  -9999\n"
+         " -9999.0 510 520\n 600 610 -9999\n",
+         {-9999, 510, 520, 600, 610, -9999}},
+        {"the centre of the south-west cell",
+         "ncols 3\nnrows 2\nxllcenter -76.995\nyllcenter 38.005\ncellsize 0.01\n"
+         "nodata_value -9999\n500.0 510 -9999\n450 500 500\n",
+         {500, 510, -9999, 450, 500, 500}},
         {"a no-data word that is no whole number, blank lines after the rows",
          "ncols 3\nnrows 2\nxllcorner -77.0\nyllcorner 38.0\ncellsize 0.01\n"
          "nodata_value -9999.0\n-9999.0 510 520\n600 610 -9999.0\n\n \n",

@@ -147,7 +147,8 @@ TEST(TerrainShielding, AGroundSourceOverFlatTerrainAtItsHeightIsNotShielded) {
     // Flat 3CD ground of 457 m (1499 whole feet, interpolated between samples) and a flat
     // GridFloat layer of 457.2 m (1500.00004 ft) with the source stored as 1500 ft: the path
     // is flat, its differences are rounding, and nothing is shielded wherever source and
-    // receiver stand.
+    // receiver stand, a receiver 0.0005 ft off the source's track included (the layer 4e-5 ft
+    // above the source over a few ten-thousandths of a foot: differences of 1.6e-6 ft).
     namespace tt = apx::terrain::testing;
     struct Case {
         const char* name;
@@ -176,7 +177,7 @@ TEST(TerrainShielding, AGroundSourceOverFlatTerrainAtItsHeightIsNotShielded) {
         std::vector<std::string> shielded;
         for (const Point3 receiver : {Point3{0, 0, 0}, Point3{-1234, 567, 0}}) {
             for (int degrees = 0; degrees < 360; degrees += 15) {
-                for (const float distance : {700.0f, 2500.0f, 6000.0f}) {
+                for (const float distance : {0.0005f, 700.0f, 2500.0f, 6000.0f}) {
                     const double a = degrees * M_PI / 180;
                     const auto source = segmentWithClosestPoint(
                         receiver.x + static_cast<float>(distance * std::cos(a)),
