@@ -2,7 +2,10 @@
 // servers on 127.0.0.1 and merged; servers that fail, stall, drop or are aborted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -641,6 +644,47 @@ TEST_F(ServerRun, PartsOfACellComputedAgainComeBeforeTheMergeAndAreRemoved) {
         EXPECT_EQ(name.find(".dbf0"), std::string::npos) << name;
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u);
     EXPECT_FALSE(RunDate().empty());
+}
+
+// The case's one cell held past the hold limit (two minutes here) by the first server, which
+// then finishes it first, while the server it went to again says it runs and then nothing,
+// keeping its connection: that server is waited for no longer than the hold limit, the case
+// is merged, and no server is left. The case merged is complete whatever becomes of that
+// server: it keeps its results and its run date, and no box says that no server is left,
+// though the pass that found none had said so before the merge was done.
+TEST_F(ServerRun, ACaseMergedAsItsLateServerHangsKeepsItsResultsAndRunDate) {
+    SetStandardGrid(50, 50);  // with the study's points, one cell
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", 2);
+    // The test runs the minute's passes itself, one each tenth of a second, and gives each
+    // pass's dispatcher the time to post what it found before the program takes the work
+    // queued for it, as a busy machine may.
+    apx::run::DistributedRun::SetPassInterval(60 * 1000);
+    // The first server computes its cell for 3 s after it says it runs. The clock goes on ten
+    // seconds each pass while the first server holds the cell (about 1.2 s in, the cell goes
+    // to the second) and while the second is waited for after the first's result (about
+    // 1.2 s more).
+    StartServers("longrun", "hang", "--compute 3000");
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (run == nullptr || app.MainFrame()->Servers().distributingRunManager == nullptr) return;
+        const RunJobCell& cell = app.MainFrame()->RunState().cells[0];
+        if ((cell.server == 0 && CellInHand(cell)) || cell.lateServer >= 0) g_now += 10;
+        run->MinutePass();
+        QThread::msleep(50);
+    });
+    passes.start(100);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    passes.stop();
+    const auto logs = ServerLogs();
+    const char* job = "study\\SCEN1\\CASE1\\flight.pth___000001_000000";
+    EXPECT_EQ(Count(logs[0], job), 1);
+    EXPECT_EQ(Count(logs[1], job), 1) << "the cell went out again";
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_NE(RemoteLog().find("longer than a server may hold a cell: it is waited for no longer"),
+              std::string::npos)
+        << RemoteLog();
 }
 
 // Alone, such a server is sent kMaxReturnedCells jobs, then the run ends as one without servers.
