@@ -65,19 +65,26 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 namespace {
 
 // The scenario's folder and those of `cases` are folders of the study, none of them a link a
-// run server may have put in its place (the study is shared with the servers): true, or
-// false after a message naming the link. Nothing is computed, merged or cleaned through one.
-bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases) {
+// run server may have put in its place (the study is shared with the servers) and, with
+// `present`, none of them moved away or removed: true, or false after a message naming the
+// first that is not. Nothing is computed, merged or cleaned through one.
+bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases,
+                         bool present = false) {
     const fs::path study = cases::StudyFolder();
     const fs::path folder = study / Trimmed(scenario);
     std::vector<fs::path> folders{folder};
     for (const std::string& c : cases) folders.push_back(folder / Trimmed(c.c_str()));
     for (const fs::path& f : folders) {
         const fs::path link = platform::linkOnTheWay(study, f);
-        if (link.empty()) continue;
+        std::error_code ec;
+        const bool gone = link.empty() && present && !fs::exists(fs::symlink_status(f, ec));
+        if (link.empty() && !gone) continue;
         platform::showMessage(
-            "'" + link.string() + "' is a link, not a folder of the study: nothing of Scenario '" +
-                Trimmed(scenario) + "' is computed, merged or cleaned through it.",
+            gone ? "'" + f.string() + "' is no longer in the study (moved away or removed): " +
+                       "nothing of Scenario '" + Trimmed(scenario) + "' is computed."
+                 : "'" + link.string() +
+                       "' is a link, not a folder of the study: nothing of Scenario '" +
+                       Trimmed(scenario) + "' is computed, merged or cleaned through it.",
             "ERROR", MB_ICONEXCLAMATION);
         return false;
     }
@@ -526,10 +533,11 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
-            // A folder swapped for a link after the check above fails compute: named, it says
-            // which scenario failed and why. A merge that refused it has named it already.
+            // A folder swapped for a link, moved away or removed after the check above fails
+            // compute: named, it says which scenario failed and why. A merge that refused it
+            // has named it already.
             if (state.computeResult != engines::compute_exit::kSuccess)
-                FoldersAreTheStudys(id, {c});
+                FoldersAreTheStudys(id, {c}, true);
             failed = true;
             break;
         }

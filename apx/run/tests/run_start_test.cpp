@@ -1305,6 +1305,41 @@ TEST_F(RunStart, AFolderSwappedForALinkBeforeComputeStartsFailsTheScenarioNaming
     }
 }
 
+// The scenario folder, or its case's folder, moved away from the study (not swapped for a
+// link) before compute starts: compute finds no flight paths, and the scenario fails with a
+// message that names the folder gone and the scenario, before compute's own, as a link is
+// named.
+TEST_F(RunStart, AFolderMovedAwayBeforeComputeStartsFailsTheScenarioNamingIt) {
+    const fs::path hook = app.Home().root / "compute_hook.sh";
+    SetUpProgramFolder((". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    fwtest::Script script;
+    for (const fs::path& folder : {study / "SCEN1", study / "SCEN1" / "CASE1"}) {
+        SCOPED_TRACE(folder.string());
+        const fs::path away = app.Home().root / "away";
+        std::ofstream(hook) << "mv '" << folder.string() << "' '" << away.string() << "'\n";
+        script.OnDialog([](CDialog&) {});  // the wait for compute
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run({"SCEN1"}));
+        ASSERT_TRUE(fs::is_directory(away));
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(
+            std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                     texts.end()),
+            (std::vector<std::string>{
+                "ERROR|" + apx::core::testing::Shown("'" + folder.string() +
+                                                     "' is no longer in the study (moved away "
+                                                     "or removed): nothing of Scenario 'SCEN1' "
+                                                     "is computed."),
+                "APX 7.0|Error in compute.\n"}));
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+        EXPECT_FALSE(Runs().IsRunning());
+        fs::rename(away, folder);
+    }
+}
+
 // The scenario folder swapped for a link after the run has checked it before its case's noise,
 // while the run removes the case's old results, in a local run, a multithreaded one and a
 // distributed one: the case's flight paths cannot be found through the link, and the run says
