@@ -563,8 +563,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     CString duration = stored != nullptr ? stored->duration : CString();
     FormatRunDate(state.runEnd, date);
     GetRunDuration(state.runStart, state.runEnd, duration);
-    SaveRunDateAndDuration(id, date, duration);
-    SaveRunRecord(id);
+    RecordRun(id, date, duration);
     // Without its run log the next run could not tell which cases changed: not done.
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
@@ -594,16 +593,14 @@ void RunManager::SaveScenarioRunTimes(const CString& scenario) {
     CString duration = record->duration;
     FormatRunDate(state->distributedEnd, date);
     GetRunDuration(state->distributedStart, state->distributedEnd, duration);
-    SaveRunDateAndDuration(scenario, date, duration);
-    SaveRunRecord(scenario);
+    RecordRun(scenario, date, duration);
 }
 
 bool RunManager::FailScenario(int position) {
     MainFrameRunState& state = *TheRunState();
     state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
     const CString& id = state.selectedScenarios[static_cast<size_t>(position)];
-    SaveRunDateAndDuration(id, CString(), CString());
-    SaveRunRecord(id);
+    RecordRun(id, CString(), CString());
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, id) : nullptr;
     if (record != nullptr && record->terrain != kNoTerrain) DeleteFillInTerrain();
@@ -630,10 +627,16 @@ void RunManager::ForgetScenariosNotComputed(int failed) {
         if (!m_flightRan[i] || computed(id) || (failed >= 0 && Trimmed(id) == Trimmed(failedId)) ||
             !forgotten.insert(Trimmed(id)).second)
             continue;
-        SaveRunDateAndDuration(id, CString(), CString());
-        SaveRunRecord(id);
+        RecordRun(id, CString(), CString());
         DeleteScenarioResultFiles(id);
     }
+}
+
+void RunManager::RecordRun(const CString& scenario, const CString& date, const CString& duration) {
+    ::CScenarioDoc* doc = ScenarioDoc();
+    if (doc == nullptr || FindScenario(*doc, scenario) == nullptr) return;
+    SaveRunDateAndDuration(scenario, date, duration);
+    SaveRunRecord(scenario);
 }
 
 void RunManager::SaveRunRecord(const CString& scenario) {

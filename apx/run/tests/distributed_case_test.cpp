@@ -731,6 +731,74 @@ TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
     for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, "ClientAbort"), 1);
 }
 
+// While a case computes on the run servers the main window takes no key, as behind any modal
+// wait, even as the active window: with the scenario form open on SCEN1, Ctrl+Delete deletes
+// no scenario (nor asks whether to), and the run ends with its run date.
+TEST_F(ServerRun, TheMainWindowTakesNoKeyWhileItsCaseComputesOnTheServers) {
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_SCENARIOS));
+    StartServers("longrun", "longrun", "--compute 1500");
+    QWidget* window = app.MainFrame()->GetWidget();
+    bool pressed = false;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (pressed || run == nullptr || !run->HasStatusDialog()) return;
+        pressed = true;
+        // The window manager makes the main window active as the user clicks it.
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_Delete, Qt::ControlModifier);
+    });
+    keys.start(50);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    keys.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_NE(Scenario(), nullptr);
+    EXPECT_TRUE(fs::is_directory(CaseFolder()));
+    EXPECT_FALSE(RunDate().empty());
+    ServerLogs();
+}
+
+// A scenario that leaves its table, its folder with it, while its case computes on the run
+// servers (the main window takes no key then; the study's document is told directly): the
+// run ends naming the folder gone once, with no box about a run date it cannot save and no
+// software error out of Run Start.
+TEST_F(ServerRun, AScenarioDeletedWhileItsCaseComputesEndsTheRunNamingItOnce) {
+    StartServers("longrun", "longrun", "--compute 1500");
+    bool deleted = false;
+    QTimer remove;
+    QObject::connect(&remove, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (deleted || run == nullptr || !run->HasStatusDialog()) return;
+        deleted = true;
+        apx::cases::CTScenario text(apx::core::kRecordUserData, false);
+        text.SetFromRecord(Scenario());
+        CAPXDoc::Records records{&text};
+        EXPECT_EQ(Scenarios().DeleteRecords(nullptr, records, TRUE, TRUE), 0u);
+    });
+    remove.start(50);
+    script.OnDialog([](CDialog&) {});  // the case's wait
+    // Whether the files of the scenario's folder go too: all of them.
+    script.OnDialog([](CDialog& question) { fwtest::Click(&question, IDC_YES_TO_ALL); });
+    EXPECT_NO_THROW(Run());
+    remove.stop();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Scenario(), nullptr);
+    EXPECT_FALSE(Runs().IsRunning());
+    const std::vector<std::string> texts = script.Texts();
+    const auto saying = [&](const char* what) {
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(saying("Run Date"), 0) << ::testing::PrintToString(texts);
+    EXPECT_EQ(
+        saying("/SCEN1' is no longer in the study") + saying("/CASE1' is no longer in the study"),
+        1)
+        << ::testing::PrintToString(texts);
+    ServerLogs();
+}
+
 TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
     StartServers("nopart0", "nopart0");
     script.OnDialog([](CDialog&) {});
