@@ -1488,6 +1488,34 @@ TEST_F(RunStart, RunRestoresTheSystemData) {
     EXPECT_NE(ReadFile(sysData / entries[0].name), "damaged");
 }
 
+// A run whose system data cannot be restored (its archive spoiled) starts flight on the
+// program folder's own system tables, never on a folder that APX_SYS_DATA in the user's
+// environment names (here an empty one, on which flight could not run).
+TEST_F(RunStart, AFailedRestoreLeavesTheUsersSystemDataVariableUnused) {
+    const fs::path seen = app.Home().root / "flight_sys_data.txt";
+    const std::string record = "echo \"${APX_SYS_DATA-(unset)}\" >> '" + seen.string() + "'";
+    SetUpProgramFolder(nullptr, record.c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    const fs::path users = app.Home().root / "users_sys_data";
+    fs::create_directories(users);
+    setenv("APX_SYS_DATA", users.c_str(), 1);
+    const struct Unset {
+        ~Unset() { unsetenv("APX_SYS_DATA"); }
+    } unset;
+    std::ofstream(bin / "sys_data" / "acdb70.bin", std::ios::binary) << "not an archive";
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});  // the wait for compute
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(seen), std::vector<std::string>{""});
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight, then compute";
+    // The windows that read the system tables from the archive say that it is spoiled; the
+    // run says nothing.
+    for (const std::string& text : script.Texts())
+        EXPECT_EQ(text.rfind("Archive error", 0), 0u) << text;
+    EXPECT_NE(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+}
+
 // The status dialog's view of the run: waiting and done lists, the running scenario.
 TEST_F(RunStart, StatusListsFollowTheStatusBytes) {
     ASSERT_TRUE(app.Start());
