@@ -1013,6 +1013,35 @@ TEST_F(SplitRun, PartsGiveTheResultsOfOnePart) {
     }
 }
 
+// The analyst keeps the study's location points in a table outside the study and a link to it
+// in the study, which the study's windows and flight read as the table: a run in one part
+// computes the noise at its three points, and a run in two the same, without a message.
+TEST_F(SplitRun, ALocationTableKeptAsALinkIsReadByARunInOnePartAndInTwo) {
+    SetUpProgramFolder();
+    StartOnFixedGrid();
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    const fs::path kept = app.Home().root / "analyst" / "loc_pts.dbf";
+    fs::create_directories(kept.parent_path());
+    fs::rename(app.StudyCopy() / "loc_pts.dbf", kept);
+    fs::create_symlink(kept, app.StudyCopy() / "loc_pts.dbf");
+    fwtest::Script script;
+    std::vector<std::string> onePart;
+    for (const int parts : {1, 2}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        UseParts(parts);
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run({"SCEN1"}));
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+        const std::vector<std::string> location = Dump(caseFolder / "loc_nois.dbf");
+        if (parts == 1) onePart = location;
+        ASSERT_EQ(location.size(), 3u);
+        EXPECT_EQ(location, onePart);
+        EXPECT_NE(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+        EXPECT_TRUE(fs::is_symlink(app.StudyCopy() / "loc_pts.dbf"));
+    }
+    UseParts(1);
+}
+
 // A join that cannot be written (here: past a file-size limit) fails the case with the
 // write error; the parts stay for another try and no cut grid is left.
 TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
