@@ -76,12 +76,31 @@ std::optional<std::filesystem::path> scenarioCaseFolder(const std::string& folde
     return real;
 }
 
-// A regular file, not a link, whose first bytes read as a flight-path file's header: the
-// computation opens the name as given and refuses a link. A device or a pipe is refused
+// Whether the descriptor and the path are one folder.
+bool sameFolder(int fd, const std::filesystem::path& folder) {
+    struct stat opened {
+    }, named{};
+    return fstat(fd, &opened) == 0 && stat(folder.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The flight-path file `name` opened as the computation opens it: its folder by the path as
+// given (links followed, a relative one from the current folder), then the name in that folder
+// without following a link. That folder must be `caseFolder`, where the clean-up works, and
+// the file a regular one whose first bytes read as a flight-path file's header. A path the
+// platform cannot open as given (one longer than a path may be, say) names no file the
+// computation could read, however its resolved form reads. A device or a pipe is refused
 // before a byte is read.
-bool isFlightPathFile(const std::filesystem::path& file) {
+bool isFlightPathFile(const std::string& folderAsGiven, const std::string& name,
+                      const std::filesystem::path& caseFolder) {
     using apx::engines::PthHeader;
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int folder = open(folderAsGiven.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const int fd =
+        sameFolder(folder, caseFolder)
+            ? openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)
+            : -1;
+    close(folder);
     if (fd < 0) return false;
     struct stat info {};
     std::array<uint8_t, PthHeader::kSize> header{};
@@ -96,14 +115,17 @@ bool isFlightPathFile(const std::filesystem::path& file) {
 
 // The case folder of a call that may compute and, failing, clean up there: the path names a
 // flight-path file in a scenario's case folder, by the name the computation takes (a path
-// without a separator names a folder, not a file); empty for any other path.
+// without a separator names a folder, not a file), and the computation can open it by the
+// path as given; empty for any other path.
 std::optional<std::filesystem::path> caseFolderComputed(const std::string& path) {
     const std::string folder = CaseFolderOf(path);
     if (path.size() <= folder.size()) return std::nullopt;
     const std::string name = path.substr(folder.size() + 1);
     if (!apx::engines::partSuffixOf(name)) return std::nullopt;
-    auto caseFolder = scenarioCaseFolder(apx::platform::normalizeSeparators(folder));
-    if (!caseFolder || !isFlightPathFile(*caseFolder / name)) return std::nullopt;
+    // The computation takes either separator, as the folder is taken here.
+    const std::string given = apx::platform::normalizeSeparators(folder);
+    auto caseFolder = scenarioCaseFolder(given);
+    if (!caseFolder || !isFlightPathFile(given, name, *caseFolder)) return std::nullopt;
     return caseFolder;
 }
 

@@ -1,5 +1,6 @@
 #include "apx/run/console_launch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -53,17 +54,28 @@ std::filesystem::path ProgramPath(const std::string& name) {
 
 void ShowInformation(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONINFORMATION); }
 
+// flight reads the system tables the program names or its own sys_data, never a folder the
+// user's environment happens to name: without a restored folder the variable goes empty.
+EngineEnvironment EngineEnvironmentOf(engines::Engine engine, EngineEnvironment environment) {
+    if (engine != engines::Engine::Flight) return environment;
+    const std::string named = std::string(engines::kSystemDataVariable) + "=";
+    const bool given = std::ranges::any_of(
+        environment, [&](const std::string& entry) { return entry.starts_with(named); });
+    if (!given) environment.push_back(named);
+    return environment;
+}
+
 }  // namespace
 
 std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(
-    engines::Engine, EngineArgs args, const EngineEnvironment& environment) {
+    engines::Engine engine, EngineArgs args, const EngineEnvironment& environment) {
     for (std::string& arg : args)
         if (!arg.empty() && (arg.back() == '/' || arg.back() == '\\')) arg.pop_back();
     auto entry = std::make_shared<ConsoleProcessList::Entry>();
     platform::ProcessOptions options;
     options.workingDirectory = app::ProgramFolder();
     options.idlePriority = true;
-    options.environment = environment;
+    options.environment = EngineEnvironmentOf(engine, environment);
     const EngineArgs rest(args.begin() + 1, args.end());
     if (args.empty() || !entry->process.start(ProgramPath(args[0]), rest, options)) {
         ShowInformation("Cannot run console program " + (args.empty() ? std::string() : args[0]) +

@@ -46,7 +46,8 @@ using EngineArgs = std::vector<std::string>;
 using EngineEnvironment = std::vector<std::string>;
 
 // Starts the engine (trailing separators of arguments removed) in the program folder,
-// listed for Abort; null after "Cannot run console program" is shown.
+// listed for Abort; null after "Cannot run console program" is shown. flight's system-data
+// folder is the one `environment` names, else its own: the user's environment names none.
 std::shared_ptr<ConsoleProcessList::Entry> CreateConsoleProcess(
     engines::Engine engine, EngineArgs args, const EngineEnvironment& environment = {});
 // Starts the engine and waits for its code (9999 when it did not start); message gets

@@ -121,7 +121,8 @@ int DistributedRun::PassInterval() { return g_passInterval; }
 int DistributedRun::StartDistributedRun() {
     Record("StartDistributedRun");
     MainFrameRunState& state = m_frame.RunState();
-    if (!state.dispatch) return 0;
+    // A complete job has no cell to send and no server to miss.
+    if (!state.dispatch || m_frame.Servers().jobComplete) return 0;
     auto snapshot = std::make_unique<RunJobSnapshot>();
     snapshot->frame = m_frame.GetSafeHwnd();
     int usable = 0;

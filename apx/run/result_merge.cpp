@@ -189,6 +189,8 @@ public:
           m_parts(parts) {}
 
     const std::string& Table() const { return m_table; }
+    // Its parts are a run's on this machine, not run servers'.
+    bool Local() const { return m_local; }
     std::string CasePath() const { return m_folder.PathOf(m_table).string(); }
     int Parts() const { return m_parts; }
     std::string PartName(int k) const {
@@ -345,8 +347,10 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates,
     });
 }
 
-// The study's point table `pointTable` is read through the study's folder: a link in its
-// place is refused.
+// The study's point table `pointTable` is read through the study's folder. A link in its
+// place is the analyst's own in a run on this machine and is read, as flight reads it for a
+// run in one part and the study's windows show it; a distributed run refuses it, the study
+// being shared with servers that could have put it there.
 bool MergePoints(const ResultKind& kind, const std::string& templates,
                  const platform::FolderHandle& study, const std::string& pointTable) {
     if (!kind.HasParts()) return true;
@@ -356,7 +360,10 @@ bool MergePoints(const ResultKind& kind, const std::string& templates,
     if (!kind.ReadPart(0, take) || !kind.ReadLaterParts(take)) return false;
     core::DbfFile points;
     platform::InputStatus status{};
-    if (!points.OpenIn(study, pointTable, &status)) {
+    const bool opened = kind.Local()
+                            ? points.Open(core::DbfFile::kRead, study.PathOf(pointTable).c_str())
+                            : points.OpenIn(study, pointTable, &status);
+    if (!opened) {
         if (points.IsDamaged()) return false;
         const std::string path = study.PathOf(pointTable).string();
         return status == platform::InputStatus::NotRegular
@@ -631,7 +638,7 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
     if (!naming.local && naming.receivers != nullptr && !CheckCellParts(parts, naming)) return 0;
     std::set<std::string> names;
     if (parts.detailed && !MergeDetailed(*parts.detailed, from, names)) return 0;
-    // The study's point tables are read through its folder, never through a link.
+    // The study's point tables are read through its folder (MergePoints).
     const platform::FolderHandle study = OpenStudyFolder(studyFolder);
     if (parts.location && !MergePoints(*parts.location, from, study, Table(IDS_LOC_PTS_DBF)))
         return 0;

@@ -65,19 +65,26 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 namespace {
 
 // The scenario's folder and those of `cases` are folders of the study, none of them a link a
-// run server may have put in its place (the study is shared with the servers): true, or
-// false after a message naming the link. Nothing is computed, merged or cleaned through one.
-bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases) {
+// run server may have put in its place (the study is shared with the servers) and, with
+// `present`, none of them moved away or removed: true, or false after a message naming the
+// first that is not. Nothing is computed, merged or cleaned through one.
+bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases,
+                         bool present = false) {
     const fs::path study = cases::StudyFolder();
     const fs::path folder = study / Trimmed(scenario);
     std::vector<fs::path> folders{folder};
     for (const std::string& c : cases) folders.push_back(folder / Trimmed(c.c_str()));
     for (const fs::path& f : folders) {
         const fs::path link = platform::linkOnTheWay(study, f);
-        if (link.empty()) continue;
+        std::error_code ec;
+        const bool gone = link.empty() && present && !fs::exists(fs::symlink_status(f, ec));
+        if (link.empty() && !gone) continue;
         platform::showMessage(
-            "'" + link.string() + "' is a link, not a folder of the study: nothing of Scenario '" +
-                Trimmed(scenario) + "' is computed, merged or cleaned through it.",
+            gone ? "'" + f.string() + "' is no longer in the study (moved away or removed): " +
+                       "nothing of Scenario '" + Trimmed(scenario) + "' is computed."
+                 : "'" + link.string() +
+                       "' is a link, not a folder of the study: nothing of Scenario '" +
+                       Trimmed(scenario) + "' is computed, merged or cleaned through it.",
             "ERROR", MB_ICONEXCLAMATION);
         return false;
     }
@@ -526,10 +533,11 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
-            // A folder swapped for a link after the check above fails compute: named, it says
-            // which scenario failed and why. A merge that refused it has named it already.
+            // A folder swapped for a link, moved away or removed after the check above fails
+            // compute: named, it says which scenario failed and why. A merge that refused it
+            // has named it already.
             if (state.computeResult != engines::compute_exit::kSuccess)
-                FoldersAreTheStudys(id, {c});
+                FoldersAreTheStudys(id, {c}, true);
             failed = true;
             break;
         }
@@ -555,8 +563,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     CString duration = stored != nullptr ? stored->duration : CString();
     FormatRunDate(state.runEnd, date);
     GetRunDuration(state.runStart, state.runEnd, duration);
-    SaveRunDateAndDuration(id, date, duration);
-    SaveRunRecord(id);
+    RecordRun(id, date, duration);
     // Without its run log the next run could not tell which cases changed: not done.
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
@@ -586,16 +593,14 @@ void RunManager::SaveScenarioRunTimes(const CString& scenario) {
     CString duration = record->duration;
     FormatRunDate(state->distributedEnd, date);
     GetRunDuration(state->distributedStart, state->distributedEnd, duration);
-    SaveRunDateAndDuration(scenario, date, duration);
-    SaveRunRecord(scenario);
+    RecordRun(scenario, date, duration);
 }
 
 bool RunManager::FailScenario(int position) {
     MainFrameRunState& state = *TheRunState();
     state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
     const CString& id = state.selectedScenarios[static_cast<size_t>(position)];
-    SaveRunDateAndDuration(id, CString(), CString());
-    SaveRunRecord(id);
+    RecordRun(id, CString(), CString());
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, id) : nullptr;
     if (record != nullptr && record->terrain != kNoTerrain) DeleteFillInTerrain();
@@ -622,10 +627,16 @@ void RunManager::ForgetScenariosNotComputed(int failed) {
         if (!m_flightRan[i] || computed(id) || (failed >= 0 && Trimmed(id) == Trimmed(failedId)) ||
             !forgotten.insert(Trimmed(id)).second)
             continue;
-        SaveRunDateAndDuration(id, CString(), CString());
-        SaveRunRecord(id);
+        RecordRun(id, CString(), CString());
         DeleteScenarioResultFiles(id);
     }
+}
+
+void RunManager::RecordRun(const CString& scenario, const CString& date, const CString& duration) {
+    ::CScenarioDoc* doc = ScenarioDoc();
+    if (doc == nullptr || FindScenario(*doc, scenario) == nullptr) return;
+    SaveRunDateAndDuration(scenario, date, duration);
+    SaveRunRecord(scenario);
 }
 
 void RunManager::SaveRunRecord(const CString& scenario) {

@@ -294,6 +294,9 @@ private:
     void ForgetScenariosNotComputed(int failed);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
+    // The scenario's run date and duration, saved with its row; nothing for a scenario that is
+    // no longer in its table, which the step that found it gone has named.
+    static void RecordRun(const CString& scenario, const CString& date, const CString& duration);
     // The run's end, with its closing message in the status window.
     void EndRun(int failed);
     // How the run ended, as its status window says it: what stopped it, then every other

@@ -1,5 +1,6 @@
 #include "platform/qt/dialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -45,15 +46,28 @@ protected:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
         case QEvent::Shortcut:
-        case QEvent::ShortcutOverride: {
-            auto* w = qobject_cast<QWidget*>(target);
-            return w != nullptr && std::find(blocked_.begin(), blocked_.end(), w->window()) != blocked_.end();
-        }
+        case QEvent::ShortcutOverride:
+            return inBlockedWindow(target);
         default: return false;
         }
     }
 
 private:
+    bool isBlocked(const QWidget* w) const {
+        return w != nullptr && std::find(blocked_.begin(), blocked_.end(), w->window()) != blocked_.end();
+    }
+    // A key reaches a window's accelerators as an event to their actions, not to a widget of
+    // the window: an action belongs to the window of the widget it was made for or is shown
+    // in. A window left active behind an invisible modal wait would take its keys otherwise.
+    bool inBlockedWindow(QObject* target) const {
+        if (auto* action = qobject_cast<QAction*>(target))
+            for (QObject* shown : action->associatedObjects())
+                if (isBlocked(qobject_cast<QWidget*>(shown))) return true;
+        for (QObject* o = target; o != nullptr; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o)) return isBlocked(w);
+        return false;
+    }
+
     std::vector<QWidget*> blocked_;
 };
 

@@ -114,9 +114,10 @@ TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
 }
 
 // Calls that name a scenario's own table, its report or a result table of the case, flight
-// paths under a name the computation does not take, or flight paths in a folder that is no
-// scenario's case folder are refused, and no file of the study changes; the case's flight
-// paths still compute, also named with the other separator.
+// paths under a name the computation does not take, flight paths in a folder that is no
+// scenario's case folder, or the case's own flight paths by a path too long to be opened as
+// given are refused, and no file of the study changes; the case's flight paths still compute,
+// also named with the other separator.
 TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfTheStudy) {
     const fs::path study = demoAfterFlight();
     const fs::path scenario = study / "SCEN1";
@@ -133,6 +134,13 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
     fs::create_directory(study / "OUT1");
     fs::copy_file(caseFolder / "grid", study / "OUT1" / "zontra.grd");
 
+    // The case's own flight paths through a path longer than any the platform opens: the
+    // folder part repeated until the path has about 5,000 bytes.
+    const auto padded = [&](const std::string& step) {
+        std::string path = caseFolder.string() + "/";
+        while (path.size() < 5000) path += step;
+        return fs::path(path + "flight.pth");
+    };
     struct Row {
         const char* what;
         fs::path named;
@@ -153,6 +161,8 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
          caseFolder / "FLIGHT.PTH"},
         {"the case's flight paths renamed in capitals, called by the old name", flightPaths,
          caseFolder / "FLIGHT.PTH"},
+        {"the case's flight paths through 5,000 bytes of ./", padded("./"), {}},
+        {"the case's flight paths through 5,000 bytes of ../CASE1/", padded("../CASE1/"), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -361,7 +361,10 @@ LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
             break;
         }
         case kNoServersLeft:
-            if (m_servers.distributingRunManager != nullptr) m_servers.peer->NoServersLeft();
+            // A job merged is complete, whatever becomes of its servers after: a pass that
+            // found none left as the last result came stops nothing.
+            if (m_servers.distributingRunManager != nullptr && !m_servers.jobComplete)
+                m_servers.peer->NoServersLeft();
             break;
         case kRepliesTaken:
             CatchUpWithReplies();
@@ -489,6 +492,8 @@ void CMainFrame::CatchUpWithReplies() {
         allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone &&
                   m_run.cells[static_cast<size_t>(i)].lateServer < 0;
     if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
+    // A complete job has no cell left to send.
+    if (m_servers.jobComplete) return;
     m_run.dispatch = TRUE;
     if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
 }

@@ -2,7 +2,10 @@
 // servers on 127.0.0.1 and merged; servers that fail, stall, drop or are aborted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -643,6 +646,47 @@ TEST_F(ServerRun, PartsOfACellComputedAgainComeBeforeTheMergeAndAreRemoved) {
     EXPECT_FALSE(RunDate().empty());
 }
 
+// The case's one cell held past the hold limit (two minutes here) by the first server, which
+// then finishes it first, while the server it went to again says it runs and then nothing,
+// keeping its connection: that server is waited for no longer than the hold limit, the case
+// is merged, and no server is left. The case merged is complete whatever becomes of that
+// server: it keeps its results and its run date, and no box says that no server is left,
+// though the pass that found none had said so before the merge was done.
+TEST_F(ServerRun, ACaseMergedAsItsLateServerHangsKeepsItsResultsAndRunDate) {
+    SetStandardGrid(50, 50);  // with the study's points, one cell
+    app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "MaxCellMinutes", 2);
+    // The test runs the minute's passes itself, one each tenth of a second, and gives each
+    // pass's dispatcher the time to post what it found before the program takes the work
+    // queued for it, as a busy machine may.
+    apx::run::DistributedRun::SetPassInterval(60 * 1000);
+    // The first server computes its cell for 3 s after it says it runs. The clock goes on ten
+    // seconds each pass while the first server holds the cell (about 1.2 s in, the cell goes
+    // to the second) and while the second is waited for after the first's result (about
+    // 1.2 s more).
+    StartServers("longrun", "hang", "--compute 3000");
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (run == nullptr || app.MainFrame()->Servers().distributingRunManager == nullptr) return;
+        const RunJobCell& cell = app.MainFrame()->RunState().cells[0];
+        if ((cell.server == 0 && CellInHand(cell)) || cell.lateServer >= 0) g_now += 10;
+        run->MinutePass();
+        QThread::msleep(50);
+    });
+    passes.start(100);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    passes.stop();
+    const auto logs = ServerLogs();
+    const char* job = "study\\SCEN1\\CASE1\\flight.pth___000001_000000";
+    EXPECT_EQ(Count(logs[0], job), 1);
+    EXPECT_EQ(Count(logs[1], job), 1) << "the cell went out again";
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 2500u);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_NE(RemoteLog().find("longer than a server may hold a cell: it is waited for no longer"),
+              std::string::npos)
+        << RemoteLog();
+}
+
 // Alone, such a server is sent kMaxReturnedCells jobs, then the run ends as one without servers.
 TEST_F(ServerRun, AServerAloneThatGivesBackEveryCellEndsTheRun) {
     StartServers(std::vector<std::string>{"idle"});
@@ -685,6 +729,74 @@ TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
     ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     EXPECT_TRUE(RunDate().empty());
     for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, "ClientAbort"), 1);
+}
+
+// While a case computes on the run servers the main window takes no key, as behind any modal
+// wait, even as the active window: with the scenario form open on SCEN1, Ctrl+Delete deletes
+// no scenario (nor asks whether to), and the run ends with its run date.
+TEST_F(ServerRun, TheMainWindowTakesNoKeyWhileItsCaseComputesOnTheServers) {
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_SCENARIOS));
+    StartServers("longrun", "longrun", "--compute 1500");
+    QWidget* window = app.MainFrame()->GetWidget();
+    bool pressed = false;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (pressed || run == nullptr || !run->HasStatusDialog()) return;
+        pressed = true;
+        // The window manager makes the main window active as the user clicks it.
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_Delete, Qt::ControlModifier);
+    });
+    keys.start(50);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    keys.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_NE(Scenario(), nullptr);
+    EXPECT_TRUE(fs::is_directory(CaseFolder()));
+    EXPECT_FALSE(RunDate().empty());
+    ServerLogs();
+}
+
+// A scenario that leaves its table, its folder with it, while its case computes on the run
+// servers (the main window takes no key then; the study's document is told directly): the
+// run ends naming the folder gone once, with no box about a run date it cannot save and no
+// software error out of Run Start.
+TEST_F(ServerRun, AScenarioDeletedWhileItsCaseComputesEndsTheRunNamingItOnce) {
+    StartServers("longrun", "longrun", "--compute 1500");
+    bool deleted = false;
+    QTimer remove;
+    QObject::connect(&remove, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (deleted || run == nullptr || !run->HasStatusDialog()) return;
+        deleted = true;
+        apx::cases::CTScenario text(apx::core::kRecordUserData, false);
+        text.SetFromRecord(Scenario());
+        CAPXDoc::Records records{&text};
+        EXPECT_EQ(Scenarios().DeleteRecords(nullptr, records, TRUE, TRUE), 0u);
+    });
+    remove.start(50);
+    script.OnDialog([](CDialog&) {});  // the case's wait
+    // Whether the files of the scenario's folder go too: all of them.
+    script.OnDialog([](CDialog& question) { fwtest::Click(&question, IDC_YES_TO_ALL); });
+    EXPECT_NO_THROW(Run());
+    remove.stop();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(Scenario(), nullptr);
+    EXPECT_FALSE(Runs().IsRunning());
+    const std::vector<std::string> texts = script.Texts();
+    const auto saying = [&](const char* what) {
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(saying("Run Date"), 0) << ::testing::PrintToString(texts);
+    EXPECT_EQ(
+        saying("/SCEN1' is no longer in the study") + saying("/CASE1' is no longer in the study"),
+        1)
+        << ::testing::PrintToString(texts);
+    ServerLogs();
 }
 
 TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {

@@ -1013,6 +1013,35 @@ TEST_F(SplitRun, PartsGiveTheResultsOfOnePart) {
     }
 }
 
+// The analyst keeps the study's location points in a table outside the study and a link to it
+// in the study, which the study's windows and flight read as the table: a run in one part
+// computes the noise at its three points, and a run in two the same, without a message.
+TEST_F(SplitRun, ALocationTableKeptAsALinkIsReadByARunInOnePartAndInTwo) {
+    SetUpProgramFolder();
+    StartOnFixedGrid();
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    const fs::path kept = app.Home().root / "analyst" / "loc_pts.dbf";
+    fs::create_directories(kept.parent_path());
+    fs::rename(app.StudyCopy() / "loc_pts.dbf", kept);
+    fs::create_symlink(kept, app.StudyCopy() / "loc_pts.dbf");
+    fwtest::Script script;
+    std::vector<std::string> onePart;
+    for (const int parts : {1, 2}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        UseParts(parts);
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run({"SCEN1"}));
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+        const std::vector<std::string> location = Dump(caseFolder / "loc_nois.dbf");
+        if (parts == 1) onePart = location;
+        ASSERT_EQ(location.size(), 3u);
+        EXPECT_EQ(location, onePart);
+        EXPECT_NE(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+        EXPECT_TRUE(fs::is_symlink(app.StudyCopy() / "loc_pts.dbf"));
+    }
+    UseParts(1);
+}
+
 // A join that cannot be written (here: past a file-size limit) fails the case with the
 // write error; the parts stay for another try and no cut grid is left.
 TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
@@ -1305,6 +1334,41 @@ TEST_F(RunStart, AFolderSwappedForALinkBeforeComputeStartsFailsTheScenarioNaming
     }
 }
 
+// The scenario folder, or its case's folder, moved away from the study (not swapped for a
+// link) before compute starts: compute finds no flight paths, and the scenario fails with a
+// message that names the folder gone and the scenario, before compute's own, as a link is
+// named.
+TEST_F(RunStart, AFolderMovedAwayBeforeComputeStartsFailsTheScenarioNamingIt) {
+    const fs::path hook = app.Home().root / "compute_hook.sh";
+    SetUpProgramFolder((". '" + hook.string() + "'").c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    fwtest::Script script;
+    for (const fs::path& folder : {study / "SCEN1", study / "SCEN1" / "CASE1"}) {
+        SCOPED_TRACE(folder.string());
+        const fs::path away = app.Home().root / "away";
+        std::ofstream(hook) << "mv '" << folder.string() << "' '" << away.string() << "'\n";
+        script.OnDialog([](CDialog&) {});  // the wait for compute
+        const size_t shown = script.Messages().size();
+        ASSERT_TRUE(Run({"SCEN1"}));
+        ASSERT_TRUE(fs::is_directory(away));
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(
+            std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                     texts.end()),
+            (std::vector<std::string>{
+                "ERROR|" + apx::core::testing::Shown("'" + folder.string() +
+                                                     "' is no longer in the study (moved away "
+                                                     "or removed): nothing of Scenario 'SCEN1' "
+                                                     "is computed."),
+                "APX 7.0|Error in compute.\n"}));
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+        EXPECT_FALSE(Runs().IsRunning());
+        fs::rename(away, folder);
+    }
+}
+
 // The scenario folder swapped for a link after the run has checked it before its case's noise,
 // while the run removes the case's old results, in a local run, a multithreaded one and a
 // distributed one: the case's flight paths cannot be found through the link, and the run says
@@ -1451,6 +1515,34 @@ TEST_F(RunStart, RunRestoresTheSystemData) {
     ASSERT_TRUE(Run({"SCEN1"}));
     for (const auto& entry : entries) EXPECT_TRUE(fs::exists(sysData / entry.name)) << entry.name;
     EXPECT_NE(ReadFile(sysData / entries[0].name), "damaged");
+}
+
+// A run whose system data cannot be restored (its archive spoiled) starts flight on the
+// program folder's own system tables, never on a folder that APX_SYS_DATA in the user's
+// environment names (here an empty one, on which flight could not run).
+TEST_F(RunStart, AFailedRestoreLeavesTheUsersSystemDataVariableUnused) {
+    const fs::path seen = app.Home().root / "flight_sys_data.txt";
+    const std::string record = "echo \"${APX_SYS_DATA-(unset)}\" >> '" + seen.string() + "'";
+    SetUpProgramFolder(nullptr, record.c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    const fs::path users = app.Home().root / "users_sys_data";
+    fs::create_directories(users);
+    setenv("APX_SYS_DATA", users.c_str(), 1);
+    const struct Unset {
+        ~Unset() { unsetenv("APX_SYS_DATA"); }
+    } unset;
+    std::ofstream(bin / "sys_data" / "acdb70.bin", std::ios::binary) << "not an archive";
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});  // the wait for compute
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(seen), std::vector<std::string>{""});
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight, then compute";
+    // The windows that read the system tables from the archive say that it is spoiled; the
+    // run says nothing.
+    for (const std::string& text : script.Texts())
+        EXPECT_EQ(text.rfind("Archive error", 0), 0u) << text;
+    EXPECT_NE(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
 }
 
 // The status dialog's view of the run: waiting and done lists, the running scenario.

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +308,31 @@ TEST_F(MainFrame, AcceleratorsReachTheirCommandsWhileEnabled) {
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr) << "Ctrl+Z closed it";
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);  // disabled without a study: nothing
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+// Behind a modal wait the main window takes no key, even when the window manager has made it
+// the active window (a run's waits have no window to see): Ctrl+S saves nothing and Ctrl+Z
+// closes no study until the wait ends; then the keys reach their commands again.
+TEST_F(MainFrame, AcceleratorsWaitBehindAModalWait) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    QWidget* window = Frame().GetWidget();
+    const fs::path csv = app.StudyCopy() / "study.csv";
+    fs::remove(csv);
+    CDialog wait(IDD_RUN_ABORT, nullptr);
+    script.OnDialog([](CDialog&) {});  // left to wait
+    QTimer::singleShot(0, [&] {
+        window->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        wait.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(wait.DoModal(), IDCANCEL);
+    EXPECT_FALSE(fs::exists(csv)) << "Ctrl+S saved the study behind the wait";
+    EXPECT_NE(app.App().GetOpenStudy(), nullptr) << "Ctrl+Z closed it behind the wait";
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(csv)) << "Ctrl+S saves the study again";
     EXPECT_TRUE(script.Messages().empty());
 }
 
