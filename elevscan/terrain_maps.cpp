@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
+#include <string>
 
 #include "apx/core/text/safe_file.h"
 #include "apx/import/cad/polyline_text.h"
@@ -17,33 +17,30 @@ namespace {
 constexpr std::size_t kMaxListLine = 252;  // 254 with the line end
 constexpr std::size_t kMaxMapLayers = 200;
 
-// The polyline text of a map in the converter's plain mode: y then x per vertex.
+// The polyline text of a map in the converter's plain mode: y then x per vertex. A scratch
+// file of the study, gathered whole and written as results are, never through a link.
 class MapText {
 public:
-    explicit MapText(const std::filesystem::path& path) : m_path(path), m_out(path, std::ios::binary) {}
-    bool IsOpen() const { return m_out.is_open(); }
+    explicit MapText(const std::filesystem::path& path) : m_path(path) {}
 
     void Layer(const std::string& name, const Outline& ring) {
-        m_out << "LAYER " << name << "\r\n";
+        m_text += "LAYER " + name + "\r\n";
         for (const OutlinePoint& p : ring) {
             char line[64];
             std::snprintf(line, sizeof line, "%11.6f  %11.6f\r\n", p.y, p.x);
-            m_out << line;
+            m_text += line;
         }
     }
     void Layer(const std::string& name, const Corners& corners) {
         Layer(name, Outline{corners[0], corners[1], corners[2], corners[3], corners[0]});
     }
 
-    // Converts the text beside itself and deletes it, whatever the conversion gave.
+    // Writes and converts the text beside itself and deletes it, whatever the conversion gave.
     int ConvertAndDelete(double originLat, double originLon) {
-        m_out.close();
-        const bool written = !m_out.fail();
+        if (!core::WriteFileWhole(m_path, m_text)) return -1;
         constexpr double kRad = std::numbers::pi / 180.0;
-        const int result = written ? cad::MakeCadLayerFile(m_path.string(), m_path.parent_path().string(),
-                                                           originLat * kRad, originLon * kRad,
-                                                           false, true)
-                                   : -1;
+        const int result = cad::MakeCadLayerFile(m_path.string(), m_path.parent_path().string(),
+                                                 originLat * kRad, originLon * kRad, false, true);
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
         return result == cad::kCadOk ? 0 : -1;
@@ -51,7 +48,7 @@ public:
 
 private:
     std::filesystem::path m_path;
-    std::ofstream m_out;
+    std::string m_text;
 };
 
 void TerrainFileLayers(MapText& text, std::span<const TerrainFileRecord> records) {
@@ -80,11 +77,7 @@ int WriteTerrainFilesTxt(core::SortedKeyArray& fillIn, core::SortedKeyArray& use
     for (int i = 0; i < fillIn.GetCount(); ++i)
         text += ListLine(std::string(fillIn.GetAt(i)->TextKey() ? fillIn.GetAt(i)->TextKey() : "") +
                          " FilledInFile");
-    core::SafeFileWriter writer(path);
-    const bool written = writer.Open() &&
-                         std::fwrite(text.data(), 1, text.size(), writer.File()) == text.size() &&
-                         writer.Commit();
-    if (!written) {
+    if (!core::WriteFileWhole(path, text)) {
         platform::showMessage("Could not create '" + path.string() + "'.  Compute will not run.",
                               "Warning", MB_OK | MB_ICONEXCLAMATION);
         return -1;
@@ -103,7 +96,6 @@ int WriteTerrainErrorMap(const std::string& studyDir, std::uint8_t lineOfSightFl
     const auto folder = forScenario ? TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName))
                                     : TerrainFilePath(studyDir, "");
     MapText text(folder / (forScenario ? "terrain_error.txt" : "terrain_import_error.txt"));
-    if (!text.IsOpen()) return -1;
     const char* areaLayer = lineOfSightFlag == 1 ? "Line-of-Sight_Coverage_Area"
                             : forScenario        ? "Contour_Grid_Area"
                                                  : "Terrain_Grid_Area";
@@ -131,7 +123,6 @@ int WriteFilledInTerrainList(const TerrainScenario& scenario, const TerrainStudy
     if (static_cast<std::size_t>(fillIn.GetCount()) + records.size() >= kMaxMapLayers) return -1;
     MapText text(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)) /
                  "filled_in_terrain.txt");
-    if (!text.IsOpen()) return -1;
     text.Layer("Line-of-Sight_Coverage_Area", area);
     const bool gridCells = !IsKind(kind, "CD");
     for (int i = 0; i < fillIn.GetCount(); ++i) {

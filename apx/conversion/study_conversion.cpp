@@ -18,6 +18,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
@@ -437,15 +438,14 @@ private:
             ShowCannotOpen(settingsPath);
             return kConversionFailed;
         }
-        std::FILE* header = std::fopen(headerPath.c_str(), "wb");
-        if (header == nullptr) {
+        core::SafeFileWriter header(headerPath);
+        if (!header.Open()) {
             settings.Close();
             ShowCannotOpen(headerPath);
             return kConversionFailed;
         }
-        const bool written = m_newHeader.WriteVersion700(settings, header);
-        const bool closed = std::fclose(header) == 0 && settings.Close();
-        if (written && closed) return kConverted;
+        const bool written = m_newHeader.WriteVersion700(settings, header.File());
+        if (written && header.Commit() && settings.Close()) return kConverted;
         ShowConversionError("Cannot write \"" + headerPath.string() + "\"");
         return kConversionFailed;
     }

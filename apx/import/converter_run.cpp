@@ -34,11 +34,7 @@ std::string ConverterWorkFolder(const char* sub) {
 }
 
 bool WriteConverterConfig(const std::string& folder, const char* name, const std::string& text) {
-    if (folder.empty()) return false;
-    apx::core::SafeFileWriter out(std::filesystem::path(folder) / name);
-    if (!out.Open()) return false;
-    if (std::fwrite(text.data(), 1, text.size(), out.File()) != text.size()) return false;
-    return out.Commit();
+    return !folder.empty() && apx::core::WriteFileWhole(std::filesystem::path(folder) / name, text);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "apx/app/frame/message_dlg.h"
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/radar_to_bin.h"
@@ -117,8 +118,8 @@ UINT CTextToDbfProcess::OpenFreshTable(int kind, CPathName& detail) {
     GetFullPath(item, detail);
     const fs::path source(CStaticDoc::GetTemplateTablePath(TableFileName(kKindTemplates[kind]).c_str()).GetString());
     std::error_code ec;
-    if (!fs::copy_file(source, detail.GetData(), fs::copy_options::overwrite_existing, ec) || ec)
-        return fs::exists(source) ? IDS_COULD_NOT_REPLACE_FILE : IDS_FILE_DOES_NOT_EXIST;
+    if (!apx::core::CopyFileWhole(source, detail.GetData()))
+        return fs::exists(source, ec) ? IDS_COULD_NOT_REPLACE_FILE : IDS_FILE_DOES_NOT_EXIST;
     if (::chmod(detail.GetData(), 0644) != 0) return IDS_CANNOT_SET_PERMISSIONS;
     try {
         TableDoc doc(NewTableDoc(kind));

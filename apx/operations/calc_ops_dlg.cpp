@@ -265,12 +265,13 @@ BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& /*scenario*/,
                                         nullptr);
             return FALSE;
         }
-        if (!bCheckOnly || records > 0) continue;
+        if (!bCheckOnly) continue;
+        // Read in every case, flights or none: a run-up table that is there but cannot be
+        // read has been named, and neither its run-ups nor any operations are made up.
         const int civil = RunupCount(folder, kCivilRunups, c.c_str());
         const int military = civil < 0 ? -1 : RunupCount(folder, kMilitaryRunups, c.c_str());
-        // A run-up table that cannot be read has been named: no operations are made up.
         if (civil < 0 || military < 0) return FALSE;
-        if (civil + military > 0) continue;
+        if (records + civil + military > 0) continue;
         const std::string text = "There are no operations defined for case \"" +
                                  Trimmed(c.c_str()).str() +
                                  "\".  Each case must have operations defined.";

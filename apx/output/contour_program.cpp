@@ -1,16 +1,21 @@
 #include "apx/output/contour_program.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/process.h"
 #include "platform/base/string_source.h"
@@ -109,12 +114,49 @@ void ShowProgramMessage(const std::string& text) {
     platform::showMessage(text, platform::loadString(kProgramTitleId), MB_OK | MB_ICONINFORMATION);
 }
 
+// A private file for what the program says on its error stream, removed with this object.
+class ProgramErrors {
+public:
+    ProgramErrors() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "zontra-XXXXXX").string();
+        const int fd = ec ? -1 : ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        ::close(fd);
+        path_ = pattern;
+    }
+    ~ProgramErrors() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove(path_, ec);
+    }
+    ProgramErrors(const ProgramErrors&) = delete;
+    ProgramErrors& operator=(const ProgramErrors&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    // The program's own lines, which name why it failed.
+    std::string Reason() const {
+        constexpr std::uint64_t kMostBytes = 64 * 1024;
+        const platform::InputBytes said =
+            path_.empty() ? platform::InputBytes{} : platform::readInputFile(path_, kMostBytes);
+        std::string reason;
+        std::istringstream lines(said.bytes);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(std::string(kProgramName) + ":", 0) == 0) reason += line + "\n";
+        return reason;
+    }
+
+private:
+    fs::path path_;
+};
+
 // Starts the program on the output folder's grid and waits for it, at most the study's
-// time limit: true when it ended with 0.
+// time limit: true when it ended with 0. A failure shows the program's reason.
 bool RunContourProgram(const ContourStudy& study, const fs::path& folder) {
     platform::ChildProcess child;
     platform::ProcessOptions options;
     options.idlePriority = true;
+    const ProgramErrors errors;
+    options.stderrFile = errors.Path();
     const std::vector<std::string> args = {"-se", (folder / "zontra.grd").string(), "default",
                                            (folder / kSettingsName).string(),
                                            (folder / "zontra.shp").string()};
@@ -135,7 +177,7 @@ bool RunContourProgram(const ContourStudy& study, const fs::path& folder) {
     }
     const std::optional<int> status = child.poll();
     if (status && platform::ChildProcess::exitByte(*status) == 0) return true;
-    ShowProgramMessage("Unable to create shapefiles.\n");
+    ShowProgramMessage("Unable to create shapefiles.\n" + errors.Reason());
     return false;
 }
 

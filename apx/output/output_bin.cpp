@@ -1,13 +1,15 @@
 #include "apx/output/output_bin.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <strings.h>
 #include <system_error>
 
 #include "platform/base/input_file.h"
+#include "platform/base/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -134,11 +136,11 @@ bool UpdateOutputBinFile(const fs::path& path, const OutputBinRecord& current, c
     if (!replaced) bytes += current.Bytes();
     const fs::path temp = path.parent_path() / tempName;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
+        // Never through a link planted at the temporary name: nothing outside is written.
+        std::FILE* out = platform::openOutputFile(temp);
+        if (out == nullptr) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) {
             fs::remove(temp, ec);
             return false;
         }

@@ -10,10 +10,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/error_report.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/cad/polyline_text.h"
 #include "apx/output/contour_output.h"
@@ -120,23 +122,24 @@ bool TakeSingle(Box& rectangle, const Box& single) {
     return false;
 }
 
+// The polyline text, gathered whole before it is written.
 class PolylineText {
 public:
-    explicit PolylineText(std::ofstream& out) : out_(out) {}
-    void Layer(const char* name) { out_ << "LAYER " << name << "\n"; }
+    void Layer(const char* name) { text_ += std::string("LAYER ") + name + "\n"; }
     void Point(run::PlanePoint p) {
         char line[64];
         std::snprintf(line, sizeof line, "%11.6f  %11.6f\n", static_cast<double>(p.y),
                       static_cast<double>(p.x));
-        out_ << line;
+        text_ += line;
     }
     void Polyline(const char* name, const Box& box) {
         Layer(name);
         for (const run::PlanePoint& p : box.c) Point(p);
     }
+    const std::string& Text() const { return text_; }
 
 private:
-    std::ofstream& out_;
+    std::string text_;
 };
 
 // Squares of a row merged in identifier order; what merged with nothing stays single.
@@ -237,19 +240,18 @@ BOOL ContourOutputBuilder::WriteScreeningBin() {
 BOOL ContourOutputBuilder::WriteScreeningText(const CString& scenario) {
     const std::optional<fs::path> base = ScenarioFolderOf(scenario);
     const fs::path textPath = base.value_or(fs::path()) / kScreeningText;
-    std::ofstream out;
-    if (base) out.open(textPath, std::ios::trunc);
-    if (!base || !out) {
+    const auto cannotCreate = [&textPath] {
         ShowScreeningError("Could not create " + textPath.string() + ".");
         return FALSE;
-    }
+    };
+    if (!base) return cannotCreate();
     const bool read =
         ReadBoundary(CString(platform::namedFilePath(*base, "boundary.txt").string().c_str())) !=
         FALSE;
     const std::vector<run::PlanePoint> boundary = std::move(vertices_);
     vertices_.clear();
     if (!read) return FALSE;
-    PolylineText polylines(out);
+    PolylineText polylines;
     for (const char* layer : {"Boundary", "Boundary_Area", "Positive_Area"}) {
         polylines.Layer(layer);
         for (const run::PlanePoint& v : boundary) polylines.Point(v);
@@ -271,8 +273,8 @@ BOOL ContourOutputBuilder::WriteScreeningText(const CString& scenario) {
             if (box.Touches(q)) box.Widen(q);
         polylines.Polyline("Positive_Area", box.Closed());
     }
-    out.close();
-    return out ? TRUE : FALSE;
+    // A scratch file of the study is written as its results are: never through a link.
+    return core::WriteFileWhole(textPath, polylines.Text()) ? TRUE : cannotCreate();
 }
 
 BOOL ContourOutputBuilder::ReadBoundary(const CString& path) {

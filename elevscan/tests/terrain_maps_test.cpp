@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "apx/import/cad/cad_reader.h"
@@ -113,6 +114,20 @@ TEST_F(TerrainMapTest, AMissingScenarioFolderMakesNoMap) {
                                    rectangle(0, 0, 1, 1)),
               -1);
     EXPECT_TRUE(sink.messages().empty());
+}
+
+// The map's polyline text is a scratch file of the study written as results are: a link
+// planted at its name leaves the file it leads to byte for byte, and the map is drawn.
+TEST_F(TerrainMapTest, TheScratchTextNeverWritesThroughALink) {
+    std::filesystem::create_directories(dir / "S1");
+    const std::filesystem::path outside = dir / "outside.txt";
+    std::ofstream(outside) << "an analyst's notes";
+    std::filesystem::create_symlink(outside, dir / "S1" / "terrain_error.txt");
+    ASSERT_EQ(WriteTerrainErrorMap(dirText, 0, 1, "S1", 40.0, -75.0, terrainFiles(1),
+                                   rectangle(0, 0, 1, 1)),
+              0);
+    EXPECT_EQ(apx::testing::readFile(outside), "an analyst's notes");
+    EXPECT_EQ(DrawnLayers(dir / "S1" / "terrain_error.cad").names[0], "Contour_Grid_Area");
 }
 
 TEST(FillInLayerNameTest, NamesTheTileWithItsElevationAndUnit) {

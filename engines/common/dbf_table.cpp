@@ -235,9 +235,10 @@ apx::platform::DbfExtent DbfTable::records_held(uint64_t file_size) const {
 bool DbfTable::make_backup() {
     std::string backup = path_;
     backup.back() = 'k';
-    std::error_code ec;
-    fs::copy_file(path_, backup, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    // Written as every table is, never through a link at the backup's name.
+    const apx::platform::InputBytes table = apx::platform::readInputFile(path_, UINT64_MAX);
+    ReplacedFile copy;
+    return table.ok() && copy.open(backup) && copy.write(table.bytes) && copy.commit();
 }
 
 bool DbfTable::open(int mode, const std::string& path, const std::string& target) {
@@ -247,8 +248,10 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
     path_ = existingTablePath(path);
     apx::platform::InputStatus status{};
     uint64_t size = 0;
-    std::FILE* f =
-        apx::platform::openRegularFile(path_, mode == kUpdate ? "r+b" : "rb", status, &size);
+    // A table written in place is never one a link leads to.
+    std::FILE* f = mode == kUpdate ? apx::platform::openRegularFile(path_, "r+b", status, &size,
+                                                                    apx::platform::Links::Refuse)
+                                   : apx::platform::openRegularFile(path_, "rb", status, &size);
     return take_file(mode, f, status, size, target);
 }
 

@@ -3,12 +3,14 @@
 // Export as ShapeFile, Export as MIF/MID and Import Contours as ShapeFiles. The commands set
 // the initial values, run the dialog and read the values after OK; a cancelled Browse
 // leaves the edits as they were.
+#include "apx/core/text/path_name.h"
 #include "platform/qt/dialog.h"
 
 namespace graph {
 
-// The longest path and prefix the dialogs accept.
-inline constexpr int kMaxExportPath = 255;
+// The longest path and prefix the dialogs accept: a path as long as any the program takes,
+// so that a study of any depth exports into its own folders.
+inline constexpr int kMaxExportPath = apx::core::CPathName::kMaxLength;
 inline constexpr int kMaxExportPrefix = 8;
 
 }  // namespace graph

@@ -49,6 +49,10 @@ std::FILE* openRegularFileAt(int folder, const std::filesystem::path& name, cons
     struct stat before {};
     if (::fstatat(folder, name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
         status = failureOf(errno);
+        // A link that leads nowhere is there, named as the file is: no missing file.
+        if (status == InputStatus::Missing && follow &&
+            ::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0)
+            status = InputStatus::NotRegular;
         return nullptr;
     }
     if (!S_ISREG(before.st_mode)) {

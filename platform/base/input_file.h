@@ -30,7 +30,8 @@ enum class Links { Follow, Refuse };
 
 // The file opened for reading ("rb") or for reading and writing in place ("r+b"), or null
 // with `status` saying why. `size` is its size when opened. With Links::Refuse a link
-// counts as NotRegular.
+// counts as NotRegular; so does, with Links::Follow, a link that leads nowhere: its name is
+// there, so the file is no missing one.
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
                            std::uint64_t* size = nullptr, Links links = Links::Follow);
 // The same for `name` in the folder open as descriptor `folder` (AT_FDCWD: the current one).

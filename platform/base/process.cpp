@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/base/output_file.h"
+
 extern char** environ;
 
 namespace apx::platform {
@@ -117,7 +119,7 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
                                                                           {&options.stderrFile, 2}};
         for (const auto& [file, target] : redirects) {
             if (err || file->empty()) continue;
-            int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int fd = openOutputDescriptor(file->c_str());
             if (fd < 0)
                 err = errno;
             else {

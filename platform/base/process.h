@@ -14,8 +14,10 @@ namespace apx::platform {
 struct ProcessOptions {
     std::filesystem::path workingDirectory;  // empty: inherit
     bool idlePriority = false;               // nice 19, as engines run in the background
-    std::filesystem::path stdoutFile;        // empty: inherit
-    std::filesystem::path stderrFile;        // empty: inherit
+    // Files the child's output goes to (empty: inherit), emptied or made; a link in the place
+    // of one is replaced by a file of its own, never written through.
+    std::filesystem::path stdoutFile;
+    std::filesystem::path stderrFile;
     // "NAME=value" entries the child's environment holds beside (or in place of) the ones of
     // the same name it inherits.
     std::vector<std::string> environment;

@@ -14,8 +14,8 @@
 // output is never set up anew.
 // Exits 0 when every step succeeded; otherwise ends after the first step that failed, with
 // 1 and a line naming it: the run that did not compute the scenario, the output whose
-// contour layer was not written or whose settings were not recorded (output.bin), the export
-// that wrote no contour shapefile. The engines'
+// contour layer was not written or whose settings were not recorded (output.bin), a dialog
+// that refused what it was given, the export that wrote no contour shapefile. The engines'
 // consoles are the tool's.
 #include <QApplication>
 #include <cmath>
@@ -222,7 +222,8 @@ int Run(CStudyApp& app, const Arguments& a) {
     if (view == nullptr) return Fail("the output window did not open");
 
     std::printf("== Export as ShapeFile: %s\n", a.shapes.c_str());
-    fs::create_directories(a.shapes);
+    std::error_code madeFolder;
+    fs::create_directories(a.shapes, madeFolder);
     // The export says it finished even when a layer could not be read.
     const fs::path shapes(a.shapes);
     std::vector<std::pair<fs::path, std::optional<fs::file_time_type>>> contourFiles;
@@ -230,22 +231,35 @@ int Run(CStudyApp& app, const Arguments& a) {
         const fs::path file = shapes / (std::string("Noise-Contours") + extension);
         contourFiles.emplace_back(file, LastWrite(file));
     }
-    CDialog::SetModalHook([&a](CDialog& dlg) {
+    // A dialog that refuses what it is given waits for a user who never comes: it is
+    // cancelled, and the tool ends naming it.
+    const char* refused = nullptr;
+    CDialog::SetModalHook([&a, &refused](CDialog& dlg) {
+        const char* name = nullptr;
         if (dlg.GetTemplateId() == IDD_OUTPUT_LAYERS) {
             // The receiver grids stay out: a scenario's grids carry their noise once its cases
             // are annualized, which a scenario on a recursive grid is not.
             dlg.CheckDlgButton(IDC_OL_GRIDS, 0);
+            name = "Output Layers";
         } else if (dlg.GetTemplateId() == IDD_EXPORT_SHAPEFILE) {
             dlg.SetDlgItemText(IDC_EXPORT_PATH, (a.shapes + "/").c_str());
             dlg.SetDlgItemText(IDC_EXPORT_PREFIX, "");
+            name = "Export as ShapeFile";
         } else {
             return;
         }
         dlg.OnOK();
+        if (!dlg.IsModalRunning()) return;
+        refused = name;
+        dlg.OnCancel();
     });
     view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_LAYERS);
-    view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_EXPORT_SHAPEFILE);
+    if (refused == nullptr)
+        view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_EXPORT_SHAPEFILE);
     CDialog::SetModalHook(nullptr);
+    if (refused != nullptr)
+        return Fail(std::string(refused) + ": the dialog refused what it was given (export into " +
+                    a.shapes + "/)");
     for (const auto& [file, before] : contourFiles)
         if (!Written(file, before))
             return Fail("Export as ShapeFile: " + file.string() + " was not written");

@@ -343,10 +343,10 @@ BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
     if (ask && Ask(IDS_ERRORS_READING_FILE, path) == IDNO) return TRUE;
     const std::string backup = fs::path(path).replace_extension("err").string();
     std::error_code ec;
+    // A copy over an earlier one replaces it whole, never writing through a link there.
     auto copy = [&](bool overwrite) {
-        const auto option =
-            overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-        return fs::copy_file(path, backup, option, ec) && !ec;
+        return overwrite ? apx::core::CopyFileWhole(path, backup)
+                         : fs::copy_file(path, backup, fs::copy_options::none, ec) && !ec;
     };
     bool copied = copy(!ask);
     if (!copied && ask) {

@@ -234,10 +234,7 @@ bool DbfFile::StartNewTable(const std::filesystem::path& target, bool bBackup) {
     std::fclose(m_file);
     m_file = nullptr;
     if (bBackup) {
-        std::error_code ec;
-        std::filesystem::copy_file(target, BackupName(target),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
+        if (!CopyFileWhole(target, BackupName(target))) {
             Forget();
             return false;
         }

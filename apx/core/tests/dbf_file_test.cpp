@@ -49,6 +49,22 @@ TEST_F(DbfFileTest, RewriteKeepsTheOldTableAsBackup) {
     EXPECT_NE(bytes[bytes.size() - 2], 0x1A);
 }
 
+// The backup is written as the table is: a link planted at its name is replaced by the backup,
+// and the file it leads to stays byte for byte.
+TEST_F(DbfFileTest, TheBackupNeverWritesThroughALinkAtItsName) {
+    const auto path = Write("scenario.dbf", {" OLD       1.00   1"});
+    const auto old = testing::ReadFile(path);
+    const auto outside = Write("outside.dbf", {" OUTSIDE   3.00   3"});
+    const auto kept = testing::ReadFile(outside);
+    std::filesystem::create_symlink(outside, dir_ / "scenario.dbk");
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kRewrite, path.c_str()));
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(testing::ReadFile(outside), kept);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "scenario.dbk"));
+    EXPECT_EQ(testing::ReadFile(dir_ / "scenario.dbk"), old);
+}
+
 TEST_F(DbfFileTest, NumbersIntoFields) {
     DbfFile f;
     ASSERT_TRUE(f.Open(DbfFile::kRead, Write("t.dbf", {" A         1.00   1"}).c_str()));

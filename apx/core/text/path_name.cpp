@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "apx/core/text/safe_file.h"
+
 namespace apx::core {
 namespace {
 
@@ -409,10 +411,11 @@ bool CPathName::CopyTo(const CPathName& destination, bool overwrite, bool forceW
         if (!(existing.st_mode & S_IWUSR) && !(forceWritable && setWritable(target, true)))
             return false;
     }
+    // A copy over an earlier file replaces it whole: a link put there meanwhile is replaced.
     std::error_code ec;
-    fs::copy_file(source, target,
-                  overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
-    if (ec) return false;
+    if (overwrite ? !CopyFileWhole(source, target)
+                  : !fs::copy_file(source, target, fs::copy_options::none, ec) || ec)
+        return false;
     return setWritable(target, mode == kAccessWritable);
 }
 

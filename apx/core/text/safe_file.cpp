@@ -319,6 +319,13 @@ void SafeFileSet::Discard() {
     m_members.clear();
 }
 
+bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes) {
+    SafeFileWriter writer(target);
+    return writer.Open() &&
+           std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) == bytes.size() &&
+           writer.Commit();
+}
+
 bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
                    apx::platform::Links sourceLinks) {
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/folder_handle.h"
@@ -91,6 +92,10 @@ private:
     std::vector<Member> m_members;
     std::string m_error;
 };
+
+// Replaces `target` with `bytes` through a temporary file: a link at the target is replaced,
+// never written through. False, with the target untouched, when it cannot be written whole.
+bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
 // Replaces `to`'s file `toName` with a byte copy of the regular file `fromName` of `from`,
 // through a temporary file of `to`; no link is followed at either end. False, with the

@@ -402,14 +402,16 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
 }
 
-// A case without flight operations whose run-up table, civil or military, is a link to a table
-// of run-ups outside the study, or a folder: the check fails naming the table and why, never as
-// a case without operations, and the sums stay as they were.
+// A run-up table, civil or military, that is a link to a table of run-ups outside the study, a
+// link that leads nowhere, or a folder: the check fails naming the table and why, in a case
+// without flight operations (never as a case without operations) and in a case with flights
+// alike, and the sums stay as they were.
 TEST_F(ViewFlightOps, ARunupTableThatCannotBeReadFailsTheCheckNamingIt) {
     CopyStudy();
     fs::create_directories(Study("CASE3"));
     fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf",
                   Study("CASE3") / "ops_calc.dbf");
+    ASSERT_EQ(opstest::RunFlightO(study_, "CASE1"), 0);
     Start();
     const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
     const fs::path runups = study_.parent_path() / "outside_runups.dbf";
@@ -423,23 +425,31 @@ TEST_F(ViewFlightOps, ARunupTableThatCannotBeReadFailsTheCheckNamingIt) {
         ASSERT_TRUE(table.AppendRecord());
         ASSERT_TRUE(table.Close());
     }
-    for (const char* table : {"ops_rnup.dbf", "milops_rnup.dbf"})
-        for (const bool folder : {false, true}) {
-            const fs::path place = Study("CASE3") / table;
-            if (folder)
-                fs::create_directory(place);
-            else
-                fs::create_symlink(runups, place);
-            const size_t shown = script.Messages().size();
-            EXPECT_FALSE(Check({"CASE3"})) << table;
-            ASSERT_EQ(script.Messages().size(), shown + 1) << Messages();
-            EXPECT_EQ(script.Messages().back().text,
-                      "The run-ups of case \"CASE3\" cannot be read: '" + place.string() +
-                          "' is not a regular file.")
-                << table;
-            EXPECT_FALSE(fs::exists(sum)) << table;
-            fs::remove(place);
-        }
+    // CASE1 flies and has run-ups of its own, kept aside while its table is replaced.
+    const fs::path ownRunups = study_.parent_path() / "case1_runups.dbf";
+    fs::rename(Study("CASE1") / "ops_rnup.dbf", ownRunups);
+    enum Kind { kLinkOutside, kLinkToNothing, kFolder };
+    for (const char* caseName : {"CASE3", "CASE1"})
+        for (const char* table : {"ops_rnup.dbf", "milops_rnup.dbf"})
+            for (const Kind kind : {kLinkOutside, kLinkToNothing, kFolder}) {
+                SCOPED_TRACE(std::string(caseName) + " " + table + " kind " + std::to_string(kind));
+                const fs::path place = Study(caseName) / table;
+                if (kind == kFolder)
+                    fs::create_directory(place);
+                else
+                    fs::create_symlink(kind == kLinkOutside ? runups : study_ / "gone.dbf", place);
+                const size_t shown = script.Messages().size();
+                EXPECT_FALSE(Check({caseName}));
+                ASSERT_EQ(script.Messages().size(), shown + 1) << Messages();
+                EXPECT_EQ(script.Messages().back().text,
+                          "The run-ups of case \"" + std::string(caseName) +
+                              "\" cannot be read: '" + place.string() + "' is not a regular file.");
+                EXPECT_FALSE(fs::exists(sum));
+                fs::remove(place);
+            }
+    // With its own table back, the case with flights and run-ups passes.
+    fs::rename(ownRunups, Study("CASE1") / "ops_rnup.dbf");
+    EXPECT_TRUE(Check({"CASE1"})) << Messages();
 }
 
 TEST_F(ViewFlightOps, AFailedFlightRunKeepsTheDialogOpenAndTheSumsAsTheyWere) {

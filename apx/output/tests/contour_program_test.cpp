@@ -241,9 +241,12 @@ TEST_F(ContourProgram, AFailingHangingOrMissingProgramLeavesThePreviousFiles) {
     ASSERT_EQ(ConvertContoursViaProgram(Conversion(), study_), 0);
     const auto before = apx::testing::readFilesBelow(out_, "zontra.zst");
 
-    StandInProgram("printf 'Unable to create shapefiles.\\n'; exit 1");
+    // The program's reason, and nothing else it said, follows the message.
+    StandInProgram(
+        "echo 'a library note' >&2; echo 'zontra: cannot enter the folder' >&2; echo out; exit 1");
     EXPECT_EQ(ConvertContoursViaProgram(Conversion(), study_), -1);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Unable to create shapefiles.\n"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Unable to create shapefiles.\nzontra: cannot enter the folder\n"}));
     EXPECT_EQ(sink_.messages().back().type & MB_ICONMASK, MB_ICONINFORMATION);
     EXPECT_TRUE(apx::testing::changedFiles(before, apx::testing::readFilesBelow(out_, "zontra.zst"))
                     .empty());

@@ -490,6 +490,30 @@ TEST_F(FixedGrids, FixedGridOutputIsContouredByTheProgram) {
         << testing::PrintToString(script_.Texts());
 }
 
+// A fixed-grid study 2 000 characters deep (each folder name short, the path far below what the
+// program takes) is contoured by the program as any other: the contouring program writes its
+// shapefile there, and no step fails.
+class DeepFixedGrids : public FixedGrids {
+protected:
+    void SetUp() override {
+        DeepStudy(2000);
+        FixedGrids::SetUp();
+    }
+};
+
+TEST_F(DeepFixedGrids, AStudyTwoThousandCharactersDeepIsContoured) {
+    ASSERT_GE(Study().string().size(), 2000u);
+    Build("SFIX", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SFIX");
+    const std::vector<CString> prepared = apx::output::PrepareOutputs({CString("OUTSFIX")}, 0);
+    EXPECT_EQ(prepared.size(), 1u) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(Saw("Unable to create shapefiles.")) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(Saw("Could not setup input for Zontra "))
+        << testing::PrintToString(script_.Texts());
+    for (const char* file : {"zontra_ContourLine_Lines.shp", "_apx.bin", "conr_pts.dbf"})
+        EXPECT_TRUE(fs::is_regular_file(Study() / "OUTSFIX" / file)) << file;
+}
+
 // A recursive and a fixed scenario cannot be combined: the road is refused (the kind of the
 // fixed-grid combination message) before any contour file of the output changes, and the
 // log says so.

@@ -125,5 +125,17 @@ TEST_F(OutputBin, FailedRewriteLeavesTheFile) {
     EXPECT_EQ(ReadFile(path_), before);
 }
 
+// A link planted at the temporary name is replaced by the new file, never written through: the
+// file it leads to stays byte for byte and output.bin gets the new settings.
+TEST_F(OutputBin, ALinkAtTheTemporaryNameLeadsNothingOut) {
+    const fs::path outside = dir_ / "outside.txt";
+    std::ofstream(outside, std::ios::binary) << "an analyst's notes";
+    fs::create_symlink(outside, dir_ / "tempoutput.bin");
+    ASSERT_TRUE(UpdateOutputBinFile(path_, Output("OUT1", 55.0f), "tempoutput.bin"));
+    EXPECT_EQ(ReadFile(outside), "an analyst's notes");
+    EXPECT_EQ(ReadFile(path_), Output("OUT1", 55.0f).Bytes());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "tempoutput.bin")));
+}
+
 }  // namespace
 }  // namespace outputbintest

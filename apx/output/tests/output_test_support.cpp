@@ -125,6 +125,16 @@ fs::path DemoStudyTest::Study() {
     return study_;
 }
 
+void DemoStudyTest::DeepStudy(std::size_t depth) {
+    const fs::path copy = Study();
+    fs::path deep = copy.parent_path();
+    while (deep.string().size() + std::string("/study").size() < depth) deep /= "d23456789";
+    fs::create_directories(deep);
+    deep /= "study";
+    fs::rename(copy, deep);
+    study_ = deep;
+}
+
 bool DemoStudyTest::Start() { return app_.Start({(Study() / "study.apx").string()}); }
 
 COutputSetupDoc* DemoStudyTest::Outputs() {

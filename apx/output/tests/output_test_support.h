@@ -48,6 +48,9 @@ class DemoStudyTest : public ::testing::Test {
 protected:
     // The demo copy (made on first use).
     std::filesystem::path Study();
+    // Makes the demo copy in a folder whose path is at least `depth` characters long (each
+    // folder name short), before anything else uses it.
+    void DeepStudy(std::size_t depth);
     bool Start();
     COutputSetupDoc* Outputs();
     // A copy of the output's row from the open output document.

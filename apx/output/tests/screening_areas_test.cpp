@@ -287,6 +287,32 @@ TEST_F(ScreeningAreas, ScreeningOutputIsPreparedIntoItsLayerFile) {
     EXPECT_TRUE(fs::exists(Study() / "output.bin"));
 }
 
+// The scratch text is written as results are: a link planted in its place leaves the file it
+// leads to byte for byte (the link itself goes with the text), and a folder in its place is
+// named when the text cannot be written.
+TEST_F(ScreeningAreas, TheScratchTextNeverWritesThroughALinkInItsPlace) {
+    Points({{"P1", 0, 0}, {"P2", 0.5, 0}}, {"P1", "P2"});
+    const fs::path outside = Study().parent_path() / "outside.txt";
+    const std::string kept = "an analyst's notes\n";
+    WriteFile(outside, kept);
+    const fs::path text = Study() / "SCRN" / "screening.txt";
+    fs::create_symlink(outside, text);
+    ASSERT_TRUE(apx::output::OutputGraphicsPreProcessor({CString("OUTS")}, 0).WasPrepared(0))
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(ReadText(outside), kept);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(text)));
+    EXPECT_GT(fs::file_size(Study() / "OUTS" / "screening.bin"), 0u);
+
+    fs::create_directory(text);
+    const auto output = Output();
+    Convertor converter(output.get());
+    ContourOutputBuilder builder(&converter);
+    EXPECT_FALSE(builder.WriteScreeningText(CString("SCRN")));
+    EXPECT_TRUE(Saw("Could not create " + text.string() + "."))
+        << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(fs::is_directory(text));
+}
+
 TEST_F(ScreeningAreas, AFarBoundaryFailsTheOutputWithoutRecordingIt) {
     Points({{"P1", 0, 0}}, {"P1"});
     Boundary({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}, {-5, -5}}, 250.0);

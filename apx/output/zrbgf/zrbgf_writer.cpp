@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/base/output_file.h"
+
 namespace {
 
 constexpr uint32_t kBlockData = 4092;
@@ -152,7 +154,9 @@ void FreeWriter(ZrbgfFile* w) {
 }  // namespace
 
 ZrbgfFile* ZrbgfCreate(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Grids are written under fixed names in the study: a link there is replaced, never
+    // written through.
+    FILE* file = apx::platform::openOutputFile(path);
     if (file == nullptr) return nullptr;
     auto* w = new ZrbgfFile;
     w->sink = file;

@@ -10,7 +10,8 @@ struct ZrbgfFile;
 inline constexpr int kZrbgfFeet = 0;
 inline constexpr int kZrbgfMeters = 1;
 
-// Opens `path` for writing and writes the title; null when the file cannot be opened.
+// Opens `path` for writing (a link there is replaced, never written through) and writes the
+// title; null when the file cannot be opened.
 ZrbgfFile* ZrbgfCreate(const std::string& path);
 // Ends every chunk still open, innermost first, writes "ENDF" and closes the file. False
 // when any write or the close failed: the file is then incomplete. The writer is freed

@@ -114,4 +114,20 @@ TEST_F(CaseOperations, RunupsAndAMissingTable) {
     EXPECT_EQ(countOf("w  Cannot open file " + firstCase().folder + "ops_calc.dbf\n"), 1);
 }
 
+// A run-up table named in the case but no readable file (a link that leads nowhere, a folder)
+// is no missing table: the run ends naming it, whatever else the case holds.
+TEST_F(CaseOperations, ARunupTableThatIsThereButCannotBeReadEndsTheRunNamingIt) {
+    caseTable("ops_calc.dbf", {row("JET1", "D", "09", "T1", "0", "1")});
+    const fs::path civil = folder.dir / "CASE1" / "ops_rnup.dbf",
+                   military = folder.dir / "CASE1" / "milops_rnup.dbf";
+    fs::create_symlink(folder.dir / "gone.dbf", civil);
+    fs::create_directory(military);
+    readCaseRunupsAndCalculatedOperations(*global, study, firstCase());
+    EXPECT_EQ(firstCase().operations.size(), 1u) << "the flight is read";
+    EXPECT_TRUE(global->fatal());
+    for (const fs::path& table : {civil, military})
+        EXPECT_EQ(countOf("E> DBF file '" + table.string() + "' is not a regular file\n"), 1)
+            << messages();
+}
+
 }  // namespace

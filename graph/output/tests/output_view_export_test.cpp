@@ -278,6 +278,51 @@ TEST_F(OutputExportTest, ExportIntoAFolderNotYetMadeMakesItOrRefusesItOnce) {
     EXPECT_TRUE(fs::is_empty(study / "none"));
 }
 
+// A study deep in its folders exports into its output's own folder, where the dialogs open, or
+// into a folder beside it: a path of 1 000 characters is one the program takes, and each
+// export writes its files there.
+TEST_F(OutputExportTest, ExportIntoAnOutputFolderOneThousandCharactersDeep) {
+    fs::path deep = study;
+    while (deep.string().size() + std::string("/SCEN1").size() < 1000) deep /= "d23456789";
+    deep /= "SCEN1";
+    fs::create_directories(deep);
+    for (const char* file : {"_apx.bin", "_rwy_trk.bin"}) fs::copy_file(out / file, deep / file);
+    out = deep;
+    host.outputDir = out.string() + "/";
+    ASSERT_GE(host.outputDir.size(), 1000u);
+    Open();
+    ShowOnly({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, kExportRunwayItem});
+    struct Row {
+        UINT command;
+        std::string typed;  // empty: the folder the dialog opens on
+        fs::path written;
+    };
+    const Row rows[] = {
+        {ID_OUTPUT_EXPORT_SHAPEFILE, "", out / "Noise-Contours.shp"},
+        {ID_OUTPUT_EXPORT_MIF, "", out / "Airport-Runways.mif"},
+        {ID_OUTPUT_EXPORT_DXF, (out / "site.dxf").string(), out / "site.dxf"},
+        {ID_OUTPUT_EXPORT_SHAPEFILE, (out.parent_path() / "shapes").string() + "/",
+         out.parent_path() / "shapes" / "Airport-Runways.shp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written.filename().string());
+        bool refused = false;
+        script.OnDialog([&](CDialog& dlg) {
+            CString opened;
+            dlg.GetDlgItemText(kPathEdit, opened);
+            EXPECT_EQ(opened.str(), host.outputDir);
+            if (!row.typed.empty()) fwtest::Type(&dlg, kPathEdit, row.typed.c_str());
+            fwtest::Click(&dlg, IDOK);
+            refused = dlg.IsModalRunning();
+            if (refused) fwtest::Click(&dlg, IDCANCEL);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(row.command));
+        EXPECT_FALSE(refused) << ::testing::PrintToString(Messages());
+        EXPECT_TRUE(fs::is_regular_file(row.written));
+    }
+    EXPECT_TRUE(fx::ProbeShapefile(out / "Noise-Contours").opened);
+}
+
 TEST_F(OutputExportTest, ExportAsShapeFileTellsAMissingOverlayAndWritesTheRest) {
     Open();
     ShowOnly({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, OITEM_OVERLAY_SWITCH, kExportRunwayItem,

@@ -80,6 +80,26 @@ TEST(OpenRegularFile, ALinkOpensOnlyWhenLinksAreFollowed) {
     }
 }
 
+// A link that leads nowhere is there under the file's name: followed or not, it is no missing
+// file but one that is not regular, so that a reader taking a missing file as none names it.
+TEST(OpenRegularFile, ALinkThatLeadsNowhereIsNoMissingFile) {
+    namespace fs = std::filesystem;
+    using apx::platform::InputStatus;
+    using apx::platform::Links;
+    const fs::path dir = apx::testing::freshTestDir("open_regular_file", "dangling");
+    fs::create_symlink(dir / "gone.bin", dir / "link.bin");
+    for (const Links links : {Links::Follow, Links::Refuse}) {
+        InputStatus status{};
+        EXPECT_EQ(apx::platform::openRegularFile(dir / "link.bin", "rb", status, nullptr, links),
+                  nullptr);
+        EXPECT_EQ(status, InputStatus::NotRegular);
+        EXPECT_EQ(apx::platform::openRegularFile(dir / "none.bin", "rb", status, nullptr, links),
+                  nullptr);
+        EXPECT_EQ(status, InputStatus::Missing);
+    }
+    EXPECT_EQ(apx::platform::readInputFile(dir / "link.bin", 100).status, InputStatus::NotRegular);
+}
+
 // A private copy is read once from a regular file named by the path itself: what is done to
 // the file afterwards does not reach it, and a link or a pipe is not copied.
 TEST(PrivateCopy, HoldsTheFileAsItWasAndRefusesLinksAndPipes) {

@@ -35,6 +35,24 @@ TEST(RunProgram, KeepsTheErrorStreamApartFromTheOutput) {
     EXPECT_EQ(apx::testing::readFile(dir / "err.txt"), "refused\n");
 }
 
+// The files a child's output goes to are its own: a link in the place of one is replaced, and
+// the file it leads to stays byte for byte.
+TEST(RunProgram, WritesItsOutputNeverThroughALink) {
+    const fs::path dir = apx::testing::freshTestDir("process", "");
+    std::ofstream(dir / "outside.txt") << "kept";
+    fs::create_symlink(dir / "outside.txt", dir / "out.txt");
+    fs::create_symlink(dir / "gone.txt", dir / "err.txt");
+    ProcessOptions opt;
+    opt.stdoutFile = dir / "out.txt";
+    opt.stderrFile = dir / "err.txt";
+    EXPECT_EQ(runProgram("/bin/sh", {"-c", "echo said; echo refused >&2"}, opt), 0);
+    EXPECT_EQ(apx::testing::readFile(dir / "outside.txt"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "gone.txt"));
+    for (const char* name : {"out.txt", "err.txt"}) EXPECT_FALSE(fs::is_symlink(dir / name));
+    EXPECT_EQ(apx::testing::readFile(dir / "out.txt"), "said\n");
+    EXPECT_EQ(apx::testing::readFile(dir / "err.txt"), "refused\n");
+}
+
 TEST(RunProgram, ReportsExitByteAndRefusesRelativePrograms) {
     EXPECT_EQ(runProgram("/bin/sh", {"-c", "exit 36"}), 36);
     EXPECT_EQ(runProgram("sh", {"-c", "exit 0"}), -1);

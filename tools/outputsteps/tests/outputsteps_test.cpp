@@ -265,8 +265,9 @@ TEST_F(OutputSteps, ALinkInPlaceOfTheStudysLogLeadsNothingOutOfTheStudy) {
 }
 
 // A study 2 000 characters deep (each folder name short, the path far below what the
-// program takes) runs and is contoured: the noise engine's start token carries the whole
-// path of its flight-path file.
+// program takes) runs, is contoured and exports into a folder of its own: the noise engine's
+// start token carries the whole path of its flight-path file, and the export dialog takes the
+// destination's.
 TEST_F(OutputSteps, AStudyTwoThousandCharactersDeepRuns) {
     fs::path deep = dir_;
     while (deep.string().size() < 2000 - std::string("/study").size()) deep /= "d23456789";
@@ -275,12 +276,32 @@ TEST_F(OutputSteps, AStudyTwoThousandCharactersDeepRuns) {
     fs::create_directories(deep.parent_path());
     fs::rename(study_, deep);
     study_ = deep;
+    shapes_ = study_ / "shapes";
 
     const ToolRun run = RunWithout("");
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_FALSE(Has(run, "Not an authentic")) << run.out;
     EXPECT_TRUE(fs::is_regular_file(study_ / "SCEN1" / "CASE1" / "grid_std.dbf"));
     EXPECT_TRUE(fs::is_regular_file(shapes_ / "Noise-Contours.shp"));
+}
+
+// A destination longer than any path the program takes is refused by the export dialog, which
+// would wait for its user: the tool cancels it and ends with 1 naming the step, exporting
+// nothing, instead of waiting for ever.
+TEST_F(OutputSteps, EndsWithAFailureWhenTheExportDialogRefusesTheDestination) {
+    fs::path far = shapes_;
+    while (far.string().size() <= 4200) far /= "d23456789";
+    shapes_ = far;
+
+    const ToolRun run = RunWithout("");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_TRUE(Has(run, "  [APX 7.0] Please enter no more than 4095 characters.\n")) << run.out;
+    EXPECT_TRUE(Has(run,
+                    "outputsteps: Export as ShapeFile: the dialog refused what it was given "
+                    "(export into " +
+                        shapes_.string() + "/)\n"))
+        << run.out;
+    EXPECT_FALSE(Has(run, "Finished exporting")) << run.out;
 }
 
 }  // namespace

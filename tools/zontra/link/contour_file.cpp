@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/output_file.h"
 #include "tools/zontra/contour/contour_rings.h"
 #include "tools/zontra/link/link_state.h"
 
@@ -33,7 +34,7 @@ bool WriteRecord(FILE* f, float level, int16_t piece, char ring, const RingPoint
 }  // namespace
 
 bool WriteContourFile(const std::string& path, const Mesh& mesh, const std::vector<float>& levels, std::string& error) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<FILE, FileCloser> file(apx::platform::openOutputFile(path));
     if (!file) {
         error = "Cannot create contour file '" + path + "'";
         return false;

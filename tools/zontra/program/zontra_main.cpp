@@ -3,13 +3,17 @@
 // the level, holes included; field 1 is the level. Usage:
 //   zontra -se GRID default SETTINGS SHP
 // The results are <SHP's base name>_ContourLine_Lines.shp, .shx and .dbf in SHP's folder,
-// put in place only when all are written. Exit 0 on success, 1 otherwise.
+// put in place only when all are written. Exit 0 on success; otherwise 1, with a line on
+// standard error naming the reason.
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +39,20 @@ constexpr double kFeetPerMetre = 1.0 / 0.3048;
 int Fail(const std::string& why) {
     std::fprintf(stderr, "zontra: %s\n", why.c_str());
     return 1;
+}
+
+// The first failure the shapefile library reported: it may report one and go on as if
+// nothing had happened, writing nothing.
+std::string g_libraryFailure;
+
+void CPL_STDCALL KeepLibraryFailure(CPLErr level, CPLErrorNum, const char* text) {
+    if (level >= CE_Failure && g_libraryFailure.empty())
+        g_libraryFailure = text != nullptr && *text != '\0' ? text : "an unnamed failure";
+}
+
+// `what` failed, with the library's reason when it gave one.
+std::string LibraryFailed(const std::string& what) {
+    return g_libraryFailure.empty() ? what : what + ": " + g_libraryFailure;
 }
 
 // The number in quotes after the last '=' of a settings line.
@@ -105,14 +123,14 @@ bool WriteShapefile(const fs::path& folder, const std::string& name, const apx::
                           ? dataset->CreateLayer(name.c_str(), nullptr, wkbMultiLineString, nullptr)
                           : nullptr;
     if (layer == nullptr) {
-        error = "cannot create the shapefile in '" + folder.string() + "'";
+        error = LibraryFailed("cannot create the shapefile");
         return false;
     }
     OGRFieldDefn field("LEVEL", OFTReal);
     field.SetWidth(12);
     field.SetPrecision(4);
     if (layer->CreateField(&field) != OGRERR_NONE) {
-        error = "cannot add the level field";
+        error = LibraryFailed("cannot add the level field");
         return false;
     }
     for (const double level : levels) {
@@ -128,22 +146,36 @@ bool WriteShapefile(const fs::path& folder, const std::string& name, const apx::
         feature.SetField(0, level);
         feature.SetGeometry(&lines);
         if (layer->CreateFeature(&feature) != OGRERR_NONE) {
-            error = "cannot write the contours of level " + std::to_string(level);
+            error = LibraryFailed("cannot write the contours of level " + std::to_string(level));
             return false;
         }
     }
     dataset.reset();
+    if (!g_libraryFailure.empty()) {
+        error = LibraryFailed("the shapefile library failed");
+        return false;
+    }
+    // A result it did not write is a failure, whatever the library said.
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+        std::error_code ec;
+        const fs::path file = folder / (name + extension);
+        if (!fs::is_regular_file(file, ec)) {
+            error = "the shapefile library wrote no '" + file.filename().string() + "'";
+            return false;
+        }
+    }
     return true;
 }
 
-// Moves every file of `from` into `to`, replacing files of the same name.
-bool MoveFiles(const fs::path& from, const fs::path& to) {
+// Moves every file of `from` into `to`, replacing files of the same name; what failed, or
+// nothing.
+std::string MoveFiles(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(from, ec)) {
         fs::rename(entry.path(), to / entry.path().filename(), ec);
-        if (ec) return false;
+        if (ec) return entry.path().filename().string() + ": " + ec.message();
     }
-    return !ec;
+    return ec ? ec.message() : std::string();
 }
 
 int Contour(const fs::path& gridPath, const fs::path& settings, const fs::path& shp) {
@@ -158,13 +190,20 @@ int Contour(const fs::path& gridPath, const fs::path& settings, const fs::path& 
 
     const fs::path folder = shp.parent_path().empty() ? fs::path(".") : shp.parent_path();
     const std::string name = shp.stem().string() + kResultSuffix;
+    // The shapefile library holds paths in buffers shorter than the paths the program takes:
+    // it is given names in the results' folder, never their whole paths.
+    if (::chdir(folder.c_str()) != 0)
+        return Fail("cannot enter the folder '" + folder.string() + "': " + std::strerror(errno));
     // Written in a folder of its own beside the results, then moved over them.
-    const fs::path work = folder / ("." + name + ".part");
+    const fs::path work = "." + name + ".part";
     std::error_code ec;
     fs::remove_all(work, ec);
     bool done = WriteShapefile(work, name, *mesh, levels, toFeet, error);
-    if (done && !MoveFiles(work, folder))
-        done = false, error = "cannot put the shapefile in '" + folder.string() + "'";
+    if (done) {
+        const std::string moved = MoveFiles(work, ".");
+        if (!moved.empty())
+            done = false, error = "cannot put the shapefile in '" + folder.string() + "': " + moved;
+    }
     fs::remove_all(work, ec);
     return done ? 0 : Fail(error);
 }
@@ -174,6 +213,7 @@ int Contour(const fs::path& gridPath, const fs::path& settings, const fs::path& 
 int main(int argc, char** argv) {
     if (argc != 6 || std::string(argv[1]) != "-se")
         return Fail("usage: zontra -se GRID default SETTINGS SHP");
+    CPLSetErrorHandler(KeepLibraryFailure);
     GDALAllRegister();
     const int code = Contour(argv[2], argv[4], argv[5]);
     GDALDestroyDriverManager();

@@ -89,6 +89,39 @@ TEST_F(ZontraProgram, WritesOneRecordPerLevelWithItsHole) {
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
 }
 
+// A grid in a folder as deep as the paths the program takes, far deeper than the paths the
+// shapefile library holds, is contoured there; results that cannot be put in place end the
+// program with 1 and a line naming why.
+TEST_F(ZontraProgram, ContoursAtAnyDepthOrEndsNamingWhy) {
+    fs::path deep = dir;
+    while (deep.string().size() < 4000) deep /= "d23456789";
+    fs::create_directories(deep);
+    fs::copy_file(dir / "zontra.zst", deep / "zontra.zst");
+    WriteGridFile(deep / "zontra.grd", {41, 100.0f, 0.0f}, Annuli);
+    apx::platform::ProcessOptions options;
+    options.stderrFile = dir / "said.txt";
+    const auto run = [&] {
+        return apx::platform::runProgram(
+            fs::path(APX_BIN_DIR) / "zontra",
+            {"-se", (deep / "zontra.grd").string(), "default", (deep / "zontra.zst").string(),
+             (deep / "zontra.shp").string()},
+            options);
+    };
+    ASSERT_GT((deep / "zontra.shp").string().size(), 4000u);
+    EXPECT_EQ(run(), 0) << apx::testing::readFile(options.stderrFile);
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        EXPECT_GT(fs::file_size(deep / (std::string("zontra_ContourLine_Lines") + extension)), 100u)
+            << extension;
+
+    fs::remove(deep / "zontra_ContourLine_Lines.shp");
+    fs::create_directory(deep / "zontra_ContourLine_Lines.shp");
+    EXPECT_EQ(run(), 1);
+    const std::string said = apx::testing::readFile(options.stderrFile);
+    EXPECT_EQ(said.rfind("zontra: cannot put the shapefile in '" + deep.string() + "': ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("zontra_ContourLine_Lines.shp: "), std::string::npos) << said;
+}
+
 TEST_F(ZontraProgram, AGridItCannotReadOrABadCommandLineExitsWithOne) {
     EXPECT_EQ(Run(dir / "missing.grd"), 1);
     EXPECT_FALSE(fs::exists(dir / "zontra_ContourLine_Lines.shp"));

@@ -150,6 +150,23 @@ TEST_F(ZrbgfWriter, ALargeGridSpansBlocksAndReadsBackIdentical) {
     EXPECT_EQ(doc->grids.cart->lat, 39.75f);
 }
 
+// Grids go under fixed names into the study (and their temporary names beside them): a link
+// planted there is replaced by the grid, and the file it leads to stays byte for byte.
+TEST_F(ZrbgfWriter, ALinkAtTheGridsNameIsReplacedNeverWrittenThrough) {
+    const fs::path outside = path.parent_path() / "outside.txt";
+    {
+        std::FILE* notes = std::fopen(outside.c_str(), "wb");
+        ASSERT_NE(notes, nullptr);
+        std::fputs("an analyst's notes", notes);
+        std::fclose(notes);
+    }
+    fs::create_symlink(outside, path);
+    ASSERT_TRUE(ZrbgfClose(Create()));
+    EXPECT_EQ(apx::testing::readFile(outside), "an analyst's notes");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(FileWords(path), Framed({}));
+}
+
 TEST_F(ZrbgfWriter, AFailedWriteOrCloseIsReported) {
     EXPECT_EQ(ZrbgfCreate((path.parent_path() / "missing" / "out.grd").string()), nullptr);
     EXPECT_FALSE(fs::exists(path.parent_path() / "missing"));

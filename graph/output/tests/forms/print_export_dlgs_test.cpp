@@ -199,6 +199,66 @@ TEST_F(OutputDialogs, ImportContoursStartsAsContourAndTakesAnExistingFile) {
     EXPECT_EQ(dlg.m_nMode, 0);
 }
 
+// Each path of the export and import dialogs is as long as any path the program takes: 4 095
+// characters are handed back as typed, one more is refused with the dialog left open, so that
+// a study of any depth exports into its own folders.
+TEST_F(OutputDialogs, PathsAsLongAsTheProgramTakesAndNoLonger) {
+    struct Row {
+        const char* dialog;
+        int edit;
+        std::size_t length;
+        bool taken;
+    };
+    const std::vector<Row> rows = {
+        {"DXF", 2225, 4095, true},       {"DXF", 2225, 4096, false},
+        {"ShapeFile", 2225, 4095, true}, {"ShapeFile", 2225, 4096, false},
+        {"MIF/MID", 2225, 4095, true},   {"MIF/MID", 2225, 4096, false},
+        {"Import", 2320, 4095, true},    {"Import", 2320, 4096, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.dialog) + " " + std::to_string(row.length));
+        const std::string path = std::string(row.length - 1, 'p').insert(0, "/");
+        ASSERT_EQ(path.size(), row.length);
+        const std::size_t shown = script.Texts().size();
+        bool refused = false;
+        script.OnDialog([&](CDialog& d) {
+            // Set as a paste would: typed key by key it takes seconds.
+            d.SetDlgItemText(row.edit, path.c_str());
+            fwtest::Click(&d, IDOK);
+            refused = d.IsModalRunning();
+            if (refused) fwtest::Click(&d, IDCANCEL);
+        });
+        CString taken;
+        if (std::string(row.dialog) == "DXF") {
+            CExportDxfDlg dlg;
+            dlg.DoModal();
+            taken = dlg.m_strPath;
+        } else if (std::string(row.dialog) == "ShapeFile") {
+            CExportShapeFileDlg dlg;
+            dlg.DoModal();
+            taken = dlg.m_strFolder;
+        } else if (std::string(row.dialog) == "MIF/MID") {
+            CExportMifMidDlg dlg;
+            dlg.DoModal();
+            taken = dlg.m_strFolder;
+        } else {
+            CImportContoursDlg dlg;
+            dlg.DoModal();
+            taken = dlg.m_strPath;
+        }
+        EXPECT_EQ(refused, !row.taken);
+        if (row.taken) {
+            EXPECT_EQ(taken.str(), path);
+            EXPECT_EQ(script.Texts().size(), shown);
+        } else {
+            ASSERT_EQ(script.Texts().size(), shown + 1);
+            EXPECT_NE(script.Texts().back().find("Please enter no more than 4095 characters."),
+                      std::string::npos)
+                << script.Texts().back();
+        }
+    }
+}
+
 // The folder chooser is the program's "Directories" dialog, so the program runs.
 TEST_F(OutputDialogs, ShapeFileBrowseTakesTheChosenFolderWithItsSeparator) {
     apptest::AppDriver app;
