@@ -116,7 +116,7 @@ TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
 // Calls that name a scenario's own table, its report or a result table of the case, flight
 // paths under a name the computation does not take, or flight paths in a folder that is no
 // scenario's case folder are refused, and no file of the study changes; the case's flight
-// paths still compute, also named with the other separator.
+// paths still compute, also named with the other separator or in capitals.
 TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfTheStudy) {
     const fs::path study = demoAfterFlight();
     const fs::path scenario = study / "SCEN1";
@@ -149,8 +149,6 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
         {"flight paths in the scenario's folder", scenario / "flight.pth", scenario / "flight.pth"},
         {"flight paths in an output's folder", study / "OUT1" / "flight.pth",
          study / "OUT1" / "flight.pth"},
-        {"the case's flight paths renamed in capitals", caseFolder / "FLIGHT.PTH",
-         caseFolder / "FLIGHT.PTH"},
         {"the case's flight paths renamed in capitals, called by the old name", flightPaths,
          caseFolder / "FLIGHT.PTH"},
     };
@@ -179,4 +177,12 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
     EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
     EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
     EXPECT_EQ(readFile(flightPaths), pathBytes);
+
+    // The case's flight paths named in capitals (a study from a system whose file names ignore
+    // case) are the case's flight paths, named as they are.
+    fs::remove(caseFolder / "grid_std.dbf");
+    fs::rename(flightPaths, caseFolder / "FLIGHT.PTH");
+    const HostRun capitals = runHost(here, {(caseFolder / "FLIGHT.PTH").string()});
+    EXPECT_EQ(capitals.results, std::vector<int>{0}) << capitals.output;
+    EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
 }
