@@ -18,6 +18,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
@@ -420,8 +421,11 @@ private:
 
     // M: the new header and settings files.
     int WriteStudyFiles() {
-        const fs::path settingsPath = m_folders.newStudy / TemplateTableName(IDR_SETTINGS_TEMPLATE);
-        const fs::path headerPath = m_folders.newStudy / TemplateTableName(IDR_STUDY);
+        // Files copied with everything else are replaced in the letter case they have.
+        const fs::path settingsPath =
+            core::TableFileForWriting(m_folders.newStudy / TemplateTableName(IDR_SETTINGS_TEMPLATE));
+        const fs::path headerPath =
+            core::TableFileForWriting(m_folders.newStudy / TemplateTableName(IDR_STUDY));
         core::CsvTextFile settings(',', '"', 5000, 300, core::CsvTextFile::kTrimBoth);
         if (!settings.Open(core::CsvTextFile::kWrite, settingsPath.c_str(), 300)) {
             ShowCannotOpen(settingsPath);
