@@ -682,6 +682,10 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
         kCaseTables, kBareGrids);
 }
 
+void DeleteAnnualizedTables(const std::string& scenarioFolder) {
+    DeleteMatching(OpenStudyFolder(scenarioFolder), kCaseTables, {});
+}
+
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds) {
     const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);

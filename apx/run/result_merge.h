@@ -57,6 +57,10 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
 
 // Removes a case's results before it is computed again.
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
+// Removes the scenario's own result tables, annualized from an earlier run's copies, before
+// the scenario is computed again, closing the windows open on them: no window or command then
+// shows them beside the new run.
+void DeleteAnnualizedTables(const std::string& scenarioFolder);
 // Removes a failed scenario's results: its base copies and merged tables, and the results
 // and flight-path files of each of its cases, and the contouring grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,

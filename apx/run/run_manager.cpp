@@ -513,6 +513,9 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     if (!state.standalone && !PrepareServerInputs(scenarios, id)) return FailScenario(position);
     state.runStart = Now();
     state.runEnd = 0;
+    // The scenario's tables annualized from an earlier run go first, with the windows open on
+    // them: whatever this run ends with, they would show levels it did not compute.
+    DeleteAnnualizedTables((cases::StudyFolder() / Trimmed(id)).string());
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
         if (!FoldersAreTheStudys(id, {c})) {
