@@ -36,6 +36,7 @@
 #include "apx/run/terrain_check.h"
 #include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -721,7 +722,10 @@ int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::stri
     const auto folder = cases::StudyChildFolder(
         Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
     if (!folder) return 0;
-    out = (*folder / Trimmed(caseId) / platform::loadString(IDS_FLIGHT_PATH_NAME)).string();
+    // The file flight wrote, in the letter case it has.
+    out = platform::namedFilePath(*folder / Trimmed(caseId),
+                                  platform::loadString(IDS_FLIGHT_PATH_NAME))
+              .string();
     return 1;
 }
 
