@@ -210,7 +210,7 @@ std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
     const std::string headerName = apx::core::CTableFileName(IDR_STUDY).GetData();
     // A folder or any other file opens nothing and says nothing.
     if (!apx::platform::equalsIgnoreCase(path.filename().string(), headerName)) return {};
-    return apx::app::WithSeparator(folder.GetData()) + headerName;
+    return apx::app::StudyHeaderFile(apx::app::WithSeparator(folder.GetData()) + headerName);
 }
 
 // The study named on the command line, else the one open when apx last ended.

@@ -431,8 +431,11 @@ private:
 
     // M: the new header and settings files.
     int WriteStudyFiles() {
-        const fs::path settingsPath = m_folders.newStudy / TemplateTableName(IDR_SETTINGS_TEMPLATE);
-        const fs::path headerPath = m_folders.newStudy / TemplateTableName(IDR_STUDY);
+        // Files copied with everything else are replaced in the letter case they have.
+        const fs::path settingsPath =
+            core::TableFileForWriting(m_folders.newStudy / TemplateTableName(IDR_SETTINGS_TEMPLATE));
+        const fs::path headerPath =
+            core::TableFileForWriting(m_folders.newStudy / TemplateTableName(IDR_STUDY));
         core::CsvTextFile settings(',', '"', 5000, 300, core::CsvTextFile::kTrimBoth);
         if (!settings.Open(core::CsvTextFile::kWrite, settingsPath.c_str(), 300)) {
             ShowCannotOpen(settingsPath);

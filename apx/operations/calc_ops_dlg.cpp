@@ -14,6 +14,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/calc_ops_sum.h"
 #include "apx/operations/ops_filter.h"
@@ -57,8 +58,9 @@ CString Padded(const CString& text) {
     return out;
 }
 
+// The file `name` of the study's subfolder, in any letter case.
 fs::path StudyFile(const CString& folder, const char* name) {
-    return apx::cases::StudyFolder() / Trimmed(folder).str() / name;
+    return apx::core::ExistingFile(apx::cases::StudyFolder() / Trimmed(folder).str() / name);
 }
 
 // The rows of a run-up table of the case, none when the case lacks it; -1 after a message

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apx/output/zrbgf/zrbgf_writer.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 
 namespace fs = std::filesystem;
@@ -294,9 +295,9 @@ FixedGridGeometry FixedGridOf(double di, double dj, float rotation, bool byRefin
 int ConvertRecursiveCaseGrid(const fs::path& caseFolder, const fs::path& target, const GridHeader& header) {
     ReplacingGridFile file(target);
     if (!file.Open()) return kConvertCannotCreate;
-    const auto grid = ReadCaseFile(caseFolder / "grid");
+    const auto grid = ReadCaseFile(platform::namedFilePath(caseFolder, "grid"));
     if (!grid || grid->empty()) return kConvertBadGrid;
-    const auto contour = ReadCaseFile(caseFolder / "contour");
+    const auto contour = ReadCaseFile(platform::namedFilePath(caseFolder, "contour"));
     if (!contour || contour->empty()) return kConvertNoContour;
     return Finish(file, ConvertCells(file.Writer(), *grid, *contour, header));
 }
@@ -305,9 +306,10 @@ int ConvertFixedCaseGrid(const fs::path& caseFolder, const fs::path& target, con
                          const FixedGridGeometry& g, float originLon, float originLat) {
     ReplacingGridFile file(target);
     if (!file.Open()) return kConvertCannotCreate;
-    std::error_code ec;
-    const fs::path name = fs::exists(caseFolder / "grid", ec) ? "grid" : "fixedgrid";
-    const auto points = ReadCaseFile(caseFolder / name);
+    // The engines' grid files in any letter case.
+    const std::optional<fs::path> joined = platform::findNamedFile(caseFolder, "grid");
+    const auto points =
+        ReadCaseFile(joined.value_or(platform::namedFilePath(caseFolder, "fixedgrid")));
     if (!points || points->empty() || g.nx < 1 || g.ny < 1) return kConvertBadGrid;
     const std::uint64_t count = static_cast<std::uint64_t>(g.nx) * static_cast<std::uint64_t>(g.ny);
     if (points->size() != count * kFixedPointBytes) return kConvertBadGrid;

@@ -14,6 +14,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/output/case_grids.h"
 #include "apx/output/output_bin.h"
 #include "apx/res/ids.h"
@@ -470,11 +471,16 @@ BOOL Convertor::Convert(int mode) {
     return ReportConversionResult(ConvertCaseGrids()) == 0;
 }
 
+std::optional<fs::path> CaseGridFile(const fs::path& scenarioFolder, const CString& caseKey) {
+    const auto path = platform::childPath(
+        scenarioFolder, "BASE_" + TrimmedText(caseKey) + "_" + platform::loadString(IDS_ZONTRA_GRD));
+    if (!path) return std::nullopt;
+    return core::ExistingFile(*path);
+}
+
 int Convertor::ConvertCase(const CString& caseKey, bool fixed, const GridHeader& header) {
     const auto folder = CaseFolder(caseKey);
-    const auto target =
-        platform::childPath(scenarioFolder_, "BASE_" + TrimmedText(caseKey) + "_" +
-                                                 platform::loadString(IDS_ZONTRA_GRD));
+    const auto target = CaseGridFile(scenarioFolder_, caseKey);
     if (!folder || !target) return kConvertCannotCreate;
     if (!fixed) return ConvertRecursiveCaseGrid(*folder, *target, header);
     const CScenario* scenario = FindScenario(ScenarioName());

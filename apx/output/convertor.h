@@ -42,6 +42,11 @@ ScenarioRunTexts ScenarioTextsOf(const cases::CTScenario& scenario);
 OutputTexts OutputTextsOf(const CTOutputSetup& output);
 // What output.bin keeps of an output row.
 OutputBinRecord OutputBinRecordOf(const CTOutputSetup& output);
+// The contouring grid of the case's results kept in the scenario folder,
+// "BASE_<case>_zontra.grd", in the letter case it has; nothing for a case key that names no
+// file of the folder.
+std::optional<std::filesystem::path> CaseGridFile(const std::filesystem::path& scenarioFolder,
+                                                  const CString& caseKey);
 
 class Convertor {
 public:

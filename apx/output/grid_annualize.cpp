@@ -70,9 +70,6 @@ GridPlacement PlacementOf(const zrbgf::GridSet& g) {
     return p;
 }
 
-std::string CaseGridName(const CString& key) {
-    return "BASE_" + TrimmedName(key) + "_" + platform::loadString(IDS_ZONTRA_GRD);
-}
 
 }  // namespace
 
@@ -155,8 +152,11 @@ bool OutputGraphicsPreProcessor::WeighCase(const fs::path& source, const fs::pat
 bool OutputGraphicsPreProcessor::CopyScenarioFiles(const fs::path& scenarioFolder,
                                                    const fs::path& outputFolder) const {
     for (unsigned id : {IDS_GRID_DBF_NAME, IDS_RWY_TRK_BIN}) {
+        // Both files in the letter case they have.
         const std::string name = platform::loadString(id);
-        if (!core::CopyFileWhole(scenarioFolder / name, outputFolder / name)) return false;
+        if (!core::CopyFileWhole(platform::namedFilePath(scenarioFolder, name),
+                                 platform::namedFilePath(outputFolder, name)))
+            return false;
     }
     return true;
 }
@@ -200,7 +200,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
     const bool recursive = row->contour == 1 || row->contour == 2;
     if (recursive || (keys.size() == 1 && family == kMaxLevel)) {
         // The first case's grid stands for the scenario.
-        const auto first = platform::childPath(*scenarioFolder, CaseGridName(keys.front()));
+        const auto first = CaseGridFile(*scenarioFolder, keys.front());
         std::error_code ec;
         if (!first || !fs::exists(*first, ec) || !core::CopyFileWhole(*first, final)) return 0;
         return CopyScenarioFiles(*scenarioFolder, *outputFolder) ? 1 : 0;
@@ -216,7 +216,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
         std::vector<float> maxima;
         GridPlacement place;
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const auto path = platform::childPath(*scenarioFolder, CaseGridName(keys[k]));
+            const auto path = CaseGridFile(*scenarioFolder, keys[k]);
             std::error_code ec;
             if (!path || !fs::exists(*path, ec)) return 0;
             const auto doc = ReadGridShown(*path);
@@ -240,7 +240,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
             if (std::find(flagged.begin(), flagged.end(), keys[k]) == flagged.end()) continue;
             *regenerated = 1;
             const auto* p = dynamic_cast<const CScenarioParam*>(params->FindRecord(keys[k]));
-            const auto source = platform::childPath(*scenarioFolder, CaseGridName(keys[k]));
+            const auto source = CaseGridFile(*scenarioFolder, keys[k]);
             std::error_code ec;
             if (!source || !fs::exists(*source, ec)) return 0;
             const float weight = p->percentage * 0.01f;

@@ -5,6 +5,7 @@
 #include "apx/app/documents/doc_registry.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/output/contour_population.h"
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
@@ -56,7 +57,8 @@ BOOL COutputDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 IMPLEMENT_DYNCREATE(CContourPtDoc, COutputDoc)
 
 BOOL CContourPtDoc::OnOpenDocument(const char* path) {
-    if (path == nullptr || apx::core::CPathName(path).IsFile() != 1) return FALSE;
+    if (path == nullptr || apx::core::CPathName(apx::core::ExistingFile(path).c_str()).IsFile() != 1)
+        return FALSE;
     return COutputDoc::OnOpenDocument(path);
 }
 
@@ -102,7 +104,7 @@ BOOL CContourPopDoc::OnOpenDocument(const char* path) {
     if (path == nullptr) return FALSE;
     RecountPopulation(path);
     // A missing table is reported by the open; a folder is not a table.
-    if (apx::core::CPathName(path).IsFile() == 0) return FALSE;
+    if (apx::core::CPathName(apx::core::ExistingFile(path).c_str()).IsFile() == 0) return FALSE;
     return COutputDoc::OnOpenDocument(path);
 }
 

@@ -184,7 +184,7 @@ std::string WritePart(const platform::FolderHandle& folder, const std::string& n
     engines::writeRecord(header, bytes);
     engines::ReplacedFile out;
     if (!(out.open(folder, name) && out.write(bytes) && out.write(body) && out.commit())) return {};
-    return folder.PathOf(name).string();
+    return out.path();  // in the letter case of the file it replaced
 }
 
 // The folder of the case's flight-path file, opened below the study without following a link:
@@ -247,8 +247,10 @@ std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int
 void RemovePartScratchFiles(const std::string& flightPath, int parts) {
     const platform::FolderHandle folder = CaseFolderOf(flightPath);
     for (int k = 0; k < parts; ++k)
-        for (const char* format : {"newflight_%.2d.pth", "update_status_%.2d.txt"})
-            folder.Remove(Numbered(format, k));
+        for (const char* format : {"newflight_%.2d.pth", "update_status_%.2d.txt"}) {
+            const std::string name = Numbered(format, k);
+            folder.Remove(folder.FindName(name).value_or(name));
+        }
 }
 
 namespace {

@@ -193,15 +193,19 @@ public:
     bool Local() const { return m_local; }
     std::string CasePath() const { return m_folder.PathOf(m_table).string(); }
     int Parts() const { return m_parts; }
+    // Part k's file, in the letter case it has.
     std::string PartName(int k) const {
         char suffix[16];
+        std::string name;
         if (m_local) {
             std::snprintf(suffix, sizeof suffix, "_%02d", k);
-            return fs::path(m_table).stem().string() + suffix +
+            name = fs::path(m_table).stem().string() + suffix +
                    fs::path(m_table).extension().string();
+        } else {
+            std::snprintf(suffix, sizeof suffix, "%06d", k);
+            name = m_table + suffix;
         }
-        std::snprintf(suffix, sizeof suffix, "%06d", k);
-        return m_table + suffix;
+        return m_folder.FindName(name).value_or(name);
     }
     std::string PartPath(int k) const { return m_folder.PathOf(PartName(k)).string(); }
     // Takes the copy of every part there is; false (reported) when one cannot be taken. A
@@ -239,7 +243,8 @@ public:
     // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
     // is replaced, never written through. False (reported) when it cannot be written.
     bool PlaceFirstPart() const {
-        if (!m_copies[0].WriteOver(m_folder, m_table)) return Fail("Unable to open", CasePath());
+        if (!m_copies[0].WriteOver(m_folder, core::TableFileForWriting(m_folder, m_table)))
+            return Fail("Unable to open", CasePath());
         m_folder.Remove(PartName(0));
         return true;
     }
@@ -664,6 +669,13 @@ void RemoveClosingItsWindow(const platform::FolderHandle& folder, const std::str
     if (cases::CloseDocumentsOn({folder.PathOf(name)}, inUse) == 0) folder.Remove(name);
 }
 
+// Whether the name matches one of the patterns, in any letter case: a study's files are one
+// name whatever their case (results copied from a system whose names ignore case).
+bool MatchesAny(Patterns patterns, const std::string& name) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const char* p) { return fnmatch(p, name.c_str(), FNM_CASEFOLD) == 0; });
+}
+
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
 // The folder is opened once, without following a link on the way below the study (or,
 // outside one, below its parent folder), and each file goes by its name in it: a folder a
@@ -673,11 +685,9 @@ void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Pat
         struct stat st {};
         // A link goes as a file does, whatever it names; folders stay.
         if (!folder.Stat(name, st) || S_ISDIR(st.st_mode)) continue;
-        bool hit = false;
-        for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
-        if (name.find('.') == std::string::npos)
-            for (const char* p : bare) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
-        if (hit) RemoveClosingItsWindow(folder, name);
+        if (MatchesAny(patterns, name) ||
+            (name.find('.') == std::string::npos && MatchesAny(bare, name)))
+            RemoveClosingItsWindow(folder, name);
     }
 }
 
@@ -687,6 +697,10 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
     DeleteMatching(
         OpenStudyFolder(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str())),
         kCaseTables, kBareGrids);
+}
+
+void DeleteAnnualizedTables(const std::string& scenarioFolder) {
+    DeleteMatching(OpenStudyFolder(scenarioFolder), kCaseTables, {});
 }
 
 void DeleteScenarioFiles(const std::string& scenarioFolder,
@@ -711,14 +725,26 @@ int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::str
     const std::string what = "Scenario '" + fs::path(scenarioFolder).filename().string() + "'";
     if (!scenario.IsOpen()) return StillTheFolderWritten(scenario, what) ? 1 : 0;
     std::vector<platform::FolderHandle> written{scenario};
+    bool copied = true;
     for (const std::string& c : caseIds) {
         const std::string id = Trimmed(c.c_str());
         const platform::FolderHandle caseFolder = written.emplace_back(scenario.Child(id));
+        // Both tables are found in any letter case; a copy replaces the earlier one in the case
+        // it has.
         auto copy = [&](unsigned table) {
-            if (!core::CopyFileWhole(caseFolder, Table(table), scenario,
-                                     "BASE_" + id + "_" + Table(table)))
-                AfxMessageBox(
-                    ("Unable to copy '" + caseFolder.PathOf(Table(table)).string() + "'.").c_str());
+            const std::string copyName = "BASE_" + id + "_" + Table(table);
+            const std::string target = scenario.FindName(copyName).value_or(copyName);
+            const std::optional<std::string> source = caseFolder.FindName(Table(table));
+            if (source && core::CopyFileWhole(caseFolder, *source, scenario, target)) return;
+            AfxMessageBox(("Unable to copy '" +
+                           caseFolder.PathOf(source.value_or(Table(table))).string() + "'.")
+                              .c_str());
+            // A case without results of the kind (no receivers of it) keeps no copy of an
+            // earlier run's; results that are there but cannot be copied fail the scenario.
+            if (source)
+                copied = false;
+            else
+                scenario.Remove(target);
         };
         if (kinds.location) copy(IDS_LOC_NOIS_NAME);
         if (kinds.population) copy(IDS_POP_NOIS_NAME);
@@ -728,7 +754,7 @@ int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::str
     // Copies made where a folder no longer is are not the scenario's.
     for (const platform::FolderHandle& folder : written)
         if (!StillTheFolderWritten(folder, what)) return 0;
-    return 1;
+    return copied ? 1 : 0;
 }
 
 }  // namespace apx::run

@@ -55,17 +55,24 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
                      const std::string& studyFolder, const std::string& templates,
                      const ResultKinds& kinds, const PartNaming& naming);
 
+// The clean-ups below match the names of results in any letter case, and close the windows
+// open on a table before it goes.
 // Removes a case's results before it is computed again.
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
+// Removes the scenario's own result tables, annualized from an earlier run's copies, before
+// the scenario is computed again: no window or command then shows them beside the new run.
+void DeleteAnnualizedTables(const std::string& scenarioFolder);
 // Removes a failed scenario's results: its base copies and merged tables, and the results
 // and flight-path files of each of its cases, and the contouring grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds);
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
-// cases, each written whole and renamed into place; a copy that fails (or whose table is
-// not a regular file) is shown and the next goes ahead. The folders are opened once and
-// every copy goes through them. Returns 1, or 0 after a message when a folder was found
+// cases, each written whole and renamed into place (over an earlier copy in the case it has);
+// the tables are found in any letter case. A copy that fails (or whose table is not a regular
+// file) is shown and the next goes ahead; a case without a table of the kind is shown too and
+// keeps no earlier copy of it. The folders are opened once and every copy goes through them.
+// Returns 1, or 0 after the messages when a table could not be copied or a folder was found
 // moved or replaced.
 int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,
                    const ResultKinds& kinds);

@@ -25,6 +25,7 @@
 #include "apx/run/run_manager.h"
 #include "apx/run/terrain_check.h"
 #include "engines/common/pth_records.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -268,8 +269,11 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
         return -3;
     }
-    const std::vector<std::string> names =
+    std::vector<std::string> names =
         PartGridNames(state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
+    // The parts and the grid in any letter case; the grid is replaced in the case it has.
+    for (std::string& name : names) name = folder.FindName(name).value_or(name);
+    const std::string grid = platform::loadString(IDS_GRID);
     for (size_t k = 0; k < names.size(); ++k) {
         // A server's part is held to its cell of the grid the case was sent with.
         std::optional<CellGridPoints> cell;
@@ -295,7 +299,7 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
         return -3;
     }
     // The rename replaces the old grid whole; until it has, the parts stay.
-    if (!folder.Rename(tempName, platform::loadString(IDS_GRID))) {
+    if (!folder.Rename(tempName, folder.FindName(grid).value_or(grid))) {
         Say("Unable to rename \"" + tempPath.string() + "\". ");
         return -3;
     }
@@ -322,10 +326,12 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
         StillTheFolderWritten(folder, what);
         return 0;
     }
-    const std::string logName = "scen_log.dbf";
+    // The log in any letter case, replaced in the case it has.
+    const std::string runLog = platform::loadString(IDS_RUN_LOG_NAME);
+    const std::string logName = folder.FindName(runLog).value_or(runLog);
     const fs::path logPath = folder.PathOf(logName);
     const fs::path templatePath =
-        fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";
+        platform::namedFilePath(fs::path(app::ProgramFolder()) / app::kSysDbfFolder, runLog);
     const std::vector<std::string> caseIds = doc->GetScenarioCases(scenario);
     CString newDate;
     if (record != nullptr && cases::ValidatePastDateTime(record->lastRun.GetString()) == 0)

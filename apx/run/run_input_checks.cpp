@@ -9,6 +9,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/file_lookup.h"
@@ -39,7 +40,10 @@ void SaveOpenStudy() {
     if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
 }
 
-std::optional<fs::file_time_type> WriteTime(const fs::path& path) {
+// The write time of the file in any letter case (the study's tables are registered by the
+// names the program gives them).
+std::optional<fs::file_time_type> WriteTime(const fs::path& named) {
+    const fs::path path = core::ExistingFile(named);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
     const auto time = fs::last_write_time(path, ec);

@@ -36,6 +36,7 @@
 #include "apx/run/terrain_check.h"
 #include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -520,6 +521,9 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     if (!state.standalone && !PrepareServerInputs(scenarios, id)) return FailScenario(position);
     state.runStart = Now();
     state.runEnd = 0;
+    // The scenario's tables annualized from an earlier run go first, with the windows open on
+    // them: whatever this run ends with, they would show levels it did not compute.
+    DeleteAnnualizedTables((cases::StudyFolder() / Trimmed(id)).string());
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
         if (!FoldersAreTheStudys(id, {c})) {
@@ -729,7 +733,10 @@ int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::stri
     const auto folder = cases::StudyChildFolder(
         Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
     if (!folder) return 0;
-    out = (*folder / Trimmed(caseId) / platform::loadString(IDS_FLIGHT_PATH_NAME)).string();
+    // The file flight wrote, in the letter case it has.
+    out = platform::namedFilePath(*folder / Trimmed(caseId),
+                                  platform::loadString(IDS_FLIGHT_PATH_NAME))
+              .string();
     return 1;
 }
 

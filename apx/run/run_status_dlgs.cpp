@@ -19,6 +19,7 @@
 #include "apx/run/result_merge.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
+#include "platform/base/file_lookup.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/listctrl.h"
 #include "platform/qt/winapp.h"
@@ -29,8 +30,9 @@ using namespace apx::run;
 namespace apx::run {
 
 std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool parts) {
-    return (cases::StudyFolder() / scenario / caseId /
-            (parts ? "update_status_00.txt" : "update_status.txt"))
+    // The file compute writes, in the letter case it has.
+    return platform::namedFilePath(cases::StudyFolder() / scenario / caseId,
+                                   parts ? "update_status_00.txt" : "update_status.txt")
         .string();
 }
 

@@ -47,9 +47,11 @@ bool FlightPthReader::open(const std::string& path) {
     return readHeader(path, status);
 }
 
-bool FlightPthReader::open(const platform::FolderHandle& folder, const std::string& name) {
+bool FlightPthReader::open(const platform::FolderHandle& folder, const std::string& named) {
     close();
     reset();
+    // The file in any letter case.
+    const std::string name = folder.FindName(named).value_or(named);
     platform::InputStatus status{};
     file_ = folder.OpenFile(name, status, &fileSize_);
     return readHeader(folder.PathOf(name).string(), status);

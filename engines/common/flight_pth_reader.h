@@ -34,7 +34,7 @@ public:
     // is damaged or promises more records than the file can hold; `header()` is filled
     // whenever the file held the header's bytes (`headerRead()`).
     bool open(const std::string& path);
-    // The regular file `name` of an open folder, never a link there.
+    // The regular file `name` of an open folder (in any letter case), never a link there.
     bool open(const platform::FolderHandle& folder, const std::string& name);
     void close();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <filesystem>
 #include <numbers>
 
@@ -68,7 +69,10 @@ bool isFlightPathHeader(const PthHeader& h, uint64_t fileSize) {
 std::optional<std::string> partSuffixOf(std::string_view flightPathFile) {
     const std::string name =
         std::filesystem::path(platform::normalizeSeparators(flightPathFile)).filename().string();
-    const size_t dot = name.find(".pth");
+    // The extension in any letter case (FLIGHT.PTH of a study from a system that ignores it).
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t dot = lower.find(".pth");
     if (dot == std::string::npos) return std::nullopt;
     if (dot >= 3 && name[dot - 3] == '_') return name.substr(dot - 2, 2);
     return std::string();

@@ -151,13 +151,15 @@ bool ReplacedFile::open(const std::string& path) {
 bool ReplacedFile::open(const platform::FolderHandle& folder, const std::string& name) {
     abandon();
     folder_ = folder;
-    name_ = name;
+    // A file of that name in another letter case is replaced in the case it has, never
+    // written beside.
+    name_ = folder.FindName(name).value_or(name);
     if (!folder.IsOpen()) {
         error_.clear();
-        path_ = folder.PathOf(name).string();
+        path_ = folder.PathOf(name_).string();
         return fail("cannot create " + path_ + ": its folder is not open");
     }
-    return createTemporary(folder.PathOf(name).string());
+    return createTemporary(folder.PathOf(name_).string());
 }
 
 bool ReplacedFile::createTemporary(const std::string& path) {
@@ -263,9 +265,11 @@ bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
     return file.open(folder, name) && file.write(bytes) && file.commit(sync);
 }
 
-bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
+bool appendToFile(const platform::FolderHandle& folder, const std::string& named,
                   std::string_view bytes) {
     if (!folder.IsOpen()) return false;
+    // The log in any letter case.
+    const std::string name = folder.FindName(named).value_or(named);
     // Added in place: a log is never replaced, so nothing it held is read or lost. A link,
     // pipe or anything but a regular file in its place is removed and a new log begun.
     int fd = ::openat(folder.Descriptor(), name.c_str(),

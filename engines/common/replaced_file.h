@@ -30,7 +30,8 @@ public:
     // The same for the file `name` of an open folder: the temporary file is made, renamed and
     // removed by name relative to the folder, never by path, so that a folder swapped for a
     // link after it was opened leads nothing elsewhere. A link in the file's place is replaced,
-    // never written through.
+    // never written through. A file of the name in another letter case is the one replaced
+    // (path() then names it).
     bool open(const platform::FolderHandle& folder, const std::string& name);
     // Appends bytes at the file's current position.
     bool write(std::string_view bytes);
@@ -80,8 +81,8 @@ private:
 // written, and then the old file stays.
 bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
                  std::string_view bytes, ReplacedFile::Sync sync = ReplacedFile::Sync::Disk);
-// `bytes` added at the end of the log `name` of an open folder. A link or no regular file in
-// its place is replaced by a log of `bytes` alone, never written through.
+// `bytes` added at the end of the log `name` of an open folder (in any letter case). A link or
+// no regular file in its place is replaced by a log of `bytes` alone, never written through.
 bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
                   std::string_view bytes);
 

@@ -31,7 +31,9 @@ bool readSpectrum(BinaryInput& in, AmbientSpectrum& spectrum) {
 }
 
 void startNodataWarning(const AmbientRun& run, AmbientState& state) {
-    state.nodataWarning.reset(run.caseFolder.MakeFile("NODATA_warning.txt"));
+    // An earlier warning file is replaced in the letter case it has.
+    const std::string name = "NODATA_warning.txt";
+    state.nodataWarning.reset(run.caseFolder.MakeFile(run.caseFolder.FindName(name).value_or(name)));
     if (!state.nodataWarning) return;
     std::fputs("NODATA locations used: \n", state.nodataWarning.get());
     std::fflush(state.nodataWarning.get());

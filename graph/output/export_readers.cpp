@@ -18,6 +18,7 @@
 #include "graph/output/layer_items.h"
 #include "graph/output/study_table_rows.h"
 #include "graph/tracks/radar_flights.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 
 namespace graph::output {
@@ -145,8 +146,12 @@ bool HasStandardGridCopies(const std::filesystem::path& folder) {
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         constexpr std::string_view kPrefix = "BASE_", kSuffix = "_grid_std.dbf";
-        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
-            name.ends_with(kSuffix) && it->is_regular_file(ec))
+        // In any letter case, as the run finds them.
+        const std::string_view n = name;
+        if (n.size() > kPrefix.size() + kSuffix.size() &&
+            apx::platform::equalsIgnoreCase(n.substr(0, kPrefix.size()), kPrefix) &&
+            apx::platform::equalsIgnoreCase(n.substr(n.size() - kSuffix.size()), kSuffix) &&
+            it->is_regular_file(ec))
             return true;
     }
     return false;

@@ -117,7 +117,7 @@ TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
 // paths under a name the computation does not take, flight paths in a folder that is no
 // scenario's case folder, or the case's own flight paths by a path too long to be opened as
 // given are refused, and no file of the study changes; the case's flight paths still compute,
-// also named with the other separator.
+// also named with the other separator or in capitals.
 TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfTheStudy) {
     const fs::path study = demoAfterFlight();
     const fs::path scenario = study / "SCEN1";
@@ -157,8 +157,6 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
         {"flight paths in the scenario's folder", scenario / "flight.pth", scenario / "flight.pth"},
         {"flight paths in an output's folder", study / "OUT1" / "flight.pth",
          study / "OUT1" / "flight.pth"},
-        {"the case's flight paths renamed in capitals", caseFolder / "FLIGHT.PTH",
-         caseFolder / "FLIGHT.PTH"},
         {"the case's flight paths renamed in capitals, called by the old name", flightPaths,
          caseFolder / "FLIGHT.PTH"},
         {"the case's flight paths through 5,000 bytes of ./", padded("./"), {}},
@@ -189,4 +187,12 @@ TEST_F(DemoComputeTest, CallsNamingAnythingButACasesFlightPathsLeaveEveryFileOfT
     EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
     EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
     EXPECT_EQ(readFile(flightPaths), pathBytes);
+
+    // The case's flight paths named in capitals (a study from a system whose file names ignore
+    // case) are the case's flight paths, named as they are.
+    fs::remove(caseFolder / "grid_std.dbf");
+    fs::rename(flightPaths, caseFolder / "FLIGHT.PTH");
+    const HostRun capitals = runHost(here, {(caseFolder / "FLIGHT.PTH").string()});
+    EXPECT_EQ(capitals.results, std::vector<int>{0}) << capitals.output;
+    EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
 }

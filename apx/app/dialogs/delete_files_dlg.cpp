@@ -158,7 +158,9 @@ void CDelFilesDlg::OnOK() {
     if (!study.empty()) {
         CWaitCursor wait;
         const std::string list = apx::app::DeleteNonessentialFiles(study);
-        apx::core::SafeFileWriter writer(std::filesystem::path(study) / apx::platform::loadString(IDS_DELETED_FILES_LIST));
+        // An earlier list is replaced in the letter case it has.
+        apx::core::SafeFileWriter writer(
+            apx::core::ExistingFile(std::filesystem::path(study) / apx::platform::loadString(IDS_DELETED_FILES_LIST)));
         const bool written = writer.Open() && std::fputs(list.c_str(), writer.File()) >= 0 && writer.Commit();
         if (!written) {
             apx::core::ShowMessageBox("Can not open deleted_files.txt", "Warning", nullptr, MB_OK | MB_ICONWARNING);

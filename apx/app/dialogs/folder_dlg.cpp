@@ -7,6 +7,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/restricted_string.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/qt/controls.h"
 
@@ -59,7 +60,9 @@ BOOL CStudyFolderDlg::OnInitDialog() {
 
 void CStudyFolderDlg::OnFolderChange() {
     if (GetDlgItem(IDC_EXISTING_STUDY) == nullptr) return;
-    const bool holdsStudy = CPathName(Joined(GetCurrentFolder(), StudyHeaderName()).c_str()).IsFile() == 1;
+    // The header in any letter case.
+    const bool holdsStudy =
+        CPathName(apx::core::ExistingFile(Joined(GetCurrentFolder(), StudyHeaderName())).c_str()).IsFile() == 1;
     CheckDlgButton(IDC_EXISTING_STUDY, holdsStudy ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -69,7 +72,8 @@ void CStudyFolderDlg::OnOK() {
     if (m_mode == kOpenStudy) {
         if (!IsDirectory(current)) return ReportError(IDS_CANNOT_ACCESS_DIRECTORY, current);
         const std::string header = Joined(current, StudyHeaderName());
-        if (CPathName(header.c_str()).IsFile() != 1) return ReportError(IDS_FILE_DOES_NOT_EXIST, header);
+        if (CPathName(apx::core::ExistingFile(header).c_str()).IsFile() != 1)
+            return ReportError(IDS_FILE_DOES_NOT_EXIST, header);
         return EndWithFolder(current, StudyHeaderName().c_str());
     }
     const std::string folder = NewStudyFolder(current);

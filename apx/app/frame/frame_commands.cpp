@@ -25,6 +25,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 
@@ -581,7 +582,7 @@ void CMainFrameCommands::OnFlightPathReport() {
                     ? std::nullopt
                     : apx::platform::childPath(scenarioFolder, caseName.GetString());
             const std::string path =
-                caseFolder ? (*caseFolder / pth).string()
+                caseFolder ? apx::platform::namedFilePath(*caseFolder, pth).string()
                            : DisplayPath(study, Trimmed(scenario) + "/" + caseName, pth.c_str());
             CWaitCursor wait;
             if (caseFolder && FlightPathReport(path.c_str(), TRUE) == 1) continue;

@@ -185,6 +185,10 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
 namespace apx::app {
 
+std::string StudyHeaderFile(const std::string& headerPath) {
+    return headerPath.empty() ? headerPath : apx::core::ExistingFile(headerPath).string();
+}
+
 std::string StudySettingsPath(const std::string& headerPath) {
     // The study's settings file in any letter case.
     return apx::core::ExistingFile(FolderOf(headerPath) +

@@ -116,6 +116,10 @@ private:
 
 namespace apx::app {
 
+// The header file a path names, found in any letter case (STUDY.APX of a study copied from a
+// system whose file names ignore case); the path itself when there is none. Every open of a
+// study goes through it, so that the study is saved into the files it has.
+std::string StudyHeaderFile(const std::string& headerPath);
 // The settings file beside a header file.
 std::string StudySettingsPath(const std::string& headerPath);
 // What a header file without its settings file gives: a study of the previous version is

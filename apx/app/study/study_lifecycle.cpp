@@ -71,8 +71,9 @@ CMainFrame* Frame(CWnd* wnd) { return dynamic_cast<CMainFrame*>(wnd); }
 
 // ---- Opening
 
-BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
+BOOL CStudyApp::OpenStudy(const std::string& named) {
     if (m_pOpenStudy != nullptr) return FALSE;
+    const std::string headerPath = apx::app::StudyHeaderFile(named);
     CMainFrame* frame = Frame(m_pMainWnd);
     CString kept;
     if (frame != nullptr) frame->GetWindowText(kept);
@@ -158,8 +159,8 @@ BOOL CStudyApp::NewOrOpenStudy(BOOL newStudy) {
     const std::string folder =
         apx::app::ChooseStudyFolder(newStudy, StartFolderForStudies(), m_pMainWnd);
     if (folder.empty()) return FALSE;
-    const std::string header =
-        apx::app::WithSeparator(folder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
+    const std::string header = apx::app::StudyHeaderFile(
+        apx::app::WithSeparator(folder) + apx::app::TemplateStringPart(IDR_STUDY, 3));
     const std::string settings = apx::app::StudySettingsPath(header);
     // The folder choice of a new study refuses a study that is there already.
     if (newStudy && Exists(header)) {
@@ -214,8 +215,8 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
                 "Your study was successfully converted to APX " + version.str() + ".";
             apx::core::ShowMessageBox(CString(success), "Success", nullptr, MB_OK);
         }
-        const std::string header =
-            apx::app::WithSeparator(newFolder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
+        const std::string header = apx::app::StudyHeaderFile(
+            apx::app::WithSeparator(newFolder) + apx::app::TemplateStringPart(IDR_STUDY, 3));
         if (OpenStudy(header)) return TRUE;
         CouldNotOpen(header);
         return FALSE;
@@ -246,7 +247,7 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
 BOOL CStudyApp::OpenRecentStudy(UINT id) {
     const int index = static_cast<int>(id) - (m_recent.Entry(0).empty() ? 33023 : 33024);
     if (index < 0 || index >= apx::app::RecentStudyList::kCount) return TRUE;
-    const std::string entry = m_recent.Entry(index);
+    const std::string entry = apx::app::StudyHeaderFile(m_recent.Entry(index));
     if (entry.empty()) return TRUE;
     if (m_pOpenStudy != nullptr) {
         if (apx::app::SamePath(apx::app::FolderOf(entry), m_pOpenStudy->GetStudyFolder())) {

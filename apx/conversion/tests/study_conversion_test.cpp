@@ -10,6 +10,7 @@
 
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "platform/base/file_lookup.h"
 
 namespace apx::conversion::testing {
 namespace {
@@ -504,6 +505,32 @@ TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLin
     for (const std::string& file : outputResults)
         EXPECT_FALSE(fs::exists(converted_ / output / file)) << file;
     EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// An older study whose header is named in upper case (copied from a system whose file names
+// ignore case) is read by that name. Copying only what the new study needs gives it a header
+// of the program's name; copying everything replaces the copied header in the case it has,
+// so that the new study holds one header, of the new version.
+TEST_F(StudyConversionTest, AnUpperCaseHeaderIsReadAndTheNewOneReplacesItsCopy) {
+    fs::rename(old_ / "study.apx", old_ / "STUDY.APX");
+    for (const int copyAll : {IDNO, IDYES}) {
+        SCOPED_TRACE(copyAll == IDYES ? "copy all" : "copy the tables");
+        fs::remove_all(converted_);
+        boxes_ = platform::ScriptedMessageSink();
+        boxes_.answer(copyAll);
+        ASSERT_EQ(ConvertStudy((old_ / "STUDY.APX").string(), newFolder_, host_), kConverted)
+            << ::testing::PrintToString(BoxTexts());
+        std::vector<std::string> headers;
+        for (const auto& entry : fs::directory_iterator(converted_)) {
+            const std::string name = entry.path().filename().string();
+            if (platform::equalsIgnoreCase(name, "study.apx")) headers.push_back(name);
+        }
+        std::sort(headers.begin(), headers.end());
+        ASSERT_EQ(headers, (std::vector<std::string>{copyAll == IDYES ? "STUDY.APX" : "study.apx"}));
+        EXPECT_EQ(apx::testing::readFile(converted_ / headers.front()).substr(0, 2),
+                  std::string("\xBC\x02", 2))
+            << "version 700";
+    }
 }
 
 // Copying everything gives every case and output setup folder under its converted name,

@@ -317,6 +317,25 @@ TEST_F(CaseGrids, FixedGridTakesItsPointsInFileOrder) {
     EXPECT_EQ(ConvertFixedCaseGrid(dir_, target_, TestHeader(), geometry, -98.0f, 39.0f), kConvertBadGrid);
 }
 
+// A case copied from a system whose file names ignore case: the engines' grid files are read
+// whatever their letter case, "GRID" still before "FIXEDGRID".
+TEST_F(CaseGrids, TheEnginesGridFilesAreReadInAnyLetterCase) {
+    CellFixture cell;
+    WriteFile(dir_ / "GRID", cell.Grid());
+    WriteFile(dir_ / "Contour", Contour(SplitRecords()));
+    ASSERT_EQ(ConvertRecursiveCaseGrid(dir_, target_, TestHeader()), kConvertDone);
+    EXPECT_EQ(Read().grids.subgrids.size(), 3u);
+
+    for (const char* name : {"GRID", "Contour"}) fs::remove(dir_ / name);
+    const FixedGridGeometry geometry{3, 2, 1519.0f, 1519.0f, 30.0f};
+    WriteFile(dir_ / "FIXEDGRID", FixedPoints(6, 60.0));
+    ASSERT_EQ(ConvertFixedCaseGrid(dir_, target_, TestHeader(), geometry, -98.0f, 39.0f), kConvertDone);
+    EXPECT_FLOAT_EQ(Read().grids.grid->values[0], 60.0f);
+    WriteFile(dir_ / "Grid", FixedPoints(6, 70.0));
+    ASSERT_EQ(ConvertFixedCaseGrid(dir_, target_, TestHeader(), geometry, -98.0f, 39.0f), kConvertDone);
+    EXPECT_FLOAT_EQ(Read().grids.grid->values[0], 70.0f);
+}
+
 TEST(FixedGridGeometry, SpacingFromRefinementOrGiven) {
     // 2 nmi by 1 nmi at refinement 4: (1 x 2^-1) / (1 + 1) = 0.25 nmi.
     const FixedGridGeometry byRefinement = FixedGridOf(2.0, 1.0, 15.0f, true, 4, 0.0);

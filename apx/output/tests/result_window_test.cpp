@@ -3,6 +3,9 @@
 // case change or a failed run that removes the table closes its window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <sstream>
 
 #include "apx/app/frame/main_frame.h"
@@ -52,17 +55,27 @@ protected:
         }
         return -1;
     }
-    // Output > Noise at Loc Points for the scenario; the window it leaves active.
-    CAPXRowView* ShowLocationPoints(const std::string& scenario = "SCEN1") {
+    // A result command of the Output menu for the scenario; the window it leaves active.
+    CAPXRowView* ShowResults(UINT command, const std::string& scenario = "SCEN1") {
         script_.OnDialog([scenario](CDialog& d) {
             const int row = RowOf(&d, IDC_SELECT_LIST, scenario);
             ASSERT_GE(row, 0) << scenario;
             fwtest::ClickRow(&d, IDC_SELECT_LIST, row);
             fwtest::Click(&d, IDOK);
         });
-        EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_NOISE_LOC_POINTS));
+        EXPECT_TRUE(fwtest::SendCommand(command));
         CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
+    }
+    // Output > Noise at Loc Points.
+    CAPXRowView* ShowLocationPoints(const std::string& scenario = "SCEN1") {
+        return ShowResults(ID_OUTPUT_NOISE_LOC_POINTS, scenario);
+    }
+    // Whether the view is still one of the program's.
+    bool IsOpen(const CView* view) {
+        std::vector<CView*> views;
+        app_.App().CollectViews(views, nullptr, CAPXRowView::GetThisClass());
+        return std::find(views.begin(), views.end(), view) != views.end();
     }
     // The lines the window holds, as it draws them.
     static Strings Shown(CAPXRowView& view) {
@@ -263,6 +276,107 @@ TEST_F(ResultWindow, ClosesWhenAFailedRunRemovesTheScenariosTable) {
     view->GetParentFrame()->MoveWindow(0, 0, 420, 220);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_window_next_run").isEmpty());
+}
+
+// The level of each row of a point table (field 2), by its point (field 1).
+std::map<std::string, double> Levels(const Rows& rows) {
+    std::map<std::string, double> levels;
+    for (const auto& row : rows)
+        if (row.size() >= 2) levels[row[0]] = std::stod(row[1]);
+    return levels;
+}
+
+// SCEN1's location points, population points and standard grid on show while SCEN1 is run
+// again with every operation of its case doubled. No window keeps showing the earlier levels:
+// right after the run each one is closed or shows what the result command then shows. The
+// commands show the new levels, each point 10 log 2 = 3.01 dB above its earlier level (the
+// exposure levels of twice the operations), and the scenario's tables (its one case at 100 %)
+// hold the case's new tables.
+TEST_F(ResultWindow, NoWindowKeepsTheLevelsOfTheRunBeforeASuccessfulOne) {
+    apx::run::testing::MakeProgramFolder(app_.Home().root);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    auto& runs = dynamic_cast<apx::run::RunManager&>(*app_.App().GetRunManager());
+    const auto run = [this, &runs] {
+        // The run's abort window waits while compute runs.
+        script_.OnDialog([](CDialog& d) { EXPECT_EQ(d.GetTemplateId(), IDD_RUN_ABORT); });
+        apx::run::testing::ScriptedRunStart dialog({CString("SCEN1")});
+        ASSERT_NE(runs.SelectScenariosToRun(dialog), 0);
+        runs.DoRunStart();
+        ASSERT_FALSE(runs.IsRunning());
+        ASSERT_TRUE(runs.LastRunComputedEveryScenario()) << testing::PrintToString(script_.Texts());
+    };
+    ASSERT_NO_FATAL_FAILURE(run());
+    const fs::path scenario = Study() / "SCEN1";
+    const fs::path caseFolder = scenario / "CASE1";
+    struct Window {
+        UINT command;
+        const char* table;
+        CAPXRowView* view;
+        Strings before;
+        Strings afterRun;  // what it shows right after the second run, when still open
+        bool open;
+    };
+    Window windows[] = {{ID_OUTPUT_NOISE_LOC_POINTS, "loc_nois.dbf", nullptr, {}, {}, false},
+                        {ID_OUTPUT_NOISE_POP_POINTS, "pop_nois.dbf", nullptr, {}, {}, false},
+                        {ID_OUTPUT_STANDARD_GRIDS, "grid_std.dbf", nullptr, {}, {}, false}};
+    std::map<std::string, Rows> earlier;
+    for (Window& w : windows) {
+        w.view = ShowResults(w.command);
+        ASSERT_NE(w.view, nullptr) << w.table << testing::PrintToString(script_.Texts());
+        w.before = Shown(*w.view);
+        earlier[w.table] = ReadTable(caseFolder / w.table);
+        ASSERT_FALSE(earlier[w.table].empty()) << w.table;
+        EXPECT_EQ(ReadTable(scenario / w.table), earlier[w.table]) << w.table;
+    }
+    windows[0].view->GetParentFrame()->MoveWindow(0, 0, 300, 200);
+    windows[1].view->GetParentFrame()->MoveWindow(310, 0, 300, 200);
+    windows[2].view->GetParentFrame()->MoveWindow(0, 210, 610, 240);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_windows_before_run").isEmpty());
+
+    ASSERT_TRUE(apx::run::testing::DoubleOperations(Study() / "CASE1"));
+    const std::size_t shown = script_.Messages().size();
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_EQ(script_.Messages().size(), shown) << testing::PrintToString(script_.Texts());
+    for (Window& w : windows) {
+        w.open = IsOpen(w.view);
+        if (w.open) w.afterRun = Shown(*w.view);
+        // The scenario keeps no table of the earlier run.
+        if (const auto table = apx::platform::findNamedFile(scenario, w.table)) {
+            EXPECT_EQ(ReadTable(*table), ReadTable(caseFolder / w.table)) << w.table;
+        }
+    }
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_windows_after_run").isEmpty());
+
+    // Twice the operations: every exposure level of a point 3.01 dB up (both tables keep one
+    // decimal).
+    const double doubled = 10.0 * std::log10(2.0);
+    for (const char* table : {"loc_nois.dbf", "pop_nois.dbf"}) {
+        const std::map<std::string, double> before = Levels(earlier[table]);
+        const std::map<std::string, double> after = Levels(ReadTable(caseFolder / table));
+        ASSERT_EQ(after.size(), before.size()) << table;
+        for (const auto& [point, level] : before)
+            EXPECT_NEAR(after.at(point), level + doubled, 0.11) << table << " " << point;
+    }
+    for (Window& w : windows) {
+        CAPXRowView* view = ShowResults(w.command);
+        ASSERT_NE(view, nullptr) << w.table << testing::PrintToString(script_.Texts());
+        const Strings now = Shown(*view);
+        EXPECT_NE(now, w.before) << w.table;
+        if (w.open) {
+            EXPECT_EQ(w.afterRun, now) << w.table << " still showed the earlier run's";
+        }
+        EXPECT_EQ(ReadTable(scenario / w.table), ReadTable(caseFolder / w.table)) << w.table;
+    }
+    std::vector<Strings> rows;
+    CAPXRowView* locations = ShowLocationPoints();
+    for (const std::string& line : Shown(*locations)) rows.push_back(Words(line));
+    EXPECT_EQ(rows, ReadTable(caseFolder / "loc_nois.dbf"));
+    locations->GetParentFrame()->MoveWindow(0, 0, 300, 200);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_windows_new_levels").isEmpty());
 }
 
 }  // namespace

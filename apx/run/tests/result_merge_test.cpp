@@ -769,6 +769,64 @@ TEST_F(ResultMerge, TheCleanUpFollowsNoLinkToAFolderOrFile) {
     fs::remove_all(outside);
 }
 
+// Results named in another letter case (copied from a system whose file names ignore case) go
+// as the program's own do. Before a scenario is computed again only the tables annualized from
+// its case copies go; after a failed run everything its runs made.
+TEST_F(ResultMerge, TheCleanUpsMatchResultsInAnyLetterCase) {
+    const fs::path scenario = study / "SCEN1";
+    Touch(scenario, {"BASE_CASE1_GRID_STD.DBF", "Grid_Std.Dbf", "LOC_NOIS.DBF", "ZONTRA.GRD",
+                     "SCEN_PAR.DBF", "SCEN_LOG.DBF"});
+    Touch(caseFolder, {"GRID_STD.DBF", "POP_NOIS.DBF000003", "FLIGHT.PTH", "GRID", "CONTOUR_02",
+                       "FIXEDGRID", "GRID.TXT", "CASE_NOTES.TXT"});
+    apx::run::DeleteAnnualizedTables(scenario.string());
+    EXPECT_EQ(FileNames(scenario), (std::vector<std::string>{"BASE_CASE1_GRID_STD.DBF",
+                                                             "SCEN_LOG.DBF", "SCEN_PAR.DBF",
+                                                             "ZONTRA.GRD"}));
+    EXPECT_EQ(FileNames(caseFolder).size(), 8u);
+    apx::run::DeleteScenarioFiles(scenario.string(), {"CASE1"});
+    EXPECT_EQ(FileNames(scenario), (std::vector<std::string>{"SCEN_LOG.DBF", "SCEN_PAR.DBF"}));
+    EXPECT_EQ(FileNames(caseFolder), (std::vector<std::string>{"CASE_NOTES.TXT", "GRID.TXT"}));
+}
+
+// The case's tables are found in any letter case, and each copy replaces the earlier one in the
+// case it has (a first copy takes the program's name). A kind the case has no table of is
+// named and keeps no earlier copy; a copy that cannot be written is named too, the others
+// are made, and the scenario's copies have failed.
+TEST_F(ResultMerge, BaseCopiesFindTheTablesInAnyLetterCase) {
+    const fs::path scenario = study / "SCEN1";
+    std::ofstream(caseFolder / "GRID_STD.DBF") << "standard";
+    std::ofstream(caseFolder / "LOC_NOIS.DBF") << "locations";
+    std::ofstream(caseFolder / "grid_dtl.dbf") << "detailed";
+    std::ofstream(scenario / "BASE_CASE1_GRID_STD.DBF") << "earlier standard";
+    std::ofstream(scenario / "base_case1_pop_nois.dbf") << "earlier population";
+    apx::run::ResultKinds kinds;
+    kinds.standard = kinds.detailed = kinds.location = kinds.population = true;
+    {
+        fwtest::Script script;
+        EXPECT_EQ(apx::run::SaveBaseCopies(scenario.string(), {"CASE1"}, kinds), 1);
+        ASSERT_EQ(script.Messages().size(), 1u);
+        EXPECT_EQ(script.Messages()[0].text,
+                  "Unable to copy '" + (caseFolder / "pop_nois.dbf").string() + "'.");
+    }
+    EXPECT_EQ(FileNames(scenario),
+              (std::vector<std::string>{"BASE_CASE1_GRID_STD.DBF", "BASE_CASE1_grid_dtl.dbf",
+                                        "BASE_CASE1_loc_nois.dbf"}));
+    EXPECT_EQ(apx::testing::readFile(scenario / "BASE_CASE1_GRID_STD.DBF"), "standard");
+    EXPECT_EQ(apx::testing::readFile(scenario / "BASE_CASE1_loc_nois.dbf"), "locations");
+
+    fs::remove(scenario / "BASE_CASE1_loc_nois.dbf");
+    fs::create_directory(scenario / "BASE_CASE1_LOC_NOIS.dbf");
+    std::ofstream(caseFolder / "GRID_STD.DBF") << "standard again";
+    std::ofstream(caseFolder / "pop_nois.dbf") << "population";
+    fwtest::Script script;
+    EXPECT_EQ(apx::run::SaveBaseCopies(scenario.string(), {"CASE1"}, kinds), 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to copy '" + (caseFolder / "LOC_NOIS.DBF").string() + "'.");
+    EXPECT_EQ(apx::testing::readFile(scenario / "BASE_CASE1_GRID_STD.DBF"), "standard again");
+    EXPECT_EQ(apx::testing::readFile(scenario / "BASE_CASE1_pop_nois.dbf"), "population");
+}
+
 TEST_F(ResultMerge, BaseCopiesAreKeptForEveryKindTheScenarioComputed) {
     const fs::path scenario = study / "SCEN1";
     Touch(caseFolder, {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf"});

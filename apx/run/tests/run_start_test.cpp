@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -18,6 +19,8 @@
 #include <thread>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/frame/frame_menus.h"
+#include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
@@ -41,6 +44,7 @@
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/start_token.h"
+#include "platform/base/file_lookup.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -1179,6 +1183,148 @@ TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {
     ASSERT_EQ(starts.size(), 3u) << "flight twice, compute once";
     EXPECT_EQ(starts[2].rfind("compute ", 0), 0u);
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+std::string UpperCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
+}
+
+// Every file of the folder renamed to its name in upper case.
+void NameInUpperCase(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!entry.is_directory())
+            fs::rename(entry.path(), folder / UpperCase(entry.path().filename().string()));
+}
+
+// The names of the folder's files that share their name with another file but for its case.
+std::vector<std::string> NamesInTwoSpellings(const fs::path& folder) {
+    std::map<std::string, std::vector<std::string>> spellings;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!entry.is_directory())
+            spellings[UpperCase(entry.path().filename().string())].push_back(
+                entry.path().filename().string());
+    std::vector<std::string> twice;
+    for (const auto& [name, names] : spellings)
+        if (names.size() > 1) twice.insert(twice.end(), names.begin(), names.end());
+    return twice;
+}
+
+// The level of each point of a point table, by its point.
+std::map<std::string, double> PointLevels(const fs::path& table) {
+    std::map<std::string, double> levels;
+    for (const std::string& row : Dump(table)) {
+        const size_t bar = row.find('|');
+        if (bar != std::string::npos) levels[row.substr(0, bar)] = std::stod(row.substr(bar + 1));
+    }
+    return levels;
+}
+
+// A study from a system whose file names ignore case: its header, its settings and every file
+// an earlier run left in its scenario and case folders named in upper case, the scenario's
+// tables annualized from that run among them. Opened from the recent list by the name it had,
+// it runs again over operations doubled: every earlier result is replaced in the case it has
+// (no name is left in two spellings), the scenario's copies are the case's new tables, each
+// point 10 log 2 dB above its earlier level, and the scenario's tables annualized anew are
+// the case's as well (its one case at 100 %).
+TEST_F(RunStart, AStudyNamedInUpperCaseOpensAndRunsOverItsEarlierResults) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path study = app.StudyCopy();
+    const fs::path scenario = study / "SCEN1";
+    const fs::path caseFolder = scenario / "CASE1";
+    const unsigned kAnnualized[] = {IDR_GRID_STD_TEMPLATE, IDR_POP_NOIS_TEMPLATE,
+                                    IDR_LOC_NOIS_TEMPLATE};
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});  // the wait for compute runs its course
+    ASSERT_TRUE(Run({"SCEN1"}));
+    ASSERT_TRUE(Runs().LastRunComputedEveryScenario()) << testing::PrintToString(script.Texts());
+    for (unsigned id : kAnnualized)
+        apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SCEN1", id);
+    ASSERT_TRUE(fs::exists(scenario / "loc_nois.dbf"));
+    const std::map<std::string, double> earlier = PointLevels(caseFolder / "loc_nois.dbf");
+    ASSERT_EQ(earlier.size(), 3u);
+    ASSERT_TRUE(app.App().CloseStudy());
+
+    fs::rename(study / "study.apx", study / "STUDY.APX");
+    fs::rename(study / "study.csv", study / "STUDY.CSV");
+    NameInUpperCase(scenario);
+    NameInUpperCase(caseFolder);
+    for (const char* name : {"LOC_NOIS.DBF", "BASE_CASE1_LOC_NOIS.DBF", "SCEN_LOG.DBF"})
+        ASSERT_TRUE(fs::exists(scenario / name)) << name;
+    for (const char* name : {"LOC_NOIS.DBF", "GRID_STD.DBF", "FLIGHT.PTH"})
+        ASSERT_TRUE(fs::exists(caseFolder / name)) << name;
+    ASSERT_TRUE(apx::run::testing::DoubleOperations(study / "CASE1"));
+
+    ASSERT_TRUE(app.App().OpenRecentStudy(apx::app::kFirstRecentStudyCommand))
+        << testing::PrintToString(script.Texts());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(app.App().GetOpenStudy()->GetPathName().str(), (study / "STUDY.APX").string());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+    EXPECT_TRUE(Runs().LastRunComputedEveryScenario());
+    const std::string date = apx::run::Trimmed(Scenario("SCEN1")->lastRun);
+    EXPECT_NE(date, "");
+
+    for (const fs::path& folder : {scenario, caseFolder})
+        EXPECT_EQ(NamesInTwoSpellings(folder), std::vector<std::string>{}) << folder;
+    const auto log = apx::platform::findNamedFile(scenario, "scen_log.dbf");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(Field(*log, "CASE1", 9), date);
+    for (const char* table : {"loc_nois.dbf", "pop_nois.dbf", "grid_std.dbf"}) {
+        const auto result = apx::platform::findNamedFile(caseFolder, table);
+        const auto copy =
+            apx::platform::findNamedFile(scenario, std::string("BASE_CASE1_") + table);
+        ASSERT_TRUE(result && copy) << table;
+        EXPECT_EQ(Dump(*copy), Dump(*result)) << table;
+        // The earlier run's annualized table is not left for a window to show.
+        EXPECT_FALSE(apx::platform::findNamedFile(scenario, table)) << table;
+    }
+    const std::map<std::string, double> doubled =
+        PointLevels(*apx::platform::findNamedFile(caseFolder, "loc_nois.dbf"));
+    ASSERT_EQ(doubled.size(), earlier.size());
+    for (const auto& [point, level] : earlier)
+        EXPECT_NEAR(doubled.at(point), level + 10.0 * std::log10(2.0), 0.11) << point;
+    for (unsigned id : kAnnualized)
+        apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SCEN1", id);
+    for (const char* table : {"loc_nois.dbf", "pop_nois.dbf", "grid_std.dbf"}) {
+        const auto annualized = apx::platform::findNamedFile(scenario, table);
+        ASSERT_TRUE(annualized) << table;
+        EXPECT_EQ(Dump(*annualized), Dump(*apx::platform::findNamedFile(caseFolder, table)))
+            << table;
+    }
+    // The study is saved into the header and settings it has.
+    ASSERT_TRUE(app.App().CloseStudy());
+    EXPECT_EQ(NamesInTwoSpellings(study), std::vector<std::string>{});
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+}
+
+// The scenario's copy of a case's results that cannot be written (a folder in its place)
+// fails the scenario, naming the table: no run date, and the scenario keeps none of the run's
+// results.
+TEST_F(RunStart, AResultThatCannotBeCopiedFailsTheScenario) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path scenario = app.StudyCopy() / "SCEN1";
+    fs::create_directory(scenario / "BASE_CASE1_POP_NOIS.DBF");
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run({"SCEN1"}));
+
+    ASSERT_EQ(script.Texts().size(), 1u) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to copy '" + (scenario / "CASE1" / "pop_nois.dbf").string() + "'.");
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->duration), "");
+    EXPECT_FALSE(Runs().LastRunComputedEveryScenario());
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    for (const char* table : {"BASE_CASE1_loc_nois.dbf", "BASE_CASE1_grid_std.dbf"})
+        EXPECT_FALSE(fs::exists(scenario / table)) << table;
+    EXPECT_FALSE(fs::exists(scenario / "CASE1" / "loc_nois.dbf"));
 }
 
 // The scenario folder of a run swapped for a link once the finishing has checked it (as the

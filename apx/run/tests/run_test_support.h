@@ -73,6 +73,39 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     return out;
 }
 
+// Every day, evening and night count of the case's operation tables doubled (flights,
+// helicopters, run-ups and airport operations), so that every exposure level of a run rises
+// by 10 log 2 dB; false when a table cannot be rewritten. Each table is written anew from a
+// copy of itself beside it, which then goes.
+inline bool DoubleOperations(const std::filesystem::path& caseFolder) {
+    for (const char* name : {"ops_flt.dbf", "ops_helo.dbf", "ops_rnup.dbf", "ops_aprt.dbf"}) {
+        const std::filesystem::path table = caseFolder / name;
+        const std::filesystem::path layout = caseFolder / (std::string(name) + ".layout");
+        std::error_code ec;
+        std::filesystem::copy_file(table, layout, ec);
+        if (ec) return false;
+        engines::DbfTable in, out;
+        bool ok = in.open(engines::DbfTable::kRead, layout.string()) &&
+                  out.open(engines::DbfTable::kCreate, layout.string(), table.string());
+        while (ok && in.next_record()) {
+            out.blank_record();
+            for (int n = 1; n <= in.field_count(); ++n) {
+                const std::string field = in.field(n).name_text();
+                if (field == "DAY" || field == "EVENING" || field == "NIGHT")
+                    ok = out.set_real(n, 2.0 * in.get_real(n)) && ok;
+                else
+                    out.set_text(n, in.get_text(n));
+            }
+            ok = ok && out.append_record();
+        }
+        ok = out.close() && ok;
+        in.close();
+        std::filesystem::remove(layout, ec);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 // The build's dbftool: `command` on `table` with the rest of its command line; its status.
 inline int DbfTool(const char* command, const std::filesystem::path& table,
                    const std::string& rest) {

@@ -57,4 +57,27 @@ TEST(FolderFiles, LogsGrowAndLinksInTheirPlaceAreReplaced) {
         apx::engines::appendToFile(apx::platform::FolderHandle(), "convert_err.txt", "nowhere\n"));
 }
 
+// A study copied from a system whose file names ignore case: a file or log of the name in
+// another case is the one replaced or grown, never one beside it; a new file takes the name
+// as given.
+TEST(FolderFiles, AFileInAnotherLetterCaseIsReplacedInTheCaseItHas) {
+    const fs::path folder = apx::testing::freshTestDir("replaced_file", "") / "case";
+    fs::create_directories(folder);
+    std::ofstream(folder / "FLIGHT.PTH") << "earlier";
+    std::ofstream(folder / "CONVERT_ERR.TXT") << "first\n";
+    const apx::platform::FolderHandle handle = apx::platform::FolderHandle::Open(folder);
+
+    apx::engines::ReplacedFile file;
+    ASSERT_TRUE(file.open(handle, "flight.pth"));
+    EXPECT_EQ(file.path(), (folder / "FLIGHT.PTH").string());
+    ASSERT_TRUE(file.write("new") && file.commit());
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "second\n"));
+    EXPECT_TRUE(apx::engines::replaceFile(handle, "update_status.txt", "CONTOUR GRID\n"));
+
+    EXPECT_EQ(apx::testing::readFile(folder / "FLIGHT.PTH"), "new");
+    EXPECT_EQ(apx::testing::readFile(folder / "CONVERT_ERR.TXT"), "first\nsecond\n");
+    EXPECT_EQ(entriesOf(folder),
+              (std::vector<std::string>{"CONVERT_ERR.TXT", "FLIGHT.PTH", "update_status.txt"}));
+}
+
 }  // namespace

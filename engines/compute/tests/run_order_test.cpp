@@ -86,6 +86,8 @@ TEST(PartSuffix, ComesFromTheFileNameOnly) {
         {"/s/SCEN1/CASE1/newflight_12.pth", "12"},
         {"/s/SCEN1/CASE1/flight.pth", ""},
         {"C:\\s\\SCEN1\\CASE1\\flight_07.pth", "07"},
+        {"/s/SCEN1/CASE1/FLIGHT.PTH", ""},
+        {"/s/SCEN1/CASE1/FLIGHT_05.PTH", "05"},
         {"/s/old_03.pth/CASE1/flight.pth", ""},
         {"_12.pth", "12"},
         {"x_1.pth", ""},

@@ -194,6 +194,42 @@ TEST_F(StudyLifecycle, AnAutosaveTickSavesTheStudyAndSaysSo) {
     EXPECT_STREQ(fwtest::PaneText(ID_SEPARATOR), "Study autosave completed");
 }
 
+// A study copied from a system whose file names ignore case, its header and settings named
+// STUDY.APX and STUDY.CSV: it opens from the command line naming study.apx, through Open Study
+// and from the recent list, each time by its own header, and is saved into the files it has,
+// none written beside them.
+TEST_F(StudyLifecycle, AStudyWhoseHeaderIsNamedInUpperCaseOpensFromEveryEntry) {
+    const fs::path study = app.CopyDemo();
+    fs::rename(study / "study.apx", study / "STUDY.APX");
+    fs::rename(study / "study.csv", study / "STUDY.CSV");
+    const auto savedAndClosed = [&](const char* how) {
+        CStudyDoc* open = app.App().GetOpenStudy();
+        ASSERT_NE(open, nullptr) << how << testing::PrintToString(script.Texts());
+        EXPECT_EQ(open->GetPathName().str(), (study / "STUDY.APX").string()) << how;
+        open->SetModifiedFlag(TRUE);
+        ASSERT_TRUE(app.App().CloseStudy()) << how;
+        for (const char* name : {"study.apx", "study.csv"})
+            EXPECT_FALSE(fs::exists(study / name)) << how << ": " << name;
+        EXPECT_EQ(apx::testing::readFile(study / "STUDY.APX").substr(0, 2),
+                  std::string("\xBC\x02", 2))
+            << how;
+    };
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    savedAndClosed("command line");
+    ChooseFolder(study);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_OPEN_STUDY));
+    savedAndClosed("Open Study");
+    ASSERT_TRUE(fwtest::SendCommand(apx::app::kFirstRecentStudyCommand));
+    savedAndClosed("recent list");
+    // The recent list names the header by its own name.
+    std::vector<std::string> recent;
+    for (int i = 0; i < apx::app::RecentStudyList::kCount; ++i)
+        if (!app.App().GetRecentStudies().Entry(i).empty())
+            recent.push_back(app.App().GetRecentStudies().Entry(i));
+    EXPECT_EQ(recent, std::vector<std::string>{(study / "STUDY.APX").string()});
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+}
+
 TEST_F(StudyLifecycle, ChoosingTheOpenStudyAgainOnlySavesIt) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     CStudyDoc* before = app.App().GetOpenStudy();

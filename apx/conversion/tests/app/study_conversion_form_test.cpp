@@ -200,6 +200,27 @@ TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameW
               Shown("Success|Your study was successfully converted to APX 7.0."));
 }
 
+// An older study whose header is named STUDY.APX (copied from a system whose file names ignore
+// case) is converted, whether Open Study finds it or the command line names study.apx.
+TEST_F(StudyConversionInProgram, AnOlderStudyWhoseHeaderIsInUpperCaseIsConvertedToo) {
+    fs::rename(old / "study.apx", old / "STUDY.APX");
+    OpenOld({IDOK, IDNO, IDYES, IDOK});
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
+    EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().version, 700);
+    EXPECT_EQ(script.Texts().back(),
+              Shown("Success|Your study was successfully converted to APX 7.0."));
+    EXPECT_TRUE(fs::exists(old / "STUDY.APX"));
+}
+
+TEST_F(StudyConversionInProgram, AnOlderUpperCaseHeaderOnTheCommandLineIsConvertedToo) {
+    fs::rename(old / "study.apx", old / "STUDY.APX");
+    for (int answer : {IDOK, IDNO, IDYES, IDOK}) script.Answer(answer);
+    ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
+}
+
 // No to renaming automatically: the program asks for the substitution's new identifier.
 TEST_F(StudyConversionInProgram, AClashingSubstitutionIsRenamedAsTheUserTypes) {
     // The notice, the copy question, No to renaming automatically, the refusal, the Success box.
