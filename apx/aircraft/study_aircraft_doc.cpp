@@ -148,16 +148,26 @@ unsigned CStudyAircraftDoc::DeleteRecords(CView* sender, Records& records, BOOL 
     std::vector<CString> ids;
     for (const CTDbfObj* record : records) ids.push_back(KeyOf(record));
     if (const unsigned refused = RefuseUnbuiltDependants(ids); refused != 0) return refused;
-    const unsigned id = CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
-    CStudyDoc* study = Study();
-    if (study == nullptr || !IsStudyLevel()) return id;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const bool processed = !(records[i]->GetFlags() & apx::core::kRecordNotProcessed);
+    return CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
+}
+
+CStudyAircraftDoc::FollowUp CStudyAircraftDoc::AfterRecordsDeleted(CView* sender,
+                                                                   const Records& records,
+                                                                   unsigned id, BOOL notify) {
+    FollowUp followUp = CAPXDoc::AfterRecordsDeleted(sender, records, id, notify);
+    if (Study() == nullptr || !IsStudyLevel()) return followUp;
+    std::vector<CString> gone;
+    for (const CTDbfObj* record : records) {
+        const bool processed = !(record->GetFlags() & apx::core::kRecordNotProcessed);
         // A refused deletion can leave records flagged as processed; the list follows the table.
-        const bool deleted = (sender == nullptr ? processed : id == 0) && !HasKey(ids[i]);
-        if (deleted) study->RemoveAircraft(ids[i], StudyList());
+        if ((sender == nullptr ? processed : id == 0) && !HasKey(KeyOf(record)))
+            gone.push_back(KeyOf(record));
     }
-    return id;
+    if (gone.empty()) return followUp;
+    return Then(std::move(followUp), [this, gone = std::move(gone)] {
+        if (CStudyDoc* study = Study())
+            for (const CString& key : gone) study->RemoveAircraft(key, StudyList());
+    });
 }
 
 void CStudyAircraftDoc::FollowKeyChange(const CString& before, const CString& after) {

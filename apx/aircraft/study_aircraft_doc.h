@@ -40,6 +40,10 @@ public:
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
 protected:
+    // The aircraft deleted leave the study's list: from a view only when the whole deletion
+    // succeeded, otherwise each one deleted.
+    FollowUp AfterRecordsDeleted(CView* sender, const Records& records, unsigned id,
+                                 BOOL notify) override;
     // The fixed layout's headings, field 1 first.
     virtual const std::vector<const char*>& Headings() const = 0;
     // The study's list of these aircraft.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "apx/airport/layout_values.h"
 #include "apx/airport/runway_docs.h"
@@ -171,9 +172,16 @@ unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL 
 
 template <class F>
 unsigned CTrackDoc::WithPending(const Records& pending, F&& f) {
-    m_pPending = &pending;
+    // Keys, not the records: a form frees its records while the deletion tells the views.
+    std::vector<CString> keys;
+    for (const CTDbfObj* record : pending) {
+        CString key;
+        record->GetKey(key);
+        keys.push_back(key);
+    }
+    std::swap(m_pending, keys);
     const unsigned id = f();
-    m_pPending = nullptr;
+    std::swap(m_pending, keys);
     return id;
 }
 
@@ -251,12 +259,7 @@ BOOL CTrackDoc::HasKeyMatch(const CString& pattern) const {
     m_index.FindMatches(pattern, matches);
     for (const CDbfObj* match : matches) {
         const bool pending =
-            m_pPending != nullptr &&
-            std::any_of(m_pPending->begin(), m_pPending->end(), [match](const CTDbfObj* r) {
-                CString key;
-                r->GetKey(key);
-                return key == match->GetKey();
-            });
+            std::find(m_pending.begin(), m_pending.end(), match->GetKey()) != m_pending.end();
         if (!pending) return TRUE;
     }
     return FALSE;

@@ -83,7 +83,8 @@ private:
     template <class F>
     unsigned WithoutSegmentCascade(F&& f);
 
-    const Records* m_pPending = nullptr;
+    // The keys of the tracks a deletion is taking, while it runs.
+    std::vector<CString> m_pending;
     static inline BOOL s_bInputGraphics = FALSE;
 };
 

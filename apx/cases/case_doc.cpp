@@ -99,7 +99,7 @@ int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, in
     return static_cast<int>(out.size());
 }
 
-unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/,
+unsigned CCaseDoc::DeleteRecords(CView* sender, Records& records, BOOL /*notify*/,
                                  BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     RecordFileLists lists;
@@ -117,7 +117,7 @@ unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*not
         return IDS_DOCUMENT_ERROR;
     }
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
-        return DeleteRecordWithFiles(record, lists.tables, lists.others);
+        return DeleteRecordWithFiles(sender, record, lists.tables, lists.others);
     });
 }
 

@@ -191,7 +191,8 @@ bool WarnIfLowSpace(const std::string& folder) {
     return true;
 }
 
-unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
+unsigned DeleteRecordWithFiles(CView* sender, core::CTDbfObj* record,
+                               const std::vector<std::string>& tables,
                                const std::vector<std::string>& others,
                                const std::function<void(const fs::path& folder)>& recordRemoved) {
     CAPXDoc* doc = DocumentOfRecord(record);
@@ -224,7 +225,7 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
         ShowWithTitle(*doc, id, IDS_FILE_ERROR, failed);
         return id;
     }
-    id = doc->CAPXDoc::DeleteRecords(nullptr, one, TRUE, TRUE);
+    id = doc->CAPXDoc::DeleteRecords(sender, one, TRUE, TRUE);
     if (id != 0) {
         if (id != IDS_DEPENDENT_FAILED) doc->ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
         return id;

@@ -25,9 +25,10 @@ bool AddTemplateFile(std::vector<std::string>& out, unsigned id);
 // names files whose open documents are closed first, `others` further files. The folder
 // goes last, once nothing else is left in it (the user is asked about each remaining file).
 // 0 or a message id; a file that cannot be deleted keeps the record and the folder.
-// `recordRemoved` runs once the record is gone, before the folder is emptied.
+// `recordRemoved` runs once the record is gone, before the folder is emptied. The views
+// are told with `sender` last: the record may be the sender's own, freed as it hears of it.
 unsigned DeleteRecordWithFiles(
-    core::CTDbfObj* record, const std::vector<std::string>& tables,
+    CView* sender, core::CTDbfObj* record, const std::vector<std::string>& tables,
     const std::vector<std::string>& others,
     const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
 

@@ -166,7 +166,7 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
     return 0;
 }
 
-unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/,
+unsigned CScenarioDoc::DeleteRecords(CView* sender, Records& records, BOOL /*notify*/,
                                      BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     unsigned failure = apx::app::GetOutputSetupDoc() == nullptr ? IDS_UNRECOVERABLE_ERROR : 0;
@@ -189,7 +189,7 @@ unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /
         const std::vector<std::string> cases = GetScenarioCases(scenario);
         // The runs' per-case folders go only once the scenario itself is gone.
         return DeleteRecordWithFiles(
-            record, lists.tables, lists.others, [&](const fs::path& folder) {
+            sender, record, lists.tables, lists.others, [&](const fs::path& folder) {
                 for (const std::string& c : cases) {
                     const auto caseFolder = apx::platform::childPath(folder, c);
                     std::error_code ec;

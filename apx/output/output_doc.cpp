@@ -94,7 +94,7 @@ BOOL COutputSetupDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                : FALSE;
 }
 
-unsigned COutputSetupDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+unsigned COutputSetupDoc::DeleteRecords(CView* sender, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     RecordFileLists lists;
     bool named = AddTemplateFile(lists.tables, IDR_CONTOUR_POINTS) && AddTemplateFile(lists.tables, IDR_CONTOUR_AREA_POPULATION);
@@ -110,7 +110,7 @@ unsigned COutputSetupDoc::DeleteRecords(CView* /*sender*/, Records& records, BOO
     }
     for (const char* name : {"_OVERLAY.BIN", "OUTPUT.OPT", "APX.DXF"}) lists.others.emplace_back(name);
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
-        return DeleteRecordWithFiles(record, lists.tables, lists.others);
+        return DeleteRecordWithFiles(sender, record, lists.tables, lists.others);
     });
 }
 

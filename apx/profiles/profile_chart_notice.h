@@ -34,12 +34,6 @@ public:
             NotifyProfileCharts(apx::app::ChangeHint::kAdded, records.front());
         return id;
     }
-    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override {
-        const unsigned id = Base::DeleteRecords(sender, records, notify, senderLast);
-        if (id == 0 && notify && !records.empty())
-            NotifyProfileCharts(apx::app::ChangeHint::kDeleted, records.front());
-        return id;
-    }
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override {
         const unsigned id = Base::UpdateRecord(view, edited, notify, senderLast, old);
@@ -54,6 +48,21 @@ public:
     }
 
 protected:
+    using FollowUp = typename Base::FollowUp;
+
+    // The charts hear of a deletion after the views, by the key of the first row's profile
+    // taken while the row lives: the form that handed the rows over frees them as it is told.
+    FollowUp AfterRecordsDeleted(CView* sender, const Records& records, unsigned id,
+                                 BOOL notify) override {
+        FollowUp followUp = Base::AfterRecordsDeleted(sender, records, id, notify);
+        if (id != 0 || !notify || records.empty()) return followUp;
+        std::shared_ptr<CTDbfObj> key = ChartKeyOf(records.front());
+        if (key == nullptr) return followUp;
+        return Base::Then(std::move(followUp), [key] {
+            apx::profiles::NotifyStudyProfileCharts(apx::app::ChangeHint::kDeleted, key.get());
+        });
+    }
+
     // The key record the charts take for the profile of a row; null when it is no row.
     virtual std::unique_ptr<CTDbfObj> ChartKeyOf(const CTDbfObj* row) const = 0;
 };

@@ -78,8 +78,7 @@ BOOL CProfDoc::HasKeyMatch(const char* pattern) const {
     m_index.FindMatches(pattern, matches);
     for (const CDbfObj* match : matches) {
         const bool changing =
-            std::any_of(m_changing.begin(), m_changing.end(),
-                        [match](const CTDbfObj* r) { return r->GetSource() == match; });
+            std::find(m_changing.begin(), m_changing.end(), match) != m_changing.end();
         if (!changing) return TRUE;
     }
     return FALSE;

@@ -35,10 +35,14 @@ public:
     // pattern (0x1F: any character).
     BOOL HasKeyMatch(const char* pattern) const;
 
-    // While it lives, `records` are the profiles being replaced or deleted.
+    // While it lives, the stored profiles of `records` are those being replaced or deleted;
+    // they are noted at once, as the records may be gone before the scope ends.
     class ChangingScope {
     public:
-        ChangingScope(CProfDoc& doc, const Records& records) : m_doc(doc) { m_doc.m_changing = records; }
+        ChangingScope(CProfDoc& doc, const Records& records) : m_doc(doc) {
+            m_doc.m_changing.clear();
+            for (const CTDbfObj* record : records) m_doc.m_changing.push_back(record->GetSource());
+        }
         ~ChangingScope() { m_doc.m_changing.clear(); }
         ChangingScope(const ChangingScope&) = delete;
         ChangingScope& operator=(const ChangingScope&) = delete;
@@ -116,7 +120,7 @@ private:
     static void CloseOpened(const std::vector<OpenChild>& children);
 
     apx::noise::NpdFamily m_family;
-    Records m_changing;
+    std::vector<const CDbfObj*> m_changing;
 };
 
 // The military profile identifiers (milprofile.dbf) of the military airplanes.

@@ -382,11 +382,12 @@ unsigned CAPXDoc::DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOO
         return id;
     }
     SetModifiedTime(TRUE);
+    // Before the views are told: the sender frees its record as it hears of it.
+    apx::app::SetSourceLink(record, nullptr);
     if (notify) {
         ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, record, nullptr, IDC_RECORD_LIST};
         UpdateViews(sender, &hint, senderLast);
     }
-    apx::app::SetSourceLink(record, nullptr);
     delete removed;
     return 0;
 }
@@ -398,6 +399,7 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
         id = CascadeChanges(apx::app::kChangeDeleted, apx::app::kRelationChildren, records, notify);
     if (id != 0) {
         if (id != IDS_DEPENDENT_FAILED) ShowDocError(id, IDS_INPUT_ERROR, nullptr);
+        if (const FollowUp followUp = AfterRecordsDeleted(sender, records, id, notify)) followUp();
         return id;
     }
     std::size_t deleted = 0;
@@ -422,6 +424,8 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
         apx::app::SetSourceLink(record, nullptr);
         delete removed;
     }
+    // Asked now: the sender frees each record as it hears of it, and hears of it last.
+    const FollowUp followUp = AfterRecordsDeleted(sender, records, id, notify);
     if (notify)
         for (std::size_t i = 0; i < deleted; ++i) {
             ChangeHint hint{ChangeHint::kDeleted,
@@ -429,7 +433,21 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
                             records[i], nullptr, IDC_RECORD_LIST};
             UpdateViews(sender, &hint, senderLast);
         }
+    if (followUp) followUp();
     return id;
+}
+
+CAPXDoc::FollowUp CAPXDoc::AfterRecordsDeleted(CView*, const Records&, unsigned, BOOL) {
+    return nullptr;
+}
+
+CAPXDoc::FollowUp CAPXDoc::Then(FollowUp first, FollowUp then) {
+    if (!first) return then;
+    if (!then) return first;
+    return [first = std::move(first), then = std::move(then)] {
+        first();
+        then();
+    };
 }
 
 CString CAPXDoc::DependantPattern(const CTDbfObj* keyRecord) const {

@@ -4,6 +4,7 @@
 // children and clients), opening closed ones for the change and closing them again. At
 // open, a study table gets the standard records of the system data (kept apart: they are
 // never written back unless edited); user records can be merged in from the user data.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
         (void)source;
         return UpdateViewsWithHint(sender, record, notify);
     }
+    // The records belong to the caller: a form's own, which it frees as its views are told.
+    // Families act on a deletion through AfterRecordsDeleted, never on the records after it.
     virtual unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast);
     virtual unsigned DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
     // Removes the records belonging to a deleted record of another document; with `removed`
@@ -95,6 +98,15 @@ protected:
     // Closes, last first, the tables OpenDependants opened.
     static void CloseDependants(OpenedDependants& opened);
 
+    // What a family does once a deletion (DeleteRecords) is over, whatever its result `id`.
+    // Asked while the records still live, before the views are told (which may free them),
+    // with their flags as the deletion left them; the work returned runs after the views
+    // were told and holds by value what it needs of the records. Null: nothing to do.
+    using FollowUp = std::function<void()>;
+    virtual FollowUp AfterRecordsDeleted(CView* sender, const Records& records, unsigned id,
+                                         BOOL notify);
+    // Runs `first`, then `then`; either may be null.
+    static FollowUp Then(FollowUp first, FollowUp then);
     // A record a form added or updated has been stored, its changes passed on and the views
     // told.
     virtual void OnFormRecordStored(const CTDbfObj* record) { (void)record; }
