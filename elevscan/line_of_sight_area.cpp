@@ -115,8 +115,8 @@ int CheckStudyCenterCoverage(const core::ApxMap& map, const std::string& studyDi
                          scenarioName, latitude, longitude, points, kind, geographic) == 0)
         return 1;
     std::error_code ec;
-    std::filesystem::remove(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)) / "msg",
-                            ec);
+    std::filesystem::remove(
+        TerrainFilePath(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)), "msg"), ec);
     return 0;
 }
 
@@ -124,8 +124,8 @@ int ReadFlightPathExtent(const std::string& caseName, const std::string& studyDi
                          const std::string& scenarioName, double* maxY, double* minY, double* maxX,
                          double* minX) {
     const std::filesystem::path folder =
-        TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)) /
-        WithoutTrailingBlanks(caseName);
+        TerrainFilePath(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)),
+                        WithoutTrailingBlanks(caseName));
     Extent extent{*minX, *maxX, *minY, *maxY};
     if (!ReadTracks(platform::namedFilePath(folder, kFlightPath), extent)) return 0;
     *minX = extent.minX;

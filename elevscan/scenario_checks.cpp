@@ -95,7 +95,7 @@ int FinishTerrainCoverageCheck(const std::string& studyDir, const std::string& s
     PauseBeforeResults();
     if (WriteTerrainFilesTxt(fillIn, usedFiles, terrainDir) != 0) return 0;
     std::error_code ec;
-    std::filesystem::remove(TerrainFilePath(studyDir, scenarioName) / "msg", ec);
+    std::filesystem::remove(TerrainFilePath(TerrainFilePath(studyDir, scenarioName), "msg"), ec);
     return 1;
 }
 

@@ -88,7 +88,7 @@ GridItem::GridItem(const std::string& gridName)
     : core::SortedKeyItem(gridName.c_str()), name(gridName) {}
 
 int ReadGridTable(core::SortedKeyArray& grids, std::string directory, std::string name) {
-    const std::string path = (TerrainFilePath(directory, name) / "grid.dbf").string();
+    const std::string path = TerrainFilePath(TerrainFilePath(directory, name), "grid.dbf").string();
     return ReadRows(path, CannotRead(path), [&](const core::DbfFile& table) {
         auto* grid = new GridItem(FieldText(table, 1));
         grid->type = FieldChar(table, 2);

@@ -95,7 +95,8 @@ int WriteTerrainErrorMap(const std::string& studyDir, std::uint8_t lineOfSightFl
     const bool forScenario = scenarioFlag == 1;
     const auto folder = forScenario ? TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName))
                                     : TerrainFilePath(studyDir, "");
-    MapText text(folder / (forScenario ? "terrain_error.txt" : "terrain_import_error.txt"));
+    MapText text(
+        TerrainFilePath(folder, forScenario ? "terrain_error.txt" : "terrain_import_error.txt"));
     const char* areaLayer = lineOfSightFlag == 1 ? "Line-of-Sight_Coverage_Area"
                             : forScenario        ? "Contour_Grid_Area"
                                                  : "Terrain_Grid_Area";
@@ -121,8 +122,8 @@ int WriteFilledInTerrainList(const TerrainScenario& scenario, const TerrainStudy
                              double originLat, double originLon,
                              std::span<const TerrainFileRecord> records, const Corners& area) {
     if (static_cast<std::size_t>(fillIn.GetCount()) + records.size() >= kMaxMapLayers) return -1;
-    MapText text(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)) /
-                 "filled_in_terrain.txt");
+    MapText text(TerrainFilePath(TerrainFilePath(studyDir, WithoutTrailingBlanks(scenarioName)),
+                                 "filled_in_terrain.txt"));
     text.Layer("Line-of-Sight_Coverage_Area", area);
     const bool gridCells = !IsKind(kind, "CD");
     for (int i = 0; i < fillIn.GetCount(); ++i) {

@@ -23,7 +23,8 @@ void ShowTerrainError(const std::string& text) {
 }
 
 std::filesystem::path TerrainFilePath(const std::string& terrainDir, const std::string& name) {
-    return std::filesystem::path(platform::normalizeSeparators(terrainDir)) / name;
+    // In any letter case: tiles, lists and tables written on systems whose names ignore it.
+    return platform::namedFilePath(platform::normalizeSeparators(terrainDir), name);
 }
 
 std::string WithoutTrailingBlanks(std::string text) {

@@ -19,7 +19,8 @@ inline constexpr const char* kTerrainErrorCaption = "Terrain Error";
 // A refusal: the message with an OK button and the exclamation icon.
 void ShowTerrainError(const std::string& text);
 
-// The file `name` in a terrain folder given as a text (which may end in a separator).
+// The file `name` in a terrain folder given as a text (which may end in a separator): the one
+// of that name in any letter case, or the name itself when there is none.
 std::filesystem::path TerrainFilePath(const std::string& terrainDir, const std::string& name);
 
 // The text without its trailing blanks.

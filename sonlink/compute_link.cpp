@@ -208,7 +208,9 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
 void CComputeLinkApp::OpenStatusLog() {
     CloseStatusFile();
     m_statusLog.reset();
-    m_statusLog = std::make_unique<CStatusLog>(m_caseFolder + "/" + LinkString(IDS_STATUS_FILE));
+    // An earlier status file is replaced in the letter case it has.
+    m_statusLog = std::make_unique<CStatusLog>(
+        apx::platform::namedFilePath(m_caseFolder, LinkString(IDS_STATUS_FILE)).string());
 }
 
 void CComputeLinkApp::LoadComputeLibrary(ComputeStatusCallback status) {

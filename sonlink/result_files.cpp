@@ -94,11 +94,12 @@ void copyBytes(int from, int to, const std::string& source, const std::string& t
 }
 
 // Copies `name` into the case folder through a temporary file there, so a failed copy
-// leaves the file it would replace as it was.
+// leaves the file it would replace as it was; a result of the name in another letter case is
+// the one replaced.
 void copyResultFile(const std::string& workingFolder, const std::string& caseFolder,
                     const std::string& name) {
     const std::string source = workingFolder + "/" + name;
-    const std::string target = caseFolder + "/" + name;
+    const std::string target = apx::platform::namedFilePath(caseFolder, name).string();
     FileHandle in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat info {};
     if (in.get() < 0 || fstat(in.get(), &info) != 0) CFileException::ThrowOsError(errno, source);

@@ -549,7 +549,8 @@ BOOL DocumentLists::GetStudyTablePath(unsigned id, const char* subfolder, std::s
     if (!IsStudyOpen() || name.empty()) return FALSE;
     const std::string folder = FolderFor(kListStudy, subfolder);
     if (folder.empty()) return FALSE;
-    out = folder + name;
+    // The table in any letter case; its own name when the study has none.
+    out = platform::namedFilePath(folder, name).string();
     return TRUE;
 }
 

@@ -146,7 +146,8 @@ public:
     // document of `keep` (open before the change) stays open, and so does every document one
     // of whose open dependants stays: the user's windows never close under a cascade.
     BOOL CloseOpenedForChange(CDocument* doc, const std::set<CDocument*>& keep);
-    // out = study folder [+ subfolder] + the table file of template `id`.
+    // out = study folder [+ subfolder] + the table file of template `id`, in the letter case
+    // the study has it.
     BOOL GetStudyTablePath(unsigned id, const char* subfolder, std::string& out) const;
     // The folder for `flags` plus a safe subfolder, with a trailing '/'; empty when refused.
     std::string FolderFor(unsigned flags, const char* subfolder) const;

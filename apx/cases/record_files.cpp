@@ -12,6 +12,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_relations.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
@@ -178,6 +179,14 @@ unsigned CloseDocumentsOn(const std::vector<fs::path>& files, std::string& faile
         return IDS_DOCUMENT_IN_USE;
     }
     return 0;
+}
+
+void ReloadDocumentOn(const fs::path& file) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    if (auto* open = lists != nullptr
+                         ? dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(file.string()))
+                         : nullptr)
+        open->ReloadFromFile();
 }
 
 bool WarnIfLowSpace(const std::string& folder) {

@@ -36,6 +36,9 @@ unsigned DeleteRecordWithFiles(
 // IDS_DOCUMENT_IN_USE with the name of the first whose document stays open (the rest are not
 // tried).
 unsigned CloseDocumentsOn(const std::vector<std::filesystem::path>& files, std::string& failed);
+// A document open on a table that was just written anew reads it again, so that its windows
+// show what the file now holds.
+void ReloadDocumentOn(const std::filesystem::path& file);
 
 // The folder exists afterwards (made when missing) and is readable and writable: 0,
 // IDS_CANNOT_CREATE_DIRECTORY or 12355.

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/cases/annual_operations.h"
 #include "apx/cases/case_fields.h"
+#include "apx/cases/record_files.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
@@ -240,8 +242,13 @@ int CScenarioParamForm::WriteAnnualizedOperations(const CString& scenario) {
     CString id = scenario;
     id.TrimRight(' ');
     const auto folder = apx::cases::StudyChildFolder(id);
-    const fs::path tpl = fs::path(apx::app::ProgramFolder()) / apx::app::kSysDbfFolder / "annual_scen_ops_calc.dbf";
-    return folder && apx::cases::WriteAnnualizedOperations(apx::cases::StudyFolder(), *folder, cases, tpl) ? 1 : 0;
+    const std::string table = apx::app::TemplateStringPart(IDS_DETAILED_REPORT, 3);
+    const fs::path tpl = fs::path(apx::app::ProgramFolder()) / apx::app::kSysDbfFolder / table;
+    if (!folder || !apx::cases::WriteAnnualizedOperations(apx::cases::StudyFolder(), *folder, cases, tpl))
+        return 0;
+    // A report window open on the table shows the operations just written, not the ones it read.
+    apx::cases::ReloadDocumentOn(*folder / table);
+    return 1;
 }
 
 void CScenarioParamForm::WarnOfChangedCase(const CString& scenario) {

@@ -24,6 +24,7 @@
 #include "apx/profiles/proc_step_record.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
@@ -406,7 +407,8 @@ int CheckUserSpectra() {
     CStaticDoc* groups = StudyDocument("CNoiseGroupDoc", opened);
     if (lists == nullptr || groups == nullptr) return 1;
     const std::string fileName = platform::loadString(IDS_USER_SPECTRA_NAME);
-    const std::string path = lists->GetStudyPath() + fileName;
+    // The study's spectra in any letter case, as the engines read them.
+    const std::string path = platform::namedFilePath(lists->GetStudyPath(), fileName).string();
     std::error_code ec;
     std::vector<UserSpectrum> spectra;
     const bool exists = fs::exists(path, ec);

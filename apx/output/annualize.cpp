@@ -19,6 +19,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
+#include "apx/cases/record_files.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/core/tables/dbf_file.h"
@@ -217,19 +218,12 @@ struct OrderedRows {
     }
 };
 
-// A window open on the table shows what the file now holds, not the rows it read before.
-void ReloadOpenDocument(const std::string& path) {
-    app::DocumentLists* lists = app::DocumentLists::Current();
-    if (auto* open =
-            lists != nullptr ? dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path)) : nullptr)
-        open->ReloadFromFile();
-}
-
 // Writes the table; false (shown) when it cannot be put in place.
 bool Finish(DbfFile& out) {
     const std::string path = out.GetPath();
     const bool closed = out.Close();
-    ReloadOpenDocument(path);
+    // A window open on the table shows what the file now holds, not the rows it read before.
+    ReloadDocumentOn(path);
     if (closed) return true;
     ShowFileError(path);
     return false;

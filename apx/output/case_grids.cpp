@@ -249,7 +249,8 @@ int Finish(ReplacingGridFile& file, int result) {
 
 }  // namespace
 
-ReplacingGridFile::ReplacingGridFile(fs::path target) : target_(std::move(target)) {
+ReplacingGridFile::ReplacingGridFile(fs::path target)
+    : target_(platform::namedFilePath(target.parent_path(), target.filename().string())) {
     temp_ = target_;
     temp_ += ".part";
 }

@@ -43,7 +43,8 @@ int ConvertFixedCaseGrid(const std::filesystem::path& caseFolder, const std::fil
                          float originLat);
 
 // A grid file written beside its target and renamed over it when whole; abandoned (the
-// target untouched) unless committed.
+// target untouched) unless committed. A file of the target's name in another letter case is
+// the one replaced.
 class ReplacingGridFile {
 public:
     explicit ReplacingGridFile(std::filesystem::path target);

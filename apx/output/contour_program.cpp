@@ -15,6 +15,7 @@
 #include "apx/core/text/safe_file.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/process.h"
@@ -34,6 +35,7 @@ constexpr const char* kSettingKeys[6] = {
 constexpr const char* kProgramName = "zontra";
 constexpr const char* kSettingsName = "zontra.zst";
 // The program's results for the shapefile argument "zontra.shp".
+constexpr const char* kShapefileArgument = "zontra.shp";
 constexpr const char* kResultBaseName = "zontra_ContourLine_Lines";
 constexpr size_t kShapefileHeaderSize = 100;
 constexpr size_t kShapeRecordHeaderSize = 8;
@@ -149,17 +151,18 @@ private:
     fs::path path_;
 };
 
-// Starts the program on the output folder's grid and waits for it, at most the study's
-// time limit: true when it ended with 0. A failure shows the program's reason.
-bool RunContourProgram(const ContourStudy& study, const fs::path& folder) {
+// Starts the program on the output folder's grid and settings and waits for it, at most the
+// study's time limit: true when it ended with 0. A failure shows the program's reason.
+bool RunContourProgram(const ContourStudy& study, const fs::path& folder,
+                       const fs::path& settings) {
     platform::ChildProcess child;
     platform::ProcessOptions options;
     options.idlePriority = true;
     const ProgramErrors errors;
     options.stderrFile = errors.Path();
-    const std::vector<std::string> args = {"-se", (folder / "zontra.grd").string(), "default",
-                                           (folder / kSettingsName).string(),
-                                           (folder / "zontra.shp").string()};
+    const std::vector<std::string> args = {
+        "-se", platform::namedFilePath(folder, platform::loadString(IDS_ZONTRA_GRD)).string(),
+        "default", settings.string(), (folder / kShapefileArgument).string()};
     if (!child.start(study.programFolder / kProgramName, args, options)) {
         ShowProgramMessage(std::string("Cannot run console program ") + kProgramName +
                            "\nIs it in the APX system directory?");
@@ -260,8 +263,11 @@ bool WriteProgramSettings(const fs::path& settingsTemplate, const fs::path& targ
 }
 
 bool ReadContourShapefile(const fs::path& base, std::vector<ShapeLevel>& levels) {
-    const fs::path shp = fs::path(base).concat(".shp"), shx = fs::path(base).concat(".shx"),
-                   dbf = fs::path(base).concat(".dbf");
+    // Each file in any letter case.
+    const auto named = [&base](const char* extension) {
+        return platform::namedFilePath(base.parent_path(), base.filename().string() + extension);
+    };
+    const fs::path shp = named(".shp"), shx = named(".shx"), dbf = named(".dbf");
     std::error_code ec;
     const uint64_t size = fs::file_size(shp, ec);
     std::ifstream shapes(shp, std::ios::binary), index(shx, std::ios::binary);
@@ -292,11 +298,13 @@ int ConvertContoursViaProgram(const ProgramConversion& conversion, const Contour
     const zrbgf::ContourSmoothing smoothing =
         zrbgf::GetContourSmoothing(study.tension, study.maxAngle, study.minLength);
     const OutputContourLevels& l = conversion.levels;
-    if (!WriteProgramSettings(study.programFolder / kSettingsName, folder / kSettingsName,
+    // An earlier settings file is replaced in the letter case it has, and the program reads it.
+    const fs::path settings = platform::namedFilePath(folder, kSettingsName);
+    if (!WriteProgramSettings(study.programFolder / kSettingsName, settings,
                               {l.highest, l.lowest, l.spacing, smoothing.maxAngle,
                                smoothing.minLength, smoothing.tension}))
         return -1;
-    if (!RunContourProgram(study, folder)) return -1;
+    if (!RunContourProgram(study, folder, settings)) return -1;
     std::vector<ShapeLevel> shapes;
     if (!ReadContourShapefile(folder / kResultBaseName, shapes)) return -1;
     const auto grid = ReadContourGridRectangle(folder);

@@ -244,13 +244,16 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
             std::error_code ec;
             if (!source || !fs::exists(*source, ec)) return 0;
             const float weight = p->percentage * 0.01f;
-            if (!WeighCase(*source, *scenarioFolder / name, scenario, family, p->scale, weight))
+            if (!WeighCase(*source, platform::namedFilePath(*scenarioFolder, name), scenario,
+                           family, p->scale, weight))
                 return 0;
             // Only a case whose weighted grid is written loses its flag.
             ClearReannualizeFlag(*params, keys[k]);
         }
         if (names.size() == 1) {
-            if (!core::CopyFileWhole(*scenarioFolder / names.front(), final)) return 0;
+            if (!core::CopyFileWhole(platform::namedFilePath(*scenarioFolder, names.front()),
+                                     final))
+                return 0;
         } else if (CombineCaseGrids(names, scenario) == 0) {
             return 0;
         }
@@ -269,7 +272,7 @@ int OutputGraphicsPreProcessor::CombineCaseGrids(const std::vector<std::string>&
     std::vector<float> kept;
     GridPlacement place;
     for (std::size_t n = 0; n < names.size(); ++n) {
-        const fs::path path = *scenarioFolder / names[n];
+        const fs::path path = platform::namedFilePath(*scenarioFolder, names[n]);
         const auto doc = ReadGridShown(path);
         if (!doc) return 0;
         place = PlacementOf(doc->grids);

@@ -228,18 +228,20 @@ BOOL ContourOutputBuilder::WriteScreeningBin() {
     } else {
         const core::ApxMap& map = core::StudyMap();
         converted = cad::PolylineTextToCad(
-            (*folder / kScreeningText).string(), converter_->OutputFolder(),
+            platform::namedFilePath(*folder, kScreeningText).string(), converter_->OutputFolder(),
             map.OriginLatDegrees() * M_PI / 180.0, map.OriginLonDegrees() * M_PI / 180.0);
     }
     // Also a text written only in part.
     std::error_code ec;
-    if (folder) fs::remove(*folder / kScreeningText, ec);
+    if (folder) fs::remove(platform::namedFilePath(*folder, kScreeningText), ec);
     return written && converted == 0 ? TRUE : FALSE;
 }
 
 BOOL ContourOutputBuilder::WriteScreeningText(const CString& scenario) {
     const std::optional<fs::path> base = ScenarioFolderOf(scenario);
-    const fs::path textPath = base.value_or(fs::path()) / kScreeningText;
+    // A scratch file left in another letter case is the one replaced.
+    const fs::path textPath =
+        base ? platform::namedFilePath(*base, kScreeningText) : fs::path(kScreeningText);
     const auto cannotCreate = [&textPath] {
         ShowScreeningError("Could not create " + textPath.string() + ".");
         return FALSE;

@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "apx/app/doc_templates.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/record_files.h"
 #include "apx/core/tables/dbf_file.h"
@@ -28,6 +29,7 @@
 #include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/input_file.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -701,6 +703,23 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
 
 void DeleteAnnualizedTables(const std::string& scenarioFolder) {
     DeleteMatching(OpenStudyFolder(scenarioFolder), kCaseTables, {});
+}
+
+void CloseOperationsWindows(const std::string& scenarioFolder,
+                            const std::vector<std::string>& caseIds) {
+    const fs::path scenario(scenarioFolder);
+    std::vector<fs::path> files = {
+        scenario / app::TemplateStringPart(IDR_CALCULATED_FLIGHT_OPERATIONS, 3),
+        scenario / app::TemplateStringPart(IDS_DETAILED_REPORT, 3)};
+    const std::string caseTable = app::TemplateStringPart(IDR_CALC_OPS_TEMPLATE, 3);
+    for (const std::string& c : caseIds)
+        if (const auto folder = platform::childPath(cases::StudyFolder(), Trimmed(c.c_str())))
+            files.push_back(*folder / caseTable);
+    // Each on its own: one that stays open keeps no other open.
+    for (const fs::path& file : files) {
+        std::string stays;
+        cases::CloseDocumentsOn({file}, stays);
+    }
 }
 
 void DeleteScenarioFiles(const std::string& scenarioFolder,

@@ -62,6 +62,12 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
 // Removes the scenario's own result tables, annualized from an earlier run's copies, before
 // the scenario is computed again: no window or command then shows them beside the new run.
 void DeleteAnnualizedTables(const std::string& scenarioFolder);
+// Closes the windows open on the calculated operations a run of the scenario rewrites or
+// makes old, before its flight paths are calculated: its cases' (flight writes them anew), its
+// sum (the operations check writes it anew) and its annualized operations (made from its
+// cases'). None would show the operations of this run.
+void CloseOperationsWindows(const std::string& scenarioFolder,
+                            const std::vector<std::string>& caseIds);
 // Removes a failed scenario's results: its base copies and merged tables, and the results
 // and flight-path files of each of its cases, and the contouring grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,

@@ -399,6 +399,9 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         // The folders flight writes in, opened as they were checked: what flight and the
         // operations check write goes there, and a folder swapped meanwhile is found after.
         const FlightFolders folders = OpenFlightFolders(id, scenarios.GetScenarioCases(id));
+        // Windows on the operations flight and the check write anew would show the old ones.
+        CloseOperationsWindows((cases::StudyFolder() / Trimmed(id)).string(),
+                               scenarios.GetScenarioCases(id));
         EngineArgs args{"flight", "F", app::ProgramFolder(), studyFolder, Trimmed(id)};
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));

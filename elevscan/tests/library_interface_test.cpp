@@ -67,6 +67,18 @@ TEST_F(DeleteTilesTest, ANameOutsideTheFolderOrOfAnotherFormDeletesNothing) {
     EXPECT_FALSE(std::filesystem::exists(inner / "terrainfiles.txt"));
 }
 
+// A list written on a system whose names ignore case, in upper case, is read and goes.
+TEST_F(DeleteTilesTest, AListNamedInUpperCaseIsReadAndDeleted) {
+    touch("N41W075.3CD");
+    touch("N40W075.3CD");
+    std::ofstream(dir / "TERRAINFILES.TXT", std::ios::binary)
+        << "N40W075.3CD\r\nN41W075.3CD FilledInFile\r\n";
+    DeleteTerrainFilesTxt(dirText);
+    EXPECT_FALSE(has("N41W075.3CD"));
+    EXPECT_TRUE(has("N40W075.3CD"));
+    EXPECT_FALSE(has("TERRAINFILES.TXT"));
+}
+
 TEST_F(DeleteTilesTest, WithoutAListNothingChanges) {
     touch("N41W075.3CD");
     DeleteTerrainFilesTxt(dirText);

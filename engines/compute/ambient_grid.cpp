@@ -200,7 +200,9 @@ void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
     const platform::FolderHandle folder = run.caseFolder.Parent();
     TokenTable table;
     state.metric.timeCompression = false;
-    if (table.open(folder.PathOf("time_compression_switch.txt"), " ", input_bound::kControlFile) ==
+    const std::string switchName = "time_compression_switch.txt";
+    if (table.open(folder.PathOf(folder.FindName(switchName).value_or(switchName)), " ",
+                   input_bound::kControlFile) ==
         token_status::kSuccess) {
         const std::string first = tokenText(table, 0, 0);
         state.metric.timeCompression = first == "YES" || first == "yes";

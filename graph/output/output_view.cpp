@@ -282,8 +282,9 @@ void COutputVw::DrawBackground(CDC* pDC) {
 
 void COutputVw::ReadData() {
     if (OutputDir().IsEmpty()) return;
-    ReadRunwaysAndTracks(std::filesystem::path(OutputDir().str()) / apx::engines::kRwyTrkFileName,
-                         m_runways, m_tracks);
+    ReadRunwaysAndTracks(
+        std::filesystem::path(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName).str()),
+        m_runways, m_tracks);
 }
 
 TrackLayerCanvas COutputVw::LayerCanvas(CDC* dc) const {

@@ -194,6 +194,25 @@ TEST(ResultFiles, CopyTakesTheResultsIntoTheCaseFolderAndReplacesOlderOnes) {
     EXPECT_EQ(readFile(working / "grid"), "new grid");
 }
 
+// A case folder copied from a system whose names ignore case holds its earlier results in
+// upper case: each new result replaces its earlier one in the case it has, none stands twice.
+TEST(ResultFiles, AResultNamedInAnotherCaseIsReplacedInTheCaseItHas) {
+    const fs::path working = freshTestDir("sonlink", "COMPUTE");
+    const fs::path caseFolder = caseWithInputs("case");
+    for (const char* name : {"grid_std.dbf", "loc_nois.dbf"})
+        writeText(working / name, std::string("new ") + name);
+    writeText(caseFolder / "GRID_STD.DBF", "old grid_std.dbf");
+    writeText(caseFolder / "Loc_Nois.dbf", "old loc_nois.dbf");
+
+    CopyCaseResults(working.string(), caseFolder.string());
+
+    std::set<std::string> expected = kCaseInputs;
+    expected.insert({"GRID_STD.DBF", "Loc_Nois.dbf"});
+    EXPECT_EQ(namesIn(caseFolder), expected);
+    EXPECT_EQ(readFile(caseFolder / "GRID_STD.DBF"), "new grid_std.dbf");
+    EXPECT_EQ(readFile(caseFolder / "Loc_Nois.dbf"), "new loc_nois.dbf");
+}
+
 TEST(ResultFiles, ACopyThatFailsIsAFileErrorAndLeavesNoTemporaryFile) {
     struct Row {
         const char* what;

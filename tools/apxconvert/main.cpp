@@ -14,6 +14,7 @@
 
 #include "apx/output/case_grids.h"
 #include "engines/common/flight_pth_reader.h"
+#include "platform/base/file_lookup.h"
 
 namespace fs = std::filesystem;
 using namespace apx::output;
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     const fs::path caseFolder = config.parent_path();
-    const fs::path pth = caseFolder / "flight.pth";
+    // The case's files in any letter case; an earlier grid is replaced in the case it has.
+    const fs::path pth = apx::platform::namedFilePath(caseFolder, "flight.pth");
     apx::engines::FlightPthReader reader;
     if (!reader.open(pth.string())) {
         std::fprintf(stderr, "apxconvert: %s\n", reader.error().c_str());
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
         return kNoFlightPaths;
     }
     const GridHeader header = HeaderOf(reader.header(), caseFolder, FileDate(pth));
-    const fs::path target = caseFolder / "zontra.grd";
+    const fs::path target = apx::platform::namedFilePath(caseFolder, "zontra.grd");
     int result = kConvertDone;
     if (grid->grid_type == 'C') {
         result = ConvertRecursiveCaseGrid(caseFolder, target, header);

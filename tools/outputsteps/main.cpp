@@ -2,8 +2,9 @@
 // by the program's own code without a screen (offscreen): the study opened, a scenario run
 // (Run Start: flight paths, then noise), an output of it set up when the study has none of
 // that name, the output prepared as Output Graphics prepares it (the contouring grid, the
-// contour layer and the contour tables), its window opened and its layers exported as
-// shapefiles (File > Export as ShapeFile). Boxes are printed and answered with their default
+// contour layer and the contour tables), its window opened (what it shows printed: runways,
+// tracks and the noise at the study's origin) and its layers exported as shapefiles
+// (File > Export as ShapeFile). Boxes are printed and answered with their default
 // button; the study is saved and closed at the end. The program's profile goes to a scratch
 // folder, so the user's stays as it was.
 //
@@ -40,6 +41,7 @@
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "graph/output/contour_file.h"
+#include "graph/output/grid_probe.h"
 #include "graph/output/output_view.h"
 #include "graph/res/graph_ids.h"
 #include "platform/base/file_lookup.h"
@@ -179,6 +181,17 @@ COutputVw* OutputWindow() {
     return child != nullptr ? dynamic_cast<COutputVw*>(child->GetActiveView()) : nullptr;
 }
 
+// What the output window shows: its runways and tracks, and the noise under a cursor at the
+// study's origin, read from the grid the window probes (blank when it probes none).
+void PrintWindow(COutputVw& view, const Arguments& a) {
+    CString noise(" ");
+    if (const CString& grid = view.GetProbe().GetPath(); !grid.IsEmpty())
+        noise = graph::output::GridProbe(grid).PaneText(true, FPOINT{0.0F, 0.0F},
+                                                        CString(a.metric.c_str()));
+    std::printf("== Output window: %zu runways, %zu tracks, noise at the origin '%s'\n",
+                view.GetRunways().size(), view.GetTracks().size(), noise.GetString());
+}
+
 int Run(CStudyApp& app, const Arguments& a) {
     COutputSetupDoc* outputs = OutputSetups(app);
     if (outputs == nullptr) return Fail("the study's outputs cannot be read");
@@ -220,6 +233,7 @@ int Run(CStudyApp& app, const Arguments& a) {
     operations.OpenOutputGraphicsWindow(CString(a.output.c_str()));
     COutputVw* view = OutputWindow();
     if (view == nullptr) return Fail("the output window did not open");
+    PrintWindow(*view, a);
 
     std::printf("== Export as ShapeFile: %s\n", a.shapes.c_str());
     std::error_code madeFolder;

@@ -341,7 +341,9 @@ int CStaticDoc::Ask(unsigned textId, const std::string& argument) const {
 BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
     const std::string path = apx::core::ExistingFile(m_strPathName.str()).string();
     if (ask && Ask(IDS_ERRORS_READING_FILE, path) == IDNO) return TRUE;
-    const std::string backup = fs::path(path).replace_extension("err").string();
+    // An earlier copy in another letter case is the one asked about and replaced.
+    const std::string backup =
+        apx::core::ExistingFile(fs::path(path).replace_extension("err")).string();
     std::error_code ec;
     // A copy over an earlier one replaces it whole, never writing through a link there.
     auto copy = [&](bool overwrite) {

@@ -85,5 +85,56 @@ TEST_F(CopyFileWholeTest, WritesThroughAFolderOpenedOnceStayInIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "outside"), fs::directory_iterator()), 1);
 }
 
+bool WriteNewTable(SafeFileWriter& out) {
+    return out.Open() && std::fputs("the new table", out.File()) >= 0 && out.Commit();
+}
+
+// Each way of replacing a file whole replaces a file of the name in another letter case (a
+// study copied from a system whose names ignore case) in the case it has: no second file
+// differing only in case is made, and a name the folder does not hold is made as given.
+TEST_F(CopyFileWholeTest, AFileNamedInAnotherCaseIsTheOneReplaced) {
+    const platform::FolderHandle folder = platform::FolderHandle::OpenBelow(dir_, dir_);
+    struct Writer {
+        const char* name;
+        bool (*write)(const fs::path& dir, const platform::FolderHandle& folder,
+                      const std::string& name);
+    };
+    const Writer writers[] = {
+        {"a writer given the path",
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
+             SafeFileWriter out(dir / name);
+             return WriteNewTable(out);
+         }},
+        {"a writer given the folder",
+         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name) {
+             SafeFileWriter out(folder, name);
+             return WriteNewTable(out);
+         }},
+        {"a whole write",
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
+             return WriteFileWhole(dir / name, "the new table");
+         }},
+        {"a copy by path",
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
+             return CopyFileWhole(dir / "source.dbf", dir / name);
+         }},
+        {"a copy through the folder",
+         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name) {
+             return CopyFileWhole(folder, "source.dbf", folder, name);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        std::ofstream(dir_ / "GRID_STD.DBF", std::ios::binary) << "the old table";
+        ASSERT_TRUE(w.write(dir_, folder, "grid_std.dbf"));
+        EXPECT_EQ(apx::testing::readFile(dir_ / "GRID_STD.DBF"), "the new table");
+        EXPECT_FALSE(fs::exists(dir_ / "grid_std.dbf"));
+        ASSERT_TRUE(w.write(dir_, folder, "Pop_Nois.dbf"));
+        EXPECT_EQ(apx::testing::readFile(dir_ / "Pop_Nois.dbf"), "the new table");
+        fs::remove(dir_ / "Pop_Nois.dbf");
+        fs::remove(dir_ / "GRID_STD.DBF");
+    }
+}
+
 }  // namespace
 }  // namespace apx::core

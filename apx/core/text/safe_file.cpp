@@ -63,10 +63,14 @@ std::string TemporaryName(const std::string& name) {
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
+// A file of the name in another letter case is the one replaced, never written beside.
+SafeFileWriter::SafeFileWriter(std::filesystem::path target)
+    : m_target(ExistingFile(target)) {}
 
 SafeFileWriter::SafeFileWriter(platform::FolderHandle folder, std::string name)
-    : m_target(folder.PathOf(name)), m_folder(std::move(folder)), m_name(std::move(name)) {}
+    : m_folder(std::move(folder)), m_name(m_folder.FindName(name).value_or(name)) {
+    m_target = m_folder.PathOf(m_name);
+}
 
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 

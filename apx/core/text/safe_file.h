@@ -1,7 +1,9 @@
 #pragma once
 // Files that are replaced whole: everything is written to a temporary file in the target's
 // folder, which is renamed over the target only once every byte is written and flushed to
-// the disk. An interrupted or failed write leaves the target as it was.
+// the disk. An interrupted or failed write leaves the target as it was. A file of the
+// target's name in another letter case is the one replaced (a study's files are one name
+// whatever their case), so no two files differing only in case are left.
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -12,6 +12,7 @@
 #include "elevscan/coverage_checks.h"
 #include "elevscan/library_interface.h"
 #include "elevscan/terrain_file_lists.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 
@@ -94,7 +95,8 @@ TerrainProcessor::~TerrainProcessor() { AbandonGrid(); }
 double TerrainProcessor::OutputPerNmi() const { return Feet() ? kFeetPerNmi : kMetresPerNmi; }
 
 std::string TerrainProcessor::OutputPath(const char* name) const {
-    return (std::filesystem::path(settings_.studyDir) / name).string();
+    // An earlier output in another letter case is the one replaced or removed.
+    return platform::namedFilePath(settings_.studyDir, name).string();
 }
 
 void TerrainProcessor::NoteElevation(double z) {

@@ -1,10 +1,13 @@
 // A scenario's result window open while its table is annualized again, by the result
 // command or by the scenario parameter window's OK: it shows what the table now holds. A
-// case change or a failed run that removes the table closes its window.
+// case change or a failed run that removes the table closes its window. Windows on the
+// calculated operations of a scenario and its cases show no operations of an earlier run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -18,6 +21,7 @@
 #include "apx/run/tests/run_test_support.h"
 #include "output_test_support.h"
 #include "platform/base/file_lookup.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
 
@@ -109,6 +113,54 @@ protected:
             if (auto* doc = dynamic_cast<CNoiseLocDoc*>(v->GetDocument()))
                 count += fs::path(doc->GetPathName().str()) == table ? 1 : 0;
         return count;
+    }
+    // Run Start of SCEN1, which computes it; the run's abort window waits while compute runs.
+    void RunScenario1() {
+        auto& runs = dynamic_cast<apx::run::RunManager&>(*app_.App().GetRunManager());
+        script_.OnDialog([](CDialog& d) { EXPECT_EQ(d.GetTemplateId(), IDD_RUN_ABORT); });
+        apx::run::testing::ScriptedRunStart dialog({CString("SCEN1")});
+        ASSERT_NE(runs.SelectScenariosToRun(dialog), 0);
+        runs.DoRunStart();
+        ASSERT_FALSE(runs.IsRunning());
+        ASSERT_TRUE(runs.LastRunComputedEveryScenario()) << testing::PrintToString(script_.Texts());
+    }
+    // The window active after a command.
+    CAPXRowView* ActiveRowView() {
+        CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+        return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
+    }
+    // Operations > View Calculated Flights of a case or scenario, its records.
+    CAPXRowView* ViewCalculatedFlights(const std::string& name) {
+        script_.OnDialog([name](CDialog& d) {
+            auto& list = d.GetDlgItemAs<CComboBox>(IDC_CALCOPS_PICK);
+            const int at = list.FindString(-1, name.c_str());
+            ASSERT_GE(at, 0) << name;
+            CString text;
+            list.GetLBText(at, text);
+            fwtest::Select(&d, IDC_CALCOPS_PICK, text);
+            fwtest::Click(&d, IDC_CALCOPS_RECORDS);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(ID_OPS_VIEW_CALCULATED_FLIGHTS));
+        fwtest::RunIdle();
+        return ActiveRowView();
+    }
+    // The scenario parameter window of SCEN1, its View Detailed Report (the scenario's
+    // annualized operations), then its Cancel.
+    CAPXRowView* DetailedReport() {
+        CStaticDoc* params =
+            app_.MainFrame()->OpenTableDocument(IDR_SCENARIO_PARAMS, "SCEN1", TRUE);
+        EXPECT_NE(params, nullptr);
+        if (params == nullptr) return nullptr;
+        POSITION pos = params->GetFirstViewPosition();
+        CView* form = pos != nullptr ? params->GetNextView(pos) : nullptr;
+        EXPECT_NE(form, nullptr);
+        if (form == nullptr) return nullptr;
+        fwtest::Click(form, IDC_SCENPAR_DETAILED);
+        fwtest::RunIdle();
+        CAPXRowView* report = ActiveRowView();
+        fwtest::Click(form, IDCANCEL);
+        fwtest::RunIdle();
+        return report;
     }
     // The scenario parameter window of SCEN1 with its rows as stored, and its OK.
     void ParameterOk() {
@@ -296,16 +348,7 @@ TEST_F(ResultWindow, NoWindowKeepsTheLevelsOfTheRunBeforeASuccessfulOne) {
     apx::run::testing::MakeProgramFolder(app_.Home().root);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
-    auto& runs = dynamic_cast<apx::run::RunManager&>(*app_.App().GetRunManager());
-    const auto run = [this, &runs] {
-        // The run's abort window waits while compute runs.
-        script_.OnDialog([](CDialog& d) { EXPECT_EQ(d.GetTemplateId(), IDD_RUN_ABORT); });
-        apx::run::testing::ScriptedRunStart dialog({CString("SCEN1")});
-        ASSERT_NE(runs.SelectScenariosToRun(dialog), 0);
-        runs.DoRunStart();
-        ASSERT_FALSE(runs.IsRunning());
-        ASSERT_TRUE(runs.LastRunComputedEveryScenario()) << testing::PrintToString(script_.Texts());
-    };
+    const auto run = [this] { RunScenario1(); };
     ASSERT_NO_FATAL_FAILURE(run());
     const fs::path scenario = Study() / "SCEN1";
     const fs::path caseFolder = scenario / "CASE1";
@@ -377,6 +420,100 @@ TEST_F(ResultWindow, NoWindowKeepsTheLevelsOfTheRunBeforeASuccessfulOne) {
     locations->GetParentFrame()->MoveWindow(0, 0, 300, 200);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "result_windows_new_levels").isEmpty());
+}
+
+// The day, evening and night counts of every row a calculated-operations window shows,
+// summed (the last three words of each line).
+std::array<double, 3> Totals(const Strings& lines) {
+    std::array<double, 3> totals{};
+    for (const std::string& line : lines) {
+        const Strings words = Words(line);
+        if (words.size() < 3) continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            totals[k] += std::stod(words[words.size() - 3 + k]);
+    }
+    return totals;
+}
+
+void ExpectTotals(const Strings& lines, const std::array<double, 3>& expected,
+                  const std::string& what) {
+    const std::array<double, 3> totals = Totals(lines);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(totals[k], expected[k], 1e-3) << what << k;
+}
+
+std::array<double, 3> Times(const std::array<double, 3>& totals, double factor) {
+    return {totals[0] * factor, totals[1] * factor, totals[2] * factor};
+}
+
+// The calculated operations of SCEN1 and of its one case CASE1 (Operations > View Calculated
+// Flights) and the scenario's annualized operations (the scenario parameter window's View
+// Detailed Report) on show while SCEN1 is run again with every operation of its case doubled.
+// Right after the run no window shows the operations of the earlier run: each is closed or
+// shows what its command then shows, and every command shows twice the earlier day, evening
+// and night totals (the case at 100 % and a scale of 1). The report asked for again while its
+// window is open, after the case's operations were doubled once more and recomputed, shows the
+// new operations in that window.
+TEST_F(ResultWindow, NoWindowKeepsTheOperationsOfTheRunBeforeIt) {
+    apx::run::testing::MakeProgramFolder(app_.Home().root);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    ASSERT_NO_FATAL_FAILURE(RunScenario1());
+    struct Window {
+        Window(const char* w, std::function<CAPXRowView*()> c) : what(w), command(std::move(c)) {}
+        const char* what;
+        std::function<CAPXRowView*()> command;
+        CAPXRowView* view = nullptr;
+        std::array<double, 3> before{};
+        bool open = false;
+        Strings afterRun;
+    };
+    Window windows[] = {
+        {"SCEN1's calculated operations", [this] { return ViewCalculatedFlights("SCEN1"); }},
+        {"CASE1's calculated operations", [this] { return ViewCalculatedFlights("CASE1"); }},
+        {"SCEN1's annualized operations", [this] { return DetailedReport(); }}};
+    for (Window& w : windows) {
+        w.view = w.command();
+        ASSERT_NE(w.view, nullptr) << w.what << testing::PrintToString(script_.Texts());
+        w.before = Totals(Shown(*w.view));
+        ASSERT_GT(w.before[0], 0.0) << w.what;
+    }
+    ExpectTotals(Shown(*windows[0].view), windows[1].before, "the scenario sums its one case");
+    ExpectTotals(Shown(*windows[2].view), windows[1].before, "annualized at 100 %");
+    for (std::size_t k = 0; k < std::size(windows); ++k)
+        windows[k].view->GetParentFrame()->MoveWindow(0, static_cast<int>(150 * k), 760, 145);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "operations_windows_before_run").isEmpty());
+
+    ASSERT_TRUE(apx::run::testing::DoubleOperations(Study() / "CASE1"));
+    ASSERT_NO_FATAL_FAILURE(RunScenario1());
+    for (Window& w : windows) {
+        w.open = IsOpen(w.view);
+        if (w.open) w.afterRun = Shown(*w.view);
+    }
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "operations_windows_after_run").isEmpty());
+    for (Window& w : windows) {
+        CAPXRowView* view = w.command();
+        ASSERT_NE(view, nullptr) << w.what << testing::PrintToString(script_.Texts());
+        ExpectTotals(Shown(*view), Times(w.before, 2.0), w.what);
+        if (w.open) {
+            EXPECT_EQ(w.afterRun, Shown(*view)) << w.what << " still showed the earlier run's";
+        }
+        w.view = view;
+    }
+
+    // The report asked for again over its open window after CASE1's operations doubled again
+    // and its calculated operations were recomputed.
+    ASSERT_TRUE(apx::run::testing::DoubleOperations(Study() / "CASE1"));
+    ExpectTotals(Shown(*windows[1].command()), Times(windows[1].before, 4.0), "recomputed");
+    ASSERT_TRUE(IsOpen(windows[2].view));
+    CAPXRowView* report = DetailedReport();
+    ASSERT_NE(report, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(report, windows[2].view) << "the open report is used again";
+    ExpectTotals(Shown(*report), Times(windows[2].before, 4.0), "the report asked again");
+    report->GetParentFrame()->MoveWindow(0, 0, 760, 300);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "operations_report_again").isEmpty());
 }
 
 }  // namespace

@@ -359,6 +359,19 @@ TEST_F(AmbientTest, TimeAudibleWithoutFileEnds35) {
         " TAUD metric requires ambient binary file when using Relative Threshold.\n");
 }
 
+// The scenario's switch named in upper case, as a study from a system whose names ignore case
+// has it, turns time compression on all the same.
+TEST_F(AmbientTest, TheTimeCompressionSwitchIsReadInAnyLetterCase) {
+    run.metricId = "TAUD";
+    std::string bytes = binaryGrid(3, {400, 400, 400, 400, 420, 420, 420, 420, 420});
+    apx::engines::FieldWriter w(bytes);
+    w.i32(0);
+    writeFile(run.ambientFile, bytes);
+    writeFile(run.caseFolder.Path().parent_path() / "TIME_COMPRESSION_SWITCH.TXT", "yes\n");
+    loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state);
+    EXPECT_TRUE(state.metric.timeCompression);
+}
+
 TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     run.metricId = "TAUD";
     std::string bytes = binaryGrid(3, {400, 400, 400, 400, 420, 420, 420, 420, 420});

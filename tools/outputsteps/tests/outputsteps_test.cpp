@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engines/common/tests/dbf_test_util.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -227,20 +229,31 @@ TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
     }
 }
 
+std::string InCase(std::string text, bool upper) {
+    for (char& c : text) {
+        const auto letter = static_cast<unsigned char>(c);
+        c = static_cast<char>(upper ? std::toupper(letter) : std::tolower(letter));
+    }
+    return text;
+}
+
+// Every file below `folder` that `take` accepts renamed to its name in upper case, as a study
+// copied from a system whose file names ignore case may name them.
+template <class Take>
+void RenameToUpperCase(const fs::path& folder, Take take) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && take(entry.path())) files.push_back(entry.path());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files)
+        fs::rename(file, file.parent_path() / InCase(file.filename().string(), true));
+}
+
 // A study whose tables are named in upper case, as a study made on a system that ignores
 // case may name them, runs through Output Graphics and its export: every step finds the
 // study's files whatever their letter case.
 TEST_F(OutputSteps, AStudyWithUpperCaseTableNamesRunsThroughOutputGraphics) {
-    std::vector<fs::path> tables;
-    for (const auto& entry : fs::recursive_directory_iterator(study_))
-        if (entry.is_regular_file() && entry.path().extension() == ".dbf")
-            tables.push_back(entry.path());
-    ASSERT_FALSE(tables.empty());
-    for (const fs::path& table : tables) {
-        std::string name = table.filename().string();
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        fs::rename(table, table.parent_path() / name);
-    }
+    RenameToUpperCase(study_, [](const fs::path& file) { return file.extension() == ".dbf"; });
     ASSERT_TRUE(fs::is_regular_file(study_ / "SCEN1" / "GRID.DBF"));
 
     const ToolRun run = RunWithout("");
@@ -248,6 +261,124 @@ TEST_F(OutputSteps, AStudyWithUpperCaseTableNamesRunsThroughOutputGraphics) {
     EXPECT_FALSE(Has(run, "Could not copy file")) << run.out;
     EXPECT_TRUE(fs::is_regular_file(study_ / "OUT1" / "_apx.bin"));
     EXPECT_TRUE(fs::is_regular_file(shapes_ / "Noise-Contours.shp"));
+}
+
+// The paths below `folder` that name the same file as another but in another letter case.
+std::vector<std::string> CaseTwins(const fs::path& folder) {
+    std::map<std::string, std::vector<std::string>> spellings;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        spellings[InCase(name, false)].push_back(name);
+    }
+    std::vector<std::string> twins;
+    for (const auto& [name, spelt] : spellings)
+        if (spelt.size() > 1) twins.insert(twins.end(), spelt.begin(), spelt.end());
+    return twins;
+}
+
+// Every flight of a case's flight operations flown twice as often, day, evening and night.
+void DoubleFlights(const fs::path& table) {
+    constexpr int kDay = 7, kNight = 9;
+    const auto records = static_cast<int>(dbftest::get32(dbftest::readFile(table), 4));
+    ASSERT_GT(records, 0);
+    for (int record = 0; record < records; ++record)
+        for (int field = kDay; field <= kNight; ++field) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6f",
+                          2 * std::stod(dbftest::fieldText(table, record, field)));
+            dbftest::setFieldText(table, record, field, text);
+        }
+}
+
+// The demo scenario switched to a fixed contour grid of 4000 ft spacing.
+void UseFixedGrid(const fs::path& study) {
+    constexpr int kContour = 7, kSpacingSwitch = 40, kSpacing = 41;
+    const fs::path table = study / "scenario.dbf";
+    dbftest::setFieldText(table, 0, kContour, "B");
+    dbftest::setFieldText(table, 0, kSpacingSwitch, "N");
+    dbftest::setFieldText(table, 0, kSpacing, "4000.0");
+}
+
+// A result's bytes as two runs of the same study write them: a table without the date of its
+// last change in its header.
+std::string Comparable(const fs::path& file) {
+    std::string bytes = apx::testing::readFile(file);
+    if (apx::platform::equalsIgnoreCase(file.extension().string(), ".dbf") && bytes.size() >= 4)
+        bytes.replace(1, 3, 3, '\0');
+    return bytes;
+}
+
+// The line the tool prints of what the output window shows.
+std::string WindowLine(const ToolRun& run) {
+    const size_t at = run.out.find("== Output window:");
+    return at == std::string::npos ? std::string() : run.out.substr(at, run.out.find('\n', at) - at);
+}
+
+// A study that ran and was contoured, then copied to a system whose file names keep their case
+// with every file renamed to upper case (its tables, its header, and what the run and Output
+// Graphics left in the scenario, case and output folders), runs again after its flights
+// doubled: Run Start, Output Graphics, the output window and the shapefile export give what
+// the same study in lower case gives, and no file stands beside one of the same name in
+// another letter case. Either contour grid: a recursive grid is contoured through the link
+// and probed under the cursor, a fixed grid through the contouring program.
+TEST_F(OutputSteps, AStudyRenamedToUpperCaseAfterARunRunsAgainAsItsLowerCaseTwin) {
+    const fs::path demo = study_;
+    const std::vector<std::string> results = {
+        "SCEN1/CASE1/grid_std.dbf",      "SCEN1/CASE1/pop_nois.dbf",
+        "SCEN1/CASE1/loc_nois.dbf",      "SCEN1/BASE_CASE1_grid_std.dbf",
+        "SCEN1/BASE_CASE1_pop_nois.dbf", "SCEN1/BASE_CASE1_loc_nois.dbf",
+        "SCEN1/pop_nois.dbf",            "SCEN1/scen_ops_calc.dbf",
+        "CASE1/ops_calc.dbf",            "OUT1/conr_pts.dbf"};
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed contour grid" : "recursive contour grid");
+        const fs::path row = dir_ / (fixed ? "fixed" : "recursive");
+        const auto run = [&](const fs::path& study, const char* shapes) {
+            study_ = study;
+            shapes_ = row / shapes;
+            const ToolRun done = RunWithout("");
+            fs::remove_all(dir_ / "program");
+            EXPECT_EQ(done.code, 0) << done.out;
+            EXPECT_EQ(done.out.find("apxconvert:"), std::string::npos) << done.out;
+            EXPECT_EQ(done.out.find("Unable"), std::string::npos) << done.out;
+            return done;
+        };
+        // The twin: the study in lower case with its flights doubled, run once.
+        const fs::path twin = row / "twin";
+        fs::create_directories(row);
+        fs::copy(demo, twin, fs::copy_options::recursive);
+        if (fixed) UseFixedGrid(twin);
+        DoubleFlights(twin / "CASE1" / "ops_flt.dbf");
+        const ToolRun expected = run(twin, "twin-shapes");
+
+        const fs::path study = row / "study";
+        fs::copy(demo, study, fs::copy_options::recursive);
+        if (fixed) UseFixedGrid(study);
+        const ToolRun first = run(study, "first-shapes");
+        RenameToUpperCase(study, [](const fs::path&) { return true; });
+        ASSERT_TRUE(fs::is_regular_file(study / "STUDY.APX"));
+        ASSERT_TRUE(fs::is_regular_file(study / "OUT1" / "_APX.BIN"));
+        DoubleFlights(study / "CASE1" / "OPS_FLT.DBF");
+        const ToolRun again = run(study, "shapes");
+
+        ASSERT_NE(Comparable(row / "twin-shapes" / "Noise-Contours.shp"),
+                  Comparable(row / "first-shapes" / "Noise-Contours.shp"))
+            << "doubled flights give other contours";
+        EXPECT_FALSE(WindowLine(again).empty()) << again.out;
+        EXPECT_EQ(WindowLine(again), WindowLine(expected));
+        if (!fixed) {
+            EXPECT_NE(WindowLine(again), WindowLine(first)) << "the noise at the origin rose";
+        }
+        for (const std::string& result : results) {
+            const fs::path relative(result);
+            const fs::path found =
+                apx::platform::namedFilePath(study / relative.parent_path(), relative.filename().string());
+            EXPECT_TRUE(Comparable(found) == Comparable(twin / relative)) << result;
+        }
+        for (const auto& [name, bytes] : apx::testing::readFilesBelow(row / "twin-shapes", ""))
+            EXPECT_TRUE(Comparable(row / "shapes" / name) == Comparable(row / "twin-shapes" / name))
+                << name;
+        EXPECT_EQ(CaseTwins(study), std::vector<std::string>{});
+    }
 }
 
 // The study's error log is a link to a file outside the study: opening the study and running

@@ -23,6 +23,7 @@
 
 #include "apx/output/zrbgf/zrbgf_reader.h"
 #include "apx/output/zrbgf/zrbgf_writer.h"
+#include "platform/base/file_lookup.h"
 #include "tools/zontra/contour/contour_rings.h"
 
 namespace fs = std::filesystem;
@@ -167,12 +168,13 @@ bool WriteShapefile(const fs::path& folder, const std::string& name, const apx::
     return true;
 }
 
-// Moves every file of `from` into `to`, replacing files of the same name; what failed, or
-// nothing.
+// Moves every file of `from` into `to`, replacing files of the same name in the letter case
+// they have there; what failed, or nothing.
 std::string MoveFiles(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(from, ec)) {
-        fs::rename(entry.path(), to / entry.path().filename(), ec);
+        fs::rename(entry.path(),
+                   apx::platform::namedFilePath(to, entry.path().filename().string()), ec);
         if (ec) return entry.path().filename().string() + ": " + ec.message();
     }
     return ec ? ec.message() : std::string();

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
@@ -70,6 +71,22 @@ TEST_F(TableDocTest, BadRecordsAreAskedAboutOnceEachAndLeftOutOfTheSavedTable) {
     ASSERT_TRUE(aircraft->OnSaveDocument(nullptr));
     EXPECT_EQ(Keys(ReadRows(Study("aircraft.dbf"))), (Strings{"A1", "A3"}));
     EXPECT_FALSE(aircraft->IsModified());
+}
+
+// A copy of the table kept at an earlier reading, named in upper case as on a system whose
+// names ignore case, is the copy the user is asked about and that is replaced: none is made
+// beside it.
+TEST_F(TableDocTest, AnEarlierCopyNamedInUpperCaseIsTheOneReplaced) {
+    WriteTable(Study("aircraft.dbf"), {{"A1", "one"}, {"A2", "BAD"}});
+    const std::string table = apx::testing::readFile(Study("aircraft.dbf"));
+    std::ofstream(Study("AIRCRAFT.ERR"), std::ios::binary) << "an earlier copy";
+    sink_.answer(IDYES);  // go on past A2
+    sink_.answer(IDYES);  // keep the original
+    sink_.answer(IDYES);  // over the earlier copy
+    ASSERT_NE(Open(Study("aircraft.dbf")), nullptr);
+    EXPECT_TRUE(SawMessage("The backup file " + Study("AIRCRAFT.ERR").string() + " already exists"));
+    EXPECT_EQ(apx::testing::readFile(Study("AIRCRAFT.ERR")), table);
+    EXPECT_FALSE(fs::exists(Study("aircraft.err")));
 }
 
 TEST_F(TableDocTest, ATableHeldByAnotherProcessIsReported) {
