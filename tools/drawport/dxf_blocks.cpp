@@ -54,6 +54,14 @@ std::uint64_t VerticesDrawn(const DxfEntity& entity) {
 }
 
 void DxfBlockCounter::Take(const DxfEntity& entity) {
+    // The attributes after an INSERT of the entities, up to its SEQEND, are drawn with each
+    // of its copies; those of one in a block are not.
+    if (entity.Is("ATTRIB") && m_attributed != kNone) {
+        Reference& insert = m_references[m_attributed];
+        insert.attributes = Plus(insert.attributes, VerticesDrawn(entity), kCap);
+        return;
+    }
+    m_attributed = kNone;
     if (entity.Is("DIMSTYLE")) {
         auto& arrows = m_styles[entity.name];
         arrows.insert(arrows.end(), entity.arrows.begin(), entity.arrows.end());
@@ -63,7 +71,9 @@ void DxfBlockCounter::Take(const DxfEntity& entity) {
         // Within a block the library passes over a BLOCK as an entity it does not know.
         if (m_block != kNone) return;
         m_block = m_nodes.size();
-        m_nodes.emplace_back().recordHandle = entity.recordHandle;
+        Node& block = m_nodes.emplace_back();
+        block.name = entity.name;
+        block.recordHandle = entity.recordHandle;
         m_names[entity.name].push_back(m_block);
         return;
     }
@@ -73,6 +83,7 @@ void DxfBlockCounter::Take(const DxfEntity& entity) {
     }
     if (m_block != kNone) m_nodes[m_block].plain += VerticesDrawn(entity);
     if (entity.Is("INSERT")) {
+        if (m_block == kNone) m_attributed = m_references.size();
         Refer(entity, "INSERT", Times(Count(entity.columns), Count(entity.rows), UINT64_MAX),
               false);
     } else if (entity.Is("DIMENSION")) {
@@ -92,6 +103,7 @@ void DxfBlockCounter::Refer(const DxfEntity& entity, const char* type, std::uint
     reference.copies.arrowheads = byHandle;
     reference.copies.layer = entity.layer;
     reference.copies.line = entity.line;
+    if (m_block != kNone) reference.copies.within = m_nodes[m_block].name;
     if (reference.copies.type == "INSERT") {
         reference.copies.columns = Count(entity.columns);
         reference.copies.rows = Count(entity.rows);
@@ -228,8 +240,7 @@ std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::s
             content = *m_nodes[reference.to].drawn;
             depth = m_nodes[reference.to].depth;
         }
-        const std::uint64_t copies =
-            Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
+        const std::uint64_t copies = Times(reference.times, EachCopy(reference, content), cap);
         frame.sum = node.group ? std::max(frame.sum, copies) : Plus(frame.sum, copies, cap);
         frame.depth = std::max(frame.depth, depth);
         ++frame.next;
@@ -237,10 +248,18 @@ std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::s
     return *m_nodes[root].drawn;
 }
 
+// A copy draws at least a vertex, and the attributes of its INSERT; one of an INSERT in a block
+// is a feature the library keeps with the rest of the copy of that block.
+std::uint64_t DxfBlockCounter::EachCopy(const Reference& reference, std::uint64_t content) {
+    const std::uint64_t drawn =
+        Plus(std::max<std::uint64_t>(content, 1), reference.attributes, kCap);
+    return DrawnWithItsBlock(reference) ? Plus(drawn, kKeptFeatureVertices, kCap) : drawn;
+}
+
 std::uint64_t DxfBlockCounter::ReferenceDrawn(const Reference& reference, std::uint64_t cap,
                                               std::size_t& loop) {
     const std::uint64_t content = reference.to == kNone ? 0 : Drawn(reference.to, cap, loop);
-    return Times(reference.times, std::max<std::uint64_t>(content, 1), cap);
+    return Times(reference.times, EachCopy(reference, content), cap);
 }
 
 // The library draws the blocks of an INSERT in a block when it draws that block, and those
@@ -289,8 +308,14 @@ std::optional<CopiesRefused> DxfBlockCounter::FirstBeyond(std::uint64_t most,
         if (const std::uint64_t depth = Depth(reference); depth > kLibraryBlockDepth)
             return CopiesRefused{CopiesRefused::kTooDeep, reference.copies, depth};
         // The library draws an INSERT in a block only with each copy of that block, where its
-        // copies are counted already.
-        if (DrawnWithItsBlock(reference)) continue;
+        // copies are counted already; reading the block, drawn or not, it keeps a feature for
+        // each copy.
+        if (DrawnWithItsBlock(reference)) {
+            drawn = Plus(drawn, Times(reference.times, kKeptFeatureVertices, kCap), kCap);
+            if (drawn > Plus(held, allowed, kCap))
+                return CopiesRefused{CopiesRefused::kReadTooMany, reference.copies, 0};
+            continue;
+        }
         drawn = Plus(drawn, copies, kCap);
         allowed = Plus(allowed, Allow(reference.to), kCap);
         if (drawn > Plus(held, allowed, kCap))

@@ -11,7 +11,14 @@
 // it, an INSERT's only with the copies of that block), a name that several blocks bear counts
 // the largest, and the arrowheads of an entity count the largest of the blocks it names for
 // them. What the drawing holds by itself is allowed beyond the bound: a byte of its text, and
-// one copy of each block it draws; a block drawn by nothing is no allowance.
+// one copy of each block it draws; a block drawn by nothing is no allowance. The attributes
+// of an INSERT among the entities are drawn with each of its copies.
+//
+// An INSERT in a block costs the library more than its vertices. Reading the block, drawn or
+// not, it makes and keeps a feature for each copy the INSERT asks; drawing a copy of the block,
+// it makes a feature of each of those again and keeps every feature of that copy at once. Each
+// such feature counts `kKeptFeatureVertices` beside what it draws, the first counted where the
+// INSERT lies, the second with each copy of its block.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,14 +38,16 @@ struct BlockCopies {
     std::string layer;
     int line = 0;  // the line of its type
     std::uint64_t columns = 1, rows = 1;
+    std::string within;  // the block it lies in; empty among the entities
 };
 
 // Why the copies of a drawing are refused, and the entity that shows it.
 struct CopiesRefused {
     enum Why {
-        kTooMany,  // with this entity the copies draw more than the bound
-        kLoop,     // it draws a block it lies in: the library leaves the loop out
-        kTooDeep,  // its blocks nest deeper than the library draws them
+        kTooMany,      // with this entity the copies draw more than the bound
+        kReadTooMany,  // with this INSERT in a block, what reading the blocks keeps is more
+        kLoop,         // it draws a block it lies in: the library leaves the loop out
+        kTooDeep,      // its blocks nest deeper than the library draws them
     };
     Why why = kTooMany;
     BlockCopies at;
@@ -47,6 +56,10 @@ struct CopiesRefused {
 
 // The most blocks the library draws one within another; it leaves out those deeper.
 inline constexpr std::uint64_t kLibraryBlockDepth = 129;
+
+// What a feature the library keeps costs beside its vertices: as much memory as some twenty
+// vertices of a line, and more time than a feature drawn and handed on at once.
+inline constexpr std::uint64_t kKeptFeatureVertices = 16;
 
 // The most vertices the library draws for an entity itself, block copies aside: one for
 // each of its points and one more; a whole turn for each circle, arc and ellipse, each
@@ -61,8 +74,9 @@ public:
     void Take(const DxfEntity& entity);
     // The first entity, in the drawing's order, with which the block copies would draw more
     // than `most` vertices beyond those the drawing holds by itself (one a byte of its
-    // `textBytes`, and one copy of each block drawn so far); or the first that draws a
-    // block it lies in, or blocks nested deeper than the library draws.
+    // `textBytes`, and one copy of each block drawn so far), the features the library keeps
+    // of an INSERT in a block counted; or the first that draws a block it lies in, or blocks
+    // nested deeper than the library draws.
     std::optional<CopiesRefused> FirstBeyond(std::uint64_t most, std::uint64_t textBytes);
 
 private:
@@ -74,6 +88,7 @@ private:
         std::uint64_t times = 1;
         bool byHandle = false;  // arrowheads: a loop through it is no block drawing itself
         bool inBlock = false;
+        std::uint64_t attributes = 0;  // what the attributes of an INSERT draw with each copy
         // Arrowheads: the handles it names, and the dimension styles naming more.
         std::vector<std::uint64_t> arrows;
         std::vector<std::string> styles;
@@ -81,6 +96,7 @@ private:
     };
     // A block, or a group of blocks one name or an entity's arrowheads may mean.
     struct Node {
+        std::string name;
         std::string recordHandle;
         bool group = false;                   // draws the largest of its references
         std::uint64_t plain = 0;              // drawn by its entities themselves
@@ -100,6 +116,8 @@ private:
     // What one copy of `root` draws, at most `cap`; `loop` the reference closing a loop.
     std::uint64_t Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop);
     std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
+    // What one copy of `reference` costs, `content` what its block draws.
+    static std::uint64_t EachCopy(const Reference& reference, std::uint64_t content);
     // The blocks one copy of `reference` nests at once, as the library draws it.
     std::uint64_t Depth(const Reference& reference) const;
     // An INSERT in a block, drawn only with each copy of that block.
@@ -119,6 +137,7 @@ private:
     std::map<std::vector<std::size_t>, std::size_t> m_groups;      // arrowheads by their members
     std::vector<bool> m_open;                                      // blocks being counted
     std::size_t m_block = kNone;                                   // the block being read
+    std::size_t m_attributed = kNone;  // the INSERT of the entities whose attributes follow
 };
 
 }  // namespace drawport

@@ -202,6 +202,9 @@ DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
             case CopiesRefused::kTooMany:
                 damage.kind = DxfTextDamage::kTooManyCopies;
                 break;
+            case CopiesRefused::kReadTooMany:
+                damage.kind = DxfTextDamage::kTooManyKept;
+                break;
             case CopiesRefused::kLoop:
                 damage.kind = DxfTextDamage::kBlockLoop;
                 break;
@@ -281,6 +284,13 @@ std::string DxfTextDamage::Why() const {
                    "', which the drawing library cannot read" + at;
         case kTooManyCopies:
             return where + " has " + Described(copies, true) + " that would draw more than " +
+                   std::to_string(kMostDrawnByCopies) +
+                   " vertices beyond what the drawing holds, more than any real drawing" + at;
+        case kTooManyKept:
+            return where + " has " + Described(copies, true) + " in block '" +
+                   Shown(copies.within) +
+                   "' whose copies the drawing library keeps as it reads that block, drawn or "
+                   "not, costing more than " +
                    std::to_string(kMostDrawnByCopies) +
                    " vertices beyond what the drawing holds, more than any real drawing" + at;
         case kBlockLoop:

@@ -9,8 +9,9 @@
 // before the last ENDSEC) is no end. The library leaves out, under success, an ARC, an
 // ELLIPSE or a HATCH's arc edge whose angles span no arc it draws, a polyline vertex whose
 // bulge is no finite number, a block that draws itself and blocks nested deeper than it
-// draws; each is refused, as are block copies that would draw more than any real drawing
-// (dxf_blocks.h): the library would draw them for hours. So is an entity the library never
+// draws; each is refused, as are block copies beyond any real drawing, those the library
+// makes reading a block counted whether or not anything draws it (dxf_blocks.h): the library
+// would draw them for hours, or run out of memory. So is an entity the library never
 // reads (dxf_reach.h), and an LWPOLYLINE of more vertices than its count, which it fails to
 // read without saying where.
 #include <cstdint>
@@ -22,8 +23,9 @@
 namespace drawport {
 
 // The most vertices the block copies of a drawing may draw beyond those it could hold by
-// itself (dxf_blocks.h), arrays and nested blocks counted: far beyond an airport drawing's,
-// far below what keeps the library drawing for minutes.
+// itself (dxf_blocks.h), arrays, nested blocks and the features the library keeps of them
+// counted: far beyond an airport drawing's, far below what keeps the library drawing for
+// minutes.
 inline constexpr std::uint64_t kMostDrawnByCopies = 1'000'000;
 
 struct DxfTextDamage {
@@ -36,6 +38,7 @@ struct DxfTextDamage {
         kBulge,        // a bulge that is no finite number
         kVertexCount,  // an LWPOLYLINE of more vertices than its count
         kTooManyCopies,
+        kTooManyKept,  // an INSERT in a block whose copies the library keeps reading it
         kBlockLoop,
         kTooDeep,
         kLeftOut

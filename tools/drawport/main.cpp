@@ -10,13 +10,15 @@
 // leaves out what it cannot draw, and draws every copy of a block array however many it
 // asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read (OGR fails
 // on any entity of it, whatever it says afterwards), is a binary drawing, is cut, holds a
-// NUL byte, has block copies that would draw more than any real drawing, a block that draws
-// itself or blocks nested deeper than OGR draws, has a block OGR would read only in part, an
-// LWPOLYLINE of more vertices than its count, or has entities OGR never reads (past an
-// ENDBLK among the entities, or in the blocks section outside its blocks), 3 the runway ends
-// coincide, 4 more than 200 layers, 5 the .cad cannot be written, 6 a value of the drawing
-// is not a number, an ARC's, ELLIPSE's or HATCH arc edge's angles draw no arc, a bulge is no
-// finite number, or a coordinate is not a finite one or lies beyond what the .cad holds.
+// NUL byte, has block copies that would draw more than any real drawing (or that OGR would
+// keep more of reading its blocks, drawn or not), a block that draws itself or blocks nested
+// deeper than OGR draws, has a block OGR would read only in part, an LWPOLYLINE of more
+// vertices than its count, or has entities OGR never reads (past an ENDBLK among the
+// entities, or in the blocks section outside its blocks), or there is not memory enough to
+// convert it, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be
+// written, 6 a value of the drawing is not a number, an ARC's, ELLIPSE's or HATCH arc edge's
+// angles draw no arc, a bulge is no finite number, or a coordinate is not a finite one or
+// lies beyond what the .cad holds.
 // Every failure is told on stderr, naming the file (and the layer and line of an entity, or
 // the block); the older .cad then stays as it was.
 #include <cpl_conv.h>
@@ -33,7 +35,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -292,6 +296,19 @@ int ReadDrawing(const std::string& dxf, Drawing& drawing) {
     return LibraryFailed(dxf);
 }
 
+int Convert(const Config& config, const Placement& placement) {
+    Drawing drawing(placement);
+    if (const int failed = ReadDrawing(config.dxf, drawing)) return failed;
+    std::filesystem::path cad(config.dxf);
+    cad.replace_extension(".cad");
+    apx::core::SafeFileWriter out(cad);
+    if (!out.Open() || !apx::cad::WriteCadDrawing(out.File(), drawing.Layers()) || !out.Commit()) {
+        std::fprintf(stderr, "drawport: cannot write %s\n", cad.c_str());
+        return 5;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,14 +322,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drawport: the runway's ends coincide in the drawing\n");
         return 3;
     }
-    Drawing drawing(placement);
-    if (const int failed = ReadDrawing(config.dxf, drawing)) return failed;
-    std::filesystem::path cad(config.dxf);
-    cad.replace_extension(".cad");
-    apx::core::SafeFileWriter out(cad);
-    if (!out.Open() || !apx::cad::WriteCadDrawing(out.File(), drawing.Layers()) || !out.Commit()) {
-        std::fprintf(stderr, "drawport: cannot write %s\n", cad.c_str());
-        return 5;
+    // The drawing library throws when memory runs out; no run ends without saying why, and the
+    // older drawing stays as it was.
+    try {
+        return Convert(config, placement);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "drawport: cannot convert %s: not enough memory\n",
+                     config.dxf.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drawport: cannot convert %s: %s\n", config.dxf.c_str(), e.what());
     }
-    return 0;
+    return 2;
 }

@@ -310,12 +310,14 @@ std::string InsertArray(const std::string& block, const std::string& columns,
 // Block copies asking more than any real drawing holds kept the drawing library drawing for
 // hours: refused naming the entity's layer and line, whatever the case of the names the
 // library reads, however many vertices each copy draws (a long note's characters counted as
-// the library spends on them), and whether the copies are asked at once or through blocks
-// that draw blocks; copies a drawing holds are drawn.
+// the library spends on them, an INSERT's attributes with each copy), and whether the copies
+// are asked at once or through blocks that draw blocks; copies a drawing holds are drawn.
 TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
     const std::string lamp = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
-    // 302,500 lamps: drawn once they are within the bound, twice beyond it.
-    const std::string lamps = DxfInsert("LAMP", "0", "550", "550");
+    // 900 copies of a 1000-vertex polyline (915,302 counted): drawn once they are within the
+    // bound, twice beyond it.
+    const std::string edge = DxfBlock("EDGE", DxfPolyline("0", 1000));
+    const std::string edges = DxfInsert("EDGE", "0", "30", "30");
     const std::string huge = DxfInsert("LAMP", "Lights", "32767", "32767");
     const struct {
         const char* name;
@@ -328,8 +330,8 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
         {"a column count of 2147483647",
          DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "2147483647", "1")),
          TooMany(InsertArray("LAMP", "2147483647", "1")), "INSERT\n8\nLights"},
-        {"two copies of a block holding 550 x 550",
-         DxfDrawing(lamp + DxfBlock("FIELD", lamps), DxfInsert("FIELD", "Lights", "2", "1")),
+        {"two copies of a block holding 30 x 30",
+         DxfDrawing(edge + DxfBlock("FIELD", edges), DxfInsert("FIELD", "Lights", "2", "1")),
          TooMany(InsertArray("FIELD", "2", "1")), "INSERT\n8\nLights"},
         {"a lower-case insert",
          DxfDrawing(lamp, DxfInsert("LAMP", "Lights", "32767", "32767", "insert")),
@@ -352,17 +354,21 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
         {"1000 x 1000 circles",
          DxfDrawing(DxfBlock("RING", DxfCircle("0")), DxfInsert("RING", "Lights", "1000", "1000")),
          TooMany(InsertArray("RING", "1000", "1000")), "INSERT\n8\nLights"},
-        {"a dimension drawing a block of 600 x 600",
-         DxfDrawing(lamp + DxfBlock("*D1", DxfInsert("LAMP", "0", "600", "600")),
+        {"a dimension drawing a block of 40 x 40",
+         DxfDrawing(edge + DxfBlock("*D1", DxfInsert("EDGE", "0", "40", "40")),
                     DxfDimension("*D1", "Lights")),
          TooMany("a DIMENSION of block '*D1'"), "DIMENSION\n8\nLights"},
-        {"a leader whose arrowhead is a block of 550 x 550",
-         DxfDrawing(lamp + DxfBlock("ARROW", lamps, "1F"), DxfLeader("Lights", "1F")),
+        {"a leader whose arrowhead is a block of 30 x 30",
+         DxfDrawing(edge + DxfBlock("ARROW", edges, "1F"), DxfLeader("Lights", "1F")),
          TooMany("a LEADER drawing arrowhead blocks"), "LEADER\n8\nLights"},
         {"a 100 x 100 array of a 100,000-character note",
          DxfDrawing(DxfBlock("NOTE", DxfMText("0", 100000)),
                     DxfInsert("NOTE", "Lights", "100", "100")),
          TooMany(InsertArray("NOTE", "100", "100")), "INSERT\n8\nLights"},
+        {"700 x 700 copies of a point with 10 attributes each",
+         DxfDrawing(DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}})),
+                    DxfAttributedInsert("DOT", "Lights", "700", "700", 10)),
+         TooMany(InsertArray("DOT", "700", "700")), "INSERT\n8\nLights"},
         {"a block drawing itself",
          DxfDrawing(DxfBlock("SELF", DxfLine("0", 0, 0, 1, 0) + DxfInsert("SELF", "0", "1", "1")),
                     DxfInsert("SELF", "Lights", "1", "1")),
@@ -766,6 +772,47 @@ TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
     EXPECT_EQ(Said(), Refusal(TooMany(InsertArray("DOT", "1500", "1500")) + " (line " +
                               std::to_string(LineOf(text, "INSERT\n8\nLights")) + ")"));
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+}
+
+// Reading a block, drawn or not, the drawing library keeps a feature for each copy an INSERT
+// in it asks, and drawing a copy of the block it makes each again, all at once: a drawing of a
+// few hundred bytes whose unused block holds a 3000 x 3000 array read for minutes until memory
+// ran out, and a 700 x 700 array of a point in a block drawn once, or 700 rows of 700 points,
+// cost many times their twin among the entities. Each is refused by name before the library
+// reads it.
+TEST_F(Drawport, ArraysTheLibraryKeepsReadingABlockAreRefusedByName) {
+    const std::string dot =
+        DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
+    const std::string kept =
+        " in block 'FIELD' whose copies the drawing library keeps as it reads that block, drawn "
+        "or not, costing more than 1000000 vertices beyond what the drawing holds, more than any "
+        "real drawing";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string why;
+        std::string entity;  // the text of the entity named
+    } refused[] = {
+        {"3000 x 3000 in a block nothing draws",
+         DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", "3000", "3000")), ""),
+         "layer Lights has " + InsertArray("DOT", "3000", "3000") + kept, "INSERT\n8\nLights"},
+        {"700 x 700 in a block drawn once",
+         DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", "700", "700")),
+                    DxfInsert("FIELD", "Apron", "1", "1")),
+         "layer Lights has " + InsertArray("DOT", "700", "700") + kept, "INSERT\n8\nLights"},
+        {"700 rows of 700 in a block drawn once",
+         DxfDrawing(dot + DxfBlock("ROW", DxfInsert("DOT", "0", "700", "1")) +
+                        DxfBlock("FIELD", DxfInsert("ROW", "0", "1", "700")),
+                    DxfInsert("FIELD", "Lights", "1", "1")),
+         TooMany(InsertArray("FIELD", "1", "1")), "INSERT\n8\nLights"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 2);
+        EXPECT_EQ(Said(),
+                  Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
+        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+    }
 }
 
 // A CAD program tags a dynamic block with its representation, a handle of the block in the

@@ -117,6 +117,34 @@ inline std::string DxfInsert(const std::string& block, const std::string& layer,
                      {45, "10.0"}});
 }
 
+// An INSERT as `DxfInsert` writes it, with `count` attributes of a value of two characters.
+inline std::string DxfAttributedInsert(const std::string& block, const std::string& layer,
+                                       const std::string& columns, const std::string& rows,
+                                       int count) {
+    std::string text = DxfPairs({{0, "INSERT"},
+                                 {8, layer},
+                                 {66, "1"},
+                                 {2, block},
+                                 {10, "0.0"},
+                                 {20, "0.0"},
+                                 {30, "0.0"},
+                                 {70, columns},
+                                 {71, rows},
+                                 {44, "10.0"},
+                                 {45, "10.0"}});
+    for (int i = 0; i < count; ++i)
+        text += DxfPairs({{0, "ATTRIB"},
+                          {8, layer},
+                          {10, "0.0"},
+                          {20, "0.0"},
+                          {30, "0.0"},
+                          {40, "1.0"},
+                          {1, "V" + std::to_string(i)},
+                          {2, "TAG" + std::to_string(i)},
+                          {70, "0"}});
+    return text + DxfPairs({{0, "SEQEND"}, {8, layer}});
+}
+
 // A dimension drawing `block`, of dimension style `style` when one is given.
 inline std::string DxfDimension(const std::string& block, const std::string& layer,
                                 const std::string& style = "") {

@@ -35,12 +35,12 @@ TEST(DxfCopiesBound, AllowsOneCopyOfEachBlockTheDrawingDraws) {
 
 // Arrowheads are the blocks a dimension style or the entity's own overrides name by record
 // handle: a LEADER draws one at each of its two points and two more, a DIMENSION two. A
-// block of 302,500 lamps (907,502 vertices) named so draws beyond the bound; the same block's
-// handle anywhere else (a dynamic block's representation in the objects section, a style no
-// entity names) draws no arrowhead.
+// block of 900 copies of a 1000-vertex polyline (2 + 900 x (1001 + 16) = 915,302 counted) named
+// so draws beyond the bound; the same block's handle anywhere else (a dynamic block's
+// representation in the objects section, a style no entity names) draws no arrowhead.
 TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
-    const std::string blocks = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0)) +
-                               DxfBlock("ARROW", DxfInsert("LAMP", "0", "550", "550"), "1F") +
+    const std::string blocks = DxfBlock("EDGE", DxfPolyline("0", 1000)) +
+                               DxfBlock("ARROW", DxfInsert("EDGE", "0", "30", "30"), "1F") +
                                DxfBlock("*D1", DxfLine("0", 0, 0, 0, 10));
     const std::string arrowStyle = DxfDimStyleTable("ARROWS", {{341, "1F"}, {344, "1F"}});
     const std::string representation =
@@ -90,9 +90,10 @@ TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
 }
 
 // An INSERT in a block is drawn with each copy of that block and nowhere else: an array of
-// 6,400 polylines of 100 vertices (646,400 counted) inside a block inserted once is within the
-// bound, as it is among the entities, and so is one in a block nothing draws; the block drawn
-// twice (1,292,800) is not, and the INSERT drawing it is named.
+// 6,400 polylines of 100 vertices inside a block inserted once is within the bound (its copies
+// kept as features, 6,400 x 16 reading the block and 2 + 6,400 x (101 + 16) drawing it: 851,202),
+// as it is among the entities (646,400); the block drawn twice (1,600,004) is not, and the
+// INSERT drawing it is named.
 TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
     const std::string blocks = DxfBlock("EDGE", DxfPolyline("0", 100)) +
                                DxfBlock("FIELD", DxfInsert("EDGE", "0", "80", "80"));
@@ -100,14 +101,10 @@ TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
         const char* name;
         std::string text;
     } drawn[] = {
-        {"the array among the entities",
-         DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 100)), DxfInsert("EDGE", "Lights", "80", "80"))},
+        {"the array among the entities", DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 100)),
+                                                    DxfInsert("EDGE", "Lights", "80", "80"))},
         {"the block of the array inserted once",
          DxfDrawing(blocks, DxfInsert("FIELD", "Lights", "1", "1"))},
-        {"the block of a far larger array never inserted",
-         DxfDrawing(DxfBlock("EDGE", DxfPolyline("0", 100)) +
-                        DxfBlock("FIELD", DxfInsert("EDGE", "0", "1000", "1000")),
-                    DxfLine("Lights", 0, 0, 1, 0))},
     };
     for (const auto& c : drawn) {
         SCOPED_TRACE(c.name);
@@ -117,6 +114,95 @@ TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
     const DxfTextDamage damage = FindDxfTextDamage(twice);
     EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
     EXPECT_EQ(damage.line, LineOf(twice, "INSERT\n8\nLights"));
+}
+
+// Reading a block, drawn or not, the library keeps a feature for each copy an INSERT in it asks
+// (16 counted), and drawing a copy of the block it makes each of those again, all at once: a
+// 3000 x 3000 array in a block nothing draws kept it reading for minutes until memory ran out,
+// and a 700 x 700 array of a point in a block drawn once cost several times its twin among the
+// entities. 250 x 250 kept (1,000,000) are within the bound, 251 x 251 (1,008,016) are not;
+// 700 x 700 points among the entities draw 980,000. 700 rows of 700 points keep 1,400 features
+// reading the blocks, but one copy of them makes 490,000 (2 + 700 x (12,602 + 16) counted, a
+// row 2 + 700 x (2 + 16)); a DIMENSION in a block nothing draws makes them as the library reads
+// that block.
+TEST(DxfCopiesBound, AnInsertInABlockCountsTheFeaturesTheLibraryKeepsOfIt) {
+    const std::string dot =
+        DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
+    const auto unused = [&](const std::string& columns, const std::string& rows) {
+        return DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", columns, rows)), "");
+    };
+    const std::string rowsOfRows = dot + DxfBlock("ROW", DxfInsert("DOT", "0", "700", "1")) +
+                                   DxfBlock("*D1", DxfInsert("ROW", "0", "1", "700"));
+    const struct {
+        const char* name;
+        std::string text;
+        DxfTextDamage::Kind kind;
+        std::string entity;  // the entity refused, its type and layer
+    } cases[] = {
+        {"3000 x 3000 in a block nothing draws", unused("3000", "3000"),
+         DxfTextDamage::kTooManyKept, "INSERT\n8\nLights"},
+        {"251 x 251 in a block nothing draws", unused("251", "251"), DxfTextDamage::kTooManyKept,
+         "INSERT\n8\nLights"},
+        {"250 x 250 in a block nothing draws", unused("250", "250"), DxfTextDamage::kNone, ""},
+        {"700 x 700 in a block drawn once",
+         DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", "700", "700")),
+                    DxfInsert("FIELD", "Apron", "1", "1")),
+         DxfTextDamage::kTooManyKept, "INSERT\n8\nLights"},
+        {"700 x 700 among the entities", DxfDrawing(dot, DxfInsert("DOT", "Lights", "700", "700")),
+         DxfTextDamage::kNone, ""},
+        {"rows of rows in a block nothing draws", DxfDrawing(rowsOfRows, ""), DxfTextDamage::kNone,
+         ""},
+        {"rows of rows in a block drawn once",
+         DxfDrawing(rowsOfRows, DxfInsert("*D1", "Lights", "1", "1")),
+         DxfTextDamage::kTooManyCopies, "INSERT\n8\nLights"},
+        {"a dimension of rows of rows in a block nothing draws",
+         DxfDrawing(rowsOfRows + DxfBlock("PLAN", DxfDimension("*D1", "Lights")), ""),
+         DxfTextDamage::kTooManyCopies, "DIMENSION\n8\nLights"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfTextDamage damage = FindDxfTextDamage(c.text);
+        EXPECT_EQ(damage.kind, c.kind) << damage.Why();
+        if (c.kind != DxfTextDamage::kNone) {
+            EXPECT_EQ(damage.line, LineOf(c.text, c.entity));
+        }
+    }
+    const std::string kept = unused("3000", "3000");
+    EXPECT_EQ(FindDxfTextDamage(kept).Why(),
+              "layer Lights has an INSERT of block 'DOT' in 3000 columns and 3000 rows in block "
+              "'FIELD' whose copies the drawing library keeps as it reads that block, drawn or "
+              "not, costing more than 1000000 vertices beyond what the drawing holds, more than "
+              "any real drawing (line " +
+                  std::to_string(LineOf(kept, "INSERT\n8\nLights")) + ")");
+}
+
+// The library draws the attributes of an INSERT among the entities with each of its copies,
+// and those of one in a block with none: each attribute here counts 3 (a point, a text of two
+// characters, and one), so a copy of a point with 10 of them 32. 700 x 700 such copies draw
+// 15,680,000, 170 x 170 draw 924,800; 150 x 150 in a block drawn once count 765,002 (22,500
+// kept reading the block at 16, and 2 + 22,500 x (2 + 16) drawn), their attributes none.
+TEST(DxfCopiesBound, AnInsertsAttributesCountWithEachOfItsCopies) {
+    const std::string dot =
+        DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
+    const std::string refused =
+        DxfDrawing(dot, DxfAttributedInsert("DOT", "Lights", "700", "700", 10));
+    const DxfTextDamage damage = FindDxfTextDamage(refused);
+    EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
+    EXPECT_EQ(damage.line, LineOf(refused, "INSERT\n8\nLights"));
+    const struct {
+        const char* name;
+        std::string text;
+    } drawn[] = {
+        {"170 x 170 among the entities",
+         DxfDrawing(dot, DxfAttributedInsert("DOT", "Lights", "170", "170", 10))},
+        {"150 x 150 in a block drawn once",
+         DxfDrawing(dot + DxfBlock("FIELD", DxfAttributedInsert("DOT", "0", "150", "150", 10)),
+                    DxfInsert("FIELD", "Lights", "1", "1"))},
+    };
+    for (const auto& c : drawn) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(FindDxfTextDamage(c.text)) << FindDxfTextDamage(c.text).Why();
+    }
 }
 
 // A copy of a text costs the library a vertex for every 16 characters it keeps of the text:
@@ -133,8 +219,7 @@ TEST(DxfCopiesBound, ATextCountsByTheCharactersTheLibraryKeepsOfIt) {
     } rows[] = {
         {"100 copies of a 100,000-character MTEXT", DxfMText("0", 100000), "10", false},
         {"400 copies of a 100,000-character MTEXT", DxfMText("0", 100000), "20", true},
-        {"400 copies of a TEXT written 100,000 characters long", DxfText("0", 100000), "20",
-         false},
+        {"400 copies of a TEXT written 100,000 characters long", DxfText("0", 100000), "20", false},
     };
     for (const auto& c : rows) {
         SCOPED_TRACE(c.name);
