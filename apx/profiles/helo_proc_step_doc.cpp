@@ -104,7 +104,7 @@ unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, co
     CString pattern;
     CTHProcStep::ProfilePattern(from->ProfileKey()).GetIndexKey(pattern);
     std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    if (!GetCopySources(originals, pattern) || originals.empty()) return 0;
     std::vector<std::unique_ptr<CTHProcStep>> copies;
     Records records;
     for (auto& original : originals) {
