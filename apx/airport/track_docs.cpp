@@ -475,8 +475,8 @@ unsigned CTrackSegDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BO
     return 0;
 }
 
-unsigned CTrackSegDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record,
-                                          const CTDbfObj* source, BOOL notify) {
+unsigned CTrackSegDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                          BOOL notify) {
     const unsigned told = UpdateViewsWithHint(sender, record, notify);
     const auto* track = dynamic_cast<const CTTrack*>(record);
     const auto* from = dynamic_cast<const CTTrack*>(source);

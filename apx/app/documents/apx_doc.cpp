@@ -302,8 +302,8 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
 
 unsigned CAPXDoc::ReadFamilies(const Records& records, apx::app::RecordFamily& family) {
     // Without the child cascade a paste copies no rows along.
-    const std::vector<std::string> classes = m_bChildCascade ? PasteDependants()
-                                                             : std::vector<std::string>{};
+    const std::vector<std::string> classes =
+        m_bChildCascade ? PasteDependants() : std::vector<std::string>{};
     DocumentLists* lists = DocumentLists::Current();
     if (classes.empty() || records.empty() || lists == nullptr) return 0;
     OpenedDependants opened;

@@ -554,7 +554,8 @@ bool CAPXFormView::CopySelectedRecords() {
     }
     // The rows hanging on the records go along, as they are now.
     if (auto* editable = dynamic_cast<CAPXDoc*>(doc);
-        editable != nullptr && editable->ReadFamilies(clipboard.Records(), clipboard.Family()) != 0) {
+        editable != nullptr &&
+        editable->ReadFamilies(clipboard.Records(), clipboard.Family()) != 0) {
         clipboard.Clear();
         return false;
     }

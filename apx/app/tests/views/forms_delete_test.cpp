@@ -160,11 +160,13 @@ void WriteOwnRows(const fs::path& study) {
     const std::string helo01 = Padded("HELO01", 12), miljet1 = Padded("MILJET1", 12);
     for (const char* table : {"prof_helo.dbf", "proc_helo.dbf"}) {
         CopyRows(sys / table, study / table, helo01 + "DSTANDARD1", helo01 + "DOWNDEP  1");
-        CopyRows(sys / table, study / table, helo01 + "DSTANDARD1", Padded("HELO03", 12) + "DOWNDEP  1");
+        CopyRows(sys / table, study / table, helo01 + "DSTANDARD1",
+                 Padded("HELO03", 12) + "DOWNDEP  1");
     }
     for (const char* table : {"milprofile.dbf", "milprof_pts.dbf"}) {
         CopyRows(sys / table, study / table, miljet1 + "DNOISEMAP1", miljet1 + "DOWNMIL  1");
-        CopyRows(sys / table, study / table, miljet1 + "DNOISEMAP1", Padded("MILJET2", 12) + "DOWNMIL  1");
+        CopyRows(sys / table, study / table, miljet1 + "DNOISEMAP1",
+                 Padded("MILJET2", 12) + "DOWNMIL  1");
     }
     const auto copyEnds = [&](const char* table, const char* from, const char* to) {
         CopyRows(study / table, study / table, Padded(from, 8), Padded(to, 8));
@@ -337,50 +339,139 @@ const std::string kHeloDep = kHelo01 + "DOWNDEP  1";
 const std::string kMilDep = kMiljet1 + "DOWNMIL  1";
 
 const std::vector<FormCase> kForms = {
-    {"CivilAirplanes", IDR_AIRPLANE_TEMPLATE, nullptr, "aircraft.dbf", {},
-     {"JETSM3", "JETSM3 "}, {"JETSM2", "JETSM2 "}},
-    {"MilitaryAirplanes", IDR_MILITARY_AIRPLANE_DATA, nullptr, "milacft.dbf", {},
-     {"MILJET3", "MILJET3 "}, {"MILJET2", "MILJET2 "}},
-    {"Helicopters", IDR_HELO_TEMPLATE, nullptr, "helicopter.dbf", {},
-     {"HELO04", "HELO04 "}, {"HELO03", "HELO03 "}},
-    {"CivilProfiles", IDR_CIVIL_PROFILE_IDENTIFIERS, nullptr, "profile.dbf",
+    {"CivilAirplanes",
+     IDR_AIRPLANE_TEMPLATE,
+     nullptr,
+     "aircraft.dbf",
+     {},
+     {"JETSM3", "JETSM3 "},
+     {"JETSM2", "JETSM2 "}},
+    {"MilitaryAirplanes",
+     IDR_MILITARY_AIRPLANE_DATA,
+     nullptr,
+     "milacft.dbf",
+     {},
+     {"MILJET3", "MILJET3 "},
+     {"MILJET2", "MILJET2 "}},
+    {"Helicopters",
+     IDR_HELO_TEMPLATE,
+     nullptr,
+     "helicopter.dbf",
+     {},
+     {"HELO04", "HELO04 "},
+     {"HELO03", "HELO03 "}},
+    {"CivilProfiles",
+     IDR_CIVIL_PROFILE_IDENTIFIERS,
+     nullptr,
+     "profile.dbf",
      {{484, "JETLG1      "}},
-     {"DEP-OWNDEP  1", kOwnDep}, {"APP-OWNAPP  1", kJetlg1 + "AOWNAPP  1"}},
+     {"DEP-OWNDEP  1", kOwnDep},
+     {"APP-OWNAPP  1", kJetlg1 + "AOWNAPP  1"}},
     // Step 8 of a profile of the user's own, as a user deleting a step would.
-    {"CivilProcedureSteps", IDR_CIVIL_PROCEDURAL_PROFILES, nullptr, "procedur.dbf",
+    {"CivilProcedureSteps",
+     IDR_CIVIL_PROCEDURAL_PROFILES,
+     nullptr,
+     "procedur.dbf",
      {{484, "JETLG1"}, {491, "DEP-OWNDEP  1"}},
-     {" 8", kOwnDep + " 8"}, {" 3", kOwnDep + " 3"}},
-    {"HelicopterProcedureSteps", IDR_HELICOPTER_PROCEDURAL_PROFILES, nullptr, "proc_helo.dbf",
+     {" 8", kOwnDep + " 8"},
+     {" 3", kOwnDep + " 3"}},
+    {"HelicopterProcedureSteps",
+     IDR_HELICOPTER_PROCEDURAL_PROFILES,
+     nullptr,
+     "proc_helo.dbf",
      {{871, "HELO01      "}, {491, "DEP-OWNDEP  1"}},
-     {" 5", kHeloDep + " 5"}, {" 2", kHeloDep + " 2"}},
-    {"CivilFixedPoints", IDR_CIVIL_FIXED_POINT_PROFILES, nullptr, "prof_pts.dbf",
+     {" 5", kHeloDep + " 5"},
+     {" 2", kHeloDep + " 2"}},
+    {"CivilFixedPoints",
+     IDR_CIVIL_FIXED_POINT_PROFILES,
+     nullptr,
+     "prof_pts.dbf",
      {{484, "JETSM1"}, {491, "DEP-OWNPTS  1"}},
-     {"  7", kOwnPoints + "  7"}, {"  3", kOwnPoints + "  3"}},
-    {"MilitaryFixedPoints", IDR_MIL_POINT_TEMPLATE, nullptr, "milprof_pts.dbf",
+     {"  7", kOwnPoints + "  7"},
+     {"  3", kOwnPoints + "  3"}},
+    {"MilitaryFixedPoints",
+     IDR_MIL_POINT_TEMPLATE,
+     nullptr,
+     "milprof_pts.dbf",
      {{484, "MILJET1"}, {491, "DEP-OWNMIL  1"}},
-     {"  6", kMilDep + "  6"}, {"  2", kMilDep + "  2"}},
-    {"Tracks", IDR_TRACK_TEMPLATE, nullptr, "track.dbf", {{677, "27      "}},
-     {"D-DX      -0", "27      DDX      0"}, {"A-AX      -0", "27      AAX      0"}},
-    {"TrackSegments", IDR_TRACK_SEGMENTS, nullptr, "trk_segs.dbf",
+     {"  6", kMilDep + "  6"},
+     {"  2", kMilDep + "  2"}},
+    {"Tracks",
+     IDR_TRACK_TEMPLATE,
+     nullptr,
+     "track.dbf",
+     {{677, "27      "}},
+     {"D-DX      -0", "27      DDX      0"},
+     {"A-AX      -0", "27      AAX      0"}},
+    {"TrackSegments",
+     IDR_TRACK_SEGMENTS,
+     nullptr,
+     "trk_segs.dbf",
      {{677, "27      "}, {700, "D-DW      -1"}},
-     {"  3", "27      DDW      1  3"}, {"  2", "27      DDW      1  2"}},
-    {"Runways", IDR_RUNWAY_TEMPLATE, nullptr, "runway.dbf", {},
-     {"05      -23      ", "05      23 "}, {"H2      ", "H2      H2     $"}},
-    {"RunwayEnds", IDR_RWY_END_TEMPLATE, nullptr, "rwy_end.dbf", {},
-     {"04", std::nullopt}, {"22", std::nullopt}},
-    {"LocationPoints", IDR_LOCATION_POINTS, nullptr, "loc_pts.dbf", {},
-     {"HOSP01", "HOSP01"}, {"SCHL01", "SCHL01"}},
-    {"PopulationPoints", IDR_POPULATION_POINTS_TEMPLATE, nullptr, "pop_pts.dbf", {},
-     {"TOWN-EAST", "TOWN-EAST "}, {"FARMS-NORTH", "FARMS-NORTH "}},
-    {"Grids", IDR_GRID_TEMPLATE, "SCEN1", "SCEN1/grid.dbf", {},
-     {"STD1", "STD1 "}, {"LOCATION", "LOCATION"}},
-    {"Cases", IDR_CASE_TEMPLATE, nullptr, "case.dbf", {},
-     {"CASE3", "CASE3 "}, {"CASE2", std::nullopt}},
+     {"  3", "27      DDW      1  3"},
+     {"  2", "27      DDW      1  2"}},
+    {"Runways",
+     IDR_RUNWAY_TEMPLATE,
+     nullptr,
+     "runway.dbf",
+     {},
+     {"05      -23      ", "05      23 "},
+     {"H2      ", "H2      H2     $"}},
+    {"RunwayEnds",
+     IDR_RWY_END_TEMPLATE,
+     nullptr,
+     "rwy_end.dbf",
+     {},
+     {"04", std::nullopt},
+     {"22", std::nullopt}},
+    {"LocationPoints",
+     IDR_LOCATION_POINTS,
+     nullptr,
+     "loc_pts.dbf",
+     {},
+     {"HOSP01", "HOSP01"},
+     {"SCHL01", "SCHL01"}},
+    {"PopulationPoints",
+     IDR_POPULATION_POINTS_TEMPLATE,
+     nullptr,
+     "pop_pts.dbf",
+     {},
+     {"TOWN-EAST", "TOWN-EAST "},
+     {"FARMS-NORTH", "FARMS-NORTH "}},
+    {"Grids",
+     IDR_GRID_TEMPLATE,
+     "SCEN1",
+     "SCEN1/grid.dbf",
+     {},
+     {"STD1", "STD1 "},
+     {"LOCATION", "LOCATION"}},
+    {"Cases",
+     IDR_CASE_TEMPLATE,
+     nullptr,
+     "case.dbf",
+     {},
+     {"CASE3", "CASE3 "},
+     {"CASE2", std::nullopt}},
     // The run options are a second form of the scenarios: it hears of the deletion too.
-    {"ScenariosBesideTheirRunOptions", IDR_SCENARIO_TABLE, nullptr, "scenario.dbf", {},
-     {"SCEN3", "SCEN3 "}, {"SCEN2", std::nullopt}, IDR_RUN_OPTIONS, nullptr, true},
-    {"Outputs", IDR_OUTPUT_SETUP_TABLE, nullptr, "output.dbf", {},
-     {"OUT2", "OUT2 "}, {"OUT3", "OUT3 "}, 0, AddOutputs},
+    {"ScenariosBesideTheirRunOptions",
+     IDR_SCENARIO_TABLE,
+     nullptr,
+     "scenario.dbf",
+     {},
+     {"SCEN3", "SCEN3 "},
+     {"SCEN2", std::nullopt},
+     IDR_RUN_OPTIONS,
+     nullptr,
+     true},
+    {"Outputs",
+     IDR_OUTPUT_SETUP_TABLE,
+     nullptr,
+     "output.dbf",
+     {},
+     {"OUT2", "OUT2 "},
+     {"OUT3", "OUT3 "},
+     0,
+     AddOutputs},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormsDeleteAndCut, ::testing::ValuesIn(kForms),
@@ -410,8 +501,8 @@ struct FamilyCase {
 void PrintTo(const FamilyCase& c, std::ostream* out) { *out << c.name; }
 
 // A record as its field values, each followed by '|': texts trimmed, numbers as values (the
-// program writes a number as its format has it, which another writer of the table may pad
-// otherwise, and a text where it likes).
+// program writes a number with its format's decimals and a text to one side of its field,
+// where the writer of the system data may have put them otherwise).
 std::string FieldValues(const std::string& header, const std::string& row) {
     std::string values;
     std::size_t at = 1;  // after the deletion mark
@@ -442,7 +533,8 @@ Rows FamilyRows(const fs::path& table, const std::string& key, const std::string
     Rows rows;
     if (!raw) return rows;
     for (std::string row : raw->rows)
-        if (HasKey(row, key)) rows.push_back(FieldValues(raw->header, row.replace(1, as.size(), as)));
+        if (HasKey(row, key))
+            rows.push_back(FieldValues(raw->header, row.replace(1, as.size(), as)));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -456,13 +548,14 @@ void DropRows(const fs::path& table, const std::string& key) {
 
 class FamilyPastes : public ::testing::TestWithParam<FamilyCase> {
 protected:
-    // The study's copy with the user's rows; the record's family as written there, by table.
+    // A copy of the demo study with the user's rows.
     fs::path MakeStudy(const std::string& name) {
         const fs::path study = app_.CopyDemo(name);
         EXPECT_FALSE(study.empty());
         WriteOwnRows(study);
         return study;
     }
+    // The record's family in a study, by table, its key put as `as`.
     std::map<std::string, Rows> Family(const fs::path& study, const std::string& key,
                                        const std::string& as) {
         std::map<std::string, Rows> family;
@@ -531,7 +624,8 @@ TEST_P(FamilyPastes, ARecordCopiedIntoAnotherStudyTakesItsFamilyAndNotTheRowsThe
     const std::map<std::string, Rows> family = Family(first, c.key, c.otherKey);
     // The second study holds a record of the same key, without rows of its own elsewhere.
     const fs::path second = MakeStudy("second");
-    for (const char* table : c.familyTables) ASSERT_NO_FATAL_FAILURE(DropRows(second / table, c.key));
+    for (const char* table : c.familyTables)
+        ASSERT_NO_FATAL_FAILURE(DropRows(second / table, c.key));
     ASSERT_TRUE(app_.Start({(first / "study.apx").string()}));
     CAPXFormView* form = OpenForm(c.choices);
     ASSERT_NE(form, nullptr) << Messages();
@@ -552,21 +646,83 @@ TEST_P(FamilyPastes, ARecordCopiedIntoAnotherStudyTakesItsFamilyAndNotTheRowsThe
 }
 
 const std::vector<FamilyCase> kFamilies = {
-    {"CivilAirplane", IDR_AIRPLANE_TEMPLATE, "aircraft.dbf", {}, "JETSM2", kJetsm2,
+    {"CivilAirplane",
+     IDR_AIRPLANE_TEMPLATE,
+     "aircraft.dbf",
+     {},
+     "JETSM2",
+     kJetsm2,
      {"profile.dbf", "procedur.dbf", "prof_pts.dbf", "flaps.dbf", "thr_jet.dbf", "thr_gnrl.dbf"},
-     Padded("JETSM5", 12), {}, true},
-    {"Helicopter", IDR_HELO_TEMPLATE, "helicopter.dbf", {}, "HELO03", Padded("HELO03", 12),
-     {"prof_helo.dbf", "proc_helo.dbf"}, Padded("HELO05", 12), {}, true},
-    {"MilitaryAirplane", IDR_MILITARY_AIRPLANE_DATA, "milacft.dbf", {}, "MILJET2",
-     Padded("MILJET2", 12), {"milprofile.dbf", "milprof_pts.dbf"}, Padded("MILJET5", 12), {}, true},
-    {"Track", IDR_TRACK_TEMPLATE, "track.dbf", {{677, "27      "}}, "A-AX      -0",
-     "27      AAX      0", {"trk_segs.dbf"}, "05      AAX      0", {{677, "05      "}}, false},
+     Padded("JETSM5", 12),
+     {},
+     true},
+    {"Helicopter",
+     IDR_HELO_TEMPLATE,
+     "helicopter.dbf",
+     {},
+     "HELO03",
+     Padded("HELO03", 12),
+     {"prof_helo.dbf", "proc_helo.dbf"},
+     Padded("HELO05", 12),
+     {},
+     true},
+    {"MilitaryAirplane",
+     IDR_MILITARY_AIRPLANE_DATA,
+     "milacft.dbf",
+     {},
+     "MILJET2",
+     Padded("MILJET2", 12),
+     {"milprofile.dbf", "milprof_pts.dbf"},
+     Padded("MILJET5", 12),
+     {},
+     true},
+    {"Track",
+     IDR_TRACK_TEMPLATE,
+     "track.dbf",
+     {{677, "27      "}},
+     "A-AX      -0",
+     "27      AAX      0",
+     {"trk_segs.dbf"},
+     "05      AAX      0",
+     {{677, "05      "}},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, FamilyPastes, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
                              return info.param.name;
                          });
+
+// A helicopter whose steps' table cannot be read cannot take its family along: Cut puts
+// nothing on the clipboard and deletes nothing, and says why.
+TEST(FamilyPastesRefused, ARecordWhoseFamilyCannotBeReadIsNeitherCopiedNorCut) {
+    fwtest::Script script;
+    apptest::AppDriver app;
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    ASSERT_NO_FATAL_FAILURE(WriteOwnRows(study));
+    std::ofstream(study / "proc_helo.dbf", std::ios::binary | std::ios::trunc) << "not a table";
+    const Rows helicopter = FamilyRows(study / "helicopter.dbf", "HELO03 ", "HELO03 ");
+    const Rows profiles = FamilyRows(study / "prof_helo.dbf", "HELO03 ", "HELO03 ");
+    ASSERT_FALSE(helicopter.empty());
+    ASSERT_FALSE(profiles.empty());
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    ASSERT_NE(app.MainFrame()->OpenTableDocument(IDR_HELO_TEMPLATE, nullptr, TRUE), nullptr);
+    CAPXFormView* form = ActiveForm(*app.MainFrame());
+    ASSERT_NE(form, nullptr);
+
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(*form, "HELO03"));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_CUT));
+    const std::vector<std::string> texts = script.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Could not open related child file") != std::string::npos;
+    })) << testing::PrintToString(texts);
+    EXPECT_GE(RowOf(*form, "HELO03"), 0);
+    EXPECT_TRUE(apx::app::RecordClipboard::Get().IsEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    EXPECT_EQ(FamilyRows(study / "helicopter.dbf", "HELO03 ", "HELO03 "), helicopter);
+    EXPECT_EQ(FamilyRows(study / "prof_helo.dbf", "HELO03 ", "HELO03 "), profiles);
+}
 
 }  // namespace
 }  // namespace formsdelete
