@@ -475,6 +475,21 @@ unsigned CTrackSegDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BO
     return 0;
 }
 
+unsigned CTrackSegDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                          BOOL notify) {
+    const unsigned told = UpdateViewsWithHint(sender, record, notify);
+    const auto* track = dynamic_cast<const CTTrack*>(record);
+    const auto* from = dynamic_cast<const CTTrack*>(source);
+    if (told != 0 || !FromTracks(sender) || track == nullptr || from == nullptr) return told;
+    const CTTrackSeg bound = TrackBound(*from);
+    const auto moveTo = [track](CTDbfObj& copy) {
+        auto& segment = static_cast<CTTrackSeg&>(copy);
+        segment.runway = track->runway;
+        segment.SetTrackParts(*track);
+    };
+    return InsertCopiesOf(*this, IndexKeyOf(&bound), moveTo, notify, false);
+}
+
 unsigned CTrackSegDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                             std::vector<CDbfObj*>* removed) {
     if (FromTracks(sender)) {

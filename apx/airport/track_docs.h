@@ -5,6 +5,7 @@
 // the flight operations hear of tracks that are gone or renamed. While the track editor
 // (the input graphics) shows the track document, the layout forms are read-only.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "apx/airport/layout_doc.h"
@@ -74,6 +75,8 @@ public:
 
 protected:
     const char* ListingHeading(int field) const override;
+    // A pasted track takes its segments along.
+    std::vector<std::string> PasteDependants() const override { return RelationDescendants(); }
 
 private:
     // Tells the layout forms that the input graphics opened or closed.
@@ -104,6 +107,9 @@ public:
     // letter (IDS_TRACK_OPERATION_MISMATCH); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
+    // A track pasted as a copy of `source`: the copy takes the segments of its source.
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,

@@ -4,7 +4,8 @@ add_library(apx_docs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/doc_lists.cpp ${CMAKE_CURRENT_LIST_DIR}/documents/static_doc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documents/apx_doc.cpp ${CMAKE_CURRENT_LIST_DIR}/documents/doc_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/documents/stand_in_doc.cpp ${CMAKE_CURRENT_LIST_DIR}/documents/table_export.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/documents/buffered_doc.cpp ${CMAKE_CURRENT_LIST_DIR}/documents/table_printing.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/documents/buffered_doc.cpp ${CMAKE_CURRENT_LIST_DIR}/documents/table_printing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documents/record_family.cpp)
 target_link_libraries(apx_docs PUBLIC apx_sysarchive apx_platform_qt Qt6::Widgets)
 
 file(GLOB APX_DOCS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/documents/*.cpp)

@@ -18,10 +18,12 @@ using apx::profiles::CTHProfile;
 
 namespace {
 
-const std::vector<const char*> kHeadings = {"HELO        ", "OP",      "PROFILE ",  "S",       " #",
-                                            "S",            "DURAT  ", "DISTANCE ", "ALTIT  ", "SPEED"};
+const std::vector<const char*> kHeadings = {
+    "HELO        ", "OP", "PROFILE ", "S", " #", "S", "DURAT  ", "DISTANCE ", "ALTIT  ", "SPEED"};
 
-bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::kLocationStudy) != 0; }
+bool StudyLevel(std::uint8_t locationFlags) {
+    return (locationFlags & apx::app::kLocationStudy) != 0;
+}
 
 }  // namespace
 
@@ -35,7 +37,8 @@ CHProcStepDoc::CHProcStepDoc() {
 CHProcStepDoc* CHProcStepDoc::GetHProcStepDoc(unsigned flags) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CHProcStepDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CHProcStepDoc), apx::app::kListStudy));
+    return dynamic_cast<CHProcStepDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CHProcStepDoc), apx::app::kListStudy));
 }
 
 int CHProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
@@ -58,11 +61,13 @@ const std::vector<const char*>& CHProcStepDoc::Headings() const { return kHeadin
 unsigned CHProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (!m_fullCheck || !StudyLevel(m_locationFlags)) return CProfileRowDoc::CheckKeyUnique(record);
     const auto* step = static_cast<const CTHProcStep*>(record);
-    if (const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
+    if (const CHeloDoc* helicopters =
+            CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
         helicopters != nullptr && !helicopters->HasKey(step->Helicopter()))
         return IDS_NO_HELICOPTER;
     if (const unsigned id = CProfileRowDoc::CheckKeyUnique(record); id != 0) return id;
-    if (const CHProfDoc* profiles = CHProfDoc::GetHProfDoc(m_locationFlags & apx::app::kLocationStudy);
+    if (const CHProfDoc* profiles =
+            CHProfDoc::GetHProfDoc(m_locationFlags & apx::app::kLocationStudy);
         profiles == nullptr || !profiles->HasKey(step->ProfileKey()))
         return IDS_NO_PROFILE;
     return CProfileRowDoc::CheckKeyUnique(record);
@@ -72,7 +77,9 @@ unsigned CHProcStepDoc::ValidateRecord(CTDbfObj* record) {
     m_fullCheck = true;
     const unsigned id = CheckKeyUnique(record);
     m_fullCheck = false;
-    return id == IDS_NO_PARENT || id == IDS_NO_HELICOPTER || id == IDS_NO_PROFILE ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_HELICOPTER || id == IDS_NO_PROFILE
+               ? IDS_RECORD_NOT_NEEDED
+               : id;
 }
 
 unsigned CHProcStepDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
@@ -94,17 +101,18 @@ std::unique_ptr<CStaticDoc::CTDbfObj> CHProcStepDoc::ChartKeyOf(const CTDbfObj* 
 
 // ---- Cascades from the helicopter profiles
 
-unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record,
+                                           const CTDbfObj* source, BOOL notify) {
     const unsigned told = CProfileRowDoc::UpdateViewsWithHint(sender, record, notify);
     const auto* added = dynamic_cast<const CTHProfile*>(record);
     const auto* from = dynamic_cast<const CTHProfile*>(source);
-    if (told != 0 || dynamic_cast<CHProfDoc*>(sender) == nullptr || added == nullptr || from == nullptr ||
-        from->opCode != added->opCode)
+    if (told != 0 || dynamic_cast<CHProfDoc*>(sender) == nullptr || added == nullptr ||
+        from == nullptr || from->opCode != added->opCode)
         return told;
     CString pattern;
     CTHProcStep::ProfilePattern(from->ProfileKey()).GetIndexKey(pattern);
     std::vector<std::unique_ptr<CTDbfObj>> originals;
-    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    if (!GetCopySources(originals, pattern) || originals.empty()) return 0;
     std::vector<std::unique_ptr<CTHProcStep>> copies;
     Records records;
     for (auto& original : originals) {
@@ -120,8 +128,8 @@ unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, co
     return InsertRecords(nullptr, records, notify, nullptr);
 }
 
-unsigned CHProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                             std::vector<CDbfObj*>* removed) {
+unsigned CHProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord,
+                                             BOOL notify, std::vector<CDbfObj*>* removed) {
     if (sender != this && dynamic_cast<CHProfDoc*>(sender) == nullptr) {
         ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_DOCUMENT_ERROR;
@@ -129,7 +137,8 @@ unsigned CHProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* ke
     return CProfileRowDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned CHProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CHProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                        const CTDbfObj* oldKey, BOOL notify) {
     if (dynamic_cast<CHeloDoc*>(sender) != nullptr) {
         // The steps follow the helicopter through its profiles' own change.
         if (dynamic_cast<const apx::aircraft::CTHelo*>(newKey) != nullptr) return 0;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/record_family.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/stored_text.h"
 #include "apx/core/tables/table_byte_stream.h"
@@ -295,6 +296,67 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
     const unsigned id = StoreRecords(records, notify, sources);
     CloseDependants(opened);
     return id;
+}
+
+// ---- Families of copied records
+
+unsigned CAPXDoc::ReadFamilies(const Records& records, apx::app::RecordFamily& family) {
+    // Without the child cascade a paste copies no rows along.
+    const std::vector<std::string> classes =
+        m_bChildCascade ? PasteDependants() : std::vector<std::string>{};
+    DocumentLists* lists = DocumentLists::Current();
+    if (classes.empty() || records.empty() || lists == nullptr) return 0;
+    OpenedDependants opened;
+    if (!OpenDependants(classes, false, &opened)) return IDS_RELATED_CHILD_NOT_OPENED;
+    for (const std::string& docClass : classes) {
+        // A family not built yet holds no rows.
+        if (apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass.c_str()))) continue;
+        auto* doc = dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(docClass, LevelFlags()));
+        if (doc == nullptr) continue;
+        family.AddTable(docClass);
+        for (const CTDbfObj* record : records) doc->ReadFamilyRows(*record, docClass, family);
+    }
+    CloseDependants(opened);
+    return 0;
+}
+
+void CAPXDoc::ReadFamilyRows(const CTDbfObj& parent, const std::string& docClass,
+                             apx::app::RecordFamily& family) {
+    const CString pattern = DependantPattern(&parent);
+    std::vector<CDbfObj*> rows;
+    if (pattern.Find(apx::core::kKeyWildcard) < 0) {
+        if (CDbfObj* one = FindRecord(pattern)) rows.push_back(one);
+    } else {
+        m_index.FindMatches(pattern, rows);
+    }
+    for (const CDbfObj* row : rows) {
+        std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
+        apx::app::StoredToText(*this, row, text.get(), false);
+        // The stored row may be gone (a Cut) or its study closed by the time of the paste.
+        apx::app::SetSourceLink(text.get(), nullptr);
+        family.AddRow(docClass, row->GetKey().str(), std::move(text));
+    }
+}
+
+unsigned CAPXDoc::InsertPastedRecords(CView* sender, Records& records, Records& sources,
+                                      const apx::app::RecordFamily& family) {
+    const apx::app::RecordFamily* outer = s_pastedFamily;
+    s_pastedFamily = &family;
+    const unsigned id = InsertRecords(sender, records, TRUE, &sources);
+    s_pastedFamily = outer;
+    return id;
+}
+
+BOOL CAPXDoc::GetCopySources(std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern) {
+    const std::string docClass = GetRuntimeClass()->m_lpszClassName;
+    if (s_pastedFamily == nullptr || !s_pastedFamily->HoldsTable(docClass))
+        return GetRecords(nullptr, out, pattern);
+    out.clear();
+    for (const CTDbfObj* row : s_pastedFamily->Matching(docClass, pattern)) {
+        out.emplace_back(NewRecord(1, FALSE));
+        out.back()->Copy(*row);
+    }
+    return out.empty() ? FALSE : TRUE;
 }
 
 unsigned CAPXDoc::StoreRecords(Records& records, BOOL notify, Records* sources) {

@@ -5,6 +5,7 @@
 // open, a study table gets the standard records of the system data (kept apart: they are
 // never written back unless edited); user records can be merged in from the user data.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace apx::app {
 struct DocListEntry;
+class RecordFamily;
 // Change types passed between documents.
 enum ChangeType { kChangeAdded = 1, kChangeDeleted = 2, kChangeRenamed = 3, kChangePastedPair = 5 };
 }  // namespace apx::app
@@ -37,6 +39,17 @@ public:
     // dependant rows go to (PasteDependants) are opened for the paste first: when one cannot
     // be opened nothing is stored and every record is marked not processed.
     virtual unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources);
+    // The rows that hang on `records` in the tables a paste of copies copies along
+    // (PasteDependants), read into `family` as they are now. 0, or IDS_RELATED_CHILD_NOT_OPENED
+    // (shown) when one of those tables cannot be opened.
+    unsigned ReadFamilies(const Records& records, apx::app::RecordFamily& family);
+    // A paste of copies of `sources`, read with `family`: the copies' dependant rows are made
+    // from the family's rows, not from what the tables hold now under the sources' keys.
+    unsigned InsertPastedRecords(CView* sender, Records& records, Records& sources,
+                                 const apx::app::RecordFamily& family);
+    // The rows matching the key pattern that copies of a family are made from, in English
+    // units: the pasted family's when it holds this table, else this table's own.
+    BOOL GetCopySources(std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern);
     virtual unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify);
     // A record was added to a related document, pasted from `source` (null: not a copy);
     // by default the views are told as UpdateViewsWithHint tells them.
@@ -129,6 +142,11 @@ protected:
 
 private:
     unsigned StoreRecords(Records& records, BOOL notify, Records* sources);
+    void ReadFamilyRows(const CTDbfObj& parent, const std::string& docClass,
+                        apx::app::RecordFamily& family);
+
+    // The family of the records being pasted, while InsertPastedRecords runs.
+    static inline const apx::app::RecordFamily* s_pastedFamily = nullptr;
 };
 
 namespace apx::app {

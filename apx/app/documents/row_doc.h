@@ -31,16 +31,17 @@ public:
     }
 };
 
-// The records of `doc` matching `pattern` copied to another owner: each copy (of `doc`'s own
-// record class) is given its owner by `moveTo`, marked the user's own and changed, and
-// inserted, with its original as its source when `withSources`. 0 when none matches, else
-// what the insert gave.
+// The records matching `pattern` copied to another owner: each copy (of `doc`'s own record
+// class) is given its owner by `moveTo`, marked the user's own and changed, and inserted, with
+// its original as its source when `withSources`. The originals are the family being pasted
+// when it holds `doc`'s table, else `doc`'s own records (GetCopySources). 0 when none
+// matches, else what the insert gave.
 template <class Doc, class MoveTo>
 unsigned InsertCopiesOf(Doc& doc, const char* pattern, MoveTo moveTo, BOOL notify,
                         bool withSources) {
     using Record = typename Doc::CTDbfObj;
     std::vector<std::unique_ptr<Record>> originals;
-    if (!doc.GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    if (!doc.GetCopySources(originals, pattern) || originals.empty()) return 0;
     std::vector<std::unique_ptr<Record>> copies;
     typename Doc::Records records, sources;
     for (auto& original : originals) {

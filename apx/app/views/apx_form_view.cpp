@@ -524,14 +524,15 @@ void CAPXFormView::DeleteRecords() {
 }
 
 void CAPXFormView::CutRecords() {
-    CopyRecords();
-    DeleteRecords();
+    if (CopySelectedRecords()) DeleteRecords();
 }
 
-void CAPXFormView::CopyRecords() {
+void CAPXFormView::CopyRecords() { CopySelectedRecords(); }
+
+bool CAPXFormView::CopySelectedRecords() {
     Records selected;
     CStaticDoc* doc = GetTableDoc();
-    if (doc == nullptr || GetSelectedRecords(selected, ID_EDIT_COPY) == 0) return;
+    if (doc == nullptr || GetSelectedRecords(selected, ID_EDIT_COPY) == 0) return true;
     RecordClipboard& clipboard = RecordClipboard::Get();
     clipboard.Clear();
     // New records are not in the table yet: they are never copied. The clipboard keeps the
@@ -546,11 +547,21 @@ void CAPXFormView::CopyRecords() {
         record->GetKey(key);
         if (const apx::core::CDbfObj* stored = doc->FindRecord(key))
             apx::app::StoredToText(*doc, stored, clone.get(), false);
+        // The stored record may be gone (a Cut) or its study closed when the clone is pasted.
+        apx::app::SetSourceLink(clone.get(), nullptr);
         clipboard.Add(std::move(clone));
         shown.push_back(record);
     }
+    // The rows hanging on the records go along, as they are now.
+    if (auto* editable = dynamic_cast<CAPXDoc*>(doc);
+        editable != nullptr &&
+        editable->ReadFamilies(clipboard.Records(), clipboard.Family()) != 0) {
+        clipboard.Clear();
+        return false;
+    }
     clipboard.SetClass(clipboard.IsEmpty() ? nullptr : doc->GetRuntimeClass());
     doc->CopyRecordsToClipboard(this, shown, apx::app::kLayoutFixed, TRUE);
+    return true;
 }
 
 void CAPXFormView::PasteRecords() {
@@ -569,7 +580,7 @@ void CAPXFormView::PasteRecords() {
         pasted.push_back(clone);
         sources.push_back(record);
     }
-    if (!pasted.empty()) doc->InsertRecords(this, pasted, TRUE, &sources);
+    if (!pasted.empty()) doc->InsertPastedRecords(this, pasted, sources, clipboard.Family());
     apx::app::DeleteAllInArray(pasted);
 }
 

@@ -217,6 +217,10 @@ private:
     int ResortRow(int row);
     void MakeCurrent(int row);
 
+    // Edit > Copy: false when the records' families cannot be read (nothing is copied then,
+    // and a Cut deletes nothing).
+    bool CopySelectedRecords();
+
     // Whether a notification came from the user's change of a record control (typing,
     // a click, a choice), not from the program setting it.
     bool IsUserEdit(int id, int code) const;

@@ -11,6 +11,7 @@ RecordClipboard& RecordClipboard::Get() {
 
 void RecordClipboard::Clear() {
     DeleteAllInArray(m_records);
+    m_family.Clear();
     m_class = nullptr;
 }
 

@@ -4,15 +4,20 @@
 // its document are its own and freed as the form hears of the deletion; a document reading
 // one afterwards is caught by the sanitizers of the test build. Forms where Delete or Cut do
 // nothing (runway ends, which follow their runways; cases and scenarios, whose Cut is off)
-// keep the table as it was.
+// keep the table as it was. A record cut and pasted back, or copied and pasted into another
+// study, comes with the rows that hang on it in other tables as they were when it was copied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -123,7 +128,9 @@ std::string Padded(std::string text, std::size_t width) {
 // and an approach with its six, a fixed-point departure of JETSM1, a helicopter departure
 // with five steps, a military departure of six points, a runway and a helipad with their
 // ends, two tracks with their segments, and two cases and two scenarios with folders of
-// their own.
+// their own. JETSM2 has profiles of its own (a departure with JETSM1's steps and one of
+// JETSM1's points), flaps and thrust rows, HELO03 a departure with steps and MILJET2 a
+// departure with points.
 void WriteOwnRows(const fs::path& study) {
     const fs::path sys = fs::path(APX_BIN_DIR) / "sys_data";
     for (const char* id : {"JETSM2", "JETSM3"})
@@ -143,11 +150,24 @@ void WriteOwnRows(const fs::path& study) {
     }
     for (const char* table : {"profile.dbf", "prof_pts.dbf"})
         CopyRows(sys / table, study / table, jetsm1 + "DPOINTS  1", jetsm1 + "DOWNPTS  1");
+    const std::string jetsm2 = Padded("JETSM2", 12);
+    for (const char* table : {"profile.dbf", "procedur.dbf"})
+        CopyRows(sys / table, study / table, jetsm1 + "DSTANDARD1", jetsm2 + "DOWNDEP  1");
+    for (const char* table : {"profile.dbf", "prof_pts.dbf"})
+        CopyRows(sys / table, study / table, jetsm1 + "DPOINTS  1", jetsm2 + "DOWNPTS  1");
+    for (const char* table : {"flaps.dbf", "thr_jet.dbf", "thr_gnrl.dbf"})
+        CopyRows(sys / table, study / table, jetsm1, jetsm2);
     const std::string helo01 = Padded("HELO01", 12), miljet1 = Padded("MILJET1", 12);
-    for (const char* table : {"prof_helo.dbf", "proc_helo.dbf"})
+    for (const char* table : {"prof_helo.dbf", "proc_helo.dbf"}) {
         CopyRows(sys / table, study / table, helo01 + "DSTANDARD1", helo01 + "DOWNDEP  1");
-    for (const char* table : {"milprofile.dbf", "milprof_pts.dbf"})
+        CopyRows(sys / table, study / table, helo01 + "DSTANDARD1",
+                 Padded("HELO03", 12) + "DOWNDEP  1");
+    }
+    for (const char* table : {"milprofile.dbf", "milprof_pts.dbf"}) {
         CopyRows(sys / table, study / table, miljet1 + "DNOISEMAP1", miljet1 + "DOWNMIL  1");
+        CopyRows(sys / table, study / table, miljet1 + "DNOISEMAP1",
+                 Padded("MILJET2", 12) + "DOWNMIL  1");
+    }
     const auto copyEnds = [&](const char* table, const char* from, const char* to) {
         CopyRows(study / table, study / table, Padded(from, 8), Padded(to, 8));
     };
@@ -310,6 +330,7 @@ TEST_P(FormsDeleteAndCut, TheRecordLeavesItsTableAndEveryOtherRowIsSavedAsItWas)
 
 const std::string kJetlg1 = Padded("JETLG1", 12);
 const std::string kJetsm1 = Padded("JETSM1", 12);
+const std::string kJetsm2 = Padded("JETSM2", 12);
 const std::string kHelo01 = Padded("HELO01", 12);
 const std::string kMiljet1 = Padded("MILJET1", 12);
 const std::string kOwnDep = kJetlg1 + "DOWNDEP  1";
@@ -318,56 +339,390 @@ const std::string kHeloDep = kHelo01 + "DOWNDEP  1";
 const std::string kMilDep = kMiljet1 + "DOWNMIL  1";
 
 const std::vector<FormCase> kForms = {
-    {"CivilAirplanes", IDR_AIRPLANE_TEMPLATE, nullptr, "aircraft.dbf", {},
-     {"JETSM3", "JETSM3 "}, {"JETSM2", "JETSM2 "}},
-    {"MilitaryAirplanes", IDR_MILITARY_AIRPLANE_DATA, nullptr, "milacft.dbf", {},
-     {"MILJET3", "MILJET3 "}, {"MILJET2", "MILJET2 "}},
-    {"Helicopters", IDR_HELO_TEMPLATE, nullptr, "helicopter.dbf", {},
-     {"HELO04", "HELO04 "}, {"HELO03", "HELO03 "}},
-    {"CivilProfiles", IDR_CIVIL_PROFILE_IDENTIFIERS, nullptr, "profile.dbf",
+    {"CivilAirplanes",
+     IDR_AIRPLANE_TEMPLATE,
+     nullptr,
+     "aircraft.dbf",
+     {},
+     {"JETSM3", "JETSM3 "},
+     {"JETSM2", "JETSM2 "}},
+    {"MilitaryAirplanes",
+     IDR_MILITARY_AIRPLANE_DATA,
+     nullptr,
+     "milacft.dbf",
+     {},
+     {"MILJET3", "MILJET3 "},
+     {"MILJET2", "MILJET2 "}},
+    {"Helicopters",
+     IDR_HELO_TEMPLATE,
+     nullptr,
+     "helicopter.dbf",
+     {},
+     {"HELO04", "HELO04 "},
+     {"HELO03", "HELO03 "}},
+    {"CivilProfiles",
+     IDR_CIVIL_PROFILE_IDENTIFIERS,
+     nullptr,
+     "profile.dbf",
      {{484, "JETLG1      "}},
-     {"DEP-OWNDEP  1", kOwnDep}, {"APP-OWNAPP  1", kJetlg1 + "AOWNAPP  1"}},
+     {"DEP-OWNDEP  1", kOwnDep},
+     {"APP-OWNAPP  1", kJetlg1 + "AOWNAPP  1"}},
     // Step 8 of a profile of the user's own, as a user deleting a step would.
-    {"CivilProcedureSteps", IDR_CIVIL_PROCEDURAL_PROFILES, nullptr, "procedur.dbf",
+    {"CivilProcedureSteps",
+     IDR_CIVIL_PROCEDURAL_PROFILES,
+     nullptr,
+     "procedur.dbf",
      {{484, "JETLG1"}, {491, "DEP-OWNDEP  1"}},
-     {" 8", kOwnDep + " 8"}, {" 3", kOwnDep + " 3"}},
-    {"HelicopterProcedureSteps", IDR_HELICOPTER_PROCEDURAL_PROFILES, nullptr, "proc_helo.dbf",
+     {" 8", kOwnDep + " 8"},
+     {" 3", kOwnDep + " 3"}},
+    {"HelicopterProcedureSteps",
+     IDR_HELICOPTER_PROCEDURAL_PROFILES,
+     nullptr,
+     "proc_helo.dbf",
      {{871, "HELO01      "}, {491, "DEP-OWNDEP  1"}},
-     {" 5", kHeloDep + " 5"}, {" 2", kHeloDep + " 2"}},
-    {"CivilFixedPoints", IDR_CIVIL_FIXED_POINT_PROFILES, nullptr, "prof_pts.dbf",
+     {" 5", kHeloDep + " 5"},
+     {" 2", kHeloDep + " 2"}},
+    {"CivilFixedPoints",
+     IDR_CIVIL_FIXED_POINT_PROFILES,
+     nullptr,
+     "prof_pts.dbf",
      {{484, "JETSM1"}, {491, "DEP-OWNPTS  1"}},
-     {"  7", kOwnPoints + "  7"}, {"  3", kOwnPoints + "  3"}},
-    {"MilitaryFixedPoints", IDR_MIL_POINT_TEMPLATE, nullptr, "milprof_pts.dbf",
+     {"  7", kOwnPoints + "  7"},
+     {"  3", kOwnPoints + "  3"}},
+    {"MilitaryFixedPoints",
+     IDR_MIL_POINT_TEMPLATE,
+     nullptr,
+     "milprof_pts.dbf",
      {{484, "MILJET1"}, {491, "DEP-OWNMIL  1"}},
-     {"  6", kMilDep + "  6"}, {"  2", kMilDep + "  2"}},
-    {"Tracks", IDR_TRACK_TEMPLATE, nullptr, "track.dbf", {{677, "27      "}},
-     {"D-DX      -0", "27      DDX      0"}, {"A-AX      -0", "27      AAX      0"}},
-    {"TrackSegments", IDR_TRACK_SEGMENTS, nullptr, "trk_segs.dbf",
+     {"  6", kMilDep + "  6"},
+     {"  2", kMilDep + "  2"}},
+    {"Tracks",
+     IDR_TRACK_TEMPLATE,
+     nullptr,
+     "track.dbf",
+     {{677, "27      "}},
+     {"D-DX      -0", "27      DDX      0"},
+     {"A-AX      -0", "27      AAX      0"}},
+    {"TrackSegments",
+     IDR_TRACK_SEGMENTS,
+     nullptr,
+     "trk_segs.dbf",
      {{677, "27      "}, {700, "D-DW      -1"}},
-     {"  3", "27      DDW      1  3"}, {"  2", "27      DDW      1  2"}},
-    {"Runways", IDR_RUNWAY_TEMPLATE, nullptr, "runway.dbf", {},
-     {"05      -23      ", "05      23 "}, {"H2      ", "H2      H2     $"}},
-    {"RunwayEnds", IDR_RWY_END_TEMPLATE, nullptr, "rwy_end.dbf", {},
-     {"04", std::nullopt}, {"22", std::nullopt}},
-    {"LocationPoints", IDR_LOCATION_POINTS, nullptr, "loc_pts.dbf", {},
-     {"HOSP01", "HOSP01"}, {"SCHL01", "SCHL01"}},
-    {"PopulationPoints", IDR_POPULATION_POINTS_TEMPLATE, nullptr, "pop_pts.dbf", {},
-     {"TOWN-EAST", "TOWN-EAST "}, {"FARMS-NORTH", "FARMS-NORTH "}},
-    {"Grids", IDR_GRID_TEMPLATE, "SCEN1", "SCEN1/grid.dbf", {},
-     {"STD1", "STD1 "}, {"LOCATION", "LOCATION"}},
-    {"Cases", IDR_CASE_TEMPLATE, nullptr, "case.dbf", {},
-     {"CASE3", "CASE3 "}, {"CASE2", std::nullopt}},
+     {"  3", "27      DDW      1  3"},
+     {"  2", "27      DDW      1  2"}},
+    {"Runways",
+     IDR_RUNWAY_TEMPLATE,
+     nullptr,
+     "runway.dbf",
+     {},
+     {"05      -23      ", "05      23 "},
+     {"H2      ", "H2      H2     $"}},
+    {"RunwayEnds",
+     IDR_RWY_END_TEMPLATE,
+     nullptr,
+     "rwy_end.dbf",
+     {},
+     {"04", std::nullopt},
+     {"22", std::nullopt}},
+    {"LocationPoints",
+     IDR_LOCATION_POINTS,
+     nullptr,
+     "loc_pts.dbf",
+     {},
+     {"HOSP01", "HOSP01"},
+     {"SCHL01", "SCHL01"}},
+    {"PopulationPoints",
+     IDR_POPULATION_POINTS_TEMPLATE,
+     nullptr,
+     "pop_pts.dbf",
+     {},
+     {"TOWN-EAST", "TOWN-EAST "},
+     {"FARMS-NORTH", "FARMS-NORTH "}},
+    {"Grids",
+     IDR_GRID_TEMPLATE,
+     "SCEN1",
+     "SCEN1/grid.dbf",
+     {},
+     {"STD1", "STD1 "},
+     {"LOCATION", "LOCATION"}},
+    {"Cases",
+     IDR_CASE_TEMPLATE,
+     nullptr,
+     "case.dbf",
+     {},
+     {"CASE3", "CASE3 "},
+     {"CASE2", std::nullopt}},
     // The run options are a second form of the scenarios: it hears of the deletion too.
-    {"ScenariosBesideTheirRunOptions", IDR_SCENARIO_TABLE, nullptr, "scenario.dbf", {},
-     {"SCEN3", "SCEN3 "}, {"SCEN2", std::nullopt}, IDR_RUN_OPTIONS, nullptr, true},
-    {"Outputs", IDR_OUTPUT_SETUP_TABLE, nullptr, "output.dbf", {},
-     {"OUT2", "OUT2 "}, {"OUT3", "OUT3 "}, 0, AddOutputs},
+    {"ScenariosBesideTheirRunOptions",
+     IDR_SCENARIO_TABLE,
+     nullptr,
+     "scenario.dbf",
+     {},
+     {"SCEN3", "SCEN3 "},
+     {"SCEN2", std::nullopt},
+     IDR_RUN_OPTIONS,
+     nullptr,
+     true},
+    {"Outputs",
+     IDR_OUTPUT_SETUP_TABLE,
+     nullptr,
+     "output.dbf",
+     {},
+     {"OUT2", "OUT2 "},
+     {"OUT3", "OUT3 "},
+     0,
+     AddOutputs},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, FormsDeleteAndCut, ::testing::ValuesIn(kForms),
                          [](const ::testing::TestParamInfo<FormCase>& info) {
                              return info.param.name;
                          });
+
+// ---- Families: the rows that hang on a record in other tables.
+
+// A record with rows of its own in other tables, all starting with its key: cut and pasted
+// back, and copied into a second study, where it is pasted under another key (of the same
+// length). The airplane forms ask the pasted identifier (Copy As); a track takes the runway
+// chosen.
+struct FamilyCase {
+    const char* name;
+    UINT form;
+    const char* table;
+    std::vector<std::pair<int, const char*>> choices;
+    std::string listed;
+    std::string key;
+    std::vector<const char*> familyTables;
+    std::string otherKey;
+    std::vector<std::pair<int, const char*>> otherChoices;
+    bool asksCopyAs;
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* out) { *out << c.name; }
+
+// A record as its field values, each followed by '|': texts trimmed, numbers as values (the
+// program writes a number with its format's decimals and a text to one side of its field,
+// where the writer of the system data may have put them otherwise).
+std::string FieldValues(const std::string& header, const std::string& row) {
+    std::string values;
+    std::size_t at = 1;  // after the deletion mark
+    for (std::size_t field = 32; field + 32 <= header.size() && header[field] != '\x0D';
+         field += 32) {
+        const char type = header[field + 11];
+        const auto width = static_cast<unsigned char>(header[field + 16]);
+        std::string text = row.substr(at, width);
+        at += width;
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        double number = 0;
+        if ((type == 'N' || type == 'F') &&
+            std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc{}) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.10g", number);
+            text = buffer;
+        }
+        values += text + '|';
+    }
+    return values;
+}
+
+// The records of a table that start with `key`, that start put as `as`, as field values in
+// order.
+Rows FamilyRows(const fs::path& table, const std::string& key, const std::string& as) {
+    const std::optional<RawTable> raw = ReadRaw(table);
+    Rows rows;
+    if (!raw) return rows;
+    for (std::string row : raw->rows)
+        if (HasKey(row, key))
+            rows.push_back(FieldValues(raw->header, row.replace(1, as.size(), as)));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DropRows(const fs::path& table, const std::string& key) {
+    std::optional<RawTable> rows = ReadRaw(table);
+    ASSERT_TRUE(rows) << table;
+    rows->rows = Without(rows->rows, key);
+    WriteRaw(table, *rows);
+}
+
+class FamilyPastes : public ::testing::TestWithParam<FamilyCase> {
+protected:
+    // A copy of the demo study with the user's rows.
+    fs::path MakeStudy(const std::string& name) {
+        const fs::path study = app_.CopyDemo(name);
+        EXPECT_FALSE(study.empty());
+        WriteOwnRows(study);
+        return study;
+    }
+    // The record's family in a study, by table, its key put as `as`.
+    std::map<std::string, Rows> Family(const fs::path& study, const std::string& key,
+                                       const std::string& as) {
+        std::map<std::string, Rows> family;
+        for (const char* table : GetParam().familyTables)
+            family[table] = FamilyRows(study / table, key, as);
+        return family;
+    }
+    // The record's form with the choices made.
+    CAPXFormView* OpenForm(const std::vector<std::pair<int, const char*>>& choices) {
+        if (app_.MainFrame()->OpenTableDocument(GetParam().form, nullptr, TRUE) == nullptr)
+            return nullptr;
+        CAPXFormView* form = ActiveForm(*app_.MainFrame());
+        if (form != nullptr)
+            for (const auto& [id, text] : choices) fwtest::Select(form, id, text);
+        return form;
+    }
+    void Give(CAPXFormView& form, UINT command) {
+        const int row = RowOf(form, GetParam().listed);
+        ASSERT_GE(row, 0) << GetParam().listed << " not in " << Listed(form) << Messages();
+        fwtest::ClickRow(&form, CAPXFormView::kRecordList, row);
+        ASSERT_TRUE(fwtest::SendCommand(command));
+    }
+    // Pastes, typing the identifier `key` starts with when the form asks one, and saves.
+    void PasteAs(const std::string& key) {
+        if (GetParam().asksCopyAs)
+            script_.OnDialog([id = Trimmed(key)](CDialog& dlg) {
+                fwtest::Type(&dlg, IDC_COPY_AS_ID, id.c_str());
+                fwtest::Click(&dlg, IDOK);
+            });
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+        ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    }
+    std::string Messages() const { return testing::PrintToString(script_.Texts()); }
+
+    fwtest::Script script_;
+    apptest::AppDriver app_;
+};
+
+TEST_P(FamilyPastes, ARecordCutAndPastedBackKeepsEveryRowOfItsFamily) {
+    const FamilyCase& c = GetParam();
+    const fs::path study = MakeStudy("study");
+    const Rows record = FamilyRows(study / c.table, c.key, c.key);
+    const std::map<std::string, Rows> family = Family(study, c.key, c.key);
+    for (const auto& [table, rows] : family) ASSERT_FALSE(rows.empty()) << table;
+    ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
+    CAPXFormView* form = OpenForm(c.choices);
+    ASSERT_NE(form, nullptr) << Messages();
+
+    ASSERT_NO_FATAL_FAILURE(Give(*form, ID_EDIT_CUT));
+    ASSERT_LT(RowOf(*form, c.listed), 0) << Listed(*form) << Messages();
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    for (const auto& [table, rows] : family)
+        ASSERT_TRUE(FamilyRows(study / table, c.key, c.key).empty()) << table << " after the Cut";
+
+    ASSERT_NO_FATAL_FAILURE(PasteAs(c.key));
+    EXPECT_GE(RowOf(*form, c.listed), 0) << Listed(*form) << Messages();
+    EXPECT_EQ(FamilyRows(study / c.table, c.key, c.key), record);
+    for (const auto& [table, rows] : family)
+        EXPECT_EQ(FamilyRows(study / table, c.key, c.key), rows) << table;
+    EXPECT_TRUE(script_.Messages().empty()) << Messages();
+}
+
+TEST_P(FamilyPastes, ARecordCopiedIntoAnotherStudyTakesItsFamilyAndNotTheRowsThereOfItsKey) {
+    const FamilyCase& c = GetParam();
+    const fs::path first = MakeStudy("study");
+    const std::map<std::string, Rows> family = Family(first, c.key, c.otherKey);
+    // The second study holds a record of the same key, without rows of its own elsewhere.
+    const fs::path second = MakeStudy("second");
+    for (const char* table : c.familyTables)
+        ASSERT_NO_FATAL_FAILURE(DropRows(second / table, c.key));
+    ASSERT_TRUE(app_.Start({(first / "study.apx").string()}));
+    CAPXFormView* form = OpenForm(c.choices);
+    ASSERT_NE(form, nullptr) << Messages();
+    ASSERT_NO_FATAL_FAILURE(Give(*form, ID_EDIT_COPY));
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    ASSERT_TRUE(app_.App().OpenStudy((second / "study.apx").string())) << Messages();
+    form = OpenForm(c.otherChoices);
+    ASSERT_NE(form, nullptr) << Messages();
+    ASSERT_NO_FATAL_FAILURE(PasteAs(c.otherKey));
+    EXPECT_FALSE(
+        fwtest::SavePng(*form->GetParentFrame(), std::string("family_paste_") + c.name).isEmpty());
+    for (const auto& [table, rows] : family) {
+        EXPECT_EQ(FamilyRows(second / table, c.otherKey, c.otherKey), rows) << table;
+        EXPECT_TRUE(FamilyRows(second / table, c.key, c.key).empty()) << table;
+    }
+    EXPECT_TRUE(script_.Messages().empty()) << Messages();
+}
+
+const std::vector<FamilyCase> kFamilies = {
+    {"CivilAirplane",
+     IDR_AIRPLANE_TEMPLATE,
+     "aircraft.dbf",
+     {},
+     "JETSM2",
+     kJetsm2,
+     {"profile.dbf", "procedur.dbf", "prof_pts.dbf", "flaps.dbf", "thr_jet.dbf", "thr_gnrl.dbf"},
+     Padded("JETSM5", 12),
+     {},
+     true},
+    {"Helicopter",
+     IDR_HELO_TEMPLATE,
+     "helicopter.dbf",
+     {},
+     "HELO03",
+     Padded("HELO03", 12),
+     {"prof_helo.dbf", "proc_helo.dbf"},
+     Padded("HELO05", 12),
+     {},
+     true},
+    {"MilitaryAirplane",
+     IDR_MILITARY_AIRPLANE_DATA,
+     "milacft.dbf",
+     {},
+     "MILJET2",
+     Padded("MILJET2", 12),
+     {"milprofile.dbf", "milprof_pts.dbf"},
+     Padded("MILJET5", 12),
+     {},
+     true},
+    {"Track",
+     IDR_TRACK_TEMPLATE,
+     "track.dbf",
+     {{677, "27      "}},
+     "A-AX      -0",
+     "27      AAX      0",
+     {"trk_segs.dbf"},
+     "05      AAX      0",
+     {{677, "05      "}},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, FamilyPastes, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) {
+                             return info.param.name;
+                         });
+
+// A helicopter whose steps' table cannot be read cannot take its family along: Cut puts
+// nothing on the clipboard and deletes nothing, and says why.
+TEST(FamilyPastesRefused, ARecordWhoseFamilyCannotBeReadIsNeitherCopiedNorCut) {
+    fwtest::Script script;
+    apptest::AppDriver app;
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    ASSERT_NO_FATAL_FAILURE(WriteOwnRows(study));
+    std::ofstream(study / "proc_helo.dbf", std::ios::binary | std::ios::trunc) << "not a table";
+    const Rows helicopter = FamilyRows(study / "helicopter.dbf", "HELO03 ", "HELO03 ");
+    const Rows profiles = FamilyRows(study / "prof_helo.dbf", "HELO03 ", "HELO03 ");
+    ASSERT_FALSE(helicopter.empty());
+    ASSERT_FALSE(profiles.empty());
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    ASSERT_NE(app.MainFrame()->OpenTableDocument(IDR_HELO_TEMPLATE, nullptr, TRUE), nullptr);
+    CAPXFormView* form = ActiveForm(*app.MainFrame());
+    ASSERT_NE(form, nullptr);
+
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(*form, "HELO03"));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_CUT));
+    const std::vector<std::string> texts = script.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Could not open related child file") != std::string::npos;
+    })) << testing::PrintToString(texts);
+    EXPECT_GE(RowOf(*form, "HELO03"), 0);
+    EXPECT_TRUE(apx::app::RecordClipboard::Get().IsEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    EXPECT_EQ(FamilyRows(study / "helicopter.dbf", "HELO03 ", "HELO03 "), helicopter);
+    EXPECT_EQ(FamilyRows(study / "prof_helo.dbf", "HELO03 ", "HELO03 "), profiles);
+}
 
 }  // namespace
 }  // namespace formsdelete
