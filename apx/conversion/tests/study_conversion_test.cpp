@@ -286,18 +286,23 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
 }
 
 // A number of the older study that is no number (not a number, infinite, unreadable, cut by
-// a NUL byte that every reader stops at) or none its field holds (1e38 in a field of nine
-// characters) is never converted as 0, as the number before the NUL or clamped to the field's
-// digits: its table is named damaged by record and field wherever it is read, as a table with
-// a damaged header is, the conversion ends with its errors and says no success, and the older
+// a NUL byte that every reader stops at, inside it or ending it) or none its field holds (1e38 in a
+// field of nine characters) is never converted as 0, as the number before the NUL or clamped to the
+// field's digits: its table is named damaged by record and field wherever it is read, as a table
+// with a damaged header is, the conversion ends with its errors and says no success, and the older
 // study stays as it was.
 TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
     using namespace std::string_literals;
     const DamagedField rows[] = {
         {"CASE1/ops_flt.dbf", 0, 7, "nan",
          "record 1 field 7 (DAY) holds 'nan', which is no number"},
-        {"CASE1/ops_flt.dbf", 0, 7, "   3\0" "000000"s,
+        {"CASE1/ops_flt.dbf", 0, 7,
+         "   3\0"
+         "000000"s,
          "record 1 field 7 (DAY) holds '3?000000', which is no number"},
+        // Set to the field's right, 12.500005 with its last digit lost would be read as 12.5.
+        {"CASE1/ops_flt.dbf", 0, 7, "12.50000\0"s,
+         "record 1 field 7 (DAY) holds '12.50000?', which is no number"},
         {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
         {"rwy_end.dbf", 0, 2, "1e38",
          "record 1 field 2 (X) holds '1e38', a number wider than the field"},
