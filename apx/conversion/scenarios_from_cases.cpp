@@ -18,6 +18,7 @@ namespace {
 constexpr int kCaseFields = 8;
 constexpr int kScenarioFields = 41;
 constexpr int kScenarioNameField = 1;
+constexpr int kCaseNameField = 1;
 
 // The run options of the old case, by position: a case of run type "M" is a single-metric
 // DNL run with the default noise cuts.
@@ -52,10 +53,12 @@ public:
     bool Open() {
         const std::string caseTable = TemplateTableName(IDR_CASE_TEMPLATE);
         const std::string scenarioTable = TemplateTableName(IDR_SCENARIO_TABLE);
-        m_oldCasePath = platform::findNamedFile(m_folders.oldStudy, caseTable).value_or(m_folders.oldStudy / caseTable);
+        m_oldCasePath = platform::findNamedFile(m_folders.oldStudy, caseTable)
+                            .value_or(m_folders.oldStudy / caseTable);
         const fs::path templates = TemplateFolder(m_folders.program);
         return OpenTable(m_oldCases, core::DbfFile::kRead, m_oldCasePath, {}) &&
-               OpenTable(m_newCases, core::DbfFile::kCreate, templates / caseTable, m_folders.newStudy / caseTable) &&
+               OpenTable(m_newCases, core::DbfFile::kCreate, templates / caseTable,
+                         m_folders.newStudy / caseTable) &&
                OpenTable(m_scenarios, core::DbfFile::kCreate, templates / scenarioTable,
                          m_folders.newStudy / scenarioTable);
     }
@@ -76,7 +79,8 @@ public:
 
 private:
     bool OpenTable(core::DbfFile& table, int mode, const fs::path& path, const fs::path& newPath) {
-        const bool opened = newPath.empty() ? table.Open(mode, path.c_str()) : table.Open(mode, path.c_str(), newPath.c_str());
+        const bool opened = newPath.empty() ? table.Open(mode, path.c_str())
+                                            : table.Open(mode, path.c_str(), newPath.c_str());
         if (!opened) ShowCannotOpen(newPath.empty() ? path : newPath);
         return opened;
     }
@@ -91,8 +95,9 @@ private:
             log += FolderRenameLine("scenario of case '" + name + "'", *renamed);
 
         m_newCases.BlankRecord();
-        m_newCases.SetField(1, name.c_str());
-        for (int n = 2; n <= kCaseFields; ++n) m_newCases.SetField(n, FieldText(m_oldCases, n).c_str());
+        m_newCases.SetField(kCaseNameField, name.c_str());
+        for (int n = 2; n <= kCaseFields; ++n)
+            m_newCases.SetField(n, FieldText(m_oldCases, n).c_str());
         m_scenarios.BlankRecord();
         m_scenarios.SetField(kScenarioNameField, scenario.c_str());
         m_scenarios.SetField(2, FieldText(m_oldCases, 2).c_str());
@@ -106,15 +111,15 @@ private:
     }
 
     // The name becomes two folders and the key of the case's records: it must name a folder
-    // of the study, be new, and fit the scenario table.
+    // of the study, be new, and fit the case table (its scenario's name is cut to fit).
     bool AcceptName(const std::string& name, const std::string& scenario) const {
         const char* refusal = nullptr;
         if (!platform::isSafeChildName(name) || !platform::childPath(m_folders.newStudy, scenario))
             refusal = "cannot name a folder";
         else if (m_caseNames.FindText(name.c_str()) != nullptr)
             refusal = "repeats an earlier case name";
-        else if (static_cast<int>(scenario.size()) > m_scenarios.GetFieldLength(kScenarioNameField))
-            refusal = "is too long for a scenario name";
+        else if (static_cast<int>(name.size()) > m_newCases.GetFieldLength(kCaseNameField))
+            refusal = "is too long for a case name";
         if (refusal == nullptr) return true;
         ShowConversionError("The case name \"" + name + "\" " + refusal + ".");
         return false;
@@ -136,7 +141,8 @@ private:
     bool WriteScenarioParams(const fs::path& scenarioFolder, const std::string& name) {
         const std::string table = TemplateTableName(IDR_SCENARIO_PARAMS);
         core::DbfFile params;
-        if (!OpenTable(params, core::DbfFile::kCreate, TemplateFolder(m_folders.program) / table, scenarioFolder / table))
+        if (!OpenTable(params, core::DbfFile::kCreate, TemplateFolder(m_folders.program) / table,
+                       scenarioFolder / table))
             return false;
         params.BlankRecord();
         params.SetField(1, name.c_str());
@@ -164,7 +170,8 @@ bool CreateScenariosFromCases(const ConversionFolders& folders, core::SortedKeyA
     std::string text;
     const bool written = writer.Open() && writer.WriteAll(text);
     if (!writer.Close() || !written) return false;
-    text += "\tCreated " + std::to_string(caseNames.GetCount()) + " case.dbf and scenario.dbf record(s) in the new study.\n";
+    text += "\tCreated " + std::to_string(caseNames.GetCount()) +
+            " case.dbf and scenario.dbf record(s) in the new study.\n";
     log.Line(text.c_str());
     return true;
 }

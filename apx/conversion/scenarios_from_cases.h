@@ -9,10 +9,10 @@
 namespace apx::conversion {
 
 // Fills `caseNames` with the upper-cased case names in table order. Each scenario takes the
-// name `folders.names` gives it; one named in place of another is logged. A case name that cannot
-// name a folder of the study, repeats an earlier one once upper-cased or is too long for the
-// scenario table fails the step with a box naming it. False after any failure's box; what
-// was written before it stays.
+// name `folders.names` gives it (cut to the key where it is longer); one named in place of another
+// is logged. A case name that cannot name a folder of the study, repeats an earlier one once
+// upper-cased or is too long for the case table fails the step with a box naming it. False after
+// any failure's box; what was written before it stays.
 bool CreateScenariosFromCases(const ConversionFolders& folders, core::SortedKeyArray& caseNames,
                               const import::ProcessLog& log);
 

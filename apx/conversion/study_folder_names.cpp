@@ -36,6 +36,21 @@ std::string FreeFolderName(const std::string& natural, const Names& taken) {
     }
 }
 
+// A name as the key field holds it.
+std::string KeyCut(const std::string& name) { return name.substr(0, kKeyWidth); }
+
+// The cases, each once, whose scenario names fit the key before those whose names are cut: a cut
+// name never takes a name that fits whole.
+std::vector<std::string> ScenarioOrder(const std::vector<std::string>& cases) {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    for (const bool cut : {false, true})
+        for (const std::string& name : cases)
+            if ((ScenarioNameOf(name).size() > kKeyWidth) == cut && seen.insert(name).second)
+                order.push_back(name);
+    return order;
+}
+
 // Field 1 of every record of an older table, as read; none when it cannot be read.
 std::vector<std::string> FirstFields(const ConversionFolders& folders, unsigned templateId) {
     const TablePaths paths = StudyTablePaths(folders, TemplateTableName(templateId));
@@ -65,7 +80,7 @@ StudyFolderNames::StudyFolderNames(const std::vector<std::string>& cases,
     for (const std::string& name : cases) {
         hold(name, "the case '" + name + "'");
         taken.Add(name);
-        taken.Add(ScenarioNameOf(name));
+        taken.Add(KeyCut(ScenarioNameOf(name)));
     }
     for (const std::string& id : outputs)
         if (!core::IsBlank(id.c_str())) taken.Add(id);
@@ -77,17 +92,23 @@ StudyFolderNames::StudyFolderNames(const std::vector<std::string>& cases,
         if (const std::string* holder = holderOf(id)) {
             given = FreeFolderName(id, taken);
             taken.Add(given);
-            m_outputs[static_cast<int>(i + 1)] = {id, given, *holder};
+            m_outputs[static_cast<int>(i + 1)] = {id, given, *holder, std::string()};
         }
         hold(given, "the output setup '" + given + "'");
     }
-    for (const std::string& name : cases) {
+    for (const std::string& name : ScenarioOrder(cases)) {
         const std::string natural = ScenarioNameOf(name);
-        const std::string* holder = holderOf(natural);
-        if (holder == nullptr || m_scenarios.count(name) != 0) continue;
-        const std::string given = FreeFolderName(natural, taken);
-        taken.Add(given);
-        m_scenarios[name] = {natural, given, *holder};
+        const std::string fitted = KeyCut(natural);
+        const std::string* holder = holderOf(fitted);
+        std::string given = fitted;
+        if (holder != nullptr) {
+            given = FreeFolderName(fitted, taken);
+            taken.Add(given);
+        }
+        if (given != natural)
+            m_scenarios[name] = {natural, given, holder != nullptr ? *holder : std::string(),
+                                 fitted != natural ? fitted : std::string()};
+        hold(given, "the scenario of case '" + name + "'");
     }
 }
 
@@ -118,8 +139,13 @@ StudyFolderNames PlanStudyFolderNames(const ConversionFolders& folders) {
 }
 
 std::string FolderRenameLine(const std::string& what, const FolderRename& rename) {
-    return "\tThe " + what + " was named '" + rename.given + "': '" + rename.natural +
-           "' names the folder of " + rename.holder + ".\n";
+    std::string line =
+        "\tThe " + what + " was named '" + rename.given + "': '" + rename.natural + "' ";
+    if (rename.cut.empty()) return line + "names the folder of " + rename.holder + ".\n";
+    line += "is longer than the " + std::to_string(kKeyWidth) + " characters of a name";
+    if (!rename.holder.empty())
+        line += ", and '" + rename.cut + "' names the folder of " + rename.holder;
+    return line + ".\n";
 }
 
 }  // namespace apx::conversion

@@ -6,6 +6,9 @@
 // meet. Cases keep their names; an output setup whose identifier a case or an earlier output
 // setup takes, and a scenario whose name a case or an output setup takes, get the first free name
 // that adds "_2", "_3", ... (cut to fit the key field), and every record naming them follows.
+// A scenario name longer than the key field (a case name of 32 to 40 characters) is cut to fit,
+// table and folder alike; where the cut name is taken, by any of these or by a scenario whose
+// name fits whole, it takes the first free name the same way.
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@ struct ConversionFolders;
 struct FolderRename {
     std::string natural;  // the name it would have had
     std::string given;    // the free name it has
-    std::string holder;   // what holds the natural name: "the case 'X'", "the output setup 'Y'"
+    std::string holder;   // what holds the name: "the case 'X'", "the output setup 'Y'"; empty
+                          // for a name that is only cut
+    std::string cut;      // the natural name cut to fit the key, when it is longer; else empty
 };
 
 class StudyFolderNames {
@@ -26,7 +31,8 @@ public:
     StudyFolderNames() = default;
     // `cases`: the case names in upper case, in table order; `outputs`: the output setup
     // identifiers by record of the older output.dbf (empty for a record without one).
-    StudyFolderNames(const std::vector<std::string>& cases, const std::vector<std::string>& outputs);
+    StudyFolderNames(const std::vector<std::string>& cases,
+                     const std::vector<std::string>& outputs);
 
     // The name of the scenario made from the case.
     std::string ScenarioOf(const std::string& caseName) const;
@@ -47,7 +53,8 @@ private:
 StudyFolderNames PlanStudyFolderNames(const ConversionFolders& folders);
 
 // The log line of a rename: "\tThe <what> was named '<given>': '<natural>' names the folder of
-// <holder>.\n".
+// <holder>.\n"; for a cut name "... '<natural>' is longer than the 40 characters of a name.\n",
+// and with the holder of the cut name "..., and '<cut>' names the folder of <holder>.\n".
 std::string FolderRenameLine(const std::string& what, const FolderRename& rename);
 
 }  // namespace apx::conversion

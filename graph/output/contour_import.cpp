@@ -160,7 +160,7 @@ std::string ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile&
             return "Shapefile '" + shpPath.string() + "' is damaged: " + why;
         // A deleted row deletes its shape; the rows after it still pair with theirs.
         if (table.GetHeaderRecord()[0] == '*') continue;
-        if (const std::optional<std::string> cut = table.GetFieldCutByNul(1))
+        if (const std::optional<std::string> cut = table.GetNumberCutByNul(1))
             return rowDamaged + "field " + table.GetFieldDescriptor(1)->GetName().str() +
                    " of row " + std::to_string(row) + " holds a NUL byte inside its level '" +
                    *cut + "'";

@@ -360,12 +360,15 @@ bool DxfExporter::Export(const DxfExportParams& params) {
     };
     DxfWriter out;
     if (!out.Open(params.destination)) return refuse();
+    const std::optional<RwyTrkRecords> runwaysAndTracks = ReadDxfRunwaysAndTracks(params);
+    DxfExportParams p = params;
+    p.runwaysAndTracks = runwaysAndTracks ? &*runwaysAndTracks : nullptr;
     if (params.units == kDxfDegrees) out.SetLatLong(params.map);
     out.WriteHeader();
     out.BeginTables();
     WriteViewport(out);
     DxfLayerEntries entries;
-    for (const DxfLayerKind& kind : kLayerKinds) kind.layers(entries, params);
+    for (const DxfLayerKind& kind : kLayerKinds) kind.layers(entries, p);
     out.BeginTable("LAYER");
     out.WriteGroupInt(70, CountLayers(entries));
     out.WriteDefaultLayer();
@@ -378,7 +381,7 @@ bool DxfExporter::Export(const DxfExportParams& params) {
     out.WriteDimStyleTable();
     out.EndSection();
     out.BeginEntities();
-    for (const DxfLayerKind& kind : kLayerKinds) kind.entities(out, params, m_factor);
+    for (const DxfLayerKind& kind : kLayerKinds) kind.entities(out, p, m_factor);
     out.EndSection();
     out.WriteEof();
     return out.Close() || refuse();

@@ -3,12 +3,14 @@
 // layer adding its entries to the LAYER table and its entities, in a fixed layer order.
 // Qt-free; a destination that cannot be created is reported through the message sink.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/dxf_writer.h"
 #include "graph/output/output_options.h"
+#include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/track_model.h"
 
 namespace graph::output {
@@ -23,6 +25,9 @@ struct DxfExportParams {
     const apx::core::ApxMap* map = nullptr;
     std::vector<std::string> gridNames;
     const RunwayList* runways = nullptr;
+    // The output's runways and tracks, read once by the exporter for the layers that draw
+    // them; null when the file cannot be read whole.
+    const RwyTrkRecords* runwaysAndTracks = nullptr;
 };
 
 // A LAYER table entry.
@@ -51,8 +56,8 @@ struct DxfLeg {
     char kind = 'd';
     float a = 0, b = 0;
 };
-std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading, const std::vector<DxfLeg>& legs,
-                                             bool approachShift);
+std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading,
+                                             const std::vector<DxfLeg>& legs, bool approachShift);
 
 // One layer kind of the drawing: the entries it adds to the LAYER table, and its entities.
 struct DxfLayerKind {
@@ -60,9 +65,11 @@ struct DxfLayerKind {
     void (*entities)(DxfWriter& out, const DxfExportParams& params, float factor);
 };
 
-// The runway and flight track kinds (dxf_tracks.cpp).
+// The runway and flight track kinds (dxf_tracks.cpp), and the records they draw: none when
+// neither is shown, or the file cannot be opened or is damaged (told, naming the file).
 DxfLayerKind DxfRunways();
 DxfLayerKind DxfTracks();
+std::optional<RwyTrkRecords> ReadDxfRunwaysAndTracks(const DxfExportParams& params);
 
 // The LAYER table count: layer "0" and the entries written.
 int CountLayers(const DxfLayerEntries& entries);

@@ -1,8 +1,6 @@
 // The DXF export's runway and flight-track layers from the output's runway and track
 // graphics file, and the turning of a vector track into bulge vertices.
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 #include "engines/common/pth_fields.h"
@@ -10,7 +8,9 @@
 #include "graph/output/dxf_export.h"
 #include "graph/output/export_features.h"
 #include "graph/output/rwy_trk_layers.h"
+#include "graph/tracks/layer_damage.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/message_sink.h"
 
 namespace graph::output {
 
@@ -26,64 +26,18 @@ std::string TrimmedRight(std::string text) {
     return text;
 }
 
-struct DxfTrack {
-    eng::RwyTrkTrackHead head;
-    std::vector<DxfVertex> points;  // points tracks
-    std::vector<DxfLeg> legs;       // vector tracks
-};
-
-struct DxfRwyTrk {
-    std::vector<eng::RwyTrkRunwayEnd> ends;
-    std::vector<DxfTrack> tracks;
-};
-
-std::uint64_t DxfCount(std::int16_t count) {
-    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
+std::vector<DxfLeg> DxfLegs(const std::vector<eng::RwyTrkLeg>& legs) {
+    std::vector<DxfLeg> out;
+    out.reserve(legs.size());
+    for (const eng::RwyTrkLeg& leg : legs) out.push_back({leg.code, leg.length, leg.angle});
+    return out;
 }
 
-// The file's runway ends and tracks up to any damage; false when it does not open.
-bool ReadDxfRwyTrk(const std::filesystem::path& file, DxfRwyTrk& data) {
-    const std::optional<std::string> read = ReadRwyTrkBytes(file);
-    if (!read) return false;
-    const std::string& bytes = *read;
-    eng::RecordCursor in(bytes);
-    eng::RwyTrkHeader header;
-    if (!in.get(header)) return true;
-    const std::int32_t offset =
-        header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
-    const std::int16_t count =
-        header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
-    if (in.seek(offset))
-        for (std::uint64_t i = 0; i < DxfCount(count); ++i) {
-            eng::RwyTrkRunwayEnd end;
-            if (!in.get(end)) break;
-            data.ends.push_back(end);
-        }
-    if (!in.seek(header.trackOffset)) return true;
-    for (std::uint64_t i = 0; i < DxfCount(header.trackCount); ++i) {
-        DxfTrack& track = data.tracks.emplace_back();
-        if (!in.get(track.head)) {
-            data.tracks.pop_back();
-            break;
-        }
-        bool whole = true;
-        for (std::uint64_t k = 0; k < DxfCount(track.head.count) && whole; ++k) {
-            if (track.head.type == 'P') {
-                eng::RwyTrkPoint p;
-                whole = in.get(p);
-                track.points.push_back({p.x, p.y, 0});
-            } else {
-                eng::RwyTrkLeg leg;
-                whole = in.get(leg);
-                track.legs.push_back({leg.code, leg.length, leg.angle});
-            }
-        }
-        if (!whole) {
-            data.tracks.pop_back();
-            break;
-        }
-    }
-    return true;
+std::vector<DxfVertex> DxfPoints(const std::vector<eng::RwyTrkPoint>& points) {
+    std::vector<DxfVertex> out;
+    out.reserve(points.size());
+    for (const eng::RwyTrkPoint& p : points) out.push_back({p.x, p.y, 0});
+    return out;
 }
 
 // The runway list's display flag of the first end of that name; an unknown end is hidden.
@@ -140,7 +94,7 @@ bool TracksShown(const OutputOptions& o) {
            o.itemWidth[kExportTrackSwitchItem] != 0;
 }
 
-bool ApproachShift(const DxfTrack& track, const std::vector<eng::RwyTrkRunwayEnd>& ends) {
+bool ApproachShift(const eng::RwyTrkTrack& track, const std::vector<eng::RwyTrkRunwayEnd>& ends) {
     if (static_cast<unsigned char>(track.head.operation) != kDxfApproach) return false;
     const std::string end = TrimmedRight(track.head.runwayEnd);
     for (const auto& e : ends)
@@ -158,16 +112,17 @@ double TurnSum(const std::vector<DxfLeg>& legs) {
 
 // A helipad's tracks start at the pad with the heading the view turns them to; an approach
 // is flown so that it ends at the pad, where the view's walk back starts.
-std::vector<DxfVertex> VectorTrackVertices(const DxfTrack& track,
+std::vector<DxfVertex> VectorTrackVertices(const eng::RwyTrkTrack& track,
                                            const std::vector<eng::RwyTrkRunwayEnd>& ends) {
+    const std::vector<DxfLeg> legs = DxfLegs(track.legs);
     const eng::RwyTrkRunwayEnd* pad = FindHelipadEnd(ends, TrimmedRight(track.head.runwayEnd));
     if (pad == nullptr)
-        return VectorTrackToVertices(track.head.x, track.head.y, track.head.direction, track.legs,
+        return VectorTrackToVertices(track.head.x, track.head.y, track.head.direction, legs,
                                      ApproachShift(track, ends));
     const int op = static_cast<unsigned char>(track.head.operation);
     double heading = HelipadStartHeading(op, track.head.direction);
-    if (op == kDxfApproach) heading = FlownStartHeading(heading, TurnSum(track.legs));
-    return VectorTrackToVertices(pad->x, pad->y, static_cast<float>(heading), track.legs,
+    if (op == kDxfApproach) heading = FlownStartHeading(heading, TurnSum(legs));
+    return VectorTrackToVertices(pad->x, pad->y, static_cast<float>(heading), legs,
                                  op == kDxfApproach);
 }
 
@@ -217,12 +172,11 @@ void WriteRunwayLayers(DxfLayerEntries& out, const DxfExportParams& p) {
 }
 
 void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
-    if (p.options->itemEnable[kExportRunwayItem] == 0) return;
-    DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
+    if (p.options->itemEnable[kExportRunwayItem] == 0 || p.runwaysAndTracks == nullptr) return;
+    const std::vector<eng::RwyTrkRunwayEnd>& ends = p.runwaysAndTracks->ends;
     constexpr float kRunwayFeetPerNmi = static_cast<float>(1852.0 / 0.3048);
-    for (std::size_t r = 0; r < data.ends.size(); ++r) {
-        const eng::RwyTrkRunwayEnd& e = data.ends[r];
+    for (std::size_t r = 0; r < ends.size(); ++r) {
+        const eng::RwyTrkRunwayEnd& e = ends[r];
         if (r % 2 == 0) {
             const float h = e.width * 0.5F / kRunwayFeetPerNmi;
             const float dx = e.otherX - e.x, dy = e.otherY - e.y;
@@ -244,10 +198,8 @@ void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& p, float factor)
 // ---- Flight tracks
 
 void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& p) {
-    if (!TracksShown(*p.options)) return;
-    DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
-    for (const DxfTrack& track : data.tracks) {
+    if (!TracksShown(*p.options) || p.runwaysAndTracks == nullptr) return;
+    for (const eng::RwyTrkTrack& track : p.runwaysAndTracks->tracks) {
         const SelectedTrack s = SelectTrack(track.head, p);
         if (s.item >= 0)
             out.push_back(
@@ -257,18 +209,16 @@ void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& p) {
 }
 
 void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) {
-    if (!TracksShown(*p.options)) return;
-    DxfRwyTrk data;
-    if (!ReadDxfRwyTrk(apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin"), data)) return;
-    for (const DxfTrack& track : data.tracks) {
+    if (!TracksShown(*p.options) || p.runwaysAndTracks == nullptr) return;
+    for (const eng::RwyTrkTrack& track : p.runwaysAndTracks->tracks) {
         const SelectedTrack s = SelectTrack(track.head, p);
         if (s.item < 0) continue;
         std::vector<DxfVertex> vertices;
         if (track.head.type == 'P') {
-            vertices = track.points;
+            vertices = DxfPoints(track.points);
             out.Polyline(s.layer, vertices, -1, factor);
         } else {
-            vertices = VectorTrackVertices(track, data.ends);
+            vertices = VectorTrackVertices(track, p.runwaysAndTracks->ends);
             out.BulgePolyline(s.layer, vertices, -1, factor);
         }
         if (vertices.empty()) continue;
@@ -282,6 +232,19 @@ void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) 
 }
 
 }  // namespace
+
+std::optional<RwyTrkRecords> ReadDxfRunwaysAndTracks(const DxfExportParams& p) {
+    if (p.options->itemEnable[kExportRunwayItem] == 0 && !TracksShown(*p.options))
+        return std::nullopt;
+    const std::filesystem::path file = apx::platform::namedFilePath(p.caseFolder, "_rwy_trk.bin");
+    std::optional<RwyTrkRecords> records = ReadRwyTrkRecords(file);
+    if (!records || records->Whole()) return records;
+    // A drawing of some runways and tracks would pass for the whole airport.
+    apx::platform::showMessage(
+        "Cannot read output/_rwy_trk.bin file\n" + DamagedLayerFileText(file, records->damage),
+        "Message", MB_OK);
+    return std::nullopt;
+}
 
 DxfLayerKind DxfRunways() { return {WriteRunwayLayers, WriteRunwayEntities}; }
 DxfLayerKind DxfTracks() { return {WriteTrackLayers, WriteTrackEntities}; }

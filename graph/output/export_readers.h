@@ -30,8 +30,10 @@ int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels,
 
 // Step 1 of runways and tracks from _rwy_trk.bin: "Runway %s" features of the shown ends and
 // the track features of the shown kinds, with placeholders "...~Subtracks" for sub-tracks.
+// A damaged file gives no feature: 0, with `damage` (when given) naming the file and why.
 int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runways,
-                            ExportLayer& tracks, const ExportSettings& settings);
+                            ExportLayer& tracks, const ExportSettings& settings,
+                            std::string* damage = nullptr);
 // Step 2 from the study's track segment table: the track features' parts and points; the
 // placeholders are removed. 0 when the table cannot be opened.
 int ReadTrackSegmentFeatures(const std::filesystem::path& table, ExportLayer& tracks);

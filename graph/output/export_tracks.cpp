@@ -12,6 +12,7 @@
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/export_readers.h"
 #include "graph/output/rwy_trk_layers.h"
+#include "graph/tracks/layer_damage.h"
 
 namespace graph::output {
 
@@ -27,10 +28,6 @@ constexpr int kOverflight = 4;
 std::string TrackName(int operation, const std::string& end, const std::string& track) {
     return std::string(kOperationNames[operation]) + "~" +
            (operation == kOverflight ? "---" : end) + "~" + track;
-}
-
-std::uint64_t Count(std::int16_t count) {
-    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
 }
 
 void AddRunwayFeature(const eng::RwyTrkRunwayEnd& end, ExportLayer& runways,
@@ -104,36 +101,21 @@ void AddTrackFeature(const eng::RwyTrkTrackHead& head,
 }  // namespace
 
 int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runways,
-                            ExportLayer& tracks, const ExportSettings& settings) {
-    const std::optional<std::string> read = ReadRwyTrkBytes(file);
-    if (!read) return 0;
-    const std::string& bytes = *read;
-    eng::RecordCursor in(bytes);
-    eng::RwyTrkHeader header;
-    if (!in.get(header)) return 1;
-    const std::int32_t offset =
-        header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
-    const std::int16_t count =
-        header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
-    std::vector<eng::RwyTrkRunwayEnd> ends;
-    if (!in.seek(offset)) return 1;
-    for (std::uint64_t i = 0; i < Count(count); ++i) {
-        eng::RwyTrkRunwayEnd end;
-        if (!in.get(end)) break;
-        ends.push_back(end);
+                            ExportLayer& tracks, const ExportSettings& settings,
+                            std::string* damage) {
+    const std::optional<RwyTrkRecords> records = ReadRwyTrkRecords(file);
+    if (!records) return 0;
+    // A layer in part would pass for the whole airport.
+    if (!records->Whole()) {
+        if (damage != nullptr) *damage = DamagedLayerFileText(file, records->damage);
+        return 0;
     }
-    for (const auto& end : ends)
+    for (const auto& end : records->ends)
         if (TrimmedText(end.id) != "OVF" && settings.EndShown(TrimmedText(end.id)))
             AddRunwayFeature(end, runways, settings);
-    if (!in.seek(header.trackOffset)) return 1;
-    for (std::uint64_t i = 0; i < Count(header.trackCount); ++i) {
-        eng::RwyTrkTrackHead head;
-        if (!in.get(head)) break;
-        const std::uint64_t size =
-            head.type == 'P' ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
-        if (!in.skip(Count(head.count) * size)) break;
-        if (head.marker != 0) AddTrackFeature(head, ends, runways, tracks, settings);
-    }
+    for (const eng::RwyTrkTrack& track : records->tracks)
+        if (track.head.marker != 0)
+            AddTrackFeature(track.head, records->ends, runways, tracks, settings);
     return 1;
 }
 

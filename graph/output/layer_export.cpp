@@ -47,19 +47,20 @@ constexpr const char* kOpenFailure = "Open output files";
 void Tell(const std::string& text) { apx::platform::showMessage(text, "Message", MB_OK); }
 
 // What reading a layer gave.
-enum class ReadOutcome { Read, SourceFailed, TrackSegmentsFailed, NoDrawing };
+enum class ReadOutcome { Read, SourceFailed, SourceDamaged, TrackSegmentsFailed, NoDrawing };
 
 // The runways and tracks, read both at once since both come from the same two files.
 struct RunwayTrackLayers {
     explicit RunwayTrackLayers(const LayerExportJob& job) {
         if (ReadRunwayTrackFeatures(namedFilePath(job.outputDir, "_rwy_trk.bin"), runways, tracks,
-                                    job.settings) == 0)
-            outcome = ReadOutcome::SourceFailed;
+                                    job.settings, &damage) == 0)
+            outcome = damage.empty() ? ReadOutcome::SourceFailed : ReadOutcome::SourceDamaged;
         else if (ReadTrackSegmentFeatures(namedFilePath(job.studyDir, "trk_segs.dbf"), tracks) == 0)
             outcome = ReadOutcome::TrackSegmentsFailed;
     }
     ExportLayer runways, tracks;
     ReadOutcome outcome = ReadOutcome::Read;
+    std::string damage;  // of a damaged source, naming it
 };
 
 // Reads a layer other than runways and tracks.
@@ -105,10 +106,13 @@ ReadOutcome ReadLayer(LayerExportJob& job, Kind kind, ExportLayer& layer) {
     return read != 0 ? ReadOutcome::Read : ReadOutcome::SourceFailed;
 }
 
-void TellFailure(ReadOutcome outcome, const ExportRow& row) {
+void TellFailure(ReadOutcome outcome, const ExportRow& row, const std::string& damage = {}) {
     switch (outcome) {
         case ReadOutcome::SourceFailed:
             Tell(row.failure);
+            break;
+        case ReadOutcome::SourceDamaged:
+            Tell(std::string(row.failure) + "\n" + damage);
             break;
         // The segments table missing leaves runways and tracks out; said like the others.
         case ReadOutcome::TrackSegmentsFailed:
@@ -136,21 +140,21 @@ void TellNotWritten(const LayerExportJob& job, const ExportRow& row, const std::
 }
 
 // Reads the row's layer (runways and tracks from `shared`, read when first needed, or
-// afresh when `shared` is null) and hands it to `write`.
+// afresh when `shared` is null) and hands it to `write`; what reading it gave.
 template <class Write>
-void ReadAndWrite(LayerExportJob& job, const ExportRow& row,
-                  std::optional<RunwayTrackLayers>* shared, Write write) {
+ReadOutcome ReadAndWrite(LayerExportJob& job, const ExportRow& row,
+                         std::optional<RunwayTrackLayers>* shared, Write write) {
     if (row.kind == Kind::Runways || row.kind == Kind::FlightTracks) {
         std::optional<RunwayTrackLayers> own;
         std::optional<RunwayTrackLayers>& read = shared != nullptr ? *shared : own;
         const bool firstRead = !read.has_value();
         if (!read) read.emplace(job);
         if (read->outcome != ReadOutcome::Read) {
-            if (firstRead) TellFailure(read->outcome, row);
-            return;
+            if (firstRead) TellFailure(read->outcome, row, read->damage);
+            return read->outcome;
         }
         write(row.kind == Kind::Runways ? read->runways : read->tracks);
-        return;
+        return ReadOutcome::Read;
     }
     ExportLayer layer;
     const ReadOutcome outcome = ReadLayer(job, row.kind, layer);
@@ -158,6 +162,7 @@ void ReadAndWrite(LayerExportJob& job, const ExportRow& row,
         write(layer);
     else
         TellFailure(outcome, row);
+    return outcome;
 }
 
 bool WriteShapefileLayer(const LayerExportJob& job, const ExportRow& row, const ExportLayer& layer,
@@ -284,11 +289,14 @@ void ExportLayerMifMid(LayerExportJob& job) {
             continue;
         }
         bool layerWritten = false;
-        ReadAndWrite(job, row, nullptr, [&](const ExportLayer& layer) {
+        const ReadOutcome read = ReadAndWrite(job, row, nullptr, [&](const ExportLayer& layer) {
             WriteMifLayer(files, job, row.kind, layer);
             layerWritten = true;
         });
-        if (!files.Close())
+        // An earlier pair stays rather than give way to an empty one for a damaged source.
+        if (read == ReadOutcome::SourceDamaged)
+            files.Discard();
+        else if (!files.Close())
             TellNotWritten(job, row, files.Error());
         else if (layerWritten)
             written.push_back(LayerBase(job, row).filename().string());

@@ -107,14 +107,17 @@ void MifFiles::MidLine(const std::string& line) const { PutLine(mid, line); }
 
 bool MifFiles::Close() {
     const bool ok = IsOpen() && files.Commit();
-    files.Discard();
-    mif = mid = nullptr;
+    Discard();
     return ok;
 }
 
-void MifFiles::Delete() {
+void MifFiles::Discard() {
     files.Discard();
     mif = mid = nullptr;
+}
+
+void MifFiles::Delete() {
+    Discard();
     if (base.empty()) return;
     std::error_code ec;
     for (const char* extension : {".mif", ".mid"})

@@ -23,6 +23,8 @@ struct MifFiles {
     // Puts both files in place, or neither: false, the older pair as it was, when either
     // fails (Error() says why).
     bool Close();
+    // Drops both new files; an older pair of that name stays as it was.
+    void Discard();
     // Drops both files, and any older pair of that name.
     void Delete();
     const std::string& Error() const { return files.Error(); }

@@ -16,33 +16,62 @@ namespace {
 
 namespace eng = apx::engines;
 
+constexpr char kCutShort[] = "it ends before the runways and tracks its header and records count";
+
 // Every count is bounded by what the file still holds, so a wrong one ends the reading.
 uint64_t RecordCount(int16_t count) { return count > 0 ? static_cast<uint64_t>(count) : 0; }
 
-bool ReadRunways(eng::RecordCursor& in, const eng::RwyTrkHeader& header, RunwayList& runways) {
+bool ReadEnds(eng::RecordCursor& in, const eng::RwyTrkHeader& header, RwyTrkRecords& records) {
     const int32_t offset =
         header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
     const int16_t count =
         header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
     if (!in.seek(offset)) return false;
-    std::unique_ptr<CInRunway> runway;
     for (uint64_t i = 0; i < RecordCount(count); ++i) {
         eng::RwyTrkRunwayEnd end;
         if (!in.get(end)) return false;
-        if (i % 2 == 0) {
-            runway = std::make_unique<CInRunway>();
-            runway->m_strEnd1 = end.id;
-            runway->m_x1 = end.x;
-            runway->m_y1 = -end.y;
-            runway->m_x2 = end.otherX;
-            runway->m_y2 = -end.otherY;
-            runway->m_fWidth = end.width;
-        } else {
-            runway->m_strEnd2 = end.id;
-            runways.push_back(std::move(runway));
-        }
+        records.ends.push_back(std::move(end));
     }
     return true;
+}
+
+template <class Record>
+bool ReadList(eng::RecordCursor& in, uint64_t count, std::vector<Record>& list) {
+    if (in.remaining() / Record::kSize < count) return false;
+    list.resize(count);
+    for (Record& record : list) in.get(record);
+    return true;
+}
+
+bool ReadTrackRecords(eng::RecordCursor& in, const eng::RwyTrkHeader& header,
+                      RwyTrkRecords& records) {
+    if (!in.seek(header.trackOffset)) return false;
+    for (uint64_t i = 0; i < RecordCount(header.trackCount); ++i) {
+        eng::RwyTrkTrack track;
+        if (!in.get(track.head)) return false;
+        const uint64_t count = RecordCount(track.head.count);
+        if (!(track.head.type == 'P' ? ReadList(in, count, track.points)
+                                     : ReadList(in, count, track.legs)))
+            return false;
+        records.tracks.push_back(std::move(track));
+    }
+    return true;
+}
+
+void AddRunways(const std::vector<eng::RwyTrkRunwayEnd>& ends, RunwayList& runways) {
+    // An end without its pair makes no runway.
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const eng::RwyTrkRunwayEnd& end = ends[i];
+        auto runway = std::make_unique<CInRunway>();
+        runway->m_strEnd1 = end.id;
+        runway->m_x1 = end.x;
+        runway->m_y1 = -end.y;
+        runway->m_x2 = end.otherX;
+        runway->m_y2 = -end.otherY;
+        runway->m_fWidth = end.width;
+        runway->m_strEnd2 = ends[i + 1].id;
+        runways.push_back(std::move(runway));
+    }
 }
 
 const CInRunway* FindHelipad(const RunwayList& runways, const CString& end) {
@@ -53,25 +82,18 @@ const CInRunway* FindHelipad(const RunwayList& runways, const CString& end) {
     return nullptr;
 }
 
-bool ReadPoints(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
-    if (in.remaining() / eng::RwyTrkPoint::kSize < count) return false;
-    const uint64_t kept = std::min<uint64_t>(count, kMaxOutputTrackPoints);
-    for (uint64_t i = 0; i < kept; ++i) {
-        eng::RwyTrkPoint point;
-        in.get(point);
+void AddPoints(const std::vector<eng::RwyTrkPoint>& points, CInTrack& track) {
+    const std::size_t kept = std::min<std::size_t>(points.size(), kMaxOutputTrackPoints);
+    for (std::size_t i = 0; i < kept; ++i) {
         auto segment = std::make_unique<CSegment>();
-        segment->m_x = point.x;
-        segment->m_y = -point.y;
+        segment->m_x = points[i].x;
+        segment->m_y = -points[i].y;
         track.AddLeg(segment.release());
     }
-    return in.skip((count - kept) * eng::RwyTrkPoint::kSize);
 }
 
-bool ReadLegs(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
-    if (in.remaining() / eng::RwyTrkLeg::kSize < count) return false;
-    for (uint64_t i = 0; i < count; ++i) {
-        eng::RwyTrkLeg record;
-        in.get(record);
+void AddLegs(const std::vector<eng::RwyTrkLeg>& legs, CInTrack& track) {
+    for (const eng::RwyTrkLeg& record : legs) {
         auto leg = std::make_unique<CSegVector>();
         switch (record.code) {
             case eng::kRwyTrkStraightLeg:
@@ -90,7 +112,6 @@ bool ReadLegs(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
         }
         track.AddLeg(leg.release());
     }
-    return true;
 }
 
 std::unique_ptr<CInTrack> MakeTrack(const eng::RwyTrkTrackHead& head, const RunwayList& runways) {
@@ -109,24 +130,17 @@ std::unique_ptr<CInTrack> MakeTrack(const eng::RwyTrkTrackHead& head, const Runw
     return track;
 }
 
-bool ReadTracks(eng::RecordCursor& in, const eng::RwyTrkHeader& header, const RunwayList& runways,
-                TrackList& tracks) {
-    if (!in.seek(header.trackOffset)) return false;
-    for (uint64_t i = 0; i < RecordCount(header.trackCount); ++i) {
-        eng::RwyTrkTrackHead head;
-        if (!in.get(head)) return false;
-        const bool points = head.type == 'P';
-        const uint64_t count = RecordCount(head.count);
-        if (head.marker == 0) {
-            const uint64_t size = points ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
-            if (!in.skip(count * size)) return false;
-            continue;
-        }
-        std::unique_ptr<CInTrack> track = MakeTrack(head, runways);
-        if (!(points ? ReadPoints(in, count, *track) : ReadLegs(in, count, *track))) return false;
+void AddTracks(const std::vector<eng::RwyTrkTrack>& records, const RunwayList& runways,
+               TrackList& tracks) {
+    for (const eng::RwyTrkTrack& record : records) {
+        if (record.head.marker == 0) continue;
+        std::unique_ptr<CInTrack> track = MakeTrack(record.head, runways);
+        if (record.head.type == 'P')
+            AddPoints(record.points, *track);
+        else
+            AddLegs(record.legs, *track);
         tracks.push_back(std::move(track));
     }
-    return true;
 }
 
 }  // namespace
@@ -173,18 +187,25 @@ std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file) {
     return std::move(input.bytes);
 }
 
+std::optional<RwyTrkRecords> ReadRwyTrkRecords(const std::filesystem::path& file) {
+    const std::optional<std::string> bytes = ReadRwyTrkBytes(file);
+    if (!bytes) return std::nullopt;
+    RwyTrkRecords records;
+    eng::RecordCursor in(*bytes);
+    eng::RwyTrkHeader header;
+    if (!in.get(header) || !ReadEnds(in, header, records) || !ReadTrackRecords(in, header, records))
+        records.damage = kCutShort;
+    return records;
+}
+
 void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways,
                           TrackList& tracks) {
-    const std::optional<std::string> read = ReadRwyTrkBytes(file);
-    if (!read) return;
-    const std::string& bytes = *read;
-    eng::RecordCursor in(bytes);
-    eng::RwyTrkHeader header;
+    const std::optional<RwyTrkRecords> records = ReadRwyTrkRecords(file);
+    if (!records) return;
     // What came before the damage is still drawn.
-    if (!in.get(header) || !ReadRunways(in, header, runways) ||
-        !ReadTracks(in, header, runways, tracks))
-        ReportDamagedLayerFile(
-            file, "it ends before the runways and tracks its header and records count");
+    AddRunways(records->ends, runways);
+    AddTracks(records->tracks, runways, tracks);
+    if (!records->Whole()) ReportDamagedLayerFile(file, records->damage);
 }
 
 }  // namespace graph::output

@@ -2,7 +2,8 @@
 // The runways and tracks of an output: the flight engine's runway and track graphics file
 // (_rwy_trk.bin) read into the lists the track editor's model uses, y negated as the views
 // store it. Invalid track records are skipped, a points track keeps its first 4000 points,
-// and a damaged file keeps whatever came before the damage, which is told. Qt-free.
+// and a damaged file keeps whatever came before the damage, which is told. The exports read
+// the same records and refuse a damaged file. Qt-free.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,9 +37,23 @@ double FlownStartHeading(double backHeading, double turns);
 // thousands of tracks of thousands of points take far less); none otherwise.
 std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file);
 
+// The records of a runway and track file as the output window and its exports all take them:
+// the runway ends in pairs, then every track record, a record marked not valid too, with its
+// points ('P') or else its legs. Reading stops at the first record that runs past the file's
+// end; what came before stays and `damage` says why the file is not whole.
+struct RwyTrkRecords {
+    std::vector<apx::engines::RwyTrkRunwayEnd> ends;
+    std::vector<apx::engines::RwyTrkTrack> tracks;
+    std::string damage;  // empty for a whole file
+
+    bool Whole() const { return damage.empty(); }
+};
+// None when the file cannot be opened.
+std::optional<RwyTrkRecords> ReadRwyTrkRecords(const std::filesystem::path& file);
+
 // Appends the file's runways and tracks to the lists. A file that cannot be opened adds
-// nothing; reading stops at the first record that runs past the file's end, and the damage
-// is told once, naming the file.
+// nothing; a damaged file adds what came before the damage, which is told once, naming the
+// file.
 void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways,
                           TrackList& tracks);
 

@@ -24,6 +24,10 @@ FileState StateOf(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string DamagedLayerFileText(const std::filesystem::path& path, const std::string& why) {
+    return "The file " + path.string() + " is damaged: " + why + ".";
+}
+
 void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why,
                             const std::filesystem::path& against) {
     static std::mutex toldMutex;
@@ -32,8 +36,7 @@ void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string
         const std::lock_guard<std::mutex> lock(toldMutex);
         if (!told.emplace(StateOf(path), StateOf(against)).second) return;
     }
-    apx::platform::showMessage("The file " + path.string() + " is damaged: " + why + ".", "Message",
-                               MB_OK);
+    apx::platform::showMessage(DamagedLayerFileText(path, why), "Message", MB_OK);
 }
 
 }  // namespace graph

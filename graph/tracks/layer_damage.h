@@ -7,7 +7,10 @@
 
 namespace graph {
 
-// "The file <path> is damaged: <why>.", once per file as it is. Damage that shows only
+// "The file <path> is damaged: <why>.", as the damage is told.
+std::string DamagedLayerFileText(const std::filesystem::path& path, const std::string& why);
+
+// That text, once per file as it is. Damage that shows only
 // against another file (`against`, when given) is told again when either of them changes.
 void ReportDamagedLayerFile(const std::filesystem::path& path, const std::string& why,
                             const std::filesystem::path& against = {});

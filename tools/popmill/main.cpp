@@ -78,7 +78,9 @@ public:
         return text.str();
     }
     // The field's text, shown, when a NUL byte inside it would cut its number.
-    std::optional<std::string> CutByNul(int field) const { return m_table.GetFieldCutByNul(field); }
+    std::optional<std::string> CutByNul(int field) const {
+        return m_table.GetNumberCutByNul(field);
+    }
     std::string Name(int field) const { return m_table.GetFieldDescriptor(field)->GetName().str(); }
     int pop() const { return m_pop; }
     int lat() const { return m_lat; }

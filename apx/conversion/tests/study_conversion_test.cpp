@@ -286,18 +286,23 @@ TEST_F(StudyConversionTest, AnOperationsTableWhoseHeaderIsAByteTooLongIsNamed) {
 }
 
 // A number of the older study that is no number (not a number, infinite, unreadable, cut by
-// a NUL byte that every reader stops at) or none its field holds (1e38 in a field of nine
-// characters) is never converted as 0, as the number before the NUL or clamped to the field's
-// digits: its table is named damaged by record and field wherever it is read, as a table with
-// a damaged header is, the conversion ends with its errors and says no success, and the older
+// a NUL byte that every reader stops at, inside it or ending it) or none its field holds (1e38 in a
+// field of nine characters) is never converted as 0, as the number before the NUL or clamped to the
+// field's digits: its table is named damaged by record and field wherever it is read, as a table
+// with a damaged header is, the conversion ends with its errors and says no success, and the older
 // study stays as it was.
 TEST_F(StudyConversionTest, ANumberThatIsNoNumberIsNamedByRecordAndFieldAndNeverConverted) {
     using namespace std::string_literals;
     const DamagedField rows[] = {
         {"CASE1/ops_flt.dbf", 0, 7, "nan",
          "record 1 field 7 (DAY) holds 'nan', which is no number"},
-        {"CASE1/ops_flt.dbf", 0, 7, "   3\0" "000000"s,
+        {"CASE1/ops_flt.dbf", 0, 7,
+         "   3\0"
+         "000000"s,
          "record 1 field 7 (DAY) holds '3?000000', which is no number"},
+        // Set to the field's right, 12.500005 with its last digit lost would be read as 12.5.
+        {"CASE1/ops_flt.dbf", 0, 7, "12.50000\0"s,
+         "record 1 field 7 (DAY) holds '12.50000?', which is no number"},
         {"runway.dbf", 1, 4, "inf", "record 2 field 4 (WIDTH) holds 'inf', which is no number"},
         {"rwy_end.dbf", 0, 2, "1e38",
          "record 1 field 2 (X) holds '1e38', a number wider than the field"},
@@ -379,8 +384,12 @@ TEST_F(StudyConversionTest, AnOutputSetupWithoutAnIdentifierIsPassedOverAndLogge
 // (deleting it on the default answer). Cases keep their names; an output setup or a scenario
 // whose name is taken gets the first free one, said in the log, and every record naming it
 // follows: each record of the converted study has a folder of its own, and the conversion
-// succeeds.
+// succeeds. A scenario name longer than a key is cut to fit, in the log too.
+constexpr char kLongCase[] = "A_CASE_WITH_A_NAME_OF_35_CHARACTERS";
+constexpr char kLongTwin[] = "A_CASE_WITH_A_NAME_OF_35_CHARACTEXS";
+
 TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsNamingThemFollow) {
+    using namespace std::string_literals;
     const fs::path outputTable = converted_ / "output.dbf";
     const struct {
         const char* name;
@@ -414,7 +423,9 @@ TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsN
          "'CASE1' was named 'SCENARIO_CASE1_2': 'SCENARIO_CASE1' names the folder of the case "
          "'SCENARIO_CASE1'.\n"},
         {"an output setup named in lower case like the scenario of its case",
-         [](const fs::path& old) { testing::SetFields(old / "output.dbf", 0, {{1, "scenario_case1"}}); },
+         [](const fs::path& old) {
+             testing::SetFields(old / "output.dbf", 0, {{1, "scenario_case1"}});
+         },
          {"CASE1"},
          {"SCENARIO_CASE1_2"},
          {{"scenario_case1", "SCENARIO_CASE1_2"}},
@@ -429,6 +440,38 @@ TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsN
          {{"DNL65", "SCENARIO_CASE1"}, {"dnl65_2", "SCENARIO_CASE1"}},
          "\tThe output setup 'dnl65' was named 'dnl65_2': 'dnl65' names the folder of the output "
          "setup 'DNL65'.\n"},
+        // The older case key is 40 wide, a scenario name 40 with its prefix: the scenario's name
+        // is cut to fit, table and folder alike.
+        {"a case name of 35 characters",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, kLongCase}});
+             testing::SetFields(old / "output.dbf", 0, {{4, kLongCase}});
+             fs::rename(old / "CASE1", old / kLongCase);
+         },
+         {kLongCase},
+         {"SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC"},
+         {{"DNL65", "SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC"}},
+         "Created a scenario 'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC' for case '"s + kLongCase +
+             "'.\n\tThe scenario of case '" + kLongCase +
+             "' was named 'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC': 'SCENARIO_" + kLongCase +
+             "' is longer than the 40 characters of a name.\n"},
+        {"two case names of 35 characters alike in their first 31",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, kLongCase}});
+             testing::SetFields(old / "case.dbf", 0, {{1, kLongTwin}}, true);
+             testing::SetFields(old / "output.dbf", 0, {{4, kLongTwin}});
+             fs::rename(old / "CASE1", old / kLongCase);
+             fs::copy(old / kLongCase, old / kLongTwin, fs::copy_options::recursive);
+         },
+         {kLongCase, kLongTwin},
+         {"SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC", "SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_2"},
+         {{"DNL65", "SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_2"}},
+         "\tThe scenario of case '"s + kLongTwin +
+             "' was named 'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_2': 'SCENARIO_" + kLongTwin +
+             "' is longer than the 40 characters of a name, and "
+             "'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC' names the folder of the scenario of case "
+             "'" +
+             kLongCase + "'.\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -442,7 +485,8 @@ TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsN
         EXPECT_EQ(testing::Column(TableRows(converted_ / "case.dbf")), row.cases);
         EXPECT_EQ(testing::Column(TableRows(converted_ / "scenario.dbf")), row.scenarios);
         testing::Rows outputs;
-        for (const auto& fields : TableRows(outputTable)) outputs.push_back({fields.at(0), fields.at(3)});
+        for (const auto& fields : TableRows(outputTable))
+            outputs.push_back({fields.at(0), fields.at(3)});
         EXPECT_EQ(outputs, row.outputs);
         // Each record in a folder of its own: a case's holds its tables, a scenario's its
         // parameters and grids with a folder for its case, an output setup's is made.
@@ -526,7 +570,8 @@ TEST_F(StudyConversionTest, AnUpperCaseHeaderIsReadAndTheNewOneReplacesItsCopy) 
             if (platform::equalsIgnoreCase(name, "study.apx")) headers.push_back(name);
         }
         std::sort(headers.begin(), headers.end());
-        ASSERT_EQ(headers, (std::vector<std::string>{copyAll == IDYES ? "STUDY.APX" : "study.apx"}));
+        ASSERT_EQ(headers,
+                  (std::vector<std::string>{copyAll == IDYES ? "STUDY.APX" : "study.apx"}));
         EXPECT_EQ(apx::testing::readFile(converted_ / headers.front()).substr(0, 2),
                   std::string("\xBC\x02", 2))
             << "version 700";
@@ -637,18 +682,20 @@ TEST_F(StudyConversionTest, CaseNameLeavingTheStudyStopsTheConversion) {
     EXPECT_EQ(newFolder_, converted_.string());  // the caller removes it
 }
 
-TEST_F(StudyConversionTest, CaseNamesRepeatedOrTooLongStopTheConversion) {
+// A case name longer than the case table's key would be cut in the table and not in its
+// folder's name; only a table made elsewhere, wider than the older key, holds one.
+TEST_F(StudyConversionTest, CaseNamesRepeatedOrLongerThanTheKeyStopTheConversion) {
     testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\nBase\ta\nBASE\tb\n");
     ExpectFailure(kConversionFailed, {"The case name \"BASE\" repeats an earlier case name.",
                                       "Errors creating scenarios for this conversion."});
     testing::WriteTable(old_ / "case.dbf",
-                        "CASE:C:40\tDESCRIP:C:80\n" + std::string(32, 'L') + "\ta\n");
+                        "CASE:C:50\tDESCRIP:C:80\n" + std::string(41, 'L') + "\ta\n");
     fs::remove_all(converted_);
     log_.blocks.clear();
     boxes_ = platform::ScriptedMessageSink();
-    ExpectFailure(kConversionFailed, {"The case name \"" + std::string(32, 'L') +
-                                          "\" is too long for a scenario name.",
-                                      "Errors creating scenarios for this conversion."});
+    ExpectFailure(kConversionFailed,
+                  {"The case name \"" + std::string(41, 'L') + "\" is too long for a case name.",
+                   "Errors creating scenarios for this conversion."});
 }
 
 TEST_F(StudyConversionTest, UnreadableHeaderStopsBeforeAnyFolder) {

@@ -36,5 +36,43 @@ TEST(StudyFolderNames, AFreeNamePassesOverEveryTakenNameAndFitsTheKey) {
     EXPECT_EQ(names.ScenarioOf(c31), cut->given);
 }
 
+// A scenario name longer than the 40 characters of a key is cut to fit. A name that fits
+// whole keeps it even against a cut one before it in the table; cut names alike take the free
+// names after it in table order, and each is logged with why.
+TEST(StudyFolderNames, AScenarioNameLongerThanAKeyIsCutAndTakesAFreeNameWhereTheCutOneIsHeld) {
+    const std::string prefix = "A_CASE_WITH_A_NAME_OF_35_CHARAC";  // 31 characters
+    const std::string first = prefix + "TERS", twin = prefix + "TEXS";
+    const StudyFolderNames names({first, twin, prefix, std::string(40, 'L')}, {});
+
+    const std::string cut = "SCENARIO_" + prefix;
+    EXPECT_EQ(names.ScenarioOf(prefix), cut);
+    EXPECT_EQ(names.ScenarioRename(prefix), nullptr);
+    const struct {
+        std::string caseName, given, line;
+    } renamed[] = {
+        {first, "SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_2",
+         "\tThe scenario of case '" + first +
+             "' was named 'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_2': 'SCENARIO_" + first +
+             "' is longer than the 40 characters of a name, and '" + cut +
+             "' names the folder of the scenario of case '" + prefix + "'.\n"},
+        {twin, "SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_3",
+         "\tThe scenario of case '" + twin +
+             "' was named 'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHAR_3': 'SCENARIO_" + twin +
+             "' is longer than the 40 characters of a name, and '" + cut +
+             "' names the folder of the scenario of case '" + prefix + "'.\n"},
+        {std::string(40, 'L'), "SCENARIO_" + std::string(31, 'L'),
+         "\tThe scenario of case '" + std::string(40, 'L') + "' was named 'SCENARIO_" +
+             std::string(31, 'L') + "': 'SCENARIO_" + std::string(40, 'L') +
+             "' is longer than the 40 characters of a name.\n"},
+    };
+    for (const auto& r : renamed) {
+        SCOPED_TRACE(r.caseName);
+        EXPECT_EQ(names.ScenarioOf(r.caseName), r.given);
+        const FolderRename* rename = names.ScenarioRename(r.caseName);
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(FolderRenameLine("scenario of case '" + r.caseName + "'", *rename), r.line);
+    }
+}
+
 }  // namespace
 }  // namespace apx::conversion

@@ -108,6 +108,10 @@ public:
     std::optional<std::string> GetFieldCutByNul(int n) const {
         return m_header.GetFieldCutByNul(n);
     }
+    // The same for a field read as a number whatever its type (DbfHeader::GetNumberCutByNul).
+    std::optional<std::string> GetNumberCutByNul(int n) const {
+        return m_header.GetNumberCutByNul(n);
+    }
     void GetFieldChar(int n, char* out) const { *out = m_header.GetFieldChar(n); }
     void GetFieldLong(int n, std::int32_t* out) const;
     void GetFieldDouble(int n, double* out) const;

@@ -150,19 +150,37 @@ CString DbfHeader::GetFieldText(int n) const {
     return CString(raw.substr(first, last - first + 1));
 }
 
-std::optional<std::string> DbfHeader::GetFieldCutByNul(int n) const {
-    const DbfFieldDescriptor* f = GetField(n);
-    if (f == nullptr || m_record.empty()) return std::nullopt;
+namespace {
+
+// The field's text as it may be shown when a NUL cuts it (see GetNumberCutByNul).
+std::optional<std::string> TextCutByNul(std::string text, bool number) {
     static const std::string kPadding("\0 ", 2);
-    std::string text(m_record.data() + f->offset, f->GetWidth());
     const std::size_t nul = text.find('\0');
-    if (nul == std::string::npos || text.find_first_not_of(kPadding, nul) == std::string::npos)
-        return std::nullopt;
-    const std::size_t first = text.find_first_not_of(' ');
-    text = text.substr(first, text.find_last_not_of(kPadding) - first + 1);
+    if (nul == std::string::npos) return std::nullopt;
+    const bool inside = text.find_first_not_of(kPadding, nul) != std::string::npos;
+    const bool endsRightSetNumber =
+        number && text.front() == ' ' && text.find_first_not_of('\0', nul) == std::string::npos;
+    if (!inside && !endsRightSetNumber) return std::nullopt;
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(inside ? text.find_last_not_of(kPadding) + 1 : text.find_last_not_of(' ') + 1);
     for (char& c : text)
         if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> DbfHeader::GetFieldCutByNul(int n) const {
+    const DbfFieldDescriptor* f = GetField(n);
+    if (f == nullptr || m_record.empty() || f->GetWidth() == 0) return std::nullopt;
+    const bool number = f->GetType() == 'N' || f->GetType() == 'F';
+    return TextCutByNul(std::string(m_record.data() + f->offset, f->GetWidth()), number);
+}
+
+std::optional<std::string> DbfHeader::GetNumberCutByNul(int n) const {
+    const DbfFieldDescriptor* f = GetField(n);
+    if (f == nullptr || m_record.empty() || f->GetWidth() == 0) return std::nullopt;
+    return TextCutByNul(std::string(m_record.data() + f->offset, f->GetWidth()), true);
 }
 
 char DbfHeader::GetFieldChar(int n) const {

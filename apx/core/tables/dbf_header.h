@@ -78,8 +78,13 @@ public:
     // Field n's text when a NUL byte lies inside it, as it may be shown (blanks and the NULs
     // padding its end removed, bytes that do not print as '?'); none when the field holds no
     // NUL or only pads its end with NULs. The readers take a text up to its first NUL, so
-    // what follows would be lost unseen.
+    // what follows would be lost unseen. A numeric field is read as GetNumberCutByNul reads it.
     std::optional<std::string> GetFieldCutByNul(int n) const;
+    // The same for a field read as a number: NULs that end a number set to the field's right
+    // (blanks before it) stand where its last digits were ("      80" NUL for 800), so they
+    // cut it too; only NULs after a number set to the left, or after its terminating NUL in a
+    // blank field, are padding.
+    std::optional<std::string> GetNumberCutByNul(int n) const;
     char GetFieldChar(int n) const;
     // Blank-fills the field, then the text left-aligned, cut to the width.
     void SetFieldText(int n, const char* text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "dbf_test_support.h"
 
 namespace apx::core {
@@ -87,6 +90,40 @@ TEST_F(DbfFileTest, NumbersIntoFields) {
     }
     f.SetFieldChar(1, 'x');
     EXPECT_EQ(Field(f, 1), "x       ");
+}
+
+// Every reader takes a field's text up to its first NUL. A NUL with text after it cuts the
+// text; NULs after a text set to the left, or after its terminating NUL in a blank field, only
+// pad it. A number set to the right ends at the field's end, so NULs ending it stand where its
+// last digits were: they cut it in a numeric field, and in a text field read as a number.
+TEST_F(DbfFileTest, ANulCutsAFieldUnlessItOnlyPadsItsEnd) {
+    using namespace std::string_literals;
+    const struct {
+        int field;
+        std::string bytes;
+        std::optional<std::string> asTyped, asNumber;
+    } cases[] = {
+        {2, "  1.5\0"s, "1.5?", "1.5?"},
+        {2, " 1\0.5 "s, "1?.5", "1?.5"},
+        {3, "   \0"s, "?", "?"},
+        {2, "1.5\0\0\0"s, std::nullopt, std::nullopt},
+        {2, " 1.5\0 "s, std::nullopt, std::nullopt},
+        {3, "  12"s, std::nullopt, std::nullopt},
+        {1, "    65\0\0"s, std::nullopt, "65??"},
+        {1, "ab\0cd   "s, "ab?cd", "ab?cd"},
+        {1, "\0\0\0\0\0\0\0\0"s, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        std::string record = " A         1.00   1";
+        const std::size_t at = c.field == 1 ? 1 : c.field == 2 ? 9 : 15;
+        record.replace(at, c.bytes.size(), c.bytes);
+        DbfFile f;
+        ASSERT_TRUE(f.Open(DbfFile::kRead, Write("t.dbf", {record}).c_str()));
+        ASSERT_TRUE(f.ReadNext());
+        EXPECT_EQ(f.GetFieldCutByNul(c.field), c.asTyped);
+        EXPECT_EQ(f.GetNumberCutByNul(c.field), c.asNumber);
+    }
 }
 
 TEST_F(DbfFileTest, ReadsByIndexAndInOrder) {

@@ -327,6 +327,16 @@ TEST(ContourImport, InputThatWouldBeReadInPartOrYieldsNoLevelIsRefusedByName) {
          },
          "DBF file '" + dbf.string() +
              "' is damaged: field LEVEL of row 2 holds a NUL byte inside its level '6?5'"},
+        // A level set to the field's right whose last digit is lost to a NUL: read as 6.
+        {"a NUL ending a level set to the right",
+         [&] {
+             auto bytes = FileBytes(dbf);
+             const std::string level("        6\0", 10);
+             std::copy(level.begin(), level.end(), bytes.begin() + kSecondLevelAt);
+             Bytes{bytes}.Save(dbf);
+         },
+         "DBF file '" + dbf.string() +
+             "' is damaged: field LEVEL of row 2 holds a NUL byte inside its level '6?'"},
         // Each square's record: 8 bytes of header and 128 of content (type, box, counts, one
         // part start, five points), the first at byte 100. A shape written twice in the main
         // file, its header's length mended: read in order, 70 would take the shape of 65.

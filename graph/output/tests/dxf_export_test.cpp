@@ -389,6 +389,35 @@ TEST(DxfExport, TrackLayersLeftOutWhenTheFileIsMissingAreNotCounted) {
     EXPECT_EQ(dxf.Layers().size(), 1u);
 }
 
+// A runway and track file cut short inside its last track: drawn, its runways and tracks
+// would pass for the whole airport. The drawing holds none of them, the rest of it is written,
+// and the message names the file and its damage, once.
+TEST(DxfExport, ARunwayAndTrackFileCutShortDrawsNoRunwayNorTrackAndIsToldByName) {
+    DxfFixture f(kDxfNauticalMiles);
+    SaveRwyTrk(f.dir);
+    const fs::path file = f.dir / "_rwy_trk.bin";
+    testing::CutFile(file, fs::file_size(file) - 4);
+    f.AddRunway("09", "27");
+    f.Enable({kExportRunwayItem, kExportTrackSwitchItem, 4, 5, 6, OITEM_NOISE_SWITCH,
+              OITEM_FIRST_NOISE_LEVEL});
+    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes)
+        .Save(f.dir / "_apx.bin");
+    testing::MessageLog log;
+    const DxfFile dxf = f.Export();
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{
+                  "Message|Cannot read output/_rwy_trk.bin file\nThe file " + file.string() +
+                  " is damaged: it ends before the runways and tracks its header and records "
+                  "count."});
+    for (const auto& entity : dxf.Entities()) {
+        const std::string layer = entity.Group(8);
+        EXPECT_TRUE(layer.rfind("RUNWAY", 0) != 0 && layer.rfind("TRACK", 0) != 0) << layer;
+    }
+    for (const auto& [name, colour] : dxf.Layers())
+        EXPECT_EQ(name.rfind("TRACK", 0), std::string::npos);
+    EXPECT_EQ(OnLayer(dxf.Entities(), "POLYLINE", "CONTOUR_65-0").size(), 1u);
+}
+
 TEST(DxfExport, VectorTrackTurnsBecomeBulges) {
     const float quarter = static_cast<float>(std::numbers::pi / 2);
     const auto v =

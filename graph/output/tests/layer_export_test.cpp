@@ -15,6 +15,7 @@
 #include "graph/output/shapefile_writer.h"
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/export_fixture.h"
+#include "graph/output/tests/rwy_trk_fixture.h"
 #include "platform/base/message_sink.h"
 
 namespace graph::output {
@@ -297,6 +298,72 @@ TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
                   "Message|Cannot read output/_rwy_trk.bin file",
                   "Message|Finished exporting to shapefiles\nNo layer was written to " +
                       job.destinationDir.string() + "."}));
+}
+
+// A runway and track file cut short holds some of the airport's runways and tracks: exported,
+// they would pass for the whole airport. Neither layer is written by either export, the message
+// names the file and its damage, and an earlier export's files stay byte for byte.
+TEST(LayerExport, ARunwayAndTrackFileCutShortIsRefusedByNameAndNothingIsWritten) {
+    const fs::path dir = TestFolder("layer_export");
+    testing::eng::RwyTrkFile airport;
+    testing::AddRunway(airport, "09", "27", 0, 0, 2, 0, 150);
+    testing::AddRunway(airport, "18", "36", 1, 1, 1, -1, 100);
+    testing::AddRunway(airport, "04", "22", 0, 0, 1, 1, 75);
+    airport.tracks.push_back(testing::PointsTrack(0, "D1", "09", {{0, 0}, {3, 0}}));
+    airport.tracks.push_back(testing::PointsTrack(0, "D2", "18", {{1, 1}, {1, 3}, {2, 4}}));
+    const std::string whole = testing::RwyTrkBytes(airport);
+    // The header is 185 bytes, a runway end 37, a track record 35 and a point 8.
+    const struct {
+        const char* what;
+        std::size_t size;
+    } cuts[] = {
+        {"inside the fifth runway end: two runways whole, no track", 185 + 4 * 37 + 20},
+        {"inside the last track's points: every runway, one track", whole.size() - 4},
+        {"inside the header", 100},
+    };
+    using Export = void (*)(LayerExportJob&);
+    const struct {
+        Export run;
+        const char* finished;
+        std::vector<const char*> extensions;
+        int told;  // the MapInfo export reads the file for each of the two layers
+    } exports[] = {
+        {ExportLayerShapefiles, "Finished exporting to shapefiles", {".shp", ".shx", ".dbf"}, 1},
+        {ExportLayerMifMid, "Finished exporting to MIF/MID files", {".mif", ".mid"}, 2},
+    };
+    for (const auto& cut : cuts) {
+        for (const auto& e : exports) {
+            SCOPED_TRACE(std::string(cut.what) + ", " + e.finished);
+            LayerExportJob job = EmptyJob(dir);
+            fs::remove_all(job.destinationDir);
+            fs::create_directories(job.destinationDir);
+            job.settings.options.itemEnable[kExportRunwayItem] = 1;
+            job.settings.options.itemEnable[kExportTrackSwitchItem] = 1;
+            job.settings.options.itemEnable[4] = 1;  // departure points tracks
+            const fs::path file = dir / "_rwy_trk.bin";
+            testing::SaveBytes(file, whole.substr(0, cut.size));
+            std::map<fs::path, std::vector<unsigned char>> earlier;
+            for (const char* layer : {"Airport-Runways", "Flight-Tracks"})
+                for (const char* extension : e.extensions) {
+                    const fs::path path = job.destinationDir / (std::string(layer) + extension);
+                    apx::core::testing::WriteFile(path, {'e', 'a', 'r', 'l', 'y'});
+                    earlier[path] = testing::FileBytes(path);
+                }
+            MessageLog log;
+            e.run(job);
+            const std::string refused =
+                "Message|Cannot read output/_rwy_trk.bin file\nThe file " + file.string() +
+                " is damaged: it ends before the runways and tracks its header and records count.";
+            std::vector<std::string> expected(static_cast<std::size_t>(e.told), refused);
+            expected.push_back("Message|" + std::string(e.finished) + "\nNo layer was written to " +
+                               job.destinationDir.string() + ".");
+            EXPECT_EQ(log.Texts(), expected);
+            std::map<fs::path, std::vector<unsigned char>> after;
+            for (const auto& entry : fs::directory_iterator(job.destinationDir))
+                after[entry.path()] = testing::FileBytes(entry.path());
+            EXPECT_EQ(after, earlier);
+        }
+    }
 }
 
 }  // namespace

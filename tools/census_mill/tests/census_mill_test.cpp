@@ -245,6 +245,14 @@ TEST_F(CensusMills, PopmillRefusesBlocksItCannotReadWholeAndKeepsTheOlderLayer) 
          },
          shp.string() + " is damaged: field POP10 of block record 1 holds a NUL byte inside its "
                         "value '34?6'"},
+        // A population is set to the field's right: its last digit lost to a NUL, it would be
+        // read as 345.
+        {"a NUL ending the population",
+         [&] { EditFile(dbf, [](std::string& b) {
+                   ReplaceFieldText(b, "3456", {"345\0", 4});
+               }); },
+         shp.string() + " is damaged: field POP10 of block record 1 holds a NUL byte inside its "
+                        "value '345?'"},
         {"a negative population",
          [&] { EditFile(dbf, [](std::string& b) { ReplaceFieldText(b, "3456", "-345"); }); },
          shp.string() + " is damaged: the population -345 of block record 1 is no count of people"},
