@@ -124,6 +124,21 @@ TEST_F(RunWaitWindows, TheMainWindowsCloseWaitsForTheRun) {
     EXPECT_EQ(app.MainFrame(), nullptr) << "the close box closes the program after the run";
 }
 
+// A close the program itself is asked for while the run waits (the session ending, a
+// close sent to the main window) is refused as well: the study stays open under the run.
+TEST_F(RunWaitWindows, AClosePutToTheMainFrameWaitsForTheRun) {
+    RunWith([&] {
+        EXPECT_FALSE(app.MainFrame()->OnQueryEndSession());
+        app.MainFrame()->SendMessage(WM_CLOSE);
+        EXPECT_NE(app.MainFrame(), nullptr);
+        EXPECT_NE(app.App().GetOpenStudy(), nullptr);
+        EXPECT_NE(CRStsDlg::Current(), nullptr);
+    });
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_NE(RunDate(), "");
+    EXPECT_NE(app.MainFrame(), nullptr);
+}
+
 // The toolbar dragged off the main window is a window of its own; while a run computes it
 // waits with the main window: its Delete deletes no scenario (nor asks whether to) and its
 // Open Study opens no study, and a right-click on the scenario form opens no menu. After the
