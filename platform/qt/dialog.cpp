@@ -20,7 +20,9 @@ CDialog::ModalHook& modalHook() {
 }
 
 // Drops user input aimed at the windows that own a running modal dialog, as the owner is
-// disabled without greying; one filter serves nested loops.
+// disabled without greying; one filter serves nested loops. The windows an owner has that are
+// no dialogs (a bar floated off it, a popup) wait with it; its dialogs, the modal one and
+// modeless ones such as a run's status window, stay usable.
 class OwnerInputBlocker : public QObject {
 public:
     static OwnerInputBlocker& instance() {
@@ -35,26 +37,44 @@ public:
         blocked_.pop_back();
         if (blocked_.empty()) qApp->removeEventFilter(this);
     }
+    bool isBlocked(const QWidget* w) const {
+        for (w = w != nullptr ? w->window() : nullptr; w != nullptr;) {
+            if (std::find(blocked_.begin(), blocked_.end(), w) != blocked_.end()) return true;
+            if (w->windowType() == Qt::Dialog || w->windowType() == Qt::Sheet) return false;
+            const QWidget* owner = w->parentWidget();
+            w = owner != nullptr ? owner->window() : nullptr;
+        }
+        return false;
+    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-            return inBlockedWindow(target);
-        default: return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+                return inBlockedWindow(target);
+            case QEvent::Close:
+                // The window system's close (close box, Alt+F4) waits as the window's input
+                // does; a close the program itself asks for is the program's to refuse.
+                if (!e->spontaneous() || !isBlockedWindow(target)) return false;
+                e->ignore();
+                return true;
+            default:
+                return false;
         }
     }
 
 private:
-    bool isBlocked(const QWidget* w) const {
-        return w != nullptr && std::find(blocked_.begin(), blocked_.end(), w->window()) != blocked_.end();
+    bool isBlockedWindow(QObject* target) const {
+        auto* w = qobject_cast<QWidget*>(target);
+        return w != nullptr && w->isWindow() && isBlocked(w);
     }
     // A key reaches a window's accelerators as an event to their actions, not to a widget of
     // the window: an action belongs to the window of the widget it was made for or is shown
@@ -96,6 +116,10 @@ void CDialog::OnOK() {
 }
 
 void CDialog::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+
+bool CDialog::WaitsBehindModal(const CWnd& window) {
+    return OwnerInputBlocker::instance().isBlocked(window.GetWidget());
+}
 
 QWidget* CDialog::OwnerWindow(CWnd* owner) {
     if (owner == nullptr) owner = AfxGetMainWnd();

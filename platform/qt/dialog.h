@@ -2,8 +2,9 @@
 // CDialog: a template shown as a modal or modeless dialog.
 // - DoModal runs its own loop and returns what EndDialog got; EndDialog inside
 //   OnInitDialog ends at once; a 0x0 template runs without showing a window.
-// - While a modal loop runs, input to the owner's window is dropped (without greying);
-//   other top-level windows such as modeless dialogs stay usable.
+// - While a modal loop runs, input to the owner's window is dropped (without greying) and
+//   the window system's close of it waits; so it is for the windows it owns that are no
+//   dialogs (a bar floated off it). Dialogs, modeless ones included, stay usable.
 // - Escape and the close box call OnCancel, even without a Cancel button.
 // - Tests install a modal hook that drives the dialog once it is initialised.
 #include <functional>
@@ -34,6 +35,9 @@ public:
     // not end the dialog leaves it to its loop.
     using ModalHook = std::function<void(CDialog&)>;
     static void SetModalHook(ModalHook hook);
+    // Whether `window` waits behind a running modal loop, as its owner or a window of the
+    // owner's that is no dialog.
+    static bool WaitsBehindModal(const CWnd& window);
 
 protected:
     // Builds the dialog's window owned by `owner` (the main frame when null): the

@@ -17,6 +17,7 @@
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/print.h"
 
 namespace {
@@ -328,6 +329,9 @@ void CMainFrame::OnUpdateFonts(CCmdUI* ui) {
 // ---- Closing
 
 BOOL CMainFrame::PrepareToClose() {
+    // Behind a modal wait (a run computing, a dialog asking) the study stays open: the loop
+    // that waits works on its documents and on the run's windows.
+    if (CDialog::WaitsBehindModal(*this)) return FALSE;
     if (m_bPreview) SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     delete g_runStatusDlg;
     g_runStatusDlg = nullptr;

@@ -108,7 +108,7 @@ public:
     CStaticDoc* OpenTableDocument(UINT templateId, const char* subfolder, BOOL withView);
 
     // Closes the study (asking as it does) and keeps the bars' state and the placement in
-    // the profile; FALSE keeps everything open.
+    // the profile; FALSE keeps everything open, as it does behind a modal wait.
     BOOL PrepareToClose();
     BOOL OnQueryEndSession() { return PrepareToClose(); }
     // The print preview's flag, set while the framework shows it.

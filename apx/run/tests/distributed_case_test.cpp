@@ -759,6 +759,37 @@ TEST_F(ServerRun, TheMainWindowTakesNoKeyWhileItsCaseComputesOnTheServers) {
     ServerLogs();
 }
 
+// The window system's close of the main window waits while a case computes on the run
+// servers, the minute's passes going on: the main window, the study and the server
+// connections stay, and the run ends with its run date. After the run the close box closes
+// the program.
+TEST_F(ServerRun, TheMainWindowsCloseWaitsWhileItsCaseComputesOnTheServers) {
+    apx::run::DistributedRun::SetPassInterval(100);
+    StartServers("longrun", "longrun", "--compute 1500");
+    QWidget* window = app.MainFrame()->GetWidget();
+    bool asked = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (asked || run == nullptr || !run->HasStatusDialog()) return;
+        asked = true;
+        window->windowHandle()->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(app.App().GetOpenStudy(), nullptr);
+        EXPECT_TRUE(app.MainFrame()->Servers().peer != nullptr);
+    });
+    close.start(50);
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    close.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, "ClientAbort"), 0);
+
+    window->windowHandle()->close();
+    EXPECT_EQ(app.MainFrame(), nullptr) << "the close box closes the program after the run";
+}
+
 // A scenario that leaves its table, its folder with it, while its case computes on the run
 // servers (the main window takes no key then; the study's document is told directly): the
 // run ends naming the folder gone once, with no box about a run date it cannot save and no
