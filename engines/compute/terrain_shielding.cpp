@@ -20,23 +20,32 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSmallestFresnel = -0.1916;
 constexpr double kSmallestHorizontal = 1e-12;  // ft
 constexpr int kFewestSamples = 5;
-// A path difference through a sample is made of three heights kept in single precision (the
-// path file's closest point, GridFloat cells) and three distances summed in double. A height h
-// in single precision is off by up to half its last place, h * FLT_EPSILON / 2, so a sample
-// and the sight line above it (made from the two end heights) may stand apart by up to
-// h * FLT_EPSILON, h the largest of the three, where the true ground lies on the line. A point
-// moved by v off the straight path lengthens the path through it by at most 2 v (each leg by
-// at most v), so rounding alone gives |delta| up to 2 * FLT_EPSILON * h: at 1500 ft,
-// 2 * 1.19e-7 * 1500 = 3.6e-4 ft, above the 1.6e-6 to 3.2e-6 ft that a ground source stored
-// as 1500.0 ft makes over a layer of 457.2 m (1500.00004 ft); with heights of 0 and 30 ft,
-// 7.2e-6 ft, far below the 0.05 ft of a real ridge. The double sums add a few units of
-// DBL_EPSILON of the slant distance. A difference within both is a flat path and counts as 0.
-constexpr double kHeightRoundings = 2 * FLT_EPSILON;    // of the largest height
+// Heights reach the shielding in single precision (the closest point of the path file,
+// GridFloat cells in metres): a height h is known to FLT_EPSILON * h, 1.8e-4 ft at 1500 ft.
+// The rounding is judged on the heights, so that the same ground gives the same shielding at
+// any elevation: a source that close to the ground under it stands on that ground, and a
+// sample's path difference is rounding only within what a height off by v can make of it.
+// That lengthens each leg of the path, of length d, by v^2 / (sqrt(d^2 + v^2) + d) (about
+// v^2 / 2d, at most v), 3e-10 ft at 1500 ft for a sample 100 ft from both ends; the double
+// sums add a few units of DBL_EPSILON of the slant distance.
 constexpr double kDistanceRoundings = 8 * DBL_EPSILON;  // of the slant distance
 
-double withoutRounding(double delta, double largestHeight, double slantDistance) {
-    const double tolerance = kHeightRoundings * largestHeight + kDistanceRoundings * slantDistance;
-    return std::fabs(delta) <= tolerance ? 0.0 : delta;
+double heightPrecision(double height) { return FLT_EPSILON * std::fabs(height); }
+
+// The ground's height where the source lies within its precision, else the source's own.
+double groundedHeight(double height, double ground) {
+    const double precision = heightPrecision(std::max(std::fabs(height), std::fabs(ground)));
+    return std::fabs(height - ground) <= precision ? ground : height;
+}
+
+double legLengthening(double leg, double offset) {
+    return offset * offset / (std::sqrt(leg * leg + offset * offset) + leg);
+}
+
+// The largest path difference through a sample that heights off by `offset` can make.
+double heightRounding(double toReceiver, double toSource, double offset, double slantDistance) {
+    return legLengthening(toReceiver, offset) + legLengthening(toSource, offset) +
+           kDistanceRoundings * slantDistance;
 }
 
 struct Xyz {
@@ -98,8 +107,9 @@ TerrainShielding::TerrainShielding(ElevationSource& terrain, float step,
 
 double TerrainShielding::pathDifference(const Point3& source, const Point3& receiver,
                                         double& slantDistance) {
-    const Xyz s{source.x, source.y, source.z};
     const Xyz g{receiver.x, receiver.y, terrain_.elevationAt(receiver.x, receiver.y)};
+    const Xyz s{source.x, source.y,
+                groundedHeight(source.z, terrain_.elevationAt(source.x, source.y))};
     slantDistance = distance(s, g);
     const double horizontal = std::hypot(s.x - g.x, s.y - g.y);
 
@@ -121,12 +131,17 @@ double TerrainShielding::pathDifference(const Point3& source, const Point3& rece
         const double along = k * step;
         Xyz p{g.x + along * ux, g.y + along * uy, 0};
         p.z = terrain_.elevationAt(p.x, p.y);
-        const double extra = distance(p, g) + distance(s, p) - slantDistance;
+        const double toReceiver = distance(p, g), toSource = distance(s, p);
+        const double extra = toReceiver + toSource - slantDistance;
+        const double rounding = heightRounding(
+            toReceiver, toSource,
+            heightPrecision(std::max({std::fabs(g.z), std::fabs(s.z), std::fabs(p.z)})),
+            slantDistance);
         // The sight line's own height above the sample decides the sign.
         const double lineHeight = k == 0 ? g.z : g.z + (s.z - g.z) * along / horizontal;
-        const double largestHeight = std::max({std::fabs(g.z), std::fabs(s.z), std::fabs(p.z)});
-        differences[static_cast<std::size_t>(k)] =
-            withoutRounding(p.z > lineHeight ? extra : -extra, largestHeight, slantDistance);
+        differences[static_cast<std::size_t>(k)] = std::fabs(extra) <= rounding ? 0.0
+                                                   : p.z > lineHeight           ? extra
+                                                                                : -extra;
         ground[static_cast<std::size_t>(k)] = p.z;
     }
     // Samples at either end that lie on the receiver's or the source's height do not count.

@@ -49,7 +49,7 @@ public:
                             const ShieldingSpectra& spectra);
     // The largest path-length difference (ft) that the ground makes between the receiver's
     // ground point and the source: positive where the ground rises above the sight line,
-    // exactly 0 where it is only the rounding of a flat path.
+    // exactly 0 where it is only the rounding of heights on the sight line.
     double pathDifference(const Point3& source, const Point3& receiver, double& slantDistance);
 
     const std::array<float, kBandCount>& bandShielding() const { return bands_; }

@@ -40,16 +40,14 @@ void putI32(std::string& out, uint32_t u) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
-// Class 0: all energy in the lowest bands; class 1: all in the highest bands.
-SpectralClassTable lowAndHighClasses() {
+// One class for each test of the bands: 120 dB in the bands it passes, 0 dB in the others.
+SpectralClassTable classesOf(const std::vector<std::function<bool(int band)>>& loud) {
     std::string bytes;
-    putI32(bytes, 2);
-    for (int cls = 0; cls < 2; ++cls) {
+    putI32(bytes, static_cast<uint32_t>(loud.size()));
+    for (std::size_t cls = 0; cls < loud.size(); ++cls) {
         putI32(bytes, static_cast<uint32_t>(cls + 1));
-        for (int b = 0; b < kBandCount; ++b) {
-            const bool loud = cls == 0 ? b < 4 : b >= kBandCount - 4;
-            putI32(bytes, std::bit_cast<uint32_t>(loud ? 120.0f : 0.0f));
-        }
+        for (int b = 0; b < kBandCount; ++b)
+            putI32(bytes, std::bit_cast<uint32_t>(loud[cls](b) ? 120.0f : 0.0f));
         bytes += 'W';
     }
     const fs::path dir = freshFolder();
@@ -58,6 +56,11 @@ SpectralClassTable lowAndHighClasses() {
     SpectralClassTable table;
     EXPECT_EQ(table.readSpectra(dir, "", 30), 0);
     return table;
+}
+
+// Class 0: all energy in the lowest bands; class 1: all in the highest bands.
+SpectralClassTable lowAndHighClasses() {
+    return classesOf({[](int b) { return b < 4; }, [](int b) { return b >= kBandCount - 4; }});
 }
 
 SegmentState segmentWithClosestPoint(float x, float y, float z, char mode = 'A') {
@@ -106,7 +109,7 @@ TEST(TerrainShielding, SourceStraightAboveGivesNoShielding) {
     EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(50, 60, 1100), {50, 60, 0}, {}),
               0.0);
     for (float band : shielding.bandShielding()) EXPECT_EQ(band, 0.0f);
-    EXPECT_EQ(ground.lookups, 2);  // the receiver's ground and the one sample there
+    EXPECT_EQ(ground.lookups, 3);  // the grounds under receiver and source, the one sample
 }
 
 TEST(TerrainShielding, AHighRidgeCapsEveryBandAt18) {
@@ -197,6 +200,65 @@ TEST(TerrainShielding, AGroundSourceOverFlatTerrainAtItsHeightIsNotShielded) {
     }
 }
 
+TEST(TerrainShielding, TheSameGeometryIsShieldedAlikeAtEveryElevation) {
+    // Each geometry over ground at sea level and lifted with it to the heights of flat
+    // GridFloat layers of 457.2 m (1500.00004 ft), 1500 m and 3000 m; the source's height is
+    // kept in single precision as the path file keeps it. The receiver stands at the origin.
+    // One class holds all its energy in the 630 Hz band (lambda = 0.540149 m), so the overall
+    // value is minus that band's attenuation.
+    // Ridges: a source on the ground 5000 ft away along (3, 4) and a ridge of height r 280 ft
+    // from the receiver, under the sample at 280 ft (step 40 ft):
+    // delta = sqrt(280^2 + r^2) + sqrt(4720^2 + r^2) - 5000, N = 2 delta 0.3048 / lambda.
+    //   r = 0.05 ft: delta = 4.7291e-6, N = 5.337e-6, x = sqrt(2 pi N) = 0.005791,
+    //                20 log10(x / tanh x) = 0.0001: -5.0001 dB
+    //   r = 1 ft:    delta = 1.891641e-3, N = 2.1349e-3, x = 0.115818: -5.0387 dB
+    //   r = 3 ft:    delta = 1.702436e-2, N = 1.9213e-2, x = 0.347449: -5.3400 dB
+    //   r = 10 ft:   delta = 0.1891077,   N = 0.213422,  x = 1.158004: -7.9938 dB
+    // Flat ground with the source 10 ft up at (6000, 8000), samples every 100 ft: the largest
+    // difference is the first counted sample's, -(100 + sqrt(9900^2 + 10^2) - sqrt(10000^2 +
+    // 10^2)) = -5.0505e-5 ft, N = -5.700e-5, x = 0.018924, 20 log10(x / tan x) = -0.0010:
+    // -4.9990 dB.
+    // A ground source 0.0005 ft to the side of the receiver: a flat path, delta 0, 0 dB.
+    constexpr int k630Hz = 11;
+    ASSERT_EQ(kBandFrequencies[k630Hz], 630.0);
+    const SpectralClassTable classes = classesOf({[](int b) { return b == k630Hz; }});
+    struct Row {
+        const char* name;
+        Point3 source;  // x, y and the height above the ground
+        float step;
+        double ridge;  // ft, 280 ft from the receiver towards (3, 4)
+        double delta, overall;
+    };
+    const Row rows[] = {
+        {"ground source beside the receiver", {0, 0.0005f, 0}, kStep, 0, 0, 0},
+        {"flat ground, source 10 ft up", {6000, 8000, 10}, kStep, 0, -5.0505e-5, -4.9990},
+        {"0.05 ft ridge", {3000, 4000, 0}, 40, 0.05, 4.7291e-6, -5.0001},
+        {"1 ft ridge", {3000, 4000, 0}, 40, 1, 1.891641e-3, -5.0387},
+        {"3 ft ridge", {3000, 4000, 0}, 40, 3, 1.702436e-2, -5.3400},
+        {"10 ft ridge", {3000, 4000, 0}, 40, 10, 0.1891077, -7.9938},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<double> levels;
+        for (const float metres : {0.0f, 457.2f, 1500.0f, 3000.0f}) {
+            const double elevation = metres / 0.3048;  // as a layer gives it
+            SCOPED_TRACE(elevation);
+            FunctionTerrain ground([&](double x, double y) {
+                return std::fabs((3 * x + 4 * y) / 5 - 280) < 1 ? elevation + row.ridge : elevation;
+            });
+            TerrainShielding shielding(ground, row.step, classes, {});
+            const auto source = segmentWithClosestPoint(
+                row.source.x, row.source.y, static_cast<float>(elevation + row.source.z));
+            double slant = 0;
+            const double delta = shielding.pathDifference(source.closestPoint, {0, 0, 0}, slant);
+            EXPECT_NEAR(delta, row.delta, 1e-3 * std::fabs(row.delta));
+            levels.push_back(shielding.terrainShielding(source, {0, 0, 0}, {}));
+            EXPECT_NEAR(levels.back(), row.overall, 0.002);
+            EXPECT_NEAR(levels.back(), levels.front(), 0.005);
+        }
+    }
+}
+
 TEST(TerrainShielding, ASmallRealNegativeDifferenceKeepsTheNegativeBranch) {
     // Flat ground at 0, the source 1000 ft east and 30 ft up, samples every 100 ft: the
     // largest difference is that of the sample at 100 ft,
@@ -246,7 +308,7 @@ TEST(TerrainShielding, ShortDistancesHalveTheStepToFiveSamplesOrMore) {
         FunctionTerrain ground([](double, double) { return 0.0; });
         TerrainShielding shielding(ground, kStep, classes, {});
         shielding.terrainShielding(segmentWithClosestPoint(c.east, 0, 500), {0, 0, 0}, {});
-        EXPECT_EQ(ground.lookups, 1 + c.samples);
+        EXPECT_EQ(ground.lookups, 2 + c.samples);  // and the grounds under both ends
     }
 }
 

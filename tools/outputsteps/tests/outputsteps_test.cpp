@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/common/tests/dbf_test_util.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/process.h"
@@ -311,7 +312,8 @@ std::string Comparable(const fs::path& file) {
 // The line the tool prints of what the output window shows.
 std::string WindowLine(const ToolRun& run) {
     const size_t at = run.out.find("== Output window:");
-    return at == std::string::npos ? std::string() : run.out.substr(at, run.out.find('\n', at) - at);
+    return at == std::string::npos ? std::string()
+                                   : run.out.substr(at, run.out.find('\n', at) - at);
 }
 
 // A study that ran and was contoured, then copied to a system whose file names keep their case
@@ -323,12 +325,16 @@ std::string WindowLine(const ToolRun& run) {
 // and probed under the cursor, a fixed grid through the contouring program.
 TEST_F(OutputSteps, AStudyRenamedToUpperCaseAfterARunRunsAgainAsItsLowerCaseTwin) {
     const fs::path demo = study_;
-    const std::vector<std::string> results = {
-        "SCEN1/CASE1/grid_std.dbf",      "SCEN1/CASE1/pop_nois.dbf",
-        "SCEN1/CASE1/loc_nois.dbf",      "SCEN1/BASE_CASE1_grid_std.dbf",
-        "SCEN1/BASE_CASE1_pop_nois.dbf", "SCEN1/BASE_CASE1_loc_nois.dbf",
-        "SCEN1/pop_nois.dbf",            "SCEN1/scen_ops_calc.dbf",
-        "CASE1/ops_calc.dbf",            "OUT1/conr_pts.dbf"};
+    const std::vector<std::string> results = {"SCEN1/CASE1/grid_std.dbf",
+                                              "SCEN1/CASE1/pop_nois.dbf",
+                                              "SCEN1/CASE1/loc_nois.dbf",
+                                              "SCEN1/BASE_CASE1_grid_std.dbf",
+                                              "SCEN1/BASE_CASE1_pop_nois.dbf",
+                                              "SCEN1/BASE_CASE1_loc_nois.dbf",
+                                              "SCEN1/pop_nois.dbf",
+                                              "SCEN1/scen_ops_calc.dbf",
+                                              "CASE1/ops_calc.dbf",
+                                              "OUT1/conr_pts.dbf"};
     for (const bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed contour grid" : "recursive contour grid");
         const fs::path row = dir_ / (fixed ? "fixed" : "recursive");
@@ -370,8 +376,8 @@ TEST_F(OutputSteps, AStudyRenamedToUpperCaseAfterARunRunsAgainAsItsLowerCaseTwin
         }
         for (const std::string& result : results) {
             const fs::path relative(result);
-            const fs::path found =
-                apx::platform::namedFilePath(study / relative.parent_path(), relative.filename().string());
+            const fs::path found = apx::platform::namedFilePath(study / relative.parent_path(),
+                                                                relative.filename().string());
             EXPECT_TRUE(Comparable(found) == Comparable(twin / relative)) << result;
         }
         for (const auto& [name, bytes] : apx::testing::readFilesBelow(row / "twin-shapes", ""))
@@ -379,6 +385,81 @@ TEST_F(OutputSteps, AStudyRenamedToUpperCaseAfterARunRunsAgainAsItsLowerCaseTwin
                 << name;
         EXPECT_EQ(CaseTwins(study), std::vector<std::string>{});
     }
+}
+
+// The demo's scenario on flat GridFloat ground of `metres` with the line of sight (letter D):
+// one layer of 0.01-degree cells over its tracks and grids, 39.25 to 40.25 N, 99 to 98 W.
+// Line-of-sight runs are long: the contour grid is refined 4 times, not 8.
+void UseFlatTerrain(const fs::path& study, const fs::path& terrain, float metres) {
+    fs::create_directories(terrain);
+    apx::terrain::testing::GridFloatSpec layer;
+    layer.columns = layer.rows = 100;
+    layer.cellSize = 0.01;
+    layer.west = -99.0;
+    layer.south = 39.25;
+    apx::terrain::testing::writeGridFloat(terrain / "flat", layer,
+                                          [metres](int, int) { return metres; });
+    std::string settings = apx::testing::readFile(study / "study.csv");
+    const std::string key = "TERRAIN_DIR, ";
+    settings.insert(settings.find(key) + key.size(), terrain.string() + "/");
+    std::ofstream(study / "study.csv", std::ios::binary) << settings;
+    constexpr int kRefinement = 13, kTerrain = 19;
+    dbftest::setFieldText(study / "scenario.dbf", 0, kRefinement, "4");
+    dbftest::setFieldText(study / "scenario.dbf", 0, kTerrain, "D");
+}
+
+// The DNL the output window shows at the origin.
+double NoiseAtTheOrigin(const ToolRun& run) {
+    const std::string line = WindowLine(run);
+    const size_t at = line.find("'DNL ");
+    return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 5);
+}
+
+// Each contour level's area in square kilometres, from the output's contour table.
+std::map<std::string, double> ContourAreas(const fs::path& study) {
+    const fs::path table = study / "OUT1" / "pop_conr.dbf";
+    constexpr int kLevel = 1, kSquareKm = 4;
+    std::map<std::string, double> areas;
+    const auto records = static_cast<int>(dbftest::get32(dbftest::readFile(table), 4));
+    for (int record = 0; record < records; ++record)
+        areas[dbftest::fieldText(table, record, kLevel)] =
+            std::stod(dbftest::fieldText(table, record, kSquareKm));
+    return areas;
+}
+
+// The airport's own ground, 1500 ft (457.2 m, 1500.00004 ft in single precision), is the
+// ground at sea level lifted: the demo over a flat layer at either height with the line of
+// sight hears alike at the origin, where the runway's rolls graze the ground, and its
+// contours enclose alike. Only the air differs: each receiver's level is adjusted to the
+// air at its ground, some 0.15 dB louder at sea level below an airport of 1500 ft, which
+// makes the areas there some 5 % larger.
+TEST_F(OutputSteps, TheDemoOverFlatGroundHearsAlikeAtItsElevationAndAtSeaLevel) {
+    const fs::path demo = study_;
+    std::map<float, double> origin;
+    std::map<float, std::map<std::string, double>> areas;
+    for (const float metres : {457.2f, 0.0f}) {
+        SCOPED_TRACE(metres);
+        const fs::path row = dir_ / (metres == 0 ? "sea" : "airport");
+        study_ = row / "study";
+        shapes_ = row / "shapes";
+        fs::create_directories(row);
+        fs::copy(demo, study_, fs::copy_options::recursive);
+        UseFlatTerrain(study_, row / "terrain", metres);
+        const ToolRun run = RunWithout("");
+        fs::remove_all(dir_ / "program");
+        ASSERT_EQ(run.code, 0) << run.out;
+        origin[metres] = NoiseAtTheOrigin(run);
+        ASSERT_GT(origin[metres], 0) << run.out;
+        areas[metres] = ContourAreas(study_);
+        ASSERT_GE(areas[metres].size(), 5u);
+    }
+    EXPECT_NEAR(origin[457.2f], origin[0.0f], 0.5);
+    std::vector<std::string> levels[2];
+    for (const auto& [level, area] : areas[457.2f]) levels[0].push_back(level);
+    for (const auto& [level, area] : areas[0.0f]) levels[1].push_back(level);
+    EXPECT_EQ(levels[0], levels[1]);
+    for (const auto& [level, area] : areas[0.0f])
+        EXPECT_NEAR(areas[457.2f][level], area, 0.1 * area) << level << " dB";
 }
 
 // The study's error log is a link to a file outside the study: opening the study and running
