@@ -1,6 +1,7 @@
 #include "apx/output/output_doc.h"
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/frame/frame_operations.h"
 #include "apx/cases/case_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/record_files.h"
@@ -19,8 +20,8 @@ namespace {
 
 const std::vector<ListingColumn>& OutputColumns() {
     static const std::vector<ListingColumn> columns = {
-        {"OUTPUT", 30}, {"METRIC", 0}, {"T", 0},        {"CASE1", 30},  {"CASE2", 30},  {"CASE3", 30},
-        {"CASE4", 30},  {"CASE5", 30}, {" C-MIN", 0},   {" C-MAX", 0},  {" C-INC", 0}};
+        {"OUTPUT", 30}, {"METRIC", 0}, {"T", 0},      {"CASE1", 30}, {"CASE2", 30}, {"CASE3", 30},
+        {"CASE4", 30},  {"CASE5", 30}, {" C-MIN", 0}, {" C-MAX", 0}, {" C-INC", 0}};
     return columns;
 }
 
@@ -38,7 +39,8 @@ CString TrimmedKey(const apx::core::CTDbfObj* record) {
 // The study document of class `name` when it is open.
 CStaticDoc* OpenStudyDocument(const char* name) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    return lists != nullptr ? dynamic_cast<CStaticDoc*>(lists->FindOpenDocument(std::string(name), apx::app::kListStudy))
+    return lists != nullptr ? dynamic_cast<CStaticDoc*>(
+                                  lists->FindOpenDocument(std::string(name), apx::app::kListStudy))
                             : nullptr;
 }
 
@@ -77,7 +79,8 @@ unsigned COutputSetupDoc::CheckKeyUnique(const CTDbfObj* record) const {
     }
     if (scenarios == nullptr) return 0;
     for (const CString& slot : output->scenarios)
-        if (Trimmed(slot) != apx::output::kNoScenario && !scenarios->HasKey(IndexKey(Trimmed(slot), kKeyWidth)))
+        if (Trimmed(slot) != apx::output::kNoScenario &&
+            !scenarios->HasKey(IndexKey(Trimmed(slot), kKeyWidth)))
             return IDS_NO_SCENARIO;
     return 0;
 }
@@ -86,7 +89,9 @@ apx::core::CTDbfObj* COutputSetupDoc::NewRecord(std::uint8_t flags, BOOL default
     return new CTOutputSetup(flags, defaults != FALSE);
 }
 
-apx::core::CDbfObj* COutputSetupDoc::NewStoredRecord() { return new COutputSetup(apx::core::kRecordUserData); }
+apx::core::CDbfObj* COutputSetupDoc::NewStoredRecord() {
+    return new COutputSetup(apx::core::kRecordUserData);
+}
 
 BOOL COutputSetupDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return CheckTableHeader(stream, apx::core::TableLayout(apx::output::CTOutputSetup::Fields()), 0)
@@ -94,10 +99,13 @@ BOOL COutputSetupDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                : FALSE;
 }
 
-unsigned COutputSetupDoc::DeleteRecords(CView* sender, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+unsigned COutputSetupDoc::DeleteRecords(CView* sender, Records& records, BOOL /*notify*/,
+                                        BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     RecordFileLists lists;
-    bool named = AddTemplateFile(lists.tables, IDR_CONTOUR_POINTS) && AddTemplateFile(lists.tables, IDR_CONTOUR_AREA_POPULATION);
+    bool named = AddTemplateFile(lists.tables, IDR_CONTOUR_POINTS) &&
+                 AddTemplateFile(lists.tables, IDR_CONTOUR_AREA_POPULATION) &&
+                 AddTemplateFile(lists.tables, IDR_AREA_COVERAGE);
     for (unsigned id : {IDS_RWY_TRK_BIN, IDS_APX_BIN, IDS_ZONTRA_GRD, IDS_CONTOURS_DAT}) {
         const std::string name = apx::platform::loadString(id);
         named = named && !name.empty();
@@ -108,8 +116,12 @@ unsigned COutputSetupDoc::DeleteRecords(CView* sender, Records& records, BOOL /*
         ShowDocError(IDS_RESOURCE_MISSING, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_RESOURCE_MISSING;
     }
-    for (const char* name : {"_OVERLAY.BIN", "OUTPUT.OPT", "APX.DXF"}) lists.others.emplace_back(name);
+    for (const char* name : {"_OVERLAY.BIN", "OUTPUT.OPT", "APX.DXF"})
+        lists.others.emplace_back(name);
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
+        // Its windows go first: an output-graphics window leaves its settings in the folder
+        // as it closes, and they go with the rest.
+        apx::app::FrameOperations::Current().CloseOutputWindows(TrimmedKey(record));
         return DeleteRecordWithFiles(sender, record, lists.tables, lists.others);
     });
 }
@@ -144,14 +156,14 @@ unsigned COutputSetupDoc::RefusalFor(const CAPXDoc* sender, const CTDbfObj* keyR
     return 0;
 }
 
-unsigned COutputSetupDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                               std::vector<CDbfObj*>* removed) {
+unsigned COutputSetupDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord,
+                                               BOOL notify, std::vector<CDbfObj*>* removed) {
     if (const unsigned id = RefusalFor(sender, keyRecord)) return id;
     return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned COutputSetupDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
-                                          BOOL notify) {
+unsigned COutputSetupDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                          const CTDbfObj* oldKey, BOOL notify) {
     if (const unsigned id = RefusalFor(sender, oldKey)) return id;
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }

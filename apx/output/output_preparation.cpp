@@ -6,6 +6,7 @@
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/doc_registry.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/frame_operations.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/core/text/error_report.h"
@@ -163,6 +164,8 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
         // A road the output cannot take fails before its old tables go.
         ContourOutputBuilder builder(converter_);
         builder.CheckRoads();
+        // Its contours and tables are made anew, or go: no window keeps the old ones.
+        app::FrameOperations::Current().CloseOutputWindows(OutputKey(*current_));
         for (unsigned id : {IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_PCT_AREA_DBF})
             converter_->DeleteOutputFile(id, FALSE);
         builder.Process(mode);

@@ -29,8 +29,8 @@
 #include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/input_file.h"
-#include "platform/base/safe_path.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -201,8 +201,8 @@ public:
         std::string name;
         if (m_local) {
             std::snprintf(suffix, sizeof suffix, "_%02d", k);
-            name = fs::path(m_table).stem().string() + suffix +
-                   fs::path(m_table).extension().string();
+            name =
+                fs::path(m_table).stem().string() + suffix + fs::path(m_table).extension().string();
         } else {
             std::snprintf(suffix, sizeof suffix, "%06d", k);
             name = m_table + suffix;
@@ -663,6 +663,10 @@ constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*
                                   "loc_nois*.dbf*"};
 // Grid files of the engines have no extension.
 constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
+// A scenario's own results: the base copies of its cases' tables, the tables annualized from
+// them and the contouring grids weighted from its cases'.
+constexpr Patterns kScenarioResults = {"BASE_*",         "grid_std*.dbf*", "grid_dtl*.dbf*",
+                                       "pop_nois*.dbf*", "loc_nois*.dbf*", "zontra*.grd*"};
 
 // A window open on a file that goes closes first, as after a case change: it would show rows
 // no longer there. A file whose document stays open stays too.
@@ -678,6 +682,12 @@ bool MatchesAny(Patterns patterns, const std::string& name) {
                        [&](const char* p) { return fnmatch(p, name.c_str(), FNM_CASEFOLD) == 0; });
 }
 
+// Whether the name is matched by a pattern, or by a bare pattern with no dot in the name.
+bool IsNamed(const std::string& name, Patterns patterns, Patterns bare) {
+    return MatchesAny(patterns, name) ||
+           (name.find('.') == std::string::npos && MatchesAny(bare, name));
+}
+
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
 // The folder is opened once, without following a link on the way below the study (or,
 // outside one, below its parent folder), and each file goes by its name in it: a folder a
@@ -687,9 +697,7 @@ void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Pat
         struct stat st {};
         // A link goes as a file does, whatever it names; folders stay.
         if (!folder.Stat(name, st) || S_ISDIR(st.st_mode)) continue;
-        if (MatchesAny(patterns, name) ||
-            (name.find('.') == std::string::npos && MatchesAny(bare, name)))
-            RemoveClosingItsWindow(folder, name);
+        if (IsNamed(name, patterns, bare)) RemoveClosingItsWindow(folder, name);
     }
 }
 
@@ -725,16 +733,30 @@ void CloseOperationsWindows(const std::string& scenarioFolder,
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds) {
     const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
-    DeleteMatching(folder,
-                   {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*",
-                    "loc_nois*.dbf*", "zontra*.grd*"},
-                   {});
+    DeleteMatching(folder, kScenarioResults, {});
     // A case's contouring grid was made from the results that go: it goes with them.
     for (const std::string& c : caseIds)
         DeleteMatching(folder.Child(Trimmed(c.c_str())),
                        {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*",
                         "loc_nois*.dbf*", "zontra*.grd*"},
                        kBareGrids);
+}
+
+bool HasScenarioResults(const std::string& scenarioFolder,
+                        const std::vector<std::string>& caseIds) {
+    // Files only, as DeleteMatching removes them.
+    const auto holds = [](const platform::FolderHandle& folder, Patterns patterns, Patterns bare) {
+        const std::vector<std::string> names = folder.Names();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            struct stat st {};
+            return folder.Stat(name, st) && !S_ISDIR(st.st_mode) && IsNamed(name, patterns, bare);
+        });
+    };
+    const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
+    if (holds(folder, kScenarioResults, {})) return true;
+    return std::any_of(caseIds.begin(), caseIds.end(), [&](const std::string& c) {
+        return holds(folder.Child(Trimmed(c.c_str())), kCaseTables, kBareGrids);
+    });
 }
 
 int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,

@@ -72,6 +72,9 @@ void CloseOperationsWindows(const std::string& scenarioFolder,
 // and flight-path files of each of its cases, and the contouring grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds);
+// Whether the scenario holds results of a run, of those DeleteScenarioFiles removes (its
+// flight paths aside): a base copy, a table or grid of its own, or a case's table or grid.
+bool HasScenarioResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
 // cases, each written whole and renamed into place (over an earlier copy in the case it has);

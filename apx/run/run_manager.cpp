@@ -319,6 +319,7 @@ void RunManager::DoRunStart() {
     m_flightRan.assign(state->selectedScenarios.size(), false);
     m_checkedFolders.clear();
     m_caseReceivers.reset();
+    m_withResults.clear();
     m_studyFolder = OpenStudyFolder(cases::StudyFolder());
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
@@ -326,6 +327,11 @@ void RunManager::DoRunStart() {
             EndRun(-1);
             return;
         }
+    // What each scenario has to lose: the end names those the run leaves without results.
+    for (const CString& id : state->selectedScenarios)
+        if (HasScenarioResults((cases::StudyFolder() / Trimmed(id)).string(),
+                               scenarios->GetScenarioCases(id)))
+            m_withResults.insert(Trimmed(id));
     // The window of the last run's end makes way for this run's.
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     ConsoleProcessList::Instance().Clear();
@@ -574,6 +580,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     // Without its run log the next run could not tell which cases changed: not done.
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
+    m_withResults.insert(Trimmed(id));
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->RefreshRunStatus();
     return true;
 }
@@ -615,6 +622,13 @@ bool RunManager::FailScenario(int position) {
 }
 
 void RunManager::ForgetScenariosNotComputed(int failed) {
+    for (const CString& id : ScenariosToForget(failed)) {
+        RecordRun(id, CString(), CString());
+        DeleteScenarioResultFiles(id);
+    }
+}
+
+std::vector<CString> RunManager::ScenariosToForget(int failed) const {
     const MainFrameRunState& state = *TheRunState();
     const size_t count = std::min(state.selectedScenarios.size(), state.scenarioStatus.size());
     const auto computed = [&](const CString& id) {
@@ -627,6 +641,7 @@ void RunManager::ForgetScenariosNotComputed(int failed) {
     const CString failedId =
         failed >= 0 ? state.selectedScenarios[static_cast<size_t>(failed)] : CString();
     std::set<std::string> forgotten;
+    std::vector<CString> forget;
     for (size_t i = 0; i < count && i < m_flightRan.size(); ++i) {
         const CString& id = state.selectedScenarios[i];
         // The failed scenario has had its turn; one computed at another place of the list
@@ -634,9 +649,23 @@ void RunManager::ForgetScenariosNotComputed(int failed) {
         if (!m_flightRan[i] || computed(id) || (failed >= 0 && Trimmed(id) == Trimmed(failedId)) ||
             !forgotten.insert(Trimmed(id)).second)
             continue;
-        RecordRun(id, CString(), CString());
-        DeleteScenarioResultFiles(id);
+        forget.push_back(id);
     }
+    return forget;
+}
+
+std::vector<std::string> RunManager::ScenariosLosingResults(int failed) const {
+    const MainFrameRunState& state = *TheRunState();
+    std::vector<CString> losing = ScenariosToForget(failed);
+    // A failed scenario's results went at the start of its computation or go at the end.
+    if (failed >= 0)
+        losing.insert(losing.begin(), state.selectedScenarios[static_cast<size_t>(failed)]);
+    std::vector<std::string> names;
+    for (const CString& id : losing)
+        if (m_withResults.contains(Trimmed(id)) &&
+            std::find(names.begin(), names.end(), Trimmed(id)) == names.end())
+            names.push_back(Trimmed(id));
+    return names;
 }
 
 void RunManager::RecordRun(const CString& scenario, const CString& date, const CString& duration) {
@@ -675,6 +704,11 @@ CString RunManager::RunOutcome(int failed) const {
     else
         return "The run has finished: every scenario was computed.";
     if (!notComputed.empty()) text += "\nNot computed: " + notComputed + ".";
+    std::string removed;
+    for (const std::string& id : ScenariosLosingResults(failed))
+        removed += (removed.empty() ? "" : ", ") + id;
+    if (!removed.empty())
+        text += "\nScenarios whose earlier results were removed: " + removed + ".";
     return text.c_str();
 }
 

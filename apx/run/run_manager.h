@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,12 @@ private:
     // date and duration emptied and its earlier results removed, so that results, flight
     // paths and run date never come from two runs.
     void ForgetScenariosNotComputed(int failed);
+    // The scenarios ForgetScenariosNotComputed forgets, each once, in selection order.
+    std::vector<CString> ScenariosToForget(int failed) const;
+    // The scenarios (trimmed) whose results the run's end leaves removed, the failed one and
+    // the ones forgotten, of those that had results: an analyst must not take them as still
+    // there.
+    std::vector<std::string> ScenariosLosingResults(int failed) const;
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
     // The scenario's run date and duration, saved with its row; nothing for a scenario that is
@@ -300,7 +307,7 @@ private:
     // The run's end, with its closing message in the status window.
     void EndRun(int failed);
     // How the run ended, as its status window says it: what stopped it, then every other
-    // chosen scenario that was not computed.
+    // chosen scenario that was not computed, then those whose earlier results it removed.
     CString RunOutcome(int failed) const;
     static bool EveryScenarioDone(int failed);
     void DeleteErrorLogAndJobs();
@@ -323,6 +330,9 @@ private:
     platform::FolderHandle m_studyFolder;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
+    // The chosen scenarios (trimmed) that had results when the run started, or have been
+    // computed in it.
+    std::set<std::string> m_withResults;
     // The system tables this run restored from the archive once at its start, which each
     // scenario's flight reads (RestoreSystemTables).
     EngineEnvironment m_systemTables;

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/message_dlg.h"
 #include "apx/app/study_app.h"
 #include "apx/core/tables/dbf_file.h"
@@ -37,18 +39,25 @@ std::vector<std::string> FilesNamed(std::initializer_list<unsigned> ids) {
 }
 
 const std::vector<std::string>& CaseFiles() {
-    static const auto names = FilesNamed({IDS_STATUS_DAT, IDR_CASE_INPUT_REPORT, IDR_CALC_OPS_TEMPLATE, IDS_OPS_ERR_TXT, IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT});
+    static const auto names =
+        FilesNamed({IDS_STATUS_DAT, IDR_CASE_INPUT_REPORT, IDR_CALC_OPS_TEMPLATE, IDS_OPS_ERR_TXT,
+                    IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT});
     return names;
 }
 
 const std::vector<std::string>& OutputFiles() {
-    static const auto names = FilesNamed({IDS_ZONTRA_GRD, IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_APX_BIN, IDR_AREA_COVERAGE, IDS_ZONTRA_CONTOURLINE_LINES_SHP, IDS_ZONTRA_CONTOURLINE_LINES_DBF, IDS_ZONTRA_CONTOURLINE_LINES_SHX});
+    static const auto names =
+        FilesNamed({IDS_ZONTRA_GRD, IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF,
+                    IDS_APX_BIN, IDR_AREA_COVERAGE, IDS_ZONTRA_CONTOURLINE_LINES_SHP,
+                    IDS_ZONTRA_CONTOURLINE_LINES_DBF, IDS_ZONTRA_CONTOURLINE_LINES_SHX});
     return names;
 }
 
 const std::vector<std::string>& ScenarioFiles() {
     static const std::vector<std::string> names = [] {
-        auto list = FilesNamed({IDS_CASE_ERROR_LOG, IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_CASE_INPUT_REPORT, IDS_THRUST_LEVEL_INFORMATION_TXT, IDS_ERROR_WARNING_TXT});
+        auto list =
+            FilesNamed({IDS_CASE_ERROR_LOG, IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_CASE_INPUT_REPORT,
+                        IDS_THRUST_LEVEL_INFORMATION_TXT, IDS_ERROR_WARNING_TXT});
         list.push_back("annual_scen_ops_calc.dbf");
         return list;
     }();
@@ -56,7 +65,8 @@ const std::vector<std::string>& ScenarioFiles() {
 }
 
 const std::vector<std::string>& ScenarioCaseFiles() {
-    static const auto names = FilesNamed({IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT, IDS_COMPUTESTATUS_TXT, IDS_NODATA_WARNING_TXT});
+    static const auto names = FilesNamed({IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT,
+                                          IDS_COMPUTESTATUS_TXT, IDS_NODATA_WARNING_TXT});
     return names;
 }
 
@@ -64,10 +74,12 @@ class FileDeleter {
 public:
     explicit FileDeleter(std::string heading) : m_list(std::move(heading)) {}
 
-    // Only an existing, writable file goes; each one gone joins the list.
+    // Only an existing, writable file goes; each one gone joins the list. A window open on
+    // it closes first, as it would show rows no longer there; a file whose window stays open
+    // stays too.
     void Delete(const fs::path& file) {
         const core::CPathName path(file.string().c_str());
-        if (path.IsFile() != 1 || !path.DeleteFile(false)) return;
+        if (path.IsFile() != 1 || !CloseDocumentOn(file) || !path.DeleteFile(false)) return;
         m_list += file.string() + "\n";
     }
     // Each name as it stands in the folder, else in another case.
@@ -78,6 +90,12 @@ public:
     const std::string& List() const { return m_list; }
 
 private:
+    static bool CloseDocumentOn(const fs::path& file) {
+        DocumentLists* lists = DocumentLists::Current();
+        CDocument* open = lists != nullptr ? lists->FindOpenDocByPath(file.string()) : nullptr;
+        return open == nullptr || lists->CloseDocWithDependants(open);
+    }
+
     std::string m_list;
 };
 
@@ -108,8 +126,8 @@ std::vector<CString> ScenarioCases(const std::string& scenarioFolder) {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     if (app == nullptr) return cases;
     int opened = 0;
-    auto* params = dynamic_cast<CStaticDoc*>(
-        app->FindOrOpenDocument(scenarioFolder + "/" + TemplateStringPart(IDR_SCENARIO_PARAMS, 3), &opened));
+    auto* params = dynamic_cast<CStaticDoc*>(app->FindOrOpenDocument(
+        scenarioFolder + "/" + TemplateStringPart(IDR_SCENARIO_PARAMS, 3), &opened));
     if (params == nullptr) return cases;
     params->GetKeyList(cases, kKeysAsStored);
     if (opened == 1) app->CloseDocWithDependants(params);
@@ -124,7 +142,11 @@ std::string DeleteNonessentialFiles(const std::string& study) {
     for (const CString& name : TableKeys(study, IDR_CASE_TEMPLATE))
         if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, CaseFiles());
     for (const CString& name : TableKeys(study, IDR_OUTPUT_SETUP_TABLE))
-        if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, OutputFiles());
+        if (const auto folder = RecordFolder(study, name)) {
+            // Its output-graphics windows draw the contours that go.
+            FrameOperations::Current().CloseOutputWindows(name);
+            deleter.DeleteIn(*folder, OutputFiles());
+        }
     for (const CString& name : TableKeys(study, IDR_SCENARIO_TABLE)) {
         const auto scenario = RecordFolder(study, name);
         if (!scenario) continue;
@@ -148,7 +170,8 @@ CDelFilesDlg::CDelFilesDlg(CWnd* parent) : CDialog(IDD_DELETE_FILES, parent) {}
 
 BOOL CDelFilesDlg::OnInitDialog() {
     CenterDialog(*this);
-    SetDlgItemText(IDC_DELETE_FILES_TEXT, apx::platform::loadString(IDS_FUNCTION_DELETE_APX_CREATED).c_str());
+    SetDlgItemText(IDC_DELETE_FILES_TEXT,
+                   apx::platform::loadString(IDS_FUNCTION_DELETE_APX_CREATED).c_str());
     return CDialog::OnInitDialog();
 }
 
@@ -159,14 +182,17 @@ void CDelFilesDlg::OnOK() {
         CWaitCursor wait;
         const std::string list = apx::app::DeleteNonessentialFiles(study);
         // An earlier list is replaced in the letter case it has.
-        apx::core::SafeFileWriter writer(
-            apx::core::ExistingFile(std::filesystem::path(study) / apx::platform::loadString(IDS_DELETED_FILES_LIST)));
-        const bool written = writer.Open() && std::fputs(list.c_str(), writer.File()) >= 0 && writer.Commit();
+        apx::core::SafeFileWriter writer(apx::core::ExistingFile(
+            std::filesystem::path(study) / apx::platform::loadString(IDS_DELETED_FILES_LIST)));
+        const bool written =
+            writer.Open() && std::fputs(list.c_str(), writer.File()) >= 0 && writer.Commit();
         if (!written) {
-            apx::core::ShowMessageBox("Can not open deleted_files.txt", "Warning", nullptr, MB_OK | MB_ICONWARNING);
+            apx::core::ShowMessageBox("Can not open deleted_files.txt", "Warning", nullptr,
+                                      MB_OK | MB_ICONWARNING);
         } else {
-            apx::core::ShowMessageBox("A list of deleted files is in 'deleted_files.txt'\nin the study directory",
-                                      nullptr, nullptr, MB_OK | MB_ICONINFORMATION);
+            apx::core::ShowMessageBox(
+                "A list of deleted files is in 'deleted_files.txt'\nin the study directory",
+                nullptr, nullptr, MB_OK | MB_ICONINFORMATION);
         }
     }
     EndDialog(IDOK);

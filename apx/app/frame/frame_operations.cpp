@@ -1,10 +1,14 @@
 #include "apx/app/frame/frame_operations.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/res/ids.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
 
@@ -24,9 +28,12 @@ std::unique_ptr<FrameOperations>& Installed() {
 
 const char* KindName(FrameOperations::AircraftKind kind) {
     switch (kind) {
-    case FrameOperations::AircraftKind::Civil: return "civil";
-    case FrameOperations::AircraftKind::Military: return "military";
-    case FrameOperations::AircraftKind::Helicopter: return "helicopter";
+        case FrameOperations::AircraftKind::Civil:
+            return "civil";
+        case FrameOperations::AircraftKind::Military:
+            return "military";
+        case FrameOperations::AircraftKind::Helicopter:
+            return "helicopter";
     }
     return "";
 }
@@ -53,6 +60,19 @@ FrameOperations::PreparationHandler& Preparation() {
     return handler;
 }
 
+// The output-graphics windows opened here: each view's handle (handles are never reused)
+// with the name of the output whose folder it shows.
+std::vector<std::pair<HWND, std::string>>& OutputViews() {
+    static std::vector<std::pair<HWND, std::string>> views;
+    return views;
+}
+
+std::string OutputFolderName(const CString& name) {
+    CString folder = name;
+    folder.TrimRight();
+    return folder.str();
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -60,7 +80,9 @@ FrameOperations& FrameOperations::Current() {
     return *Installed();
 }
 
-void FrameOperations::Set(std::unique_ptr<FrameOperations> operations) { Installed() = std::move(operations); }
+void FrameOperations::Set(std::unique_ptr<FrameOperations> operations) {
+    Installed() = std::move(operations);
+}
 
 void FrameOperations::ShowNoiseGraph(CStaticDoc& doc, AircraftKind kind) {
     Record(std::string("ShowNoiseGraph ") + KindName(kind) + " " + FileOf(doc));
@@ -71,7 +93,9 @@ void FrameOperations::ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind) {
     if (ProfileGraphs() != nullptr) ProfileGraphs()(doc, kind);
 }
 
-void FrameOperations::SetProfileGraphsHandler(ProfileGraphsHandler handler) { ProfileGraphs() = handler; }
+void FrameOperations::SetProfileGraphsHandler(ProfileGraphsHandler handler) {
+    ProfileGraphs() = handler;
+}
 
 void FrameOperations::SetCalcOpsHandlers(CalcOpsHandlers handlers) { CalcOps() = handlers; }
 
@@ -81,7 +105,8 @@ int FrameOperations::RunCalcOpsDialog(CString& chosen) {
 }
 
 void FrameOperations::ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenarioLevel) {
-    Record("ShowCalcOpsView " + std::to_string(endCode) + (scenarioLevel ? " scenario " : " case ") + FileOf(doc));
+    Record("ShowCalcOpsView " + std::to_string(endCode) +
+           (scenarioLevel ? " scenario " : " case ") + FileOf(doc));
     if (CalcOps().showView != nullptr) CalcOps().showView(doc, endCode);
 }
 
@@ -92,7 +117,8 @@ void FrameOperations::AnnualizeScenarioOutput(const char* scenario, unsigned tem
     if (Annualize() != nullptr) Annualize()(scenario, templateId);
 }
 
-std::vector<CString> FrameOperations::PrepareOutputGraphics(const std::vector<CString>& outputs, int mode) {
+std::vector<CString> FrameOperations::PrepareOutputGraphics(const std::vector<CString>& outputs,
+                                                            int mode) {
     std::string call = "PrepareOutputGraphics " + std::to_string(mode);
     for (const CString& output : outputs) call += std::string(" ") + output.GetString();
     Record(call);
@@ -107,7 +133,41 @@ void FrameOperations::OpenOutputGraphicsWindow(const CString& folder) {
     if (app == nullptr) return;
     // The new view asks for its folders while it is made.
     app->SetOutputGraphicsDir(folder);
-    if (CDocTemplate* tpl = FindTemplateByTitle(*app, kOutputGraphicsTitle)) tpl->OpenDocumentFile(nullptr);
+    CDocTemplate* tpl = FindTemplateByTitle(*app, kOutputGraphicsTitle);
+    CDocument* doc = tpl != nullptr ? tpl->OpenDocumentFile(nullptr) : nullptr;
+    if (doc == nullptr) return;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr;)
+        if (CView* view = doc->GetNextView(pos))
+            OutputViews().emplace_back(view->GetSafeHwnd(), OutputFolderName(folder));
+}
+
+void FrameOperations::CloseOutputWindows(const CString& name) {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    if (app == nullptr) return;
+    const std::string output = OutputFolderName(name);
+    DocumentLists& lists = app->GetDocumentLists();
+    const std::string folder = lists.FolderFor(kListStudy, output.c_str());
+    for (unsigned id : {IDR_CONTOUR_POINTS, IDR_CONTOUR_AREA_POPULATION, IDR_AREA_COVERAGE}) {
+        const std::string table = TemplateStringPart(id, 3);
+        CDocument* doc =
+            folder.empty() || table.empty() ? nullptr : lists.FindOpenDocByPath(folder + table);
+        if (doc != nullptr) lists.CloseDocWithDependants(doc);
+    }
+    std::vector<CDocument*> shown;
+    std::erase_if(OutputViews(), [&](const std::pair<HWND, std::string>& entry) {
+        auto* view = dynamic_cast<CView*>(CWnd::FromHandle(entry.first));
+        if (view == nullptr) return true;  // closed since
+        if (entry.second != output) return false;
+        CDocument* doc = view->GetDocument();
+        if (doc != nullptr && std::find(shown.begin(), shown.end(), doc) == shown.end())
+            shown.push_back(doc);
+        return true;
+    });
+    // The window has nothing to save; its settings go to its folder as it closes.
+    for (CDocument* doc : shown) {
+        doc->m_bAutoDelete = TRUE;
+        doc->OnCloseDocument();
+    }
 }
 
 bool FrameOperations::IsOutputGraphicsOpen() {
@@ -128,7 +188,8 @@ bool FrameOperations::IsOutputGraphicsFocused() {
 void FrameOperations::ReleaseNoiseGridProbe() {
     Record("ReleaseNoiseGridProbe");
     // The view's probe lets go of the grid as the view is destroyed.
-    if (const CRuntimeClass* view = CRuntimeClass::FromName(kOutputViewClass)) delete view->CreateObject();
+    if (const CRuntimeClass* view = CRuntimeClass::FromName(kOutputViewClass))
+        delete view->CreateObject();
 }
 
 }  // namespace apx::app

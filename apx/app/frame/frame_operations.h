@@ -68,6 +68,10 @@ public:
     // are given from then on), through the template titled "Output".
     virtual void OpenOutputGraphicsWindow(const CString& folder);
     virtual bool IsOutputGraphicsOpen();
+    // Closes every window open on the results of the output `name`: its contour tables' and
+    // the output-graphics windows opened on its folder. Called before they are made anew or
+    // go, so that no window keeps showing what the files no longer hold.
+    void CloseOutputWindows(const CString& name);
     // Whether an output-graphics view has the keyboard focus.
     virtual bool IsOutputGraphicsFocused();
     // A temporary output view made and destroyed, which lets go of the shared noise-grid

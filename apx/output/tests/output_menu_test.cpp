@@ -254,7 +254,9 @@ protected:
         fwtest::RunIdle();
     }
     // Output > Output Graphics with the output `name` chosen.
-    void ChooseOutputGraphics(const char* name) {
+    void ChooseOutputGraphics(const char* name) { AskFor(ID_OUTPUT_GRAPHICS, name); }
+    // An Output menu command with the output `name` chosen.
+    void AskFor(UINT command, const char* name) {
         script_.OnDialog([name](CDialog& d) {
             const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
             const auto row = std::find_if(rows.begin(), rows.end(), [name](const std::string& r) {
@@ -264,7 +266,48 @@ protected:
             fwtest::ClickRow(&d, IDC_SELECT_LIST, static_cast<int>(row - rows.begin()));
             fwtest::Click(&d, IDOK);
         });
-        ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+        ASSERT_TRUE(fwtest::SendCommand(command));
+    }
+    // The windows open on the table file.
+    int WindowsOn(const fs::path& table) {
+        std::vector<CView*> views;
+        app_.App().CollectViews(views, nullptr, nullptr);
+        return static_cast<int>(std::count_if(views.begin(), views.end(), [&](CView* v) {
+            return fs::path(v->GetDocument()->GetPathName().str()) == table;
+        }));
+    }
+    // The output windows open on the output's folder.
+    int OutputWindowsOf(const std::string& output) {
+        std::vector<CView*> views;
+        app_.App().CollectViews(views, nullptr, RUNTIME_CLASS(COutputVw));
+        return static_cast<int>(std::count_if(views.begin(), views.end(), [&](CView* v) {
+            return fs::path(dynamic_cast<COutputVw*>(v)->GetPaths().GetOutputPath().str()) ==
+                   Study() / output / "";
+        }));
+    }
+    // The study's boundary file: a square of kSide nmi from (kWest, kSouth) about the
+    // runway's east end.
+    static constexpr double kWest = -0.5, kSouth = -1.0, kSide = 2.0;
+    void UseBoundarySquare() {
+        apx::core::ApxMap map;  // the demo's study map
+        map.SetOrigin(39.75, -98.5, false);
+        std::string text = "# the coverage area\nL\n";
+        for (const auto& [x, y] : {std::pair{kWest, kSouth},
+                                   {kWest + kSide, kSouth},
+                                   {kWest + kSide, kSouth + kSide},
+                                   {kWest, kSouth + kSide},
+                                   {kWest, kSouth}}) {
+            double lat = 0, lon = 0;
+            ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
+            char line[64];
+            std::snprintf(line, sizeof line, "%.9f, %.9f\n", lat, lon);
+            text += line;
+        }
+        const fs::path boundary = Study() / "area.txt";
+        std::ofstream(boundary, std::ios::binary) << text;
+        auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+        ASSERT_NE(app, nullptr);
+        app->GetOpenStudy()->GetHeader().boundaryFile = boundary.c_str();
     }
     // How far from the middle of the view's client area the study origin shows.
     QPoint OriginOffCentre() {
@@ -640,6 +683,65 @@ TEST_F(OutputMenu, DeletingAViewedOutputAsksOnlyAboutTheAnalystsFiles) {
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
 }
 
+// OUT1's windows, the output window and its three contour tables (Contour Points, Contour
+// Area and Pop, Area Contour Coverage), open beside OUT2's output window while a command
+// removes OUT1's files: deleting OUT1 in its setup, and File > Delete Non-essential Files,
+// which removes every output's contours. Each closes the windows on the files it removes, so
+// that none shows what is no longer there; OUT2's window stays while only OUT1 goes, and the
+// output window OUT1 closed leaves no settings file behind in its folder.
+TEST_F(OutputMenu, RemovingAnOutputsFilesClosesTheWindowsOnThem) {
+    ASSERT_NO_FATAL_FAILURE(RunScenario());
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ASSERT_NO_FATAL_FAILURE(CommitOut2());
+    fs::create_directories(Study() / "OUT2");
+    ASSERT_TRUE(app_.App().SaveStudy(nullptr));  // Delete Non-essential Files reads it
+    ASSERT_NO_FATAL_FAILURE(UseBoundarySquare());
+    const fs::path out1 = Study() / "OUT1";
+    const fs::path tables[] = {out1 / "conr_pts.dbf", out1 / "pop_conr.dbf", out1 / "pct_area.dbf"};
+    const auto openAll = [&] {
+        const std::size_t shown = script_.Messages().size();
+        // Area Contour Coverage contours anew each time: first, so that the others find
+        // the output up to date and add their windows.
+        for (UINT command :
+             {ID_OUTPUT_AREA_COVERAGE, ID_OUTPUT_CONTOUR_POINTS, ID_OUTPUT_CONTOUR_AREA_POP})
+            ASSERT_NO_FATAL_FAILURE(AskFor(command, "OUT1"));
+        ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
+        ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT1"));
+        for (const fs::path& table : tables) ASSERT_EQ(WindowsOn(table), 1) << table;
+        ASSERT_EQ(OutputWindowsOf("OUT1"), 1);
+        ASSERT_EQ(OutputWindowsOf("OUT2"), 1);
+        EXPECT_EQ(script_.Messages().size(), shown) << testing::PrintToString(script_.Texts());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openAll());
+    script_.OnDialog([](CDialog& d) { fwtest::Click(&d, IDOK); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_DELETE_NONESSENTIAL));
+    for (const fs::path& table : tables) {
+        EXPECT_FALSE(fs::exists(table)) << table;
+        EXPECT_EQ(WindowsOn(table), 0) << table;
+    }
+    EXPECT_FALSE(fs::exists(out1 / "_apx.bin"));
+    EXPECT_EQ(OutputWindowsOf("OUT1"), 0);
+    EXPECT_EQ(OutputWindowsOf("OUT2"), 0) << "its contours went too";
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_files_deleted").isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(openAll());
+    const std::size_t shown = script_.Messages().size();
+    auto row = OutputRow("OUT1");
+    ASSERT_NE(row, nullptr);
+    CAPXDoc::Records one{row.get()};
+    EXPECT_EQ(Outputs()->DeleteRecords(nullptr, one, TRUE, TRUE), 0u);
+    EXPECT_EQ(script_.Messages().size(), shown) << testing::PrintToString(script_.Texts());
+    for (const fs::path& table : tables) EXPECT_EQ(WindowsOn(table), 0) << table;
+    EXPECT_EQ(OutputWindowsOf("OUT1"), 0);
+    EXPECT_EQ(OutputWindowsOf("OUT2"), 1);
+    EXPECT_FALSE(fs::exists(out1)) << "nothing of the output is left in its folder";
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_deleted_windows").isEmpty());
+}
+
 // Output > Output Graphics on OUT1 with a program folder that lacks the contouring link: the
 // preparation of the output and the noise probe of its window both ask for the link, and the
 // command says once that it did not load. In a process of its own, where no test loaded the
@@ -723,26 +825,8 @@ TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
     RunScenario();
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
     MarkRun();
-    apx::core::ApxMap map;  // the demo's study map
-    map.SetOrigin(39.75, -98.5, false);
-    const double west = -0.5, south = -1.0, side = 2.0;
-    std::string text = "# the coverage area\nL\n";
-    for (const auto& [x, y] : {std::pair{west, south},
-                               {west + side, south},
-                               {west + side, south + side},
-                               {west, south + side},
-                               {west, south}}) {
-        double lat = 0, lon = 0;
-        ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
-        char line[64];
-        std::snprintf(line, sizeof line, "%.9f, %.9f\n", lat, lon);
-        text += line;
-    }
-    const fs::path boundary = Study() / "area.txt";
-    std::ofstream(boundary, std::ios::binary) << text;
-    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    ASSERT_NE(app, nullptr);
-    app->GetOpenStudy()->GetHeader().boundaryFile = boundary.c_str();
+    ASSERT_NO_FATAL_FAILURE(UseBoundarySquare());
+    const double west = kWest, south = kSouth, side = kSide;
 
     script_.OnDialog([](CDialog& d) {
         fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);

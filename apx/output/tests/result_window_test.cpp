@@ -1,9 +1,11 @@
 // A scenario's result window open while its table is annualized again, by the result
 // command or by the scenario parameter window's OK: it shows what the table now holds. A
 // case change or a failed run that removes the table closes its window. Windows on the
-// calculated operations of a scenario and its cases show no operations of an earlier run.
+// calculated operations of a scenario and its cases show no operations of an earlier run, and
+// an output's windows asked for again show the contours its files now hold.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,11 +21,16 @@
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
+#include "graph/output/output_options.h"
+#include "graph/output/output_view.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
 #include "output_test_support.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/mouse.h"
 
 namespace outputtest {
 namespace {
@@ -429,8 +436,7 @@ std::array<double, 3> Totals(const Strings& lines) {
     for (const std::string& line : lines) {
         const Strings words = Words(line);
         if (words.size() < 3) continue;
-        for (std::size_t k = 0; k < 3; ++k)
-            totals[k] += std::stod(words[words.size() - 3 + k]);
+        for (std::size_t k = 0; k < 3; ++k) totals[k] += std::stod(words[words.size() - 3 + k]);
     }
     return totals;
 }
@@ -514,6 +520,179 @@ TEST_F(ResultWindow, NoWindowKeepsTheOperationsOfTheRunBeforeIt) {
     report->GetParentFrame()->MoveWindow(0, 0, 760, 300);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "operations_report_again").isEmpty());
+}
+
+// The output OUT1 of SCEN1's DNL contours from 55 to 85 dB by 5, and its windows.
+class OutputWindows : public ResultWindow {
+protected:
+    void SetUp() override {
+        ResultWindow::SetUp();
+        WriteTable(Study() / "output.dbf", "output.dbf",
+                   {{std::string("OUT1"), std::string("DNL"), std::string("S"),
+                     std::string("SCEN1"), std::string("-NONE-"), std::string("-NONE-"),
+                     std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0}});
+        fs::create_directories(Study() / "OUT1");
+        // The output window over the contour grid (4 nmi about the origin): a canvas pixel
+        // of 0.01 nmi, x from -8 to 8, y from -6 to 6.
+        AfxSetCanvasSizeOverride(CSize(1600, 1200));
+        graph::output::OutputOptions settings(0.75);
+        settings.window = {-6, 6, -8, 8};
+        ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
+    }
+    void TearDown() override { AfxSetCanvasSizeOverride(std::nullopt); }
+    // A program folder for real runs, with the contouring link the outputs are prepared with.
+    void MakeProgramFolder() {
+        const fs::path bin = apx::run::testing::MakeProgramFolder(app_.Home().root);
+        fs::create_symlink(fs::path(APX_BIN_DIR) / "libzontralk.so", bin / "libzontralk.so");
+    }
+
+    // An Output menu command on OUT1, the study's one output; the view it leaves active.
+    CView* AskFor(UINT command) {
+        script_.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(command));
+        fwtest::RunIdle();
+        CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+        return child != nullptr ? child->GetActiveView() : nullptr;
+    }
+    // The views open of the class.
+    std::vector<CView*> ViewsOf(const CRuntimeClass* viewClass, const CRuntimeClass* docClass) {
+        std::vector<CView*> views;
+        app_.App().CollectViews(views, docClass, viewClass);
+        return views;
+    }
+    // The rows a table window shows, and the rows of its file, each a list of its words.
+    static std::vector<Strings> ShownRows(CAPXRowView& view) {
+        std::vector<Strings> rows;
+        for (const std::string& line : Shown(view)) rows.push_back(Words(line));
+        return rows;
+    }
+    static std::vector<Strings> FileRows(const fs::path& table) {
+        std::vector<Strings> rows;
+        for (const auto& row : ReadTable(table)) {
+            Strings& words = rows.emplace_back();
+            for (const std::string& field : row)
+                if (!field.empty()) words.push_back(field);
+        }
+        return rows;
+    }
+    // The pixels of the output window's contour of the level, from 55 dB by 5, as it draws
+    // them.
+    static int ContourInk(COutputVw& view, double level) {
+        const int item = 25 + static_cast<int>((level - 55.0) / 5.0);
+        view.OnUpdateBackground();
+        const QImage shown = view.RenderToImage();
+        return graphtest::CountColour(
+            shown, shown.rect(),
+            graph::GetPaletteColor(static_cast<short>(view.GetOptions().itemColor[item])));
+    }
+    // The table windows on the left, the output window on the right about the origin.
+    void Arrange(CView* points, CView* areas, COutputVw* graphics) {
+        if (points != nullptr) points->GetParentFrame()->MoveWindow(0, 0, 395, 230);
+        if (areas != nullptr) areas->GetParentFrame()->MoveWindow(0, 235, 395, 230);
+        if (graphics != nullptr) {
+            graphics->GetParentFrame()->MoveWindow(400, 0, 390, 465);
+            QCoreApplication::sendPostedEvents();
+            const CPoint middle = graphics->Global2Screen({0, 0});
+            CRect client;
+            graphics->GetClientRect(&client);
+            graphics->ScrollToPosition(
+                CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+        }
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+    }
+};
+
+// Contour Points, Contour Area and Pop and Output Graphics on OUT1 stay open while SCEN1 is
+// run again with every operation of its case doubled. Asked for again, each command shows
+// what the output's files now hold, in one window of its kind: the tables' rows as written
+// (more area inside each level than before, the levels 3 dB louder), and the output window
+// the new contours, each level's drawn larger. Then only the output's lowest level is raised
+// to 60 dB: asked for again, the tables list their levels from 60 dB, as the files do.
+TEST_F(OutputWindows, AskedForAgainTheyShowWhatTheOutputsFilesHold) {
+    MakeProgramFolder();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(apx::run::testing::ShrinkContourGrid());
+    ASSERT_NO_FATAL_FAILURE(RunScenario1());
+    const fs::path out1 = Study() / "OUT1";
+    const fs::path pointsTable = out1 / "conr_pts.dbf", areasTable = out1 / "pop_conr.dbf";
+
+    auto* points = dynamic_cast<CAPXRowView*>(AskFor(ID_OUTPUT_CONTOUR_POINTS));
+    ASSERT_NE(points, nullptr) << testing::PrintToString(script_.Texts());
+    auto* areas = dynamic_cast<CAPXRowView*>(AskFor(ID_OUTPUT_CONTOUR_AREA_POP));
+    ASSERT_NE(areas, nullptr) << testing::PrintToString(script_.Texts());
+    auto* graphics = dynamic_cast<COutputVw*>(AskFor(ID_OUTPUT_GRAPHICS));
+    ASSERT_NE(graphics, nullptr) << testing::PrintToString(script_.Texts());
+    Arrange(points, areas, graphics);
+    const std::vector<Strings> pointsBefore = ShownRows(*points), areasBefore = ShownRows(*areas);
+    ASSERT_EQ(pointsBefore, FileRows(pointsTable));
+    ASSERT_EQ(areasBefore, FileRows(areasTable));
+    ASSERT_FALSE(areasBefore.empty());
+    EXPECT_EQ(areasBefore.front().front(), "55.0");
+    std::map<double, int> inkBefore;
+    for (double level : {55.0, 60.0, 65.0}) inkBefore[level] = ContourInk(*graphics, level);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_windows_before_run").isEmpty());
+
+    ASSERT_TRUE(apx::run::testing::DoubleOperations(Study() / "CASE1"));
+    ASSERT_NO_FATAL_FAILURE(RunScenario1());
+    const std::size_t shown = script_.Messages().size();
+    struct Ask {
+        UINT command;
+        const CRuntimeClass* doc;
+        fs::path table;
+    };
+    const Ask tables[] = {{ID_OUTPUT_CONTOUR_POINTS, RUNTIME_CLASS(CContourPtDoc), pointsTable},
+                          {ID_OUTPUT_CONTOUR_AREA_POP, RUNTIME_CLASS(CContourPopDoc), areasTable}};
+    CAPXRowView* again[2] = {};
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(tables[k].table.filename().string());
+        again[k] = dynamic_cast<CAPXRowView*>(AskFor(tables[k].command));
+        ASSERT_NE(again[k], nullptr) << testing::PrintToString(script_.Texts());
+        EXPECT_EQ(ShownRows(*again[k]), FileRows(tables[k].table));
+        EXPECT_EQ(ViewsOf(CAPXRowView::GetThisClass(), tables[k].doc).size(), 1u);
+    }
+    // The run changed the files: twice the operations, more area inside every level.
+    EXPECT_NE(FileRows(pointsTable), pointsBefore);
+    const std::vector<Strings> areasAfter = FileRows(areasTable);
+    ASSERT_EQ(areasAfter.size(), areasBefore.size());
+    for (std::size_t row = 0; row < areasAfter.size(); ++row) {
+        ASSERT_GE(areasAfter[row].size(), 4u);
+        EXPECT_EQ(areasAfter[row][0], areasBefore[row][0]);
+        EXPECT_GT(std::stod(areasAfter[row][3]), std::stod(areasBefore[row][3]))
+            << "the area (sq km) inside " << areasAfter[row][0] << " dB";
+    }
+    auto* graphicsAgain = dynamic_cast<COutputVw*>(AskFor(ID_OUTPUT_GRAPHICS));
+    ASSERT_NE(graphicsAgain, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(ViewsOf(COutputVw::GetThisClass(), nullptr), (std::vector<CView*>{graphicsAgain}))
+        << "one output window";
+    Arrange(again[0], again[1], graphicsAgain);
+    for (double level : {55.0, 60.0, 65.0})
+        EXPECT_GT(ContourInk(*graphicsAgain, level), inkBefore[level]) << level << " dB";
+    EXPECT_EQ(script_.Messages().size(), shown) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_windows_after_run").isEmpty());
+
+    // Only the levels change: from 60 dB.
+    auto row = OutputRow("OUT1");
+    ASSERT_NE(row, nullptr);
+    row->lowLevel = "60.0";
+    ASSERT_EQ(Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    for (std::size_t k : {1u, 0u}) {
+        SCOPED_TRACE(tables[k].table.filename().string());
+        CAPXRowView* view = dynamic_cast<CAPXRowView*>(AskFor(tables[k].command));
+        ASSERT_NE(view, nullptr) << testing::PrintToString(script_.Texts());
+        const std::vector<Strings> rows = FileRows(tables[k].table);
+        EXPECT_EQ(ShownRows(*view), rows);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().front(), "60.0");
+        EXPECT_EQ(ViewsOf(CAPXRowView::GetThisClass(), tables[k].doc).size(), 1u);
+        again[k] = view;
+    }
+    EXPECT_EQ(FileRows(areasTable).size(), areasBefore.size() - 1) << "55 dB is gone";
+    Arrange(again[0], again[1], nullptr);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_windows_new_levels").isEmpty());
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST_F(RunStart, AScenarioStoppedByAnotherKeepsNoResultsOfAnEarlierRun) {
     ASSERT_TRUE(Run({"SCEN1", "SCEN3"}));
     EXPECT_EQ(EndOfRun(),
               "The run stopped: the flight paths of scenario \"SCEN3\" could not be calculated.\n"
-              "Not computed: SCEN1, SCEN3.");
+              "Not computed: SCEN1, SCEN3.\nScenarios whose earlier results were removed: SCEN1.");
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight for both, compute never";
     EXPECT_NE(ReadFile(scenarioFolder / "_rwy_trk.bin"), "earlier") << "the tracks are this run's";
     for (const char* id : {"SCEN1", "SCEN3"}) {
@@ -488,6 +488,43 @@ TEST_F(RunStart, AScenarioStoppedByAnotherKeepsNoResultsOfAnEarlierRun) {
     }
     for (const fs::path& result : results)
         EXPECT_FALSE(fs::exists(result)) << result << " of the earlier run is left";
+}
+
+// Three scenarios, the run aborted while SCEN1 computes. SCEN1 and SCEN2 had results of an
+// earlier run, SCEN3 none: SCEN1's went as its computation began, SCEN2's go as it is left
+// with flight paths it was not computed with. The run's closing message names the two
+// whose earlier results were removed, so that no one takes them as still there.
+TEST_F(RunStart, AnAbortedRunNamesTheScenariosWhoseEarlierResultsAreGone) {
+    SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    for (const char* copy : {"SCEN2", "SCEN3"})
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", copy), 0u) << copy;
+    const fs::path study = app.StudyCopy();
+    const std::vector<fs::path> earlier = {
+        study / "SCEN1" / "CASE1" / "grid_std.dbf", study / "SCEN1" / "BASE_CASE1_grid_std.dbf",
+        study / "SCEN2" / "loc_nois.dbf", study / "SCEN2" / "CASE1" / "grid"};
+    for (const fs::path& result : earlier) {
+        fs::create_directories(result.parent_path());
+        std::ofstream(result) << "earlier";
+    }
+    fwtest::Script script;
+    script.OnDialog([this](CDialog&) {
+        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(CRStsDlg::Current(), nullptr);
+        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
+    });
+    ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
+
+    EXPECT_EQ(EndOfRun(),
+              "The run was aborted.\nNot computed: SCEN2, SCEN3.\n"
+              "Scenarios whose earlier results were removed: SCEN1, SCEN2.");
+    ASSERT_NE(CRStsDlg::Current(), nullptr);
+    fwtest::SavePng(*CRStsDlg::Current(), "run_status_results_removed");
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    for (const fs::path& result : earlier) EXPECT_FALSE(fs::exists(result)) << result;
+    for (const char* id : {"SCEN1", "SCEN2", "SCEN3"})
+        EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
@@ -882,7 +919,8 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
 
-    EXPECT_EQ(EndOfRun(), "The run was aborted.");
+    EXPECT_EQ(EndOfRun(),
+              "The run was aborted.\nScenarios whose earlier results were removed: SCEN1.");
     ASSERT_NE(CRStsDlg::Current(), nullptr);
     fwtest::SavePng(*CRStsDlg::Current(), "run_status_aborted");
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
@@ -1082,7 +1120,10 @@ TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
     EXPECT_EQ(parts, gridSize);
     EXPECT_FALSE(fs::exists(caseFolder / "grid"));
     EXPECT_FALSE(fs::exists(caseFolder / "temp_grid"));
-    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    // The first run's results went as the case was computed again.
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: scenario \"SCEN1\" failed.\n"
+              "Scenarios whose earlier results were removed: SCEN1.");
 }
 
 // A part's grid table that has lost rows its header counts is refused by name before any of
@@ -1554,7 +1595,11 @@ TEST_F(RunStart, AScenarioFolderSwappedForALinkAsItsCaseStartsIsNamedHoweverTheC
                                "' is a link, not a folder of the study: nothing of "
                                "Scenario 'SCEN1' is computed, merged or cleaned through it.")})
             << run.what;
-        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.") << run.what;
+        // The old results it began to remove.
+        EXPECT_EQ(EndOfRun(),
+                  "The run stopped: scenario \"SCEN1\" failed.\n"
+                  "Scenarios whose earlier results were removed: SCEN1.")
+            << run.what;
     }
     state.standalone = TRUE;
     state.multithreaded = FALSE;
