@@ -32,15 +32,31 @@ std::optional<fs::path> StudyChildFolder(const CString& key) {
     return platform::childPath(study, key.str());
 }
 
-unsigned EnsureRecordFolder(const CString& key) {
-    const auto folder = StudyChildFolder(key);
+std::optional<fs::path> StudyChildEntry(const CString& key) {
+    const fs::path study = StudyFolder();
+    if (study.empty() || !platform::isSafeChildName(key.str())) return std::nullopt;
+    CString name = key;
+    name.TrimRight(' ');
+    return study / name.str();
+}
+
+bool IsFolderLink(const fs::path& entry) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(entry, ec)) && fs::is_directory(entry, ec);
+}
+
+unsigned CheckRecordFolder(const CString& key, bool bCreate) {
+    const auto folder = StudyChildEntry(key);
     if (!folder) return IDS_NOT_A_DIRECTORY_NAME;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(*folder, ec);
-    if (fs::is_directory(status)) return 0;
+    if (fs::is_directory(status) || IsFolderLink(*folder)) return 0;
     if (fs::exists(status)) return IDS_NOT_A_DIRECTORY_NAME;
+    if (!bCreate) return 0;
     return fs::create_directory(*folder, ec) && !ec ? 0 : IDS_NOT_A_DIRECTORY_NAME;
 }
+
+unsigned EnsureRecordFolder(const CString& key) { return CheckRecordFolder(key, true); }
 
 namespace {
 
@@ -50,24 +66,29 @@ core::DbfFieldCheck AsItIs(const core::DbfStream& stream, int field) {
     return core::DbfFieldCheck::Plain(d->GetType(), d->GetWidth(), d->GetDecimals());
 }
 
-bool Usable(const core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields, int field) {
+bool Usable(const core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields,
+            int field) {
     return field > 0 && field <= static_cast<int>(fields.size()) && field <= stream.GetFieldCount();
 }
 
 // The check of a header read with result `read`; a mismatch is shown under "File read error".
-bool CheckReadHeader(const core::DbfStream& stream, int read, const std::vector<core::DbfFieldCheck>& fields) {
+bool CheckReadHeader(const core::DbfStream& stream, int read,
+                     const std::vector<core::DbfFieldCheck>& fields) {
     if (stream.IsDamaged()) return false;  // its message is shown
     CString badField;
     const unsigned id = core::CheckTableFields(stream, read, fields, &badField);
     if (id == 0) return true;
-    core::ShowMessageBox(CString(platform::loadString(id)), platform::loadString(IDS_FILE_READ_ERROR).c_str(),
-                         id == IDS_INCORRECT_FIELD_TYPE ? badField.GetString() : nullptr, MB_OK | MB_ICONEXCLAMATION);
+    core::ShowMessageBox(CString(platform::loadString(id)),
+                         platform::loadString(IDS_FILE_READ_ERROR).c_str(),
+                         id == IDS_INCORRECT_FIELD_TYPE ? badField.GetString() : nullptr,
+                         MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
 }  // namespace
 
-bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked) {
+bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields,
+                      int fieldNotChecked) {
     const int read = stream.ReadHeader();
     if (Usable(stream, fields, fieldNotChecked))
         fields[static_cast<std::size_t>(fieldNotChecked - 1)] = AsItIs(stream, fieldNotChecked);
@@ -79,7 +100,8 @@ bool CheckTableHeader(core::DbfStream& stream, const std::vector<core::DbfFieldC
     const int read = stream.ReadHeader();
     std::vector<core::DbfFieldCheck> first = fields;
     for (int field : checkedLast)
-        if (Usable(stream, fields, field)) first[static_cast<std::size_t>(field - 1)] = AsItIs(stream, field);
+        if (Usable(stream, fields, field))
+            first[static_cast<std::size_t>(field - 1)] = AsItIs(stream, field);
     return CheckReadHeader(stream, read, first) && CheckReadHeader(stream, read, fields);
 }
 
@@ -92,7 +114,8 @@ bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CStrin
     return true;
 }
 
-int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading) {
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth,
+                 bool withHeading) {
     CString heading;
     if (!ListingHeading(columns, field, heading)) return 0;
     return withHeading && heading.GetLength() > dbfWidth ? heading.GetLength() : dbfWidth;
@@ -113,7 +136,8 @@ app::DocListEntry* StudyTableEntry(unsigned id) {
 
 CStaticDoc* FindOrOpenStudyTable(unsigned id, const char* subfolder) {
     app::DocumentLists* lists = app::DocumentLists::Current();
-    return lists != nullptr ? lists->OpenDocumentById(app::kListStudy, id, subfolder, nullptr) : nullptr;
+    return lists != nullptr ? lists->OpenDocumentById(app::kListStudy, id, subfolder, nullptr)
+                            : nullptr;
 }
 
 }  // namespace apx::cases

@@ -73,8 +73,15 @@ bool IsValidFolderName(const CString& key);
 std::filesystem::path StudyFolder();
 // study folder / identifier without trailing blanks, when that stays inside the study.
 std::optional<std::filesystem::path> StudyChildFolder(const CString& key);
-// The folder of the identifier exists afterwards (it is created when nothing of that name
-// exists): 0 or 12356.
+// study folder / identifier without trailing blanks as the study lists it: a link there is
+// not followed (the entry itself is checked or removed). Empty for a name that is no folder name.
+std::optional<std::filesystem::path> StudyChildEntry(const CString& key);
+// Whether the entry is a link to a folder: an analyst's folder kept elsewhere. Its record
+// stays; nothing of the study is written through it.
+bool IsFolderLink(const std::filesystem::path& entry);
+// The identifier's folder is a folder or a link to one; with bCreate it is created when nothing
+// of that name exists: 0 or 12356.
+unsigned CheckRecordFolder(const CString& key, bool bCreate);
 unsigned EnsureRecordFolder(const CString& key);
 
 // ---- Table layouts

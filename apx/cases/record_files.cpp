@@ -136,6 +136,40 @@ unsigned DeleteFiles(const std::vector<fs::path>& files, std::string& failed) {
     return 0;
 }
 
+bool IsLink(const fs::path& entry) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(entry, ec));
+}
+
+// The listed files of the folder are deleted, the documents open on `tables` closed first: 0,
+// or the message id with the name of the file that stopped it.
+unsigned DeleteListedFiles(const fs::path& folder, const std::vector<std::string>& tables,
+                           const std::vector<std::string>& others, std::string& failed) {
+    std::vector<fs::path> closeFirst;
+    std::vector<fs::path> files;
+    unsigned id = CollectFiles(folder, tables, closeFirst, failed);
+    if (id == 0) id = CollectFiles(folder, others, files, failed);
+    if (id == 0) id = CloseDocumentsOn(closeFirst, failed);
+    files.insert(files.begin(), closeFirst.begin(), closeFirst.end());
+    return id == 0 ? DeleteFiles(files, failed) : id;
+}
+
+// A record's folder kept as a link holds the analyst's files: none is deleted, only the
+// documents open on the listed tables through the link are closed.
+unsigned CloseTablesThroughLink(const fs::path& link, const std::vector<std::string>& tables,
+                                std::string& failed) {
+    std::vector<fs::path> paths;
+    for (const std::string& name : tables) paths.push_back(link / name);
+    return CloseDocumentsOn(paths, failed);
+}
+
+// The link that stood for the record's folder goes, never what it leads to.
+void RemoveFolderLink(const CAPXDoc& doc, const fs::path& link) {
+    std::error_code ec;
+    if (!fs::remove(link, ec) || ec)
+        ShowWithTitle(doc, IDS_CANNOT_DELETE_DIRECTORY, IDS_WARNING_CAPTION, link.string());
+}
+
 // The folder's remaining files are offered for deletion one by one; a folder that keeps
 // any stays, with a warning.
 void RemoveRecordFolder(const CAPXDoc& doc, const fs::path& folder) {
@@ -210,7 +244,7 @@ unsigned DeleteRecordWithFiles(CView* sender, core::CTDbfObj* record,
         return IDS_DOCUMENT_ERROR;
     }
     if (tables.empty() && others.empty()) return 0;
-    const auto folder = StudyChildFolder(TrimmedKey(record));
+    const auto folder = StudyChildEntry(TrimmedKey(record));
     if (!folder) {
         doc->ShowDocError(IDS_NOT_A_DIRECTORY_NAME, IDS_DOCUMENT_ERROR,
                           TrimmedKey(record).GetString());
@@ -222,14 +256,10 @@ unsigned DeleteRecordWithFiles(CView* sender, core::CTDbfObj* record,
         if (id != IDS_DEPENDENT_FAILED) doc->ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
         return id;
     }
-    std::vector<fs::path> closeFirst;
-    std::vector<fs::path> files;
+    const bool link = IsLink(*folder);
     std::string failed;
-    id = CollectFiles(*folder, tables, closeFirst, failed);
-    if (id == 0) id = CollectFiles(*folder, others, files, failed);
-    if (id == 0) id = CloseDocumentsOn(closeFirst, failed);
-    files.insert(files.begin(), closeFirst.begin(), closeFirst.end());
-    if (id == 0) id = DeleteFiles(files, failed);
+    id = link ? CloseTablesThroughLink(*folder, tables, failed)
+              : DeleteListedFiles(*folder, tables, others, failed);
     if (id != 0) {
         ShowWithTitle(*doc, id, IDS_FILE_ERROR, failed);
         return id;
@@ -239,9 +269,24 @@ unsigned DeleteRecordWithFiles(CView* sender, core::CTDbfObj* record,
         if (id != IDS_DEPENDENT_FAILED) doc->ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
         return id;
     }
+    if (link) {
+        RemoveFolderLink(*doc, *folder);
+        return 0;
+    }
     if (recordRemoved) recordRemoved(*folder);
     RemoveRecordFolder(*doc, *folder);
     return 0;
+}
+
+void RemoveResultFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (IsLink(folder)) {
+        fs::remove(folder, ec);
+        return;
+    }
+    if (!fs::is_directory(folder, ec)) return;
+    core::DeleteDirectoryFiles(folder.c_str(), nullptr, false, false);
+    core::RemoveDirectoryChecked(folder.c_str());
 }
 
 unsigned PrepareFolder(const fs::path& folder) {
@@ -304,7 +349,7 @@ unsigned DeleteFolderRecords(CAPXDoc& doc, CAPXDoc::Records& records, const Reco
         CString key;
         record->GetKey(key);
         key.TrimRight(' ');
-        const auto folder = StudyChildFolder(key);
+        const auto folder = StudyChildEntry(key);
         if (reportsClosed && folder && !CloseReportsIn(folder->string())) {
             doc.ShowDocError(IDS_DOCUMENT_IN_USE, IDS_DOCUMENT_ERROR, nullptr);
             result = IDS_DOCUMENT_IN_USE;

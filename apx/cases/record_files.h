@@ -25,12 +25,18 @@ bool AddTemplateFile(std::vector<std::string>& out, unsigned id);
 // names files whose open documents are closed first, `others` further files. The folder
 // goes last, once nothing else is left in it (the user is asked about each remaining file).
 // 0 or a message id; a file that cannot be deleted keeps the record and the folder.
-// `recordRemoved` runs once the record is gone, before the folder is emptied. The views
-// are told with `sender` last: the record may be the sender's own, freed as it hears of it.
+// `recordRemoved` runs once the record is gone, before the folder is emptied. A folder kept
+// as a link is the analyst's: nothing in it is deleted and `recordRemoved` does not run; only
+// the link goes. The views are told with `sender` last: the record may be the sender's own,
+// freed as it hears of it.
 unsigned DeleteRecordWithFiles(
     CView* sender, core::CTDbfObj* record, const std::vector<std::string>& tables,
     const std::vector<std::string>& others,
     const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
+
+// A folder of a case's results in a scenario folder, emptied without questions and removed;
+// a link in its place is removed, never what it leads to.
+void RemoveResultFolder(const std::filesystem::path& folder);
 
 // Closes the documents open on the files, with their dependants, in order: 0, or
 // IDS_DOCUMENT_IN_USE with the name of the first whose document stays open (the rest are not

@@ -188,16 +188,12 @@ unsigned CScenarioDoc::DeleteRecords(CView* sender, Records& records, BOOL /*not
         const CString scenario = Trimmed(record);
         const std::vector<std::string> cases = GetScenarioCases(scenario);
         // The runs' per-case folders go only once the scenario itself is gone.
-        return DeleteRecordWithFiles(
-            sender, record, lists.tables, lists.others, [&](const fs::path& folder) {
-                for (const std::string& c : cases) {
-                    const auto caseFolder = apx::platform::childPath(folder, c);
-                    std::error_code ec;
-                    if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
-                    apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
-                    apx::core::RemoveDirectoryChecked(caseFolder->c_str());
-                }
-            });
+        return DeleteRecordWithFiles(sender, record, lists.tables, lists.others,
+                                     [&](const fs::path& folder) {
+                                         for (const std::string& c : cases)
+                                             if (apx::platform::isSafeChildName(c))
+                                                 RemoveResultFolder(folder / c);
+                                     });
     });
 }
 

@@ -78,6 +78,12 @@ CStaticDoc* ParamTable(const CString& id) {
     return apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(id).GetString());
 }
 
+// A scenario whose folder is kept as a link: its table of cases is not read through it.
+bool CasesBehindLink(const CString& id) {
+    const auto entry = apx::cases::StudyChildEntry(Trimmed(id));
+    return entry && apx::cases::IsFolderLink(*entry) && ParamTable(id) == nullptr;
+}
+
 std::vector<CString> KeysOf(const CStaticDoc& doc) {
     std::vector<CString> keys;
     doc.GetKeyList(keys, 1);
@@ -215,6 +221,10 @@ void CScenarioForm::ShowRecord(CTDbfObj* record) {
         FillCaseList(IDC_SCEN_CASES, KeysOf(*params));
         FillCaseList(IDC_SCEN_STUDY_CASES, {});
         AddOtherStudyCases();
+    } else if (CasesBehindLink(key)) {
+        // Nothing of its cases is known: the lists of the scenario shown before must not stay.
+        FillCaseList(IDC_SCEN_CASES, {});
+        FillCaseList(IDC_SCEN_STUDY_CASES, {});
     }
     CAPXFormView::ShowRecord(record);
 }
@@ -293,6 +303,8 @@ BOOL CScenarioForm::CommitBeforeClose() {
 
 int CScenarioForm::CaseChangeTest() {
     const std::vector<CString> listed = ListTexts(IDC_SCEN_CASES);
+    // Its cases lie behind the link, which is not followed: nothing was chosen to commit.
+    if (listed.empty() && CasesBehindLink(ShownIdentifier())) return kUnchanged;
     if (listed.empty()) {
         ShowError(kNoCaseChosen);
         return kNoCase;

@@ -9,6 +9,7 @@
 #include "apx/app/frame/frame_operations.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
+#include "apx/cases/scenario_doc.h"
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/contour_output.h"
@@ -18,6 +19,7 @@
 #include "apx/run/run_wait_dlgs.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -58,6 +60,36 @@ private:
     CWaitCursor cursor_;
     CMessageDlg box_;
 };
+
+// The output's folder and the folders of its scenarios and their cases are folders of the
+// study, none of them a link (an analyst's folder kept elsewhere): true, or false after a
+// message naming the first that is. Nothing of the output is prepared through one.
+bool FoldersAreTheStudys(const CTOutputSetup& output) {
+    const std::filesystem::path study = cases::StudyFolder();
+    std::vector<std::filesystem::path> folders{study / TrimmedKey(output)};
+    auto* scenarios =
+        dynamic_cast<CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    for (int slot = 0; slot < kScenarioSlots; ++slot) {
+        const auto name = GetOutputScenarioName(output, slot);
+        if (!name) continue;
+        CString scenario(name->c_str());
+        scenario.TrimRight();
+        folders.push_back(study / scenario.str());
+        if (scenarios == nullptr) continue;
+        for (const std::string& c : scenarios->GetScenarioCases(scenario))
+            folders.push_back(study / scenario.str() / c);
+    }
+    for (const std::filesystem::path& folder : folders) {
+        const std::filesystem::path link = platform::linkOnTheWay(study, folder);
+        if (link.empty()) continue;
+        platform::showMessage("'" + link.string() +
+                                  "' is a link, not a folder of the study: nothing of Output '" +
+                                  TrimmedKey(output) + "' is prepared through it.",
+                              "ERROR", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -138,6 +170,7 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
     // already shown has said why; the general one is for a failure that said nothing.
     const unsigned long told = platform::shownMessageCount();
     stopped_ = true;
+    if (!FoldersAreTheStudys(*current_)) return 0;
     try {
         ownConverter_ = std::make_unique<Convertor>(current_);
         converter_ = ownConverter_.get();

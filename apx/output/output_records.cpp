@@ -1,29 +1,23 @@
 #include "apx/output/output_records.h"
 
-#include <system_error>
-
 #include "apx/cases/case_fields.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
 
-namespace fs = std::filesystem;
 using namespace apx::cases;
 
 namespace apx::output {
 
 namespace {
 
-CString FormatLevel(const core::RealFieldFormat& format, double value) { return FormatReal(format, value, false); }
+CString FormatLevel(const core::RealFieldFormat& format, double value) {
+    return FormatReal(format, value, false);
+}
 
 // Reading the table creates no folder: a missing one is made when the output is added or
 // its files are written. Only something else under that name is wrong.
 int ValidateFolder(const CString& key) {
-    if (StudyFolder().empty()) return 0;
-    const auto folder = StudyChildFolder(key);
-    if (!folder) return IDS_NOT_A_DIRECTORY_NAME;
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(*folder, ec);
-    return fs::exists(status) && !fs::is_directory(status) ? IDS_NOT_A_DIRECTORY_NAME : 0;
+    return StudyFolder().empty() ? 0 : static_cast<int>(CheckRecordFolder(key, false));
 }
 
 }  // namespace

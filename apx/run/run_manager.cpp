@@ -65,16 +65,19 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 
 namespace {
 
-// The scenario's folder and those of `cases` are folders of the study, none of them a link a
-// run server may have put in its place (the study is shared with the servers) and, with
-// `present`, none of them moved away or removed: true, or false after a message naming the
-// first that is not. Nothing is computed, merged or cleaned through one.
+// The scenario's folder, those of `cases` in it and the cases' own folders are folders of the
+// study, none of them a link (the analyst's folder kept elsewhere, or one a run server may
+// have put in its place: the study is shared with the servers) and, with `present`, none of
+// them moved away or removed: true, or false after a message naming the first that is not.
+// Nothing is computed, merged or cleaned through one.
 bool FoldersAreTheStudys(const CString& scenario, const std::vector<std::string>& cases,
                          bool present = false) {
     const fs::path study = cases::StudyFolder();
     const fs::path folder = study / Trimmed(scenario);
     std::vector<fs::path> folders{folder};
     for (const std::string& c : cases) folders.push_back(folder / Trimmed(c.c_str()));
+    // flight writes each case's calculated operations into the case's own folder.
+    for (const std::string& c : cases) folders.push_back(study / Trimmed(c.c_str()));
     for (const fs::path& f : folders) {
         const fs::path link = platform::linkOnTheWay(study, f);
         std::error_code ec;

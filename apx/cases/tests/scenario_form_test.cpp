@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "apx/app/documents/doc_registry.h"
 #include "apx/app/frame/main_frame.h"
@@ -268,6 +269,39 @@ TEST_F(ScenarioForm, TheWindowClosesOnlyWithCasesChosenAndCommitsThemFirst) {
     EXPECT_EQ(Scenarios()->GetScenarioCases("SCEN1"), (Strings{"A"}));
     EXPECT_TRUE(fs::is_directory(Study() / "SCEN1" / "A"));
     EXPECT_FALSE(fs::exists(Study() / "SCEN1" / "CASE1"));
+}
+
+// SCEN1's folder kept as a link to a folder elsewhere: its cases are not read through the link,
+// so the window shows none for it (not those of the scenario shown before) and closes without
+// asking for one; the linked folder stays byte for byte.
+TEST_F(ScenarioForm, AScenarioWhoseFolderIsALinkShowsNoCasesAndLetsTheWindowClose) {
+    Open();
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    fwtest::Type(form_, IDC_SCEN_ID, "NORTH");
+    Include({"CASE1"});
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    ASSERT_TRUE(app_.App().CloseStudy());
+    const fs::path kept = Study().parent_path() / "kept";
+    fs::rename(Study() / "SCEN1", kept);
+    fs::create_directory_symlink(kept, Study() / "SCEN1");
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FilesBelow(kept)) files[name] = FileText(kept / name);
+    ASSERT_TRUE(app_.App().OpenStudy((Study() / "study.apx").string()));
+
+    Open();
+    ShowScenario("NORTH");
+    EXPECT_EQ(ListTexts(IDC_SCEN_CASES), Strings{"CASE1"});
+    ShowScenario("SCEN1");
+    EXPECT_EQ(TrimmedRight(ControlText(form_, IDC_SCEN_ID)), "SCEN1");
+    EXPECT_EQ(ListTexts(IDC_SCEN_CASES), Strings{});
+    EXPECT_EQ(ListTexts(IDC_SCEN_STUDY_CASES), Strings{});
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "scenario_form_linked").isEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    EXPECT_EQ(FindView<CScenarioForm>(Scenarios()), nullptr);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Keys(Scenarios()), (Strings{"NORTH", "SCEN1"}));
+    for (const auto& [name, bytes] : files) EXPECT_TRUE(FileText(kept / name) == bytes) << name;
+    EXPECT_TRUE(fs::is_symlink(Study() / "SCEN1"));
 }
 
 TEST_F(ScenarioForm, ADescriptionIsStoredWithOrWithoutAChangeOfCases) {

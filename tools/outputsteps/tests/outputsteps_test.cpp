@@ -230,6 +230,67 @@ TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
     }
 }
 
+// Case, scenario and output folders each kept as a link to a folder outside the study (an
+// analyst's folders elsewhere): the study opens with every record and nothing is computed or
+// contoured through a link. The run, or Output Graphics when only the output's folder is a
+// link, names the link and ends. The tables and the folders linked to stay byte for byte.
+TEST_F(OutputSteps, FoldersKeptAsLinksKeepTheirRecordsAndAreNamedWhereTheyAreRefused) {
+    struct Case {
+        std::vector<std::string> linked;
+        std::string named;  // the link the refusal names
+        std::string step;   // the step the tool ends on
+    };
+    const std::string runFailed = "outputsteps: Run Start: the run of SCEN1 failed\n";
+    const Case cases[] = {
+        {{"CASE1"}, "CASE1", runFailed},
+        {{"SCEN1"}, "SCEN1", runFailed},
+        {{"OUT1", "SCEN1", "CASE1"}, "SCEN1", runFailed},
+        {{"OUT1"},
+         "OUT1",
+         "outputsteps: Output Graphics: the contour layer of OUT1 was not written\n"},
+    };
+    const fs::path demo = study_;
+    for (const Case& c : cases) {
+        std::string label = "linked";
+        for (const std::string& name : c.linked) label += "-" + name;
+        const fs::path row = dir_ / label;
+        SCOPED_TRACE(row.filename().string());
+        fs::create_directories(row / "kept");
+        study_ = row / "study";
+        fs::copy(demo, study_, fs::copy_options::recursive);
+        AddOutput({"OUT1", "DNL", "S", "SCEN1", "-NONE-", "-NONE-", "-NONE-", "-NONE-", "55.0",
+                   "85.0", "5.0"});
+        fs::create_directories(study_ / "OUT1");
+        std::ofstream(study_ / "OUT1" / "notes.txt") << "the analyst's notes\n";
+        for (const std::string& name : c.linked) {
+            fs::rename(study_ / name, row / "kept" / name);
+            fs::create_directory_symlink(row / "kept" / name, study_ / name);
+        }
+        const bool runs = c.step != runFailed;
+        std::map<std::string, std::string> tables;
+        for (const char* table : {"case.dbf", "scenario.dbf", "output.dbf"})
+            if (!runs || std::string(table) != "scenario.dbf")
+                tables[table] = apx::testing::readFile(study_ / table);
+        const auto kept = apx::testing::readFilesBelow(row / "kept");
+
+        const ToolRun run = RunWithout("");
+        fs::remove_all(dir_ / "program");
+        EXPECT_EQ(run.code, 1) << run.out;
+        EXPECT_FALSE(Has(run, "is not a valid directory name")) << run.out;
+        EXPECT_TRUE(Has(run, "  [ERROR] '" + (study_ / c.named).string() +
+                                 "' is a link, not a folder of the study: nothing of "))
+            << run.out;
+        EXPECT_TRUE(Has(run, c.step)) << run.out;
+        for (const auto& [table, bytes] : tables)
+            EXPECT_TRUE(apx::testing::readFile(study_ / table) == bytes) << table;
+        if (runs) {
+            EXPECT_EQ(dbftest::get32(apx::testing::readFile(study_ / "scenario.dbf"), 4), 1u);
+        }
+        EXPECT_TRUE(apx::testing::readFilesBelow(row / "kept") == kept);
+        for (const std::string& name : c.linked) EXPECT_TRUE(fs::is_symlink(study_ / name)) << name;
+    }
+}
+
 std::string InCase(std::string text, bool upper) {
     for (char& c : text) {
         const auto letter = static_cast<unsigned char>(c);

@@ -1,0 +1,147 @@
+// Case, scenario and output folders kept as links to folders elsewhere (an analyst's habit), in
+// the program on the demo study: the study opens with every record and its tables as they
+// were, and deleting a record in its window removes the link, never what it leads to.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/res/ids.h"
+#include "output_test_support.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/listbox.h"
+
+namespace outputtest {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+class LinkedFolders : public DemoStudyTest {
+protected:
+    // Outside the study: where the analyst keeps the folders linked to.
+    fs::path Kept() { return Study().parent_path() / "kept"; }
+    // The folder moved to Kept() under `name` and a link to it put in its place.
+    void LinkOut(const fs::path& folder, const std::string& name) {
+        fs::create_directories(Kept());
+        fs::rename(folder, Kept() / name);
+        fs::create_directory_symlink(Kept() / name, folder);
+    }
+    std::string Bytes(const std::string& table) { return apx::testing::readFile(Study() / table); }
+    // The trimmed keys of the records a table document holds.
+    Strings Keys(CStaticDoc* doc) {
+        Strings keys;
+        std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+        if (doc != nullptr) doc->GetRecords(nullptr, rows, nullptr);
+        for (const auto& row : rows) {
+            CString key;
+            row->GetKey(key);
+            key.TrimRight();
+            keys.push_back(key.str());
+        }
+        return keys;
+    }
+    // The window of `command` opened, `key` chosen in its record list and deleted, Yes to
+    // the confirmation and to `questions` more (a file left in the folder).
+    void DeleteInWindow(UINT command, const char* key, int questions) {
+        ASSERT_TRUE(fwtest::SendCommand(command)) << key;
+        CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+        ASSERT_NE(child, nullptr) << key;
+        CView* form = child->GetActiveView();
+        ASSERT_NE(form, nullptr) << key;
+        const auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+        int row = -1;
+        for (int i = 0; i < list.GetCount() && row < 0; ++i) {
+            CString text;
+            list.GetText(i, text);
+            text.TrimRight();
+            if (text.str() == key) row = i;
+        }
+        ASSERT_GE(row, 0) << key;
+        fwtest::ClickRow(form, CAPXFormView::kRecordList, row);
+        EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), std::string("linked_") + key).isEmpty());
+        script_.Answer(IDYES);
+        for (int i = 0; i < questions; ++i)
+            script_.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDYES); });
+        fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+        ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL)) << key;
+    }
+};
+
+TEST_F(LinkedFolders, OpenWithEveryRecordAndADeletionRemovesOnlyTheLink) {
+    std::vector<Row> outputs;
+    for (const char* key : {"OUT1", "OUT2"})
+        outputs.push_back({std::string(key), std::string("DNL"), std::string("S"),
+                           std::string("SCEN1"), std::string("-NONE-"), std::string("-NONE-"),
+                           std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0});
+    WriteTable(Study() / "output.dbf", "output.dbf", outputs);
+    // SCEN2's folder is the study's own; the folder of CASE1's results in it is a link into
+    // the case's folder, which holds the case's operations.
+    AddScenario("SCEN2", "DNL", {{"CASE1", 100.0, 1.0}});
+    fs::create_directories(Study() / "OUT1");
+    std::ofstream(Study() / "OUT1" / "notes.txt") << "the analyst's notes\n";
+    fs::create_directories(Study() / "SCEN1" / "CASE1");
+    std::ofstream(Study() / "SCEN1" / "CASE1" / "grid_std.dbf") << "an earlier run's results";
+    for (const char* name : {"CASE1", "SCEN1", "OUT1"}) LinkOut(Study() / name, name);
+    fs::create_directory_symlink(Study() / "CASE1", Study() / "SCEN2" / "CASE1");
+    // OUT2 leads to a folder of the analyst's inside the study, holding a file of an output's
+    // name.
+    const fs::path archive = Study() / "archive";
+    fs::create_directories(archive);
+    std::ofstream(archive / "conr_pts.dbf") << "kept contours";
+    std::ofstream(archive / "notes.txt") << "the analyst's notes\n";
+    fs::create_directory_symlink(archive, Study() / "OUT2");
+    const auto archived = apx::testing::readFilesBelow(archive);
+    std::map<std::string, std::string> tables;
+    for (const char* table : {"case.dbf", "scenario.dbf", "output.dbf"})
+        tables[table] = Bytes(table);
+    const auto kept = apx::testing::readFilesBelow(Kept());
+    ASSERT_TRUE(kept.count("CASE1/ops_flt.dbf") == 1 && kept.count("SCEN1/scen_par.dbf") == 1);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Keys(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE)),
+              Strings{"CASE1"});
+    EXPECT_EQ(Keys(Scenarios()), (Strings{"SCEN1", "SCEN2"}));
+    EXPECT_EQ(Keys(Outputs()), (Strings{"OUT1", "OUT2"}));
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    ASSERT_TRUE(app_.App().CloseStudy());
+    for (const auto& [table, bytes] : tables) EXPECT_TRUE(Bytes(table) == bytes) << table;
+
+    // Each record in its window, the records that name it first.
+    ASSERT_TRUE(app_.App().OpenStudy((Study() / "study.apx").string()));
+    struct Deleted {
+        UINT command;
+        const char* key;
+        fs::path link;
+        int questions;  // SCEN2's folder holds its scen_par.dbf, which no list names
+    };
+    const Deleted deletions[] = {{ID_OUTPUT_SETUP, "OUT1", Study() / "OUT1", 0},
+                                 {ID_OUTPUT_SETUP, "OUT2", Study() / "OUT2", 0},
+                                 {ID_SETUP_SCENARIOS, "SCEN1", Study() / "SCEN1", 0},
+                                 {ID_SETUP_SCENARIOS, "SCEN2", Study() / "SCEN2" / "CASE1", 1},
+                                 {ID_SETUP_CASES, "CASE1", Study() / "CASE1", 0}};
+    for (const Deleted& d : deletions) {
+        SCOPED_TRACE(d.key);
+        const std::size_t told = script_.Messages().size();
+        DeleteInWindow(d.command, d.key, d.questions);
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(d.link, ec))) << d.link;
+        EXPECT_TRUE(apx::testing::readFilesBelow(Kept()) == kept);
+        EXPECT_TRUE(apx::testing::readFilesBelow(archive) == archived);
+        // The confirmation alone: nothing refused, nothing failed.
+        ASSERT_EQ(script_.Messages().size(), told + 1) << testing::PrintToString(script_.Texts());
+        EXPECT_NE(script_.Messages().back().text.find("Do you want to delete the selected record"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(Study() / "SCEN2"));
+    EXPECT_EQ(Keys(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE)),
+              Strings{});
+    EXPECT_EQ(Keys(Scenarios()), Strings{});
+    EXPECT_EQ(Keys(Outputs()), Strings{});
+}
+
+}  // namespace
+}  // namespace outputtest
