@@ -208,9 +208,13 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
 void CComputeLinkApp::OpenStatusLog() {
     CloseStatusFile();
     m_statusLog.reset();
-    // An earlier status file is replaced in the letter case it has.
+    // An earlier status file is replaced in the letter case it has. The case folder lies two
+    // below its study's (checked with the path): the folders below the study and the file are
+    // opened without following a link.
+    const std::filesystem::path caseFolder(m_caseFolder);
     m_statusLog = std::make_unique<CStatusLog>(
-        apx::platform::namedFilePath(m_caseFolder, LinkString(IDS_STATUS_FILE)).string());
+        apx::platform::namedFilePath(caseFolder, LinkString(IDS_STATUS_FILE)).string(),
+        caseFolder.parent_path().parent_path().string());
 }
 
 void CComputeLinkApp::LoadComputeLibrary(ComputeStatusCallback status) {

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace apx::sonlink {
 
@@ -97,10 +99,60 @@ int FileErrorCode(int cause) {
     }
 }
 
-int CreateExclusiveFile(const std::string& path) {
-    // Not O_TRUNC: a file another writer holds must keep its bytes.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) CFileException::ThrowOsError(errno, path);
+namespace {
+
+// `folder` opened, each folder below `root` on the way without following a link; -1 with errno
+// set when that cannot be (ELOOP for a link, EXDEV for a folder not below `root`).
+int OpenFolderBelow(const std::filesystem::path& root, const std::filesystem::path& folder) {
+    const std::filesystem::path below = folder.lexically_relative(root);
+    if (below.empty() || *below.begin() == "..") {
+        errno = EXDEV;
+        return -1;
+    }
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto part = below.begin(); fd >= 0 && part != below.end(); ++part) {
+        if (*part == "." || part->empty()) continue;
+        const int next = openat(fd, part->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        close(fd);
+        errno = error;
+        fd = next;
+    }
+    return fd;
+}
+
+// The file `name` of the folder for reading and writing, made when missing; a link or
+// anything but a regular file in its place is removed first, never opened or followed.
+int OpenRegularFileIn(int folder, const std::string& name) {
+    struct stat st {};
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode) && unlinkat(folder, name.c_str(), 0) != 0)
+        return -1;
+    // Not O_TRUNC: a file another writer holds must keep its bytes. A pipe swapped in
+    // meanwhile does not block the open, and is refused below.
+    const int fd =
+        openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int CreateExclusiveFile(const std::string& path, const std::string& root) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = OpenFolderBelow(root.empty() ? folder : std::filesystem::path(root), folder);
+    if (dir < 0) CFileException::ThrowOsError(errno, path);
+    const int fd = OpenRegularFileIn(dir, file.filename().string());
+    const int opened = errno;
+    close(dir);
+    if (fd < 0) CFileException::ThrowOsError(opened, path);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         close(fd);

@@ -47,8 +47,11 @@ int FileErrorCode(int cause);
 
 // Creates `path` empty, opened for reading and writing and locked so that no other status
 // writer can open it while this one holds it; an existing file is emptied only once the
-// lock is held. Returns the descriptor; throws CFileException.
-int CreateExclusiveFile(const std::string& path);
+// lock is held. Every folder below `root` on the way (the path's own folder when `root` is
+// empty) is opened without following a link, and so is the file: a link, or anything but a
+// regular file, in its place is replaced by the new file, never written through. Returns the
+// descriptor; throws CFileException.
+int CreateExclusiveFile(const std::string& path, const std::string& root = {});
 
 // Writes all of `bytes` at the descriptor's position; throws CFileException.
 void WriteBytes(int fd, std::string_view bytes, const std::string& fileName);

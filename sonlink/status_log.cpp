@@ -13,10 +13,10 @@ std::optional<CFileException> g_messageFailure;
 
 }  // namespace
 
-CStatusLog::CStatusLog(std::string path) : m_path(std::move(path)) {
+CStatusLog::CStatusLog(std::string path, const std::string& root) : m_path(std::move(path)) {
     LoadFileErrorTexts();
     if (g_statusFile >= 0 || m_path.empty()) return;
-    g_statusFile = CreateExclusiveFile(m_path);
+    g_statusFile = CreateExclusiveFile(m_path, root);
     g_statusPath = m_path;
     g_messageFailure.reset();
 }

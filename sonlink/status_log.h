@@ -10,11 +10,11 @@
 namespace apx::sonlink {
 
 // Owns the status file's path. Creating one loads the file-error texts and, when no status
-// file is open and the path is not empty, creates the file (CreateExclusiveFile); the open
-// file is module-wide and stays open until CloseStatusFile.
+// file is open and the path is not empty, creates the file (CreateExclusiveFile, with no link
+// followed below `root`); the open file is module-wide and stays open until CloseStatusFile.
 class CStatusLog {
 public:
-    explicit CStatusLog(std::string path);
+    explicit CStatusLog(std::string path, const std::string& root = {});
     virtual ~CStatusLog() = default;
     CStatusLog(const CStatusLog&) = delete;
     CStatusLog& operator=(const CStatusLog&) = delete;

@@ -40,9 +40,11 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The copy onto the new study's table, writable whatever the source's access.
+// The copy onto the new study's table (in the letter case a copy there has), writable whatever
+// the source's access.
 bool CopyWritable(const fs::path& source, const fs::path& target) {
-    if (!core::CopyFileWhole(source, target)) return false;
+    if (!core::CopyFileWhole(source, target, platform::Links::Follow, platform::NameCase::Any))
+        return false;
     std::error_code error;
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                     error);

@@ -47,7 +47,8 @@ public:
 
     bool Run() {
         std::array<std::uint8_t, kHeaderSize> header;
-        if (!Read(header.data(), header.size()) || !Write(header.data(), header.size())) return false;
+        if (!Read(header.data(), header.size()) || !Write(header.data(), header.size()))
+            return false;
         for (int level = 0; level < Int16At(&header[kLevelCountAt]); ++level)
             if (!CopyLevel()) return false;
         return true;
@@ -69,7 +70,8 @@ private:
         if (!Read(older.data(), older.size())) return false;
         std::array<std::uint8_t, kPieceSize> piece{};
         std::copy_n(older.begin(), kPointCountAt + 2, piece.begin());
-        std::copy(older.begin() + kPointCountAt + 2, older.end(), piece.begin() + kPointCountAt + 4);
+        std::copy(older.begin() + kPointCountAt + 2, older.end(),
+                  piece.begin() + kPointCountAt + 4);
         const std::uint32_t points = older[kPointCountAt] | (older[kPointCountAt + 1] << 8);
         return Write(piece.data(), piece.size()) && CopyBytes(points * kPointSize);
     }
@@ -92,8 +94,8 @@ std::string ConvertedText(unsigned oldName) {
 }
 
 std::string CouldNotCreate(const fs::path& newFile) {
-    const std::string text =
-        "Could not create " + newFile.string() + ".\nTerrain cannot be viewed in \"Output // Output Graphics\".\n";
+    const std::string text = "Could not create " + newFile.string() +
+                             ".\nTerrain cannot be viewed in \"Output // Output Graphics\".\n";
     ShowConversionError(text);
     return text;
 }
@@ -109,7 +111,7 @@ std::optional<fs::path> OldFile(const ConversionStepContext& context, unsigned n
 bool ConvertOlderTerrainFile(const fs::path& from, const fs::path& to) {
     const TerrainFileHandle older(std::fopen(from.c_str(), "rb"));
     if (!older) return false;
-    core::SafeFileWriter writer(to);
+    core::SafeFileWriter writer(to, platform::NameCase::Any);
     if (!writer.Open() || !OlderTerrainCopy(older.get(), writer.File()).Run()) return false;
     return writer.Commit();
 }
@@ -118,7 +120,10 @@ void ConvertTerrainFile(const ConversionStepContext& context) {
     const fs::path newFile = context.folders.newStudy / FileName(IDS_CONTOUR_FILE_NAME);
     std::string text;
     if (const auto current = OldFile(context, IDS_CONTOUR62_FILE_NAME)) {
-        text = core::CopyFileWhole(*current, newFile) ? ConvertedText(IDS_CONTOUR62_FILE_NAME) : CouldNotCreate(newFile);
+        text =
+            core::CopyFileWhole(*current, newFile, platform::Links::Follow, platform::NameCase::Any)
+                ? ConvertedText(IDS_CONTOUR62_FILE_NAME)
+                : CouldNotCreate(newFile);
     } else if (const auto older = OldFile(context, IDS_OLDER_CONTOUR_FILE_NAME);
                older && TerrainFileHandle(std::fopen(older->c_str(), "rb"))) {
         text = ConvertOlderTerrainFile(*older, newFile) ? ConvertedText(IDS_OLDER_CONTOUR_FILE_NAME)

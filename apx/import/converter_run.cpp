@@ -34,7 +34,8 @@ std::string ConverterWorkFolder(const char* sub) {
 }
 
 bool WriteConverterConfig(const std::string& folder, const char* name, const std::string& text) {
-    return !folder.empty() && apx::core::WriteFileWhole(std::filesystem::path(folder) / name, text);
+    return !folder.empty() && apx::core::WriteFileWhole(std::filesystem::path(folder) / name, text,
+                                                        apx::platform::NameCase::Any);
 }
 
 namespace {

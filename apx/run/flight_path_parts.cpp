@@ -183,7 +183,9 @@ std::string WritePart(const platform::FolderHandle& folder, const std::string& n
     std::string bytes;
     engines::writeRecord(header, bytes);
     engines::ReplacedFile out;
-    if (!(out.open(folder, name) && out.write(bytes) && out.write(body) && out.commit())) return {};
+    if (!(out.open(folder, name, platform::NameCase::Any) && out.write(bytes) && out.write(body) &&
+          out.commit()))
+        return {};
     return out.path();  // in the letter case of the file it replaced
 }
 
@@ -262,9 +264,11 @@ bool IsGridFloat(int terrain) { return terrain >= 4 && terrain <= 6; }
 // with companions: no 3CD twin is wanted.
 bool HasGridFloatTiles(int terrain) { return IsGridFloat(terrain) || terrain == 10; }
 
-// The copy replaces what is at `to` whole: a link there is replaced, never written through.
+// The copy replaces what is at `to` whole: a link there is replaced, never written through. The
+// part folders are the run's own: a file of the name in another letter case is replaced.
 bool CopyInto(const fs::path& from, const fs::path& to) {
-    if (core::CopyFileWhole(from, to)) return true;
+    if (core::CopyFileWhole(from, to, platform::Links::Follow, platform::NameCase::Any))
+        return true;
     AfxMessageBox(("Could not copy to " + to.string()).c_str());
     return false;
 }

@@ -28,6 +28,7 @@
 #include "apx/res/ids.h"
 #include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
@@ -688,17 +689,23 @@ bool IsNamed(const std::string& name, Patterns patterns, Patterns bare) {
            (name.find('.') == std::string::npos && MatchesAny(bare, name));
 }
 
-// Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
-// The folder is opened once, without following a link on the way below the study (or,
-// outside one, below its parent folder), and each file goes by its name in it: a folder a
-// run server turned into a link is not emptied wherever the link leads.
-void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Patterns bare) {
+// Deletes the folder's files whose names `matches` takes. The folder is opened once, without
+// following a link on the way below the study (or, outside one, below its parent folder), and
+// each file goes by its name in it: a folder a run server turned into a link is not emptied
+// wherever the link leads.
+template <class Matches>
+void DeleteWhere(const platform::FolderHandle& folder, Matches matches) {
     for (const std::string& name : folder.Names()) {
         struct stat st {};
         // A link goes as a file does, whatever it names; folders stay.
         if (!folder.Stat(name, st) || S_ISDIR(st.st_mode)) continue;
-        if (IsNamed(name, patterns, bare)) RemoveClosingItsWindow(folder, name);
+        if (matches(name)) RemoveClosingItsWindow(folder, name);
     }
+}
+
+// Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
+void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Patterns bare) {
+    DeleteWhere(folder, [&](const std::string& name) { return IsNamed(name, patterns, bare); });
 }
 
 }  // namespace
@@ -710,7 +717,15 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
 }
 
 void DeleteAnnualizedTables(const std::string& scenarioFolder) {
-    DeleteMatching(OpenStudyFolder(scenarioFolder), kCaseTables, {});
+    // Only the tables the run writes anew, by their names: the analyst's copies beside them
+    // (pop_nois_2019.dbf, loc_nois.dbf.bak) are no results of the run and stay.
+    const std::string tables[] = {Table(IDS_GRID_STD_NAME), Table(IDS_GRID_DTL_NAME),
+                                  Table(IDS_POP_NOIS_NAME), Table(IDS_LOC_NOIS_NAME)};
+    DeleteWhere(OpenStudyFolder(scenarioFolder), [&](const std::string& name) {
+        return std::any_of(std::begin(tables), std::end(tables), [&](const std::string& table) {
+            return platform::equalsIgnoreCase(name, table);
+        });
+    });
 }
 
 void CloseOperationsWindows(const std::string& scenarioFolder,

@@ -61,6 +61,8 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
 // Removes the scenario's own result tables, annualized from an earlier run's copies, before
 // the scenario is computed again: no window or command then shows them beside the new run.
+// Only the four tables of their fixed names go (in any letter case); other files named like
+// them are not the run's and stay.
 void DeleteAnnualizedTables(const std::string& scenarioFolder);
 // Closes the windows open on the calculated operations a run of the scenario rewrites or
 // makes old, before its flight paths are calculated: its cases' (flight writes them anew), its

@@ -218,7 +218,7 @@ BOOL RunManager::ShareRunInputFolders(const CString& scenario, BOOL terrain, BOO
         if (!ShareStudyDirectory(folder.c_str())) result = FALSE;
         paths.push_back(networkPath(folder, path.filename().string()));
     }
-    core::SafeFileWriter out(fs::path(studyFolder) / kFileList);
+    core::SafeFileWriter out(fs::path(studyFolder) / kFileList, platform::NameCase::Any);
     bool written = out.Open();
     for (const std::string& path : paths)
         written = written && std::fprintf(out.File(), "%s\n", path.c_str()) > 0;

@@ -358,8 +358,9 @@ int writeFlightPthReport(const platform::FolderHandle& folder, const std::string
     if (lineEnd == PthReportLineEnd::CrLf) text = withCrLf(text);
     // Only a whole dump replaces an earlier one.
     ReplacedFile file;
-    return file.open(folder, pthName.substr(0, pthName.size() - 3) + "txt") && file.write(text) &&
-                   file.commit()
+    return file.open(folder, pthName.substr(0, pthName.size() - 3) + "txt",
+                     platform::NameCase::Any) &&
+                   file.write(text) && file.commit()
                ? 1
                : 0;
 }

@@ -13,9 +13,10 @@ class FlightPthWriter {
 public:
     // Creates the temporary file. False (with `error()`) when it cannot be created.
     bool open(const std::string& path) { return file_.open(path); }
-    // The file `name` of an open folder, made and put in place relative to it.
+    // The file `name` of an open folder, made and put in place relative to it; the program's
+    // own flight paths, so one of the name in another letter case is the one replaced.
     bool open(const platform::FolderHandle& folder, const std::string& name) {
-        return file_.open(folder, name);
+        return file_.open(folder, name, platform::NameCase::Any);
     }
 
     // Appends one record. The caller writes the records in file order.

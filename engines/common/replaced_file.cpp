@@ -148,12 +148,13 @@ bool ReplacedFile::open(const std::string& path) {
     return createTemporary(path);
 }
 
-bool ReplacedFile::open(const platform::FolderHandle& folder, const std::string& name) {
+bool ReplacedFile::open(const platform::FolderHandle& folder, const std::string& name,
+                        platform::NameCase names) {
     abandon();
     folder_ = folder;
-    // A file of that name in another letter case is replaced in the case it has, never
-    // written beside.
-    name_ = folder.FindName(name).value_or(name);
+    // Asked for, a file of that name in another letter case is replaced in the case it has,
+    // never written beside.
+    name_ = names == platform::NameCase::Any ? folder.FindName(name).value_or(name) : name;
     if (!folder.IsOpen()) {
         error_.clear();
         path_ = folder.PathOf(name_).string();
@@ -260,16 +261,16 @@ void ReplacedFile::abandon() {
 }
 
 bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
-                 std::string_view bytes, ReplacedFile::Sync sync) {
+                 std::string_view bytes, platform::NameCase names, ReplacedFile::Sync sync) {
     ReplacedFile file;
-    return file.open(folder, name) && file.write(bytes) && file.commit(sync);
+    return file.open(folder, name, names) && file.write(bytes) && file.commit(sync);
 }
 
 bool appendToFile(const platform::FolderHandle& folder, const std::string& named,
-                  std::string_view bytes) {
+                  std::string_view bytes, platform::NameCase names) {
     if (!folder.IsOpen()) return false;
-    // The log in any letter case.
-    const std::string name = folder.FindName(named).value_or(named);
+    const std::string name =
+        names == platform::NameCase::Any ? folder.FindName(named).value_or(named) : named;
     // Added in place: a log is never replaced, so nothing it held is read or lost. A link,
     // pipe or anything but a regular file in its place is removed and a new log begun.
     int fd = ::openat(folder.Descriptor(), name.c_str(),

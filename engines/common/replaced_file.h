@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/file_lookup.h"
 #include "platform/base/folder_handle.h"
 
 namespace apx::engines {
@@ -30,9 +31,11 @@ public:
     // The same for the file `name` of an open folder: the temporary file is made, renamed and
     // removed by name relative to the folder, never by path, so that a folder swapped for a
     // link after it was opened leads nothing elsewhere. A link in the file's place is replaced,
-    // never written through. A file of the name in another letter case is the one replaced
-    // (path() then names it).
-    bool open(const platform::FolderHandle& folder, const std::string& name);
+    // never written through. The file of the exact name is replaced; asked for by one of the
+    // program's own fixed names (NameCase::Any), a file of the name in another letter case is
+    // the one replaced (path() then names it).
+    bool open(const platform::FolderHandle& folder, const std::string& name,
+              platform::NameCase names = platform::NameCase::Exact);
     // Appends bytes at the file's current position.
     bool write(std::string_view bytes);
     // The open temporary file, for callers that seek and read back; they report a failed
@@ -77,14 +80,16 @@ private:
     std::string name_, tempName_;
 };
 
-// The file `name` of an open folder replaced whole by `bytes`; false when it could not be
-// written, and then the old file stays.
+// The file `name` of an open folder replaced whole by `bytes` (found as `names` says, as
+// ReplacedFile::open); false when it could not be written, and then the old file stays.
 bool replaceFile(const platform::FolderHandle& folder, const std::string& name,
-                 std::string_view bytes, ReplacedFile::Sync sync = ReplacedFile::Sync::Disk);
-// `bytes` added at the end of the log `name` of an open folder (in any letter case). A link or
-// no regular file in its place is replaced by a log of `bytes` alone, never written through.
+                 std::string_view bytes, platform::NameCase names = platform::NameCase::Exact,
+                 ReplacedFile::Sync sync = ReplacedFile::Sync::Disk);
+// `bytes` added at the end of the log `name` of an open folder (with NameCase::Any, a log of
+// the name in any letter case). A link or no regular file in its place is replaced by a log of
+// `bytes` alone, never written through.
 bool appendToFile(const platform::FolderHandle& folder, const std::string& name,
-                  std::string_view bytes);
+                  std::string_view bytes, platform::NameCase names = platform::NameCase::Exact);
 
 // Removes the temporary files of `folder` that a process killed before it could commit or
 // abandon them left behind: those of process `pid`, or with none given those of every

@@ -33,7 +33,8 @@ bool readSpectrum(BinaryInput& in, AmbientSpectrum& spectrum) {
 void startNodataWarning(const AmbientRun& run, AmbientState& state) {
     // An earlier warning file is replaced in the letter case it has.
     const std::string name = "NODATA_warning.txt";
-    state.nodataWarning.reset(run.caseFolder.MakeFile(run.caseFolder.FindName(name).value_or(name)));
+    state.nodataWarning.reset(
+        run.caseFolder.MakeFile(run.caseFolder.FindName(name).value_or(name)));
     if (!state.nodataWarning) return;
     std::fputs("NODATA locations used: \n", state.nodataWarning.get());
     std::fflush(state.nodataWarning.get());
@@ -65,7 +66,8 @@ std::optional<std::string> doseGridBytes(const AmbientRun& run, AmbientState& st
     if (read.status == engines::AmbientMapStatus::Damaged)
         AmbientState::refuseDamagedFile(run, read.reason);
     // A cut binary copy would be read as the grid by later runs.
-    made = converted && engines::replaceFile(run.caseFolder, copy, *converted);
+    made = converted &&
+           engines::replaceFile(run.caseFolder, copy, *converted, platform::NameCase::Any);
     state.doseCopyMade = made;
     return made ? converted : std::nullopt;
 }
@@ -202,8 +204,7 @@ void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
     state.metric.timeCompression = false;
     const std::string switchName = "time_compression_switch.txt";
     if (table.open(folder.PathOf(folder.FindName(switchName).value_or(switchName)), " ",
-                   input_bound::kControlFile) ==
-        token_status::kSuccess) {
+                   input_bound::kControlFile) == token_status::kSuccess) {
         const std::string first = tokenText(table, 0, 0);
         state.metric.timeCompression = first == "YES" || first == "yes";
     }
@@ -217,7 +218,8 @@ void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
     history.setRow(0, row);
     std::ostringstream out;
     history.print(&out, ' ', 0, 0, 0, 0);
-    engines::appendToFile(folder, "time_compression_history.txt", out.str());
+    engines::appendToFile(folder, "time_compression_history.txt", out.str(),
+                          platform::NameCase::Any);
 }
 
 }  // namespace apx::compute

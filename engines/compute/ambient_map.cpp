@@ -33,7 +33,8 @@ void writeConvertedMap(const AmbientRun& run, const AmbientMap& map) {
         out << "\n";
     }
     // Only a whole copy replaces an earlier one.
-    engines::replaceFile(run.caseFolder, convertedAmbientMapName(run), out.str());
+    engines::replaceFile(run.caseFolder, convertedAmbientMapName(run), out.str(),
+                         platform::NameCase::Any);
 }
 
 // Whole dB to tenths, in memory only.
@@ -54,7 +55,7 @@ void writeAmbientValues(const AmbientRun& run, const AmbientMap& map) {
     for (std::size_t k = 0; k < levels.size(); ++k)
         out << formatText(" %d - %d\n", static_cast<int>(k + 1), levels[k]);
     out << "\nThis file may be useful in diagnosing unexpected results using ambient data files.\n";
-    engines::replaceFile(run.caseFolder, "ambient_values.txt", out.str());
+    engines::replaceFile(run.caseFolder, "ambient_values.txt", out.str(), platform::NameCase::Any);
 }
 
 void setPeriod(const AmbientRun& run, const engines::PthGrid& grid, TimeAboveSetup& t) {

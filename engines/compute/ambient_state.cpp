@@ -57,7 +57,7 @@ AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
 }
 
 void AmbientState::writeAmbientError(const AmbientRun& run, std::string_view text) {
-    engines::replaceFile(run.caseFolder, "ambient_error.txt", text);
+    engines::replaceFile(run.caseFolder, "ambient_error.txt", text, platform::NameCase::Any);
 }
 
 void AmbientState::refuseDamagedFile(const AmbientRun& run, const std::string& reason) {

@@ -60,7 +60,7 @@ void checkHydroExtent(RunState& run, const Point3& p) {
     std::snprintf(line, sizeof line,
                   " Receiver coordinates outside of hydro file. X-coord: %f ft. Y:coord %f ft.\n",
                   static_cast<double>(p.x), static_cast<double>(p.y));
-    engines::replaceFile(run.caseFolder, "hydroinfo.err", line);
+    engines::replaceFile(run.caseFolder, "hydroinfo.err", line, platform::NameCase::Any);
     exitWithCode(code::kOutsideHydro);
 }
 

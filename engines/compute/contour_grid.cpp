@@ -177,7 +177,7 @@ void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& g
 }
 
 void appendConverterNote(const RunState& run, const std::string& line) {
-    engines::appendToFile(run.caseFolder, "convert_err.txt", line + '\n');
+    engines::appendToFile(run.caseFolder, "convert_err.txt", line + '\n', platform::NameCase::Any);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void MultiConfiguration::sizeFromGroups() {
 
 void MultiConfigNpd::fail(int code, std::string_view text) {
     errors_ += text;
-    engines::replaceFile(errorFolder_, kErrorFile, errors_);
+    engines::replaceFile(errorFolder_, kErrorFile, errors_, platform::NameCase::Any);
     release();
     exitWithCode(code);
 }
@@ -140,7 +140,7 @@ void MultiConfigNpd::load(const fs::path& sysData, const platform::FolderHandle&
         errors_ =
             "sys_data//Multiconfig_NPD.bin <-- MultiConfig Binary File not found. Attempting "
             "to use MultiConfig_Control.txt and DBF file.\n";
-    engines::replaceFile(errorFolder_, kErrorFile, errors_);
+    engines::replaceFile(errorFolder_, kErrorFile, errors_, platform::NameCase::Any);
     if (errors_.empty()) return;
     fs::path table;
     readControl(sysData, table);

@@ -26,7 +26,7 @@ void ProgressFile::write(std::string_view kindLine, int done, int total) const {
     std::snprintf(figure, sizeof figure, "%f", percent);
     // Only a sign of how far the run has got: it need not wait for the disk.
     if (!engines::replaceFile(folder_, name_, std::string(kindLine) + figure,
-                              engines::ReplacedFile::Sync::None))
+                              platform::NameCase::Any, engines::ReplacedFile::Sync::None))
         return;
     writtenKind_ = kindLine;
     writtenWholePercent_ = whole;

@@ -62,7 +62,8 @@ void closeResultTable(engines::DbfTable& table) {
 
 engines::ReplacedFile createResultFile(const RunState& run, const std::string& name) {
     engines::ReplacedFile file;
-    if (!file.open(run.caseFolder, name)) failResultFile(run, file.message());
+    if (!file.open(run.caseFolder, name, platform::NameCase::Any))
+        failResultFile(run, file.message());
     return file;
 }
 

@@ -67,8 +67,8 @@ void logSpectralCutoffUse(const platform::FolderHandle& caseFolder) {
     std::ostringstream out;
     line.print(&out, ' ', 0, 0, 0, 0);
     // The log is advisory: a case folder that cannot take it does not stop the run.
-    const std::string name = "spectral_cutoff_info.txt";
-    engines::appendToFile(caseFolder, caseFolder.FindName(name).value_or(name), out.str());
+    engines::appendToFile(caseFolder, "spectral_cutoff_info.txt", out.str(),
+                          platform::NameCase::Any);
 }
 
 void readSpectralCutoff(RunState& run) {

@@ -119,7 +119,7 @@ void writeRunwayTrackFile(Global& global, Study& study) {
         return;
     }
     apx::engines::ReplacedFile file;
-    if (!file.open(global.messageFolderHandle(), name)) {
+    if (!file.open(global.messageFolderHandle(), name, apx::platform::NameCase::Any)) {
         global.warningLine("Cannot open", path);
         return;
     }

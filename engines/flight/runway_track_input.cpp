@@ -324,7 +324,8 @@ bool reorderTrackSegments(Global& global) {
         return false;
     }
     const platform::InputBytes old = folder.ReadFile(name, UINT64_MAX);
-    if (!old.ok() || !engines::replaceFile(folder, kSegmentBackup, old.bytes)) {
+    if (!old.ok() ||
+        !engines::replaceFile(folder, kSegmentBackup, old.bytes, platform::NameCase::Any)) {
         global.errorLine("Cannot create file", folder.PathOf(kSegmentBackup).string());
         return false;
     }

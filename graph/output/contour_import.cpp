@@ -17,6 +17,7 @@
 #include "apx/core/text/safe_file.h"
 #include "apx/core/values/number_text.h"
 #include "graph/output/contour_file.h"
+#include "platform/base/file_lookup.h"
 
 namespace graph::output {
 
@@ -288,8 +289,11 @@ void PutLevel(ContourOutput& out, ExportFeature& level) {
 
 int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& levels,
                            const std::filesystem::path& target, const std::string& metric,
-                           std::string* damage) {
+                           std::string* damage, const std::filesystem::path& chosen) {
     const auto named = [&](const char* extension) {
+        if (!chosen.empty() &&
+            apx::platform::equalsIgnoreCase(chosen.extension().string(), extension))
+            return chosen;
         std::filesystem::path path = base;
         return apx::core::ExistingFile(path += extension);
     };

@@ -18,9 +18,12 @@ namespace graph::output {
 // 10^6 ft from the origin), a level is no number or holds a NUL byte inside its text, no
 // level was read, there are more levels than the file counts, or the target cannot be
 // written; the target is then untouched, and `damage` (when given) says what was wrong with
-// the input, naming the file. Shapes and attribute rows pair by position.
+// the input, naming the file. Shapes and attribute rows pair by position. `chosen`, when
+// given, is the file of the triple the analyst chose: it is read as itself, never as a file
+// of its name in another letter case; the others are found at `base` in any letter case, the
+// exact name first.
 int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& levels,
                            const std::filesystem::path& target, const std::string& metric,
-                           std::string* damage = nullptr);
+                           std::string* damage = nullptr, const std::filesystem::path& chosen = {});
 
 }  // namespace graph::output

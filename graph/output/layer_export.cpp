@@ -318,7 +318,7 @@ bool ImportOutputContours(const std::filesystem::path& studyDir,
     ExportLayer levels(false);
     std::string damage;
     const std::string metric = FindOutputMetric(studyDir, output, heldOutputRow);
-    if (ImportContourShapefile(base, levels, target, metric, &damage) == 0) {
+    if (ImportContourShapefile(base, levels, target, metric, &damage, chosen) == 0) {
         Tell(damage.empty() ? "Cannot import shapefiles." : "Cannot import shapefiles.\n" + damage);
         return false;
     }

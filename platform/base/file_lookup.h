@@ -6,6 +6,12 @@
 
 namespace apx::platform {
 
+// Which file a writer replaces: the file of the exact name (a file the analyst named, in a
+// folder of theirs), or, asked for by the program's own fixed names, a file of the name in
+// any letter case, in the case it has (a study copied from a system whose names ignore case
+// holds no second file differing only in case).
+enum class NameCase { Exact, Any };
+
 // The file `name` in `dir`: the exact name first, otherwise the first entry whose name
 // matches ignoring ASCII case. Empty when neither exists.
 std::optional<std::filesystem::path> findNamedFile(const std::filesystem::path& dir,

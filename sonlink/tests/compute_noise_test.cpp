@@ -169,6 +169,44 @@ TEST_F(ComputeNoiseTest, AFileErrorShowsTheTextOfItsCause) {
     EXPECT_EQ(namesIn(caseFolder), left);
 }
 
+// A status file kept as a link, in either letter case, is replaced by the call's own: the
+// file the link names stays as it was, and a link to nothing makes no file where it leads.
+TEST_F(ComputeNoiseTest, AStatusFileKeptAsALinkIsReplacedAndWhatItNamesKept) {
+    const fs::path outside = freshTestDir("sonlink", "outside");
+    struct Row {
+        const char* what;
+        const char* link;
+        const char* target;
+        bool exists;
+    };
+    const Row rows[] = {
+        {"a link to a file outside", "Status.dat", "theirs.txt", true},
+        {"a link to nothing outside", "Status.dat", "made.txt", false},
+        {"a link in upper case", "STATUS.DAT", "theirs.txt", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        caseFolder = makeCase("CASE1");
+        writeText(outside / "theirs.txt", "the outside file's lines\n");
+        fs::create_symlink(outside / row.target, caseFolder / row.link);
+        control(caseFolder, "message computing\\n\nwrite grid new grid\n");
+        const HostRun r = run({casePath()});
+        EXPECT_EQ(r.results, std::vector<int>{0});
+        EXPECT_TRUE(r.boxes.empty()) << r.boxes.front();
+
+        EXPECT_EQ(readFile(outside / "theirs.txt"), "the outside file's lines\n");
+        EXPECT_EQ(namesIn(outside), std::set<std::string>{"theirs.txt"});
+        const fs::path status = caseFolder / row.link;
+        EXPECT_FALSE(fs::is_symlink(status));
+        const std::vector<std::string> lines = statusLines(readFile(status));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_TRUE(isStatusLine(lines[0], "0")) << lines[0];
+        EXPECT_EQ(lines[1], "computing");
+        EXPECT_TRUE(isStatusLine(lines[2], "64")) << lines[2];
+        EXPECT_EQ(readFile(caseFolder / "grid"), "new grid");
+    }
+}
+
 TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
     struct Row {
         const char* what;

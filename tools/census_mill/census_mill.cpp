@@ -102,7 +102,7 @@ bool ReadNumberText(const std::string& text, double& value) {
 }
 
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    apx::core::SafeFileWriter out(path);
+    apx::core::SafeFileWriter out(path, apx::platform::NameCase::Any);
     return FillLayerFile(out, bytes) && out.Commit();
 }
 

@@ -48,7 +48,8 @@ std::string ShapefileDamage(const std::filesystem::path& shp);
 // number. False for an empty text, "-inf", "nan", "12abc" and the like.
 bool ReadNumberText(const std::string& text, double& value);
 
-// A layer file written whole through a temporary file; false when it cannot be.
+// A study's layer file written whole through a temporary file, over one of its fixed name in any
+// letter case; false when it cannot be.
 bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // The bytes written into the writer's temporary file, for a caller that commits files
 // together.

@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     }
     // Both files are made whole before either replaces its older one.
     const fs::path output(config.outputDirectory);
-    apx::core::SafeFileWriter bin(output / "_tiger.bin"), idx(output / "_tiger.idx");
+    apx::core::SafeFileWriter bin(output / "_tiger.bin", apx::platform::NameCase::Any),
+        idx(output / "_tiger.idx", apx::platform::NameCase::Any);
     const std::vector<std::uint8_t> index = layer.Index();
     if (!censusmill::FillLayerFile(bin, layer.Bin()) || !censusmill::FillLayerFile(idx, index) ||
         !bin.Commit() || !idx.Commit()) {

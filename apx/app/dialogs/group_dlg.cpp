@@ -37,7 +37,8 @@ constexpr Kind kKinds[] = {
 
 // The forms of the group-percent tables, which edit what the groups name.
 const std::set<std::string>& GroupPctForms() {
-    static const std::set<std::string> forms = {"CGroupPctForm", "CMilGroupPctForm", "CHGroupPctForm"};
+    static const std::set<std::string> forms = {"CGroupPctForm", "CMilGroupPctForm",
+                                                "CHGroupPctForm"};
     return forms;
 }
 const std::set<std::string>& GroupPctDocs() {
@@ -65,17 +66,19 @@ ON_BN_CLICKED(IDC_GROUP_NEXT, OnNextGroup)
 ON_BN_CLICKED(IDCANCEL, OnCancelRestore)
 END_MESSAGE_MAP()
 
-CGroupDlg::CGroupDlg(CDocument* study, UINT templateId, CWnd* parent) : CSysStudyListsDlg(study, templateId, parent) {}
+CGroupDlg::CGroupDlg(CDocument* study, UINT templateId, CWnd* parent)
+    : CSysStudyListsDlg(study, templateId, parent) {}
 
 BOOL CGroupDlg::OnInitDialog() {
     CStudyApp* app = App();
     const bool pctFormOpen = IsGroupPctFormOpen();
     if (pctFormOpen) {
-        apx::core::ShowMessageBox(apx::core::CStringEx(IDS_CLOSE_GROUP_PCT_VIEW).GetData(), nullptr, nullptr,
-                                  MB_OK | MB_ICONWARNING);
+        apx::core::ShowMessageBox(apx::core::CStringEx(IDS_CLOSE_GROUP_PCT_VIEW).GetData(), nullptr,
+                                  nullptr, MB_OK | MB_ICONWARNING);
     }
     if (app != nullptr)
-        m_groups = dynamic_cast<CGroupsDoc*>(app->OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
+        m_groups = dynamic_cast<CGroupsDoc*>(
+            app->OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
 
     auto& kinds = GetDlgItemAs<CComboBox>(IDC_GROUP_KIND);
     if (app != nullptr && app->GetCodeLists() != nullptr)
@@ -99,7 +102,8 @@ bool CGroupDlg::IsGroupPctFormOpen() const {
         if (entry->document == nullptr || GroupPctDocs().count(entry->docClass) == 0) continue;
         POSITION pos = entry->document->GetFirstViewPosition();
         while (pos != nullptr)
-            if (GroupPctForms().count(entry->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName) != 0)
+            if (GroupPctForms().count(
+                    entry->document->GetNextView(pos)->GetRuntimeClass()->m_lpszClassName) != 0)
                 return true;
     }
     return false;
@@ -108,10 +112,12 @@ bool CGroupDlg::IsGroupPctFormOpen() const {
 void CGroupDlg::MakeBackup() {
     m_table = App()->GetStudyPath() + apx::app::TemplateStringPart(IDR_GROUPS_TABLE, 3);
     m_backup = m_table + "1";
-    m_backupMade = apx::core::CopyFileWhole(apx::core::ExistingFile(m_table), m_backup);
+    m_backupMade =
+        apx::core::CopyFileWhole(apx::core::ExistingFile(m_table), m_backup,
+                                 apx::platform::Links::Follow, apx::platform::NameCase::Any);
     if (!m_backupMade)
-        apx::core::ShowMessageBox(apx::core::CStringEx(IDS_NO_BACKUP_FILE).GetData(), nullptr, m_table.c_str(),
-                                  MB_OK | MB_ICONEXCLAMATION);
+        apx::core::ShowMessageBox(apx::core::CStringEx(IDS_NO_BACKUP_FILE).GetData(), nullptr,
+                                  m_table.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CGroupDlg::SelectedKind() const {
@@ -159,7 +165,8 @@ void CGroupDlg::OnContinue() {
     EnterPhase(true);
     const CString group = Padded(name);
     const int list = kKinds[SelectedKind()].list;
-    auto* aircraft = App()->OpenDocumentById(apx::app::kListStudy, apx::app::AircraftListTemplate(list));
+    auto* aircraft =
+        App()->OpenDocumentById(apx::app::kListStudy, apx::app::AircraftListTemplate(list));
     if (aircraft == nullptr || m_groups == nullptr) return;
     std::vector<CString> keys;
     aircraft->GetKeyList(keys, 1);
@@ -219,10 +226,12 @@ void CGroupDlg::OnNextGroup() {
 
 void CGroupDlg::OnCancelRestore() {
     // Without a backup of this opening nothing was edited, and an older group.dbf1 is not ours.
-    if (m_backupMade && apx::core::CopyFileWhole(m_backup, apx::core::TableFileForWriting(m_table))) {
+    if (m_backupMade &&
+        apx::core::CopyFileWhole(m_backup, apx::core::TableFileForWriting(m_table))) {
         std::error_code ec;
         std::filesystem::remove(m_backup, ec);
-        // The groups document forgets what Next Group applied, so a later save cannot bring it back.
+        // The groups document forgets what Next Group applied, so a later save cannot bring it
+        // back.
         if (m_groups != nullptr) m_groups->ReloadFromFile();
     }
     EndDialog(IDCANCEL);

@@ -603,7 +603,7 @@ void CMainFrame::WriteComputeStatus() const {
         std::snprintf(group, sizeof group, "%d:%d:", cell.number, cell.state);
         status += group + cell.text.str() + ";";
     }
-    apx::core::SafeFileWriter out(caseFolder, kComputeStatusFile);
+    apx::core::SafeFileWriter out(caseFolder, kComputeStatusFile, apx::platform::NameCase::Any);
     if (!out.Open()) return;
     if (std::fwrite(status.data(), 1, status.size(), out.File()) == status.size()) out.Commit();
 }

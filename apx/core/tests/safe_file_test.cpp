@@ -89,49 +89,62 @@ bool WriteNewTable(SafeFileWriter& out) {
     return out.Open() && std::fputs("the new table", out.File()) >= 0 && out.Commit();
 }
 
-// Each way of replacing a file whole replaces a file of the name in another letter case (a
-// study copied from a system whose names ignore case) in the case it has: no second file
-// differing only in case is made, and a name the folder does not hold is made as given.
-TEST_F(CopyFileWholeTest, AFileNamedInAnotherCaseIsTheOneReplaced) {
+// Each way of replacing a file whole writes the exact name it is given: a file of that name in
+// another letter case is another file (an analyst's, beside the export they named) and stays.
+// Asked for by a writer of the program's own fixed names, a file of the name in another letter
+// case (a study copied from a system whose names ignore case) is the one replaced, in the case
+// it has, and no second file differing only in case is made. A name the folder does not hold
+// is made as given either way.
+TEST_F(CopyFileWholeTest, AFileNamedInAnotherCaseIsReplacedOnlyWhenAskedFor) {
+    using platform::NameCase;
     const platform::FolderHandle folder = platform::FolderHandle::OpenBelow(dir_, dir_);
+    using Write = bool (*)(const fs::path& dir, const platform::FolderHandle& folder,
+                           const std::string& name, NameCase names);
     struct Writer {
         const char* name;
-        bool (*write)(const fs::path& dir, const platform::FolderHandle& folder,
-                      const std::string& name);
+        Write write;
     };
     const Writer writers[] = {
         {"a writer given the path",
-         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
-             SafeFileWriter out(dir / name);
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name,
+            NameCase names) {
+             SafeFileWriter out(dir / name, names);
              return WriteNewTable(out);
          }},
         {"a writer given the folder",
-         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name) {
-             SafeFileWriter out(folder, name);
+         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name,
+            NameCase names) {
+             SafeFileWriter out(folder, name, names);
              return WriteNewTable(out);
          }},
         {"a whole write",
-         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
-             return WriteFileWhole(dir / name, "the new table");
-         }},
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name,
+            NameCase names) { return WriteFileWhole(dir / name, "the new table", names); }},
         {"a copy by path",
-         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name) {
-             return CopyFileWhole(dir / "source.dbf", dir / name);
+         [](const fs::path& dir, const platform::FolderHandle&, const std::string& name,
+            NameCase names) {
+             return CopyFileWhole(dir / "source.dbf", dir / name, Links::Follow, names);
          }},
         {"a copy through the folder",
-         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name) {
-             return CopyFileWhole(folder, "source.dbf", folder, name);
-         }},
+         [](const fs::path&, const platform::FolderHandle& folder, const std::string& name,
+            NameCase names) { return CopyFileWhole(folder, "source.dbf", folder, name, names); }},
     };
     for (const Writer& w : writers) {
         SCOPED_TRACE(w.name);
         std::ofstream(dir_ / "GRID_STD.DBF", std::ios::binary) << "the old table";
-        ASSERT_TRUE(w.write(dir_, folder, "grid_std.dbf"));
+        ASSERT_TRUE(w.write(dir_, folder, "grid_std.dbf", NameCase::Exact));
+        EXPECT_EQ(apx::testing::readFile(dir_ / "GRID_STD.DBF"), "the old table");
+        EXPECT_EQ(apx::testing::readFile(dir_ / "grid_std.dbf"), "the new table");
+        fs::remove(dir_ / "grid_std.dbf");
+
+        ASSERT_TRUE(w.write(dir_, folder, "grid_std.dbf", NameCase::Any));
         EXPECT_EQ(apx::testing::readFile(dir_ / "GRID_STD.DBF"), "the new table");
         EXPECT_FALSE(fs::exists(dir_ / "grid_std.dbf"));
-        ASSERT_TRUE(w.write(dir_, folder, "Pop_Nois.dbf"));
-        EXPECT_EQ(apx::testing::readFile(dir_ / "Pop_Nois.dbf"), "the new table");
-        fs::remove(dir_ / "Pop_Nois.dbf");
+        for (NameCase names : {NameCase::Exact, NameCase::Any}) {
+            ASSERT_TRUE(w.write(dir_, folder, "Pop_Nois.dbf", names));
+            EXPECT_EQ(apx::testing::readFile(dir_ / "Pop_Nois.dbf"), "the new table");
+            fs::remove(dir_ / "Pop_Nois.dbf");
+        }
         fs::remove(dir_ / "GRID_STD.DBF");
     }
 }

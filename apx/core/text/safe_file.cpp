@@ -63,12 +63,16 @@ std::string TemporaryName(const std::string& name) {
 
 }  // namespace
 
-// A file of the name in another letter case is the one replaced, never written beside.
-SafeFileWriter::SafeFileWriter(std::filesystem::path target)
-    : m_target(ExistingFile(target)) {}
+// Asked for, a file of the name in another letter case is the one replaced, never written
+// beside.
+SafeFileWriter::SafeFileWriter(std::filesystem::path target, platform::NameCase names)
+    : m_target(names == platform::NameCase::Any ? ExistingFile(target) : std::move(target)) {}
 
-SafeFileWriter::SafeFileWriter(platform::FolderHandle folder, std::string name)
-    : m_folder(std::move(folder)), m_name(m_folder.FindName(name).value_or(name)) {
+SafeFileWriter::SafeFileWriter(platform::FolderHandle folder, std::string name,
+                               platform::NameCase names)
+    : m_folder(std::move(folder)),
+      m_name(names == platform::NameCase::Any ? m_folder.FindName(name).value_or(name)
+                                              : std::move(name)) {
     m_target = m_folder.PathOf(m_name);
 }
 
@@ -323,30 +327,32 @@ void SafeFileSet::Discard() {
     m_members.clear();
 }
 
-bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes) {
-    SafeFileWriter writer(target);
+bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes,
+                    platform::NameCase names) {
+    SafeFileWriter writer(target, names);
     return writer.Open() &&
            std::fwrite(bytes.data(), 1, bytes.size(), writer.File()) == bytes.size() &&
            writer.Commit();
 }
 
 bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
-                   apx::platform::Links sourceLinks) {
+                   apx::platform::Links sourceLinks, platform::NameCase names) {
     std::error_code ec;
     const auto kind = sourceLinks == apx::platform::Links::Follow
                           ? std::filesystem::status(source, ec)
                           : std::filesystem::symlink_status(source, ec);
     if (!std::filesystem::is_regular_file(kind)) return false;
-    SafeFileWriter writer(target);
+    SafeFileWriter writer(target, names);
     return writer.Open(false) && CopyInto(writer.File(), source, sourceLinks) && writer.Commit();
 }
 
 bool CopyFileWhole(const platform::FolderHandle& from, std::string_view fromName,
-                   const platform::FolderHandle& to, const std::string& toName) {
+                   const platform::FolderHandle& to, const std::string& toName,
+                   platform::NameCase names) {
     apx::platform::InputStatus status;
     std::FILE* in = from.OpenFile(fromName, status);
     if (in == nullptr) return false;
-    SafeFileWriter writer(to, toName);
+    SafeFileWriter writer(to, toName, names);
     if (!writer.Open(false)) {
         std::fclose(in);
         return false;

@@ -1,15 +1,17 @@
 #pragma once
 // Files that are replaced whole: everything is written to a temporary file in the target's
 // folder, which is renamed over the target only once every byte is written and flushed to
-// the disk. An interrupted or failed write leaves the target as it was. A file of the
-// target's name in another letter case is the one replaced (a study's files are one name
-// whatever their case), so no two files differing only in case are left.
+// the disk. An interrupted or failed write leaves the target as it was. The file of the exact
+// name is replaced; a writer of one of the program's own fixed names asks for NameCase::Any,
+// and a file of that name in another letter case is then the one replaced (a study's files
+// are one name whatever their case), so no two files differing only in case are left.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/file_lookup.h"
 #include "platform/base/folder_handle.h"
 #include "platform/base/input_file.h"
 
@@ -17,11 +19,13 @@ namespace apx::core {
 
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(std::filesystem::path target);
+    explicit SafeFileWriter(std::filesystem::path target,
+                            platform::NameCase names = platform::NameCase::Exact);
     // The file `name` of an open folder: the temporary file is made, renamed and removed
     // relative to the folder, never by path, so that a folder swapped for a link after it
     // was opened leads nothing of it elsewhere.
-    SafeFileWriter(platform::FolderHandle folder, std::string name);
+    SafeFileWriter(platform::FolderHandle folder, std::string name,
+                   platform::NameCase names = platform::NameCase::Exact);
     ~SafeFileWriter();  // discards what was not committed
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -97,20 +101,23 @@ private:
 
 // Replaces `target` with `bytes` through a temporary file: a link at the target is replaced,
 // never written through. False, with the target untouched, when it cannot be written whole.
-bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes);
+bool WriteFileWhole(const std::filesystem::path& target, std::string_view bytes,
+                    platform::NameCase names = platform::NameCase::Exact);
 
 // Replaces `to`'s file `toName` with a byte copy of the regular file `fromName` of `from`,
 // through a temporary file of `to`; no link is followed at either end. False, with the
 // target untouched, when the source is missing, not a regular file, or the copy fails.
 bool CopyFileWhole(const platform::FolderHandle& from, std::string_view fromName,
-                   const platform::FolderHandle& to, const std::string& toName);
+                   const platform::FolderHandle& to, const std::string& toName,
+                   platform::NameCase names = platform::NameCase::Exact);
 
 // Replaces `target` with a byte copy of `source` through a temporary file; false, with the
 // target untouched, when the source is not a regular file, cannot be read or the copy
 // cannot be written whole. A link at the target is replaced, never written through; a
 // link at the source is followed only with Links::Follow.
 bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
-                   apx::platform::Links sourceLinks = apx::platform::Links::Follow);
+                   apx::platform::Links sourceLinks = apx::platform::Links::Follow,
+                   platform::NameCase names = platform::NameCase::Exact);
 
 // The path to write a table file to: an existing file of that name in any case, otherwise
 // the name in lower case in the same folder.

@@ -527,6 +527,40 @@ TEST_F(RunStart, AnAbortedRunNamesTheScenariosWhoseEarlierResultsAreGone) {
         EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
 }
 
+// A successful run removes from the scenario folder only the tables it writes anew, whatever
+// their letter case: the analyst's files named like them stay byte for byte. A run that fails
+// removes every file its results are named by, as it always did.
+TEST_F(RunStart, ASuccessfulRunRemovesOnlyTheTablesItMakesAnew) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path scenarioFolder = app.StudyCopy() / "SCEN1";
+    const std::vector<std::string> analysts = {"pop_nois_2019.dbf", "Grid_Std_2019.dbf",
+                                               "loc_nois.dbf.bak", "Pop_Nois_Copy.DBF"};
+    for (const std::string& name : analysts)
+        std::ofstream(scenarioFolder / name) << "mine: " << name;
+    // Tables annualized from an earlier run.
+    for (const char* table : {"GRID_STD.DBF", "pop_nois.dbf", "Loc_Nois.dbf", "grid_dtl.dbf"})
+        std::ofstream(scenarioFolder / table) << "earlier";
+
+    fwtest::Script script;
+    script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(EndOfRun(), "The run has finished: every scenario was computed.");
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts().front();
+    for (const std::string& name : analysts)
+        EXPECT_EQ(ReadFile(scenarioFolder / name), "mine: " + name) << name;
+    for (const char* table : {"GRID_STD.DBF", "pop_nois.dbf", "Loc_Nois.dbf", "grid_dtl.dbf"})
+        EXPECT_NE(ReadFile(scenarioFolder / table), "earlier") << table;
+
+    fs::remove(bin / "compute");
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: scenario \"SCEN1\" failed.\n"
+              "Scenarios whose earlier results were removed: SCEN1.");
+    for (const std::string& name : analysts)
+        EXPECT_FALSE(fs::exists(scenarioFolder / name)) << name << " is left after a failed run";
+}
+
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
     SetUpProgramFolder();
     ASSERT_TRUE(app.StartOnDemoCopy());

@@ -45,6 +45,7 @@ TEST(FolderFiles, LogsGrowAndLinksInTheirPlaceAreReplaced) {
 
     fs::create_symlink(outside, folder / "update_status.txt");
     EXPECT_TRUE(apx::engines::replaceFile(handle, "update_status.txt", "CONTOUR GRID\n25.000000",
+                                          apx::platform::NameCase::Exact,
                                           apx::engines::ReplacedFile::Sync::None));
     EXPECT_FALSE(fs::is_symlink(folder / "update_status.txt"));
     EXPECT_EQ(apx::testing::readFile(folder / "update_status.txt"), "CONTOUR GRID\n25.000000");
@@ -57,10 +58,12 @@ TEST(FolderFiles, LogsGrowAndLinksInTheirPlaceAreReplaced) {
         apx::engines::appendToFile(apx::platform::FolderHandle(), "convert_err.txt", "nowhere\n"));
 }
 
-// A study copied from a system whose file names ignore case: a file or log of the name in
-// another case is the one replaced or grown, never one beside it; a new file takes the name
-// as given.
-TEST(FolderFiles, AFileInAnotherLetterCaseIsReplacedInTheCaseItHas) {
+// A study copied from a system whose file names ignore case: asked for by the program's fixed
+// names, a file or log of the name in another case is the one replaced or grown, never one
+// beside it; a new file takes the name as given. Not asked for, the exact name is written and
+// the file named in another case stays as it was.
+TEST(FolderFiles, AFileInAnotherLetterCaseIsReplacedInTheCaseItHasWhenAskedFor) {
+    using apx::platform::NameCase;
     const fs::path folder = apx::testing::freshTestDir("replaced_file", "") / "case";
     fs::create_directories(folder);
     std::ofstream(folder / "FLIGHT.PTH") << "earlier";
@@ -68,16 +71,24 @@ TEST(FolderFiles, AFileInAnotherLetterCaseIsReplacedInTheCaseItHas) {
     const apx::platform::FolderHandle handle = apx::platform::FolderHandle::Open(folder);
 
     apx::engines::ReplacedFile file;
-    ASSERT_TRUE(file.open(handle, "flight.pth"));
+    ASSERT_TRUE(file.open(handle, "flight.pth", NameCase::Any));
     EXPECT_EQ(file.path(), (folder / "FLIGHT.PTH").string());
     ASSERT_TRUE(file.write("new") && file.commit());
-    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "second\n"));
-    EXPECT_TRUE(apx::engines::replaceFile(handle, "update_status.txt", "CONTOUR GRID\n"));
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "second\n", NameCase::Any));
+    EXPECT_TRUE(
+        apx::engines::replaceFile(handle, "update_status.txt", "CONTOUR GRID\n", NameCase::Any));
 
     EXPECT_EQ(apx::testing::readFile(folder / "FLIGHT.PTH"), "new");
     EXPECT_EQ(apx::testing::readFile(folder / "CONVERT_ERR.TXT"), "first\nsecond\n");
     EXPECT_EQ(entriesOf(folder),
               (std::vector<std::string>{"CONVERT_ERR.TXT", "FLIGHT.PTH", "update_status.txt"}));
+
+    EXPECT_TRUE(apx::engines::replaceFile(handle, "flight.pth", "exact"));
+    EXPECT_TRUE(apx::engines::appendToFile(handle, "convert_err.txt", "exact\n"));
+    EXPECT_EQ(apx::testing::readFile(folder / "FLIGHT.PTH"), "new");
+    EXPECT_EQ(apx::testing::readFile(folder / "CONVERT_ERR.TXT"), "first\nsecond\n");
+    EXPECT_EQ(apx::testing::readFile(folder / "flight.pth"), "exact");
+    EXPECT_EQ(apx::testing::readFile(folder / "convert_err.txt"), "exact\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,24 @@ TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
     ContourFileReader reader(kNoisePieceBytes);
     ASSERT_TRUE(reader.Open(output / "_overlay.bin"));
     EXPECT_EQ(reader.Header().metric, "LDN");
+    EXPECT_EQ(reader.Header().levelCount, 1);
+}
+
+// The file chosen is the one read, whichever file of its name in another letter case the folder
+// lists first; its companions are found by their names in any letter case.
+TEST(LayerExport, ImportReadsTheFileChosenAndNotOneOfItsNameInAnotherCase) {
+    const fs::path study = StudyWithOutputs({" OUT1    LDN     "}, "OUT1");
+    const fs::path output = study / "OUT1";
+    fs::rename(study / "zone.shp", study / "zone.SHP");
+    fs::rename(study / "zone.shx", study / "zone.SHX");
+    for (const char* twin : {"ZONE.SHP", "Zone.shp", "ZONE.shp", "Zone.SHP", "zONE.SHP", "ZoNe.ShP",
+                             "zOnE.sHp", "ZONE.Shp"})
+        std::ofstream(study / twin) << "not a shapefile";
+    MessageLog log;
+    EXPECT_TRUE(ImportOutputContours(study, output / "", study / "zone.SHP", true, std::nullopt));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"|Contours successfully Imported.\n"});
+    ContourFileReader reader(kNoisePieceBytes);
+    ASSERT_TRUE(reader.Open(output / "_apx.bin"));
     EXPECT_EQ(reader.Header().levelCount, 1);
 }
 

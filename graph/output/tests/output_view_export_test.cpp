@@ -147,6 +147,30 @@ TEST_F(OutputExportTest, ExportAsDxfInFeetWritesWhatTheWindowShows) {
     EXPECT_GT(perLayer["GRID_LABELS"], 0);
 }
 
+// The drawing goes to the file chosen, in a folder of the analyst's outside the study: their
+// file of that name in another letter case stays as it was beside it.
+TEST_F(OutputExportTest, ExportAsDxfWritesTheNameChosenBesideAFileNamedInAnotherCase) {
+    Open();
+    ShowOnly({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL});
+    const fs::path folder = app.Home().root / "drawings";
+    fs::create_directories(folder);
+    std::ofstream(folder / "CONTOURS.DXF") << "the analyst's drawing";
+    const fs::path dxf = folder / "contours.dxf";
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, kPathEdit, dxf.c_str());
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_OUTPUT_EXPORT_DXF));
+    EXPECT_TRUE(Messages().empty());
+    const auto kept = fx::FileBytes(folder / "CONTOURS.DXF");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the analyst's drawing");
+    bool crlf = false;
+    const std::vector<std::string> lines = Lines(dxf, crlf);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "EOF");
+    EXPECT_EQ(fx::DxfFeaturesByLayer(dxf)["CONTOUR_65-0"], 1);
+}
+
 TEST_F(OutputExportTest, ExportAsDxfIntoAMissingFolderIsReported) {
     Open();
     const fs::path dxf = study / "missing" / "site.dxf";

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/frame/message_dlg.h"
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/tests/views/test_family.h"
@@ -268,6 +269,56 @@ TEST_F(CaseForm, ExportAsAsksTheExportAsDialog) {
     const std::string text = ReadAll(out);
     EXPECT_EQ(text.rfind("CASE\nDESCRIP\n", 0), 0u) << text;
     EXPECT_NE(text.find("\n\"CASE1"), std::string::npos) << text;
+}
+
+// An export writes the file of the name chosen, in the analyst's folder outside the study: a
+// file of that name in another letter case is another file, neither asked about nor replaced.
+// Only a file of the exact name is asked about, and only it is replaced.
+TEST_F(CaseForm, ExportAsWritesTheNameChosenAndKeepsFilesNamedInAnotherCase) {
+    struct Row {
+        const char* what;
+        std::vector<const char*> there;  // the analyst's files, each holding its own name
+        const char* chosen;
+        bool asked;  // Replace or Append? on the chosen file, answered Replace
+    };
+    const Row rows[] = {
+        {"a twin in upper case", {"REPORT.TXT"}, "report.txt", false},
+        {"twins in both cases", {"report.txt", "REPORT.TXT"}, "Report.txt", false},
+        {"the file itself beside a twin", {"REPORT.TXT", "report.txt"}, "report.txt", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::filesystem::path folder = app.Home().root / "exports";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* name : row.there) std::ofstream(folder / name) << "the analyst's " << name;
+        const std::string chosen = (folder / row.chosen).string();
+        std::vector<std::string> asked;
+        script.OnDialog([&](CDialog& dlg) { fwtest::ChooseFile(dlg, chosen.c_str()); });
+        if (row.asked)
+            script.OnDialog([&](CDialog& question) {
+                CString text;
+                dynamic_cast<CReplaceAppendDlg&>(question).GetTextControl()->GetWindowText(text);
+                asked.push_back(text.str());
+                fwtest::Click(&question, IDC_REPLACE);
+            });
+        EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts().front();
+        if (row.asked) {
+            EXPECT_EQ(asked, std::vector<std::string>{
+                                 chosen + " already exists\nDo you want to replace or append it?"});
+        }
+        EXPECT_NE(ReadAll(chosen).find("CASE1"), std::string::npos) << "the export";
+        for (const char* name : row.there) {
+            if (std::string(name) == row.chosen) continue;
+            EXPECT_EQ(ReadAll((folder / name).string()), std::string("the analyst's ") + name)
+                << name;
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names.size(), row.there.size() + (row.asked ? 0 : 1));
+    }
 }
 
 TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
