@@ -181,6 +181,15 @@ protected:
         fs::remove(SwapLock());
     }
 
+    // The run's wait clicks Abort in its status window once compute has noted its process.
+    void AbortOnceComputeStarts(fwtest::Script& script) {
+        script.OnDialog([this](CDialog&) {
+            for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_NE(CRStsDlg::Current(), nullptr);
+            fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
+        });
+    }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     // What the status window left open at the run's end says; "(none)" without one.
     static std::string EndOfRun() {
@@ -508,12 +517,7 @@ TEST_F(RunStart, AnAbortedRunNamesTheScenariosWhoseEarlierResultsAreGone) {
         std::ofstream(result) << "earlier";
     }
     fwtest::Script script;
-    script.OnDialog([this](CDialog&) {
-        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_NE(CRStsDlg::Current(), nullptr);
-        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
-    });
+    AbortOnceComputeStarts(script);
     ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
 
     EXPECT_EQ(EndOfRun(),
@@ -942,12 +946,7 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     const std::string before =
         apptest::ListFiles(app.StudyCopy(), app.Home().root / "files_before.txt");
     fwtest::Script script;
-    script.OnDialog([this](CDialog&) {
-        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_NE(CRStsDlg::Current(), nullptr);
-        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
-    });
+    AbortOnceComputeStarts(script);
     ASSERT_TRUE(Run({"SCEN1"}));
     // The program goes back to its message loop: the window must still be there.
     QCoreApplication::processEvents();

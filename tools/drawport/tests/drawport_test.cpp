@@ -32,6 +32,14 @@ struct Seen : apx::cad::CadVisitor {
     std::vector<std::pair<std::uint8_t, std::vector<apx::cad::CadVertex>>> lines;
 };
 
+// A drawing refused by name: what makes it too much, and the text of the entity named.
+struct RefusedDrawing {
+    const char* name;
+    std::string text;
+    std::string why;
+    std::string entity;
+};
+
 class Drawport : public ::testing::Test {
 protected:
     void SetUp() override { dir = apx::testing::freshTestDir("drawport", "work"); }
@@ -74,6 +82,16 @@ protected:
         return "drawport: " + (dir / "field.dxf").string() + " is damaged: " + why + "\n";
     }
     std::string Said() const { return apx::testing::readFile(dir / "drawport.err"); }
+    // Each drawing is refused by its entity's line and the older drawing kept.
+    void ExpectRefused(const std::vector<RefusedDrawing>& refused) {
+        for (const RefusedDrawing& c : refused) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(RunText(c.text), 2);
+            EXPECT_EQ(Said(),
+                      Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
+            EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
+        }
+    }
     fs::path dir;
 };
 
@@ -319,12 +337,7 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
     const std::string edge = DxfBlock("EDGE", DxfPolyline("0", 1000));
     const std::string edges = DxfInsert("EDGE", "0", "30", "30");
     const std::string huge = DxfInsert("LAMP", "Lights", "32767", "32767");
-    const struct {
-        const char* name;
-        std::string text;
-        std::string why;
-        std::string entity;  // the text of the entity named
-    } refused[] = {
+    ExpectRefused({
         {"32767 x 32767 copies", DxfDrawing(lamp, huge),
          TooMany(InsertArray("LAMP", "32767", "32767")), "INSERT\n8\nLights"},
         {"a column count of 2147483647",
@@ -375,14 +388,7 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
          "layer 0 has an INSERT of block 'SELF' that draws a block it lies in, a loop the "
          "drawing library leaves out",
          "INSERT\n8\n0\n2\nSELF"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunText(c.text), 2);
-        EXPECT_EQ(Said(),
-                  Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
-        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
-    }
+    });
     // Copies a drawing holds: every copy is drawn.
     const struct {
         const char* name;
@@ -787,12 +793,7 @@ TEST_F(Drawport, ArraysTheLibraryKeepsReadingABlockAreRefusedByName) {
         " in block 'FIELD' whose copies the drawing library keeps as it reads that block, drawn "
         "or not, costing more than 1000000 vertices beyond what the drawing holds, more than any "
         "real drawing";
-    const struct {
-        const char* name;
-        std::string text;
-        std::string why;
-        std::string entity;  // the text of the entity named
-    } refused[] = {
+    ExpectRefused({
         {"3000 x 3000 in a block nothing draws",
          DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", "3000", "3000")), ""),
          "layer Lights has " + InsertArray("DOT", "3000", "3000") + kept, "INSERT\n8\nLights"},
@@ -805,14 +806,7 @@ TEST_F(Drawport, ArraysTheLibraryKeepsReadingABlockAreRefusedByName) {
                         DxfBlock("FIELD", DxfInsert("ROW", "0", "1", "700")),
                     DxfInsert("FIELD", "Lights", "1", "1")),
          TooMany(InsertArray("FIELD", "1", "1")), "INSERT\n8\nLights"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunText(c.text), 2);
-        EXPECT_EQ(Said(),
-                  Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
-        EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
-    }
+    });
 }
 
 // A CAD program tags a dynamic block with its representation, a handle of the block in the

@@ -101,37 +101,29 @@ inline std::string DxfBlock(const std::string& name, const std::string& body,
            body + DxfPairs({{0, "ENDBLK"}, {8, "0"}});
 }
 
-// An INSERT at the origin, its copies 10 units apart; `type` as written.
+// An INSERT at the origin, its copies 10 units apart; `type` as written. With `attributed` it
+// says attributes follow it.
 inline std::string DxfInsert(const std::string& block, const std::string& layer,
                              const std::string& columns, const std::string& rows,
-                             const std::string& type = "INSERT") {
-    return DxfPairs({{0, type},
-                     {8, layer},
-                     {2, block},
-                     {10, "0.0"},
-                     {20, "0.0"},
-                     {30, "0.0"},
-                     {70, columns},
-                     {71, rows},
-                     {44, "10.0"},
-                     {45, "10.0"}});
+                             const std::string& type = "INSERT", bool attributed = false) {
+    std::vector<std::pair<int, std::string>> pairs = {{0, type}, {8, layer}};
+    if (attributed) pairs.push_back({66, "1"});
+    pairs.insert(pairs.end(), {{2, block},
+                               {10, "0.0"},
+                               {20, "0.0"},
+                               {30, "0.0"},
+                               {70, columns},
+                               {71, rows},
+                               {44, "10.0"},
+                               {45, "10.0"}});
+    return DxfPairs(pairs);
 }
 
 // An INSERT as `DxfInsert` writes it, with `count` attributes of a value of two characters.
 inline std::string DxfAttributedInsert(const std::string& block, const std::string& layer,
                                        const std::string& columns, const std::string& rows,
                                        int count) {
-    std::string text = DxfPairs({{0, "INSERT"},
-                                 {8, layer},
-                                 {66, "1"},
-                                 {2, block},
-                                 {10, "0.0"},
-                                 {20, "0.0"},
-                                 {30, "0.0"},
-                                 {70, columns},
-                                 {71, rows},
-                                 {44, "10.0"},
-                                 {45, "10.0"}});
+    std::string text = DxfInsert(block, layer, columns, rows, "INSERT", true);
     for (int i = 0; i < count; ++i)
         text += DxfPairs({{0, "ATTRIB"},
                           {8, layer},
