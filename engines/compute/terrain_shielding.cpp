@@ -20,37 +20,47 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr double kSmallestFresnel = -0.1916;
 constexpr double kSmallestHorizontal = 1e-12;  // ft
 constexpr int kFewestSamples = 5;
-// Heights reach the shielding in single precision (the closest point of the path file,
-// GridFloat cells in metres): a height h is known to FLT_EPSILON * h, 1.8e-4 ft at 1500 ft.
-// The rounding is judged on the heights, so that the same ground gives the same shielding at
-// any elevation: a source that close to the ground under it stands on that ground, and a
-// sample's path difference is rounding only within what a height off by v can make of it.
-// That lengthens each leg of the path, of length d, by v^2 / (sqrt(d^2 + v^2) + d) (about
-// v^2 / 2d, at most v), 3e-10 ft at 1500 ft for a sample 100 ft from both ends; the double
-// sums add a few units of DBL_EPSILON of the slant distance.
-constexpr double kDistanceRoundings = 8 * DBL_EPSILON;  // of the slant distance
+// A source's height reaches the shielding in single precision (the closest point of the path
+// file): it is known to FLT_EPSILON * h, 1.8e-4 ft at 1500 ft. The layer's values are taken as
+// they come. A source that close to the ground under it stands on that ground, exactly; any
+// other source's height may be off by that much, and a sample's path difference counts as 0
+// only within what such an error can make of it there. Judged on the heights, the same
+// ground gives the same shielding at any elevation. The double sums add a few units of
+// DBL_EPSILON of the path's legs.
+constexpr double kDistanceRoundings = 8 * DBL_EPSILON;  // of the legs' length
 
 double heightPrecision(double height) { return FLT_EPSILON * std::fabs(height); }
-
-// The ground's height where the source lies within its precision, else the source's own.
-double groundedHeight(double height, double ground) {
-    const double precision = heightPrecision(std::max(std::fabs(height), std::fabs(ground)));
-    return std::fabs(height - ground) <= precision ? ground : height;
-}
-
-double legLengthening(double leg, double offset) {
-    return offset * offset / (std::sqrt(leg * leg + offset * offset) + leg);
-}
-
-// The largest path difference through a sample that heights off by `offset` can make.
-double heightRounding(double toReceiver, double toSource, double offset, double slantDistance) {
-    return legLengthening(toReceiver, offset) + legLengthening(toSource, offset) +
-           kDistanceRoundings * slantDistance;
-}
 
 struct Xyz {
     double x, y, z;
 };
+
+// Whether a source at `height` lies within its precision of the ground under it.
+bool onTheGround(double height, double ground) {
+    return std::fabs(height - ground) <=
+           heightPrecision(std::max(std::fabs(height), std::fabs(ground)));
+}
+
+// How much longer the leg from `from` to the source gets when the source rises by `rise`,
+// without the cancellation of subtracting two lengths.
+double legGrowth(const Xyz& source, const Xyz& from, double length, double rise) {
+    const double dx = source.x - from.x, dy = source.y - from.y, dz = source.z - from.z;
+    const double raised = std::sqrt(dx * dx + dy * dy + (dz + rise) * (dz + rise));
+    return rise * (2 * dz + rise) / (raised + length);
+}
+
+// The most a source height off by up to `error` changes a sample's path difference: both
+// long legs move alike beside the receiver, so this is far below the error there. It is a
+// smooth function of the error whose extremes lie at its ends.
+double heightRounding(const Xyz& source, const Xyz& receiver, const Xyz& sample, double toSource,
+                      double slantDistance, double error) {
+    if (error == 0) return 0;
+    double most = 0;
+    for (const double rise : {error, -error})
+        most = std::max(most, std::fabs(legGrowth(source, sample, toSource, rise) -
+                                        legGrowth(source, receiver, slantDistance, rise)));
+    return most;
+}
 
 double distance(const Xyz& a, const Xyz& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
@@ -108,8 +118,10 @@ TerrainShielding::TerrainShielding(ElevationSource& terrain, float step,
 double TerrainShielding::pathDifference(const Point3& source, const Point3& receiver,
                                         double& slantDistance) {
     const Xyz g{receiver.x, receiver.y, terrain_.elevationAt(receiver.x, receiver.y)};
-    const Xyz s{source.x, source.y,
-                groundedHeight(source.z, terrain_.elevationAt(source.x, source.y))};
+    const double groundUnderSource = terrain_.elevationAt(source.x, source.y);
+    const bool grounded = onTheGround(source.z, groundUnderSource);
+    const Xyz s{source.x, source.y, grounded ? groundUnderSource : source.z};
+    const double heightError = grounded ? 0.0 : heightPrecision(source.z);
     slantDistance = distance(s, g);
     const double horizontal = std::hypot(s.x - g.x, s.y - g.y);
 
@@ -133,10 +145,8 @@ double TerrainShielding::pathDifference(const Point3& source, const Point3& rece
         p.z = terrain_.elevationAt(p.x, p.y);
         const double toReceiver = distance(p, g), toSource = distance(s, p);
         const double extra = toReceiver + toSource - slantDistance;
-        const double rounding = heightRounding(
-            toReceiver, toSource,
-            heightPrecision(std::max({std::fabs(g.z), std::fabs(s.z), std::fabs(p.z)})),
-            slantDistance);
+        const double rounding = heightRounding(s, g, p, toSource, slantDistance, heightError) +
+                                kDistanceRoundings * (toReceiver + toSource);
         // The sight line's own height above the sample decides the sign.
         const double lineHeight = k == 0 ? g.z : g.z + (s.z - g.z) * along / horizontal;
         differences[static_cast<std::size_t>(k)] = std::fabs(extra) <= rounding ? 0.0

@@ -219,6 +219,20 @@ TEST(TerrainShielding, TheSameGeometryIsShieldedAlikeAtEveryElevation) {
     // 10^2)) = -5.0505e-5 ft, N = -5.700e-5, x = 0.018924, 20 log10(x / tan x) = -0.0010:
     // -4.9990 dB.
     // A ground source 0.0005 ft to the side of the receiver: a flat path, delta 0, 0 dB.
+    // A source h ft above flat ground (below it for h < 0) with the receiver H ft beside its
+    // vertical, H in single precision: the step of 100 ft is halved until H holds 5 of them,
+    // and the samples are those of E = a + sqrt((H - a)^2 + h^2) - sqrt(H^2 + h^2) at
+    // a = step, ..., 4 steps; the last one lies within 1 m of the source's height for h = 2.
+    // Over the ground the largest difference is -E at the first counted sample, below it
+    // +E at the last:
+    //   h = 2,   H = 0.00024: step 4.76837e-5, delta -4.767856e-5, N -5.3809e-5: -4.9990 dB
+    //   h = 2,   H = 0.0005:  step 9.53674e-5, delta -9.534586e-5, N -1.0761e-4: -4.9980 dB
+    //   h = 5,   H = 0.00195: step 3.8147e-4,  delta -3.813355e-4, N -4.3037e-4: -4.9922 dB
+    //   h = 5,   H = 0.004:   step 7.62939e-4, delta -7.623873e-4, N -8.6041e-4: -4.9843 dB
+    //   h = 102, H = 0.002:   step 3.8147e-4,  delta -3.81463e-4,  N -4.3051e-4: -4.9922 dB
+    //   h = -5,  H = 0.0005:  step 9.53674e-5, delta +3.814461e-4, N +4.3049e-4: -5.0078 dB
+    // Lifted, a source's height is off by up to a float step of its height, 1.2e-3 ft at
+    // 3000 m: that moves both long legs alike and leaves these differences whole.
     constexpr int k630Hz = 11;
     ASSERT_EQ(kBandFrequencies[k630Hz], 630.0);
     const SpectralClassTable classes = classesOf({[](int b) { return b == k630Hz; }});
@@ -236,6 +250,22 @@ TEST(TerrainShielding, TheSameGeometryIsShieldedAlikeAtEveryElevation) {
         {"1 ft ridge", {3000, 4000, 0}, 40, 1, 1.891641e-3, -5.0387},
         {"3 ft ridge", {3000, 4000, 0}, 40, 3, 1.702436e-2, -5.3400},
         {"10 ft ridge", {3000, 4000, 0}, 40, 10, 0.1891077, -7.9938},
+        {"hover 2 ft up, 0.00024 ft beside", {0, 0.00024f, 2}, kStep, 0, -4.767856e-5, -4.9990},
+        {"hover 2 ft up, 0.0005 ft beside", {0, 0.0005f, 2}, kStep, 0, -9.534586e-5, -4.9980},
+        {"roll 5 ft up, 0.00195 ft beside", {0, 0.00195f, 5}, kStep, 0, -3.813355e-4, -4.9922},
+        {"roll 5 ft up, 0.004 ft beside", {0, 0.004f, 5}, kStep, 0, -7.623873e-4, -4.9843},
+        {"level flight 102 ft up, 0.002 ft beside",
+         {0, 0.002f, 102},
+         kStep,
+         0,
+         -3.81463e-4,
+         -4.9922},
+        {"5 ft below the layer, 0.0005 ft beside",
+         {0, 0.0005f, -5},
+         kStep,
+         0,
+         3.814461e-4,
+         -5.0078},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

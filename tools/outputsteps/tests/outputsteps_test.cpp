@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -488,39 +489,66 @@ std::map<std::string, double> ContourAreas(const fs::path& study) {
     return areas;
 }
 
-// The airport's own ground, 1500 ft (457.2 m, 1500.00004 ft in single precision), is the
-// ground at sea level lifted: the demo over a flat layer at either height with the line of
-// sight hears alike at the origin, where the runway's rolls graze the ground, and its
-// contours enclose alike. Only the air differs: each receiver's level is adjusted to the
-// air at its ground, some 0.15 dB louder at sea level below an airport of 1500 ft, which
-// makes the areas there some 5 % larger.
-TEST_F(OutputSteps, TheDemoOverFlatGroundHearsAlikeAtItsElevationAndAtSeaLevel) {
+// A contour level as the output's contour table writes it.
+std::string LevelText(double level) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", level);
+    return text;
+}
+
+// Flat ground is the ground at sea level lifted, whatever its height: the demo over a flat
+// layer at its airport's own 1500 ft (457.2 m, 1500.00004 ft in single precision), at 1500 m
+// and at 3000 m with the line of sight hears at the origin, where the runway's rolls graze
+// the ground and pass a float step beside its vertical, as over the layer at sea level, and
+// its contours enclose alike. Only the air differs: each receiver's level is adjusted to the
+// air at its ground by the impedance of the noise data, 10 log10(delta / sqrt(theta)) with
+// delta = ((518.67 - 0.003566 z) 0.0019280083)^5.2558799 and theta = (53.7 + 459.67 -
+// 0.003566 (z - 1500)) 0.0019280083 for the demo's case (29.92 in Hg, 53.7 F): against the
+// ground at sea level -0.2141 dB at 1500 ft, -0.7110 dB at 4921.26 ft, -1.4473 dB at
+// 9842.52 ft. Over flat ground that shift is the same at every receiver, so a level's contour
+// encloses what the sea-level run's does at that level raised by the shift: no more than at
+// the level itself, no less than 5 dB above it (up to the contouring's own 2 %).
+TEST_F(OutputSteps, TheDemoOverFlatGroundHearsAlikeAtEveryElevation) {
+    struct Ground {
+        float metres;
+        double airShift;  // dB against the ground at sea level
+    };
+    constexpr Ground kGrounds[] = {
+        {0.0f, 0.0}, {457.2f, -0.2141}, {1500.0f, -0.7110}, {3000.0f, -1.4473}};
     const fs::path demo = study_;
     std::map<float, double> origin;
     std::map<float, std::map<std::string, double>> areas;
-    for (const float metres : {457.2f, 0.0f}) {
-        SCOPED_TRACE(metres);
-        const fs::path row = dir_ / (metres == 0 ? "sea" : "airport");
+    for (const Ground& ground : kGrounds) {
+        SCOPED_TRACE(ground.metres);
+        const fs::path row = dir_ / ("ground" + std::to_string(static_cast<int>(ground.metres)));
         study_ = row / "study";
         shapes_ = row / "shapes";
         fs::create_directories(row);
         fs::copy(demo, study_, fs::copy_options::recursive);
-        UseFlatTerrain(study_, row / "terrain", metres);
+        UseFlatTerrain(study_, row / "terrain", ground.metres);
         const ToolRun run = RunWithout("");
         fs::remove_all(dir_ / "program");
         ASSERT_EQ(run.code, 0) << run.out;
-        origin[metres] = NoiseAtTheOrigin(run);
-        ASSERT_GT(origin[metres], 0) << run.out;
-        areas[metres] = ContourAreas(study_);
-        ASSERT_GE(areas[metres].size(), 5u);
+        origin[ground.metres] = NoiseAtTheOrigin(run);
+        ASSERT_GT(origin[ground.metres], 0) << run.out;
+        areas[ground.metres] = ContourAreas(study_);
+        ASSERT_GE(areas[ground.metres].size(), 5u);
     }
-    EXPECT_NEAR(origin[457.2f], origin[0.0f], 0.5);
-    std::vector<std::string> levels[2];
-    for (const auto& [level, area] : areas[457.2f]) levels[0].push_back(level);
-    for (const auto& [level, area] : areas[0.0f]) levels[1].push_back(level);
-    EXPECT_EQ(levels[0], levels[1]);
-    for (const auto& [level, area] : areas[0.0f])
-        EXPECT_NEAR(areas[457.2f][level], area, 0.1 * area) << level << " dB";
+    const auto& seaLevel = areas[0.0f];
+    for (const Ground& ground : kGrounds) {
+        SCOPED_TRACE(ground.metres);
+        EXPECT_NEAR(origin[ground.metres], origin[0.0f] + ground.airShift, 0.5);
+        EXPECT_EQ(areas[ground.metres].size(), seaLevel.size());
+        for (const auto& [level, area] : areas[ground.metres]) {
+            const auto at = seaLevel.find(level),
+                       above = seaLevel.find(LevelText(std::stod(level) + 5));
+            EXPECT_TRUE(at != seaLevel.end() && area <= 1.02 * at->second)
+                << level << " dB: " << area << " sq km";
+            if (above != seaLevel.end()) {
+                EXPECT_GE(area, 0.98 * above->second) << level << " dB";
+            }
+        }
+    }
 }
 
 // The study's error log is a link to a file outside the study: opening the study and running
