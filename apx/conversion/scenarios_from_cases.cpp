@@ -88,7 +88,8 @@ private:
     bool WriteOne(std::string& log) {
         const std::string name = UpperCaseText(FieldText(m_oldCases, 1));
         const std::string scenario = m_folders.names.ScenarioOf(name);
-        if (!AcceptName(name, scenario)) return false;
+        const std::optional<fs::path> scenarioFolder = ScenarioFolderOf(m_folders, name);
+        if (!AcceptName(name, scenarioFolder.has_value())) return false;
         new core::SortedKeyItem(name.c_str(), &m_caseNames);
         log += "Created a scenario '" + scenario + "' for case '" + name + "'.\n";
         if (const FolderRename* renamed = m_folders.names.ScenarioRename(name))
@@ -107,14 +108,14 @@ private:
             ShowConversionError("Cannot write \"" + m_folders.newStudy.string() + "\"");
             return false;
         }
-        return MakeScenarioFolder(name, scenario);
+        return MakeScenarioFolder(name, *scenarioFolder);
     }
 
     // The name becomes two folders and the key of the case's records: it must name a folder
     // of the study, be new, and fit the case table (its scenario's name is cut to fit).
-    bool AcceptName(const std::string& name, const std::string& scenario) const {
+    bool AcceptName(const std::string& name, bool namesScenarioFolder) const {
         const char* refusal = nullptr;
-        if (!platform::isSafeChildName(name) || !platform::childPath(m_folders.newStudy, scenario))
+        if (!platform::isSafeChildName(name) || !namesScenarioFolder)
             refusal = "cannot name a folder";
         else if (m_caseNames.FindText(name.c_str()) != nullptr)
             refusal = "repeats an earlier case name";
@@ -125,8 +126,7 @@ private:
         return false;
     }
 
-    bool MakeScenarioFolder(const std::string& name, const std::string& scenario) {
-        const fs::path scenarioFolder = m_folders.newStudy / scenario;
+    bool MakeScenarioFolder(const std::string& name, const fs::path& scenarioFolder) {
         for (const fs::path& folder : {scenarioFolder, scenarioFolder / name}) {
             std::error_code ec;
             fs::create_directories(folder, ec);

@@ -36,8 +36,13 @@ std::string FreeFolderName(const std::string& natural, const Names& taken) {
     }
 }
 
-// A name as the key field holds it.
-std::string KeyCut(const std::string& name) { return name.substr(0, kKeyWidth); }
+// A scenario's name as a key holds it: cut to the key field and without the trailing blanks a
+// key drops when read, so that its folder and every record naming it take the same name.
+std::string KeyCut(const std::string& name) {
+    std::string key = name.substr(0, kKeyWidth);
+    key.erase(key.find_last_not_of(' ') + 1);
+    return key;
+}
 
 // The cases, each once, whose scenario names fit the key before those whose names are cut: a cut
 // name never takes a name that fits whole.
@@ -114,7 +119,7 @@ StudyFolderNames::StudyFolderNames(const std::vector<std::string>& cases,
 
 std::string StudyFolderNames::ScenarioOf(const std::string& caseName) const {
     const FolderRename* renamed = ScenarioRename(caseName);
-    return renamed != nullptr ? renamed->given : ScenarioNameOf(caseName);
+    return renamed != nullptr ? renamed->given : KeyCut(ScenarioNameOf(caseName));
 }
 
 std::string StudyFolderNames::OutputOf(int record, const std::string& id) const {

@@ -7,8 +7,9 @@
 // setup takes, and a scenario whose name a case or an output setup takes, get the first free name
 // that adds "_2", "_3", ... (cut to fit the key field), and every record naming them follows.
 // A scenario name longer than the key field (a case name of 32 to 40 characters) is cut to fit,
-// table and folder alike; where the cut name is taken, by any of these or by a scenario whose
-// name fits whole, it takes the first free name the same way.
+// without the blanks the cut leaves at its end, table and folder alike; where the cut name is
+// taken, by any of these or by a scenario whose name fits whole, it takes the first free name
+// the same way.
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ struct FolderRename {
     std::string given;    // the free name it has
     std::string holder;   // what holds the name: "the case 'X'", "the output setup 'Y'"; empty
                           // for a name that is only cut
-    std::string cut;      // the natural name cut to fit the key, when it is longer; else empty
+    std::string cut;      // the natural name cut to fit the key (trailing blanks dropped), when
+                          // it is longer; else empty
 };
 
 class StudyFolderNames {
@@ -34,7 +36,8 @@ public:
     StudyFolderNames(const std::vector<std::string>& cases,
                      const std::vector<std::string>& outputs);
 
-    // The name of the scenario made from the case.
+    // The name of the scenario made from the case: its key, its folder and every record
+    // naming it take this one.
     std::string ScenarioOf(const std::string& caseName) const;
     // The identifier of the output setup of the older output.dbf's 1-based `record`, read as `id`.
     std::string OutputOf(int record, const std::string& id) const;

@@ -106,7 +106,7 @@ std::optional<TablePaths> LayoutTablePaths(bool scenarioForm, const std::string&
                                            const std::string& caseName) {
     if (!scenarioForm) return StudyTablePaths(folders, table);
     auto paths = CaseTablePaths(folders, caseName, table);
-    const auto scenario = platform::childPath(folders.newStudy, folders.names.ScenarioOf(caseName));
+    const auto scenario = ScenarioFolderOf(folders, caseName);
     if (!paths || !scenario) return std::nullopt;
     paths->newTable = *scenario / table;
     return paths;
@@ -115,6 +115,11 @@ std::optional<TablePaths> LayoutTablePaths(bool scenarioForm, const std::string&
 }  // namespace
 
 std::string ScenarioNameOf(const std::string& caseName) { return "SCENARIO_" + caseName; }
+
+std::optional<fs::path> ScenarioFolderOf(const ConversionFolders& folders,
+                                         const std::string& caseName) {
+    return platform::childPath(folders.newStudy, folders.names.ScenarioOf(caseName));
+}
 
 bool CopyStudyTable(const std::string& table, const ConversionFolders& folders) {
     return CopyTable(StudyTablePaths(folders, table));

@@ -4,6 +4,8 @@
 // location and population points and grids (a marker field set to "Y"; a case's grids move
 // into the folder of the scenario made from the case), and runways, tracks and track
 // segments (copied field by position; runways marked "Y").
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apx/conversion/table_conversion.h"
@@ -39,5 +41,9 @@ int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& ta
 // The name of the scenario (and its folder) the conversion makes from a case, unless another
 // folder of the study takes it (StudyFolderNames).
 std::string ScenarioNameOf(const std::string& caseName);
+// The folder of the scenario made from the case, as `folders.names` names it; empty for a name
+// that cannot name a folder of the new study.
+std::optional<std::filesystem::path> ScenarioFolderOf(const ConversionFolders& folders,
+                                                      const std::string& caseName);
 
 }  // namespace apx::conversion

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,14 @@ inline std::vector<std::string> Column(const Rows& rows, size_t field = 0) {
     std::vector<std::string> values;
     for (const auto& row : rows) values.push_back(row.at(field));
     return values;
+}
+
+// The names of the folders in `folder`.
+inline std::set<std::string> FolderNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_directory()) names.insert(entry.path().filename().string());
+    return names;
 }
 
 // The windows around a conversion answered by the test: the program folder, the data folder,

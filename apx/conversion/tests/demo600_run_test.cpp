@@ -48,42 +48,77 @@ fs::path RunStudy(const fs::path& study, const std::string& scenario, const std:
     return pth.parent_path() / "loc_nois.dbf";
 }
 
-class Demo600RunTest : public testing::ConversionTest {};
-
-// Every box answered by its default button, as an unattended start answers them; no edit of
-// the converted study before it runs.
-TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
-    const fs::path old = root_ / "demo600";
-    fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
-    testing::TestHost host;
-    host.program = kProgram;
-    host.data = root_ / "data";
-    host.sink = &log_;
-    testing::ScriptedIdentifiers identifiers;
-    host.identifiers = &identifiers;
-    std::string converted;
-    ASSERT_EQ(ConvertStudy((old / "study.apx").string(), converted, host), kConverted)
-        << ::testing::PrintToString(BoxTexts());
-    EXPECT_TRUE(identifiers.asked.empty());
-
-    const fs::path demo = root_ / "demo";
-    fs::copy(APX_DEMO_DIR, demo, fs::copy_options::recursive);
-    UseDayPercentAtNight(demo / "CASE1");
-    const Rows expected = TableRows(RunStudy(demo, "SCEN1", "CASE1"));
-    const Rows levels = TableRows(RunStudy(converted, "SCENARIO_CASE1", "CASE1"));
-    ASSERT_FALSE(expected.empty());
-    ASSERT_EQ(levels.size(), expected.size());
-    int differing = 0;
-    for (size_t r = 0; r < levels.size(); ++r) {
-        ASSERT_EQ(levels[r].size(), expected[r].size());
-        for (size_t f = 0; f < levels[r].size(); ++f) {
-            if (levels[r][f] == expected[r][f]) continue;
-            ++differing;
-            ADD_FAILURE() << "point " << expected[r].at(0) << ", field " << f + 1 << ": "
-                          << levels[r][f] << " against " << expected[r][f];
+class Demo600RunTest : public testing::ConversionTest {
+protected:
+    // The older demo study, its case named `caseName` (its folder and the output setup naming it
+    // alike), converted with every box answered by its default button, as an unattended start
+    // answers them: the conversion finds no error and asks for no identifier.
+    fs::path Convert(const std::string& caseName = "CASE1") {
+        const fs::path old = root_ / "demo600";
+        fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
+        if (caseName != "CASE1") {
+            testing::SetFields(old / "case.dbf", 0, {{1, caseName}});
+            testing::SetFields(old / "output.dbf", 0, {{4, caseName}});
+            fs::rename(old / "CASE1", old / caseName);
         }
+        testing::TestHost host;
+        host.program = kProgram;
+        host.data = root_ / "data";
+        host.sink = &log_;
+        testing::ScriptedIdentifiers identifiers;
+        host.identifiers = &identifiers;
+        std::string converted;
+        EXPECT_EQ(ConvertStudy((old / "study.apx").string(), converted, host), kConverted)
+            << ::testing::PrintToString(BoxTexts());
+        EXPECT_TRUE(identifiers.asked.empty());
+        return converted;
     }
-    EXPECT_EQ(differing, 0);
+
+    // No edit of the converted study before it runs: its scenario's noise is the current demo
+    // study's.
+    void ExpectTheDemosNoise(const fs::path& converted, const std::string& scenario,
+                             const std::string& caseName) {
+        const fs::path demo = root_ / "demo";
+        fs::copy(APX_DEMO_DIR, demo, fs::copy_options::recursive);
+        UseDayPercentAtNight(demo / "CASE1");
+        const Rows expected = TableRows(RunStudy(demo, "SCEN1", "CASE1"));
+        const Rows levels = TableRows(RunStudy(converted, scenario, caseName));
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(levels.size(), expected.size());
+        int differing = 0;
+        for (size_t r = 0; r < levels.size(); ++r) {
+            ASSERT_EQ(levels[r].size(), expected[r].size());
+            for (size_t f = 0; f < levels[r].size(); ++f) {
+                if (levels[r][f] == expected[r][f]) continue;
+                ++differing;
+                ADD_FAILURE() << "point " << expected[r].at(0) << ", field " << f + 1 << ": "
+                              << levels[r][f] << " against " << expected[r][f];
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+};
+
+TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
+    const fs::path converted = Convert();
+    ExpectTheDemosNoise(converted, "SCENARIO_CASE1", "CASE1");
+}
+
+// The scenario's name, cut to the 40 characters of a key, ends in a blank that the key drops:
+// its folder drops it too, so the grids copied into it and the records naming it find one
+// folder, and the scenario runs.
+TEST_F(Demo600RunTest, ACaseWhoseCutScenarioNameEndsInABlankRunsToTheDemosNoise) {
+    const std::string caseName = "ALTERNATIVE 3A NORTH FLOW 2030 WITH";
+    const std::string scenario = "SCENARIO_ALTERNATIVE 3A NORTH FLOW 2030";
+    const fs::path converted = Convert(caseName);
+    ASSERT_FALSE(converted.empty());
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(testing::FolderNames(converted),
+              (std::set<std::string>{caseName, scenario, "DNL65"}));
+    EXPECT_EQ(testing::Column(TableRows(converted / "scenario.dbf")),
+              std::vector<std::string>{scenario});
+    EXPECT_EQ(TableRows(converted / "output.dbf").at(0).at(3), scenario);
+    ExpectTheDemosNoise(converted, scenario, caseName);
 }
 
 }  // namespace

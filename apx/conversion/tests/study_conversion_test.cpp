@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -387,6 +388,8 @@ TEST_F(StudyConversionTest, AnOutputSetupWithoutAnIdentifierIsPassedOverAndLogge
 // succeeds. A scenario name longer than a key is cut to fit, in the log too.
 constexpr char kLongCase[] = "A_CASE_WITH_A_NAME_OF_35_CHARACTERS";
 constexpr char kLongTwin[] = "A_CASE_WITH_A_NAME_OF_35_CHARACTEXS";
+constexpr char kBlankCutCase[] = "ALTERNATIVE 3A NORTH FLOW 2030 WITH";  // the 31st a blank
+constexpr char kBlankCutScenario[] = "SCENARIO_ALTERNATIVE 3A NORTH FLOW 2030";
 
 TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsNamingThemFollow) {
     using namespace std::string_literals;
@@ -472,6 +475,34 @@ TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsN
              "'SCENARIO_A_CASE_WITH_A_NAME_OF_35_CHARAC' names the folder of the scenario of case "
              "'" +
              kLongCase + "'.\n"},
+        // The cut ends in a blank that the key drops: the folder and the records drop it too.
+        {"a case name whose cut scenario name ends in a blank",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, kBlankCutCase}});
+             testing::SetFields(old / "output.dbf", 0, {{4, kBlankCutCase}});
+             fs::rename(old / "CASE1", old / kBlankCutCase);
+         },
+         {kBlankCutCase},
+         {kBlankCutScenario},
+         {{"DNL65", kBlankCutScenario}},
+         "Created a scenario '"s + kBlankCutScenario + "' for case '" + kBlankCutCase +
+             "'.\n\tThe scenario of case '" + kBlankCutCase + "' was named '" + kBlankCutScenario +
+             "': 'SCENARIO_" + kBlankCutCase + "' is longer than the 40 characters of a name.\n"},
+        {"a case named like the trimmed scenario name of another",
+         [](const fs::path& old) {
+             testing::SetFields(old / "case.dbf", 0, {{1, kBlankCutCase}});
+             testing::SetFields(old / "case.dbf", 0, {{1, kBlankCutScenario}}, true);
+             testing::SetFields(old / "output.dbf", 0, {{4, kBlankCutCase}});
+             fs::rename(old / "CASE1", old / kBlankCutCase);
+             fs::copy(old / kBlankCutCase, old / kBlankCutScenario, fs::copy_options::recursive);
+         },
+         {kBlankCutCase, kBlankCutScenario},
+         {"SCENARIO_ALTERNATIVE 3A NORTH FLOW 203_2", "SCENARIO_SCENARIO_ALTERNATIVE 3A NORTH F"},
+         {{"DNL65", "SCENARIO_ALTERNATIVE 3A NORTH FLOW 203_2"}},
+         "\tThe scenario of case '"s + kBlankCutCase +
+             "' was named 'SCENARIO_ALTERNATIVE 3A NORTH FLOW 203_2': 'SCENARIO_" + kBlankCutCase +
+             "' is longer than the 40 characters of a name, and '" + kBlankCutScenario +
+             "' names the folder of the case '" + kBlankCutScenario + "'.\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -500,8 +531,11 @@ TEST_F(StudyConversionTest, NamesThatWouldShareAFolderGetFreeOnesThatTheRecordsN
             EXPECT_TRUE(fs::is_directory(scenario / row.cases[i])) << scenario;
             EXPECT_FALSE(fs::exists(scenario / "ops_flt.dbf")) << scenario;
         }
-        for (const auto& output : row.outputs)
-            EXPECT_TRUE(fs::is_directory(converted_ / output.at(0))) << output.at(0);
+        // and no other folder.
+        std::set<std::string> expected(row.cases.begin(), row.cases.end());
+        expected.insert(row.scenarios.begin(), row.scenarios.end());
+        for (const auto& output : row.outputs) expected.insert(output.at(0));
+        EXPECT_EQ(testing::FolderNames(converted_), expected);
     }
     // Copying everything, the results of the renamed output setup, copied with the folder of
     // its old name, are not kept there either: that folder is the case's.

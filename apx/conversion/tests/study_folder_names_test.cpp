@@ -74,5 +74,68 @@ TEST(StudyFolderNames, AScenarioNameLongerThanAKeyIsCutAndTakesAFreeNameWhereThe
     }
 }
 
+// A cut that ends in blanks drops them: the key drops them when read, and the folder and every
+// record naming the scenario must take the key's name. The name so trimmed is the one that
+// must be free: a case, an output setup, a scenario that fits whole or another cut name taking
+// it gives the scenario the first free name after it.
+TEST(StudyFolderNames, ACutNameEndingInBlanksDropsThemBeforeItIsToldApartFromTheOthers) {
+    const std::string with = "ALTERNATIVE 3A NORTH FLOW 2030 WITH";  // the 31st a blank
+    const std::string trimmed = "SCENARIO_ALTERNATIVE 3A NORTH FLOW 2030";
+    const std::string free = "SCENARIO_ALTERNATIVE 3A NORTH FLOW 203_2";
+    const struct {
+        const char* name;
+        std::vector<std::string> cases, outputs;
+        std::string caseName, given, holder;
+    } rows[] = {
+        {"one blank", {with}, {}, with, trimmed, ""},
+        {"three blanks",
+         {"ALTERNATIVE 3A NORTH FLOW 20   WITH"},
+         {},
+         "ALTERNATIVE 3A NORTH FLOW 20   WITH",
+         "SCENARIO_ALTERNATIVE 3A NORTH FLOW 20",
+         ""},
+        {"a case named like the trimmed name",
+         {with, trimmed},
+         {},
+         with,
+         free,
+         "the case '" + trimmed + "'"},
+        {"an output setup named like it in lower case",
+         {with},
+         {"scenario_alternative 3a north flow 2030"},
+         with,
+         free,
+         "the output setup 'scenario_alternative 3a north flow 2030'"},
+        {"the scenario of a case that fits whole",
+         {with, "ALTERNATIVE 3A NORTH FLOW 2030"},
+         {},
+         with,
+         free,
+         "the scenario of case 'ALTERNATIVE 3A NORTH FLOW 2030'"},
+        {"an earlier cut name trimmed alike",
+         {with, "ALTERNATIVE 3A NORTH FLOW 2030 WEST"},
+         {},
+         "ALTERNATIVE 3A NORTH FLOW 2030 WEST",
+         free,
+         "the scenario of case '" + with + "'"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const StudyFolderNames names(r.cases, r.outputs);
+        EXPECT_EQ(names.ScenarioOf(r.caseName), r.given);
+        const FolderRename* rename = names.ScenarioRename(r.caseName);
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->natural, "SCENARIO_" + r.caseName);
+        EXPECT_EQ(rename->holder, r.holder);
+        const std::string cut = r.holder.empty() ? r.given : trimmed;
+        EXPECT_EQ(rename->cut, cut);
+        std::string line = "\tThe scenario of case '" + r.caseName + "' was named '" + r.given +
+                           "': 'SCENARIO_" + r.caseName +
+                           "' is longer than the 40 characters of a name";
+        if (!r.holder.empty()) line += ", and '" + cut + "' names the folder of " + r.holder;
+        EXPECT_EQ(FolderRenameLine("scenario of case '" + r.caseName + "'", *rename), line + ".\n");
+    }
+}
+
 }  // namespace
 }  // namespace apx::conversion

@@ -191,6 +191,18 @@ TEST_F(ClashingNamesInProgram, ACaseNamedLikeTheScenarioOfAnotherOpensWithEveryR
     EXPECT_EQ(ct::TableRows(converted / "output.dbf").at(0).at(3), "SCENARIO_CASE1_2");
 }
 
+// The scenario's name cut to a key ended in a blank that its key dropped and its folder kept.
+TEST_F(ClashingNamesInProgram, ACaseWhoseCutScenarioNameEndsInABlankOpensWithOneFolderEach) {
+    namespace ct = apx::conversion::testing;
+    const std::string caseName = "ALTERNATIVE 3A NORTH FLOW 2030 WITH";
+    const std::string scenario = "SCENARIO_ALTERNATIVE 3A NORTH FLOW 2030";
+    ct::SetFields(old / "case.dbf", 0, {{1, caseName}});
+    ct::SetFields(old / "output.dbf", 0, {{4, caseName}});
+    fs::rename(old / "CASE1", old / caseName);
+    ExpectOpensWithEveryRecord({caseName}, {scenario}, {"DNL65"});
+    EXPECT_EQ(ct::FolderNames(converted), (std::set<std::string>{caseName, scenario, "DNL65"}));
+}
+
 TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
     for (int answer : {IDOK, IDNO, IDYES, IDOK}) script.Answer(answer);
     ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
