@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 
 #include "apx/import/cad/cad_reader.h"
@@ -332,8 +333,8 @@ std::string InsertArray(const std::string& block, const std::string& columns,
 // are asked at once or through blocks that draw blocks; copies a drawing holds are drawn.
 TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
     const std::string lamp = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
-    // 900 copies of a 1000-vertex polyline (915,302 counted): drawn once they are within the
-    // bound, twice beyond it.
+    // 900 copies of a 1000-vertex polyline (900,902 counted, and 14,400 for the copies kept
+    // reading their block): drawn once they are within the bound, twice beyond it.
     const std::string edge = DxfBlock("EDGE", DxfPolyline("0", 1000));
     const std::string edges = DxfInsert("EDGE", "0", "30", "30");
     const std::string huge = DxfInsert("LAMP", "Lights", "32767", "32767");
@@ -781,11 +782,10 @@ TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
 }
 
 // Reading a block, drawn or not, the drawing library keeps a feature for each copy an INSERT
-// in it asks, and drawing a copy of the block it makes each again, all at once: a drawing of a
-// few hundred bytes whose unused block holds a 3000 x 3000 array read for minutes until memory
-// ran out, and a 700 x 700 array of a point in a block drawn once, or 700 rows of 700 points,
-// cost many times their twin among the entities. Each is refused by name before the library
-// reads it.
+// in it asks: a drawing of a few hundred bytes whose unused block holds a 3000 x 3000 array
+// read for minutes until memory ran out, and a 700 x 700 array of a point in a block drawn
+// once cost many times its twin among the entities. Each, and 700 rows of 700 points in a block
+// drawn once, is refused by name before the library reads it.
 TEST_F(Drawport, ArraysTheLibraryKeepsReadingABlockAreRefusedByName) {
     const std::string dot =
         DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
@@ -833,6 +833,54 @@ TEST_F(Drawport, DimensionsBesideADynamicBlockAreDrawnWhole) {
     ASSERT_EQ(RunText(text), 0) << Said();
     EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 1u + 1 + 300 * 2)
         << "the runway, the stand and each dimension's two lines";
+}
+
+// Each layer's polylines and their vertices, by the layer's name.
+using LayerCounts = std::map<std::string, std::pair<std::size_t, std::size_t>>;
+
+LayerCounts CountLayers(const fs::path& cad) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    std::map<std::uint8_t, std::string> names;
+    for (const apx::cad::CadLayerName& layer : reader.LayerNames())
+        names[layer.number] = layer.name;
+    Seen seen;
+    reader.Walk(seen);
+    LayerCounts counts;
+    for (const auto& [number, vertices] : seen.lines) {
+        auto& [polylines, drawn] = counts[names[number]];
+        ++polylines;
+        drawn += vertices.size();
+    }
+    return counts;
+}
+
+// Plans of many small symbols in blocks drawn by blocks were refused as more than any real
+// drawing, each drawn copy of an INSERT in a block counted as a feature the library keeps beside
+// what it draws, though the library lets it go at once. They are drawn whole, every vertex the
+// library makes: a car park of 44 lots of 20 rows of 50 stalls, a stall a closed four-corner
+// polyline (drawn with its first vertex again at its end: 5) and a wheel-stop line (2), is
+// 44,000 x 7 = 308,000 vertices; 200 verges of 250 trees of a closed twelve-corner polyline
+// (13) are 50,000 x 13 = 650,000; the runway line is 2 more.
+TEST_F(Drawport, PlansOfManySmallSymbolsAreDrawnWhole) {
+    const struct {
+        const char* name;
+        std::string text;
+        LayerCounts counts;
+    } plans[] = {
+        {"a car park of 44 x 20 x 50 stalls",
+         DxfDrawing(DxfCarParkBlocks(), DxfInsert("LOT", "Parking", "44", "1")),
+         {{"Runway", {1, 2}}, {"Stalls", {44000, 220000}}, {"WheelStops", {44000, 88000}}}},
+        {"200 verges of 250 trees",
+         DxfDrawing(DxfVergeBlocks(), DxfVerges(200)),
+         {{"Runway", {1, 2}}, {"Trees", {50000, 650000}}}},
+    };
+    for (const auto& c : plans) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 0) << Said();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(CountLayers(dir / "field.cad"), c.counts);
+    }
 }
 
 }  // namespace
