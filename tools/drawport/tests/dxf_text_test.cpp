@@ -68,7 +68,7 @@ TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
         EXPECT_EQ(damage.line, LineOf(c.text, c.entity));
         EXPECT_EQ(damage.Why(), "layer Lights has " + c.what +
                                     " that would draw more than 1000000 vertices beyond what the "
-                                    "drawing holds, more than any real drawing (line " +
+                                    "drawing holds (line " +
                                     std::to_string(damage.line) + ")");
     }
     const struct {
@@ -145,6 +145,7 @@ TEST(DxfCopiesBound, ADrawnCopyCountsWhatItsBlockDraws) {
             continue;
         }
         EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
+        EXPECT_TRUE(damage.TooLarge());
         EXPECT_EQ(damage.line, LineOf(c.text, "INSERT\n8\nParking"));
     }
 }
@@ -204,8 +205,7 @@ TEST(DxfCopiesBound, AnInsertInABlockCountsTheFeaturesTheLibraryKeepsOfIt) {
     EXPECT_EQ(FindDxfTextDamage(kept).Why(),
               "layer Lights has an INSERT of block 'DOT' in 3000 columns and 3000 rows in block "
               "'FIELD' whose copies the drawing library keeps as it reads that block, drawn or "
-              "not, costing more than 1000000 vertices beyond what the drawing holds, more than "
-              "any real drawing (line " +
+              "not, costing more than 1000000 vertices beyond what the drawing holds (line " +
                   std::to_string(LineOf(kept, "INSERT\n8\nLights")) + ")");
 }
 
