@@ -248,12 +248,11 @@ std::uint64_t DxfBlockCounter::Drawn(std::size_t root, std::uint64_t cap, std::s
     return *m_nodes[root].drawn;
 }
 
-// A copy draws at least a vertex, and the attributes of its INSERT; one of an INSERT in a block
-// is a feature the library keeps with the rest of the copy of that block.
+// A copy draws at least a vertex, and the attributes of its INSERT. The feature the library
+// keeps of an INSERT in a block is counted where it is kept, reading the block, not with each
+// copy drawn.
 std::uint64_t DxfBlockCounter::EachCopy(const Reference& reference, std::uint64_t content) {
-    const std::uint64_t drawn =
-        Plus(std::max<std::uint64_t>(content, 1), reference.attributes, kCap);
-    return DrawnWithItsBlock(reference) ? Plus(drawn, kKeptFeatureVertices, kCap) : drawn;
+    return Plus(std::max<std::uint64_t>(content, 1), reference.attributes, kCap);
 }
 
 std::uint64_t DxfBlockCounter::ReferenceDrawn(const Reference& reference, std::uint64_t cap,

@@ -14,11 +14,11 @@
 // one copy of each block it draws; a block drawn by nothing is no allowance. The attributes
 // of an INSERT among the entities are drawn with each of its copies.
 //
-// An INSERT in a block costs the library more than its vertices. Reading the block, drawn or
-// not, it makes and keeps a feature for each copy the INSERT asks; drawing a copy of the block,
-// it makes a feature of each of those again and keeps every feature of that copy at once. Each
-// such feature counts `kKeptFeatureVertices` beside what it draws, the first counted where the
-// INSERT lies, the second with each copy of its block.
+// An INSERT in a block costs the library more than its vertices: reading the block, drawn or
+// not, it makes and keeps a feature for each copy the INSERT asks, each counted
+// `kKeptFeatureVertices` where the INSERT lies. Drawing a copy of the block, it takes each kept
+// feature only as the place to draw the INSERT's block: a drawn copy counts what that block
+// draws, as a copy among the entities does.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -116,7 +116,7 @@ private:
     // What one copy of `root` draws, at most `cap`; `loop` the reference closing a loop.
     std::uint64_t Drawn(std::size_t root, std::uint64_t cap, std::size_t& loop);
     std::uint64_t ReferenceDrawn(const Reference& reference, std::uint64_t cap, std::size_t& loop);
-    // What one copy of `reference` costs, `content` what its block draws.
+    // What one copy of `reference` draws, `content` what its block draws.
     static std::uint64_t EachCopy(const Reference& reference, std::uint64_t content);
     // The blocks one copy of `reference` nests at once, as the library draws it.
     std::uint64_t Depth(const Reference& reference) const;

@@ -193,7 +193,7 @@ DxfTextDamage LeftOutDamage(const DxfEntity& entity, const ReadingStop& stop) {
     return damage;
 }
 
-// The first entity whose block copies draw more than any real drawing, or a block itself;
+// The first entity whose block copies draw more than drawport converts, or a block itself;
 // none when none does.
 DxfTextDamage CopiesDamage(DxfBlockCounter& blocks, std::uint64_t textBytes) {
     DxfTextDamage damage;
@@ -284,15 +284,15 @@ std::string DxfTextDamage::Why() const {
                    "', which the drawing library cannot read" + at;
         case kTooManyCopies:
             return where + " has " + Described(copies, true) + " that would draw more than " +
-                   std::to_string(kMostDrawnByCopies) +
-                   " vertices beyond what the drawing holds, more than any real drawing" + at;
+                   std::to_string(kMostDrawnByCopies) + " vertices beyond what the drawing holds" +
+                   at;
         case kTooManyKept:
             return where + " has " + Described(copies, true) + " in block '" +
                    Shown(copies.within) +
                    "' whose copies the drawing library keeps as it reads that block, drawn or "
                    "not, costing more than " +
-                   std::to_string(kMostDrawnByCopies) +
-                   " vertices beyond what the drawing holds, more than any real drawing" + at;
+                   std::to_string(kMostDrawnByCopies) + " vertices beyond what the drawing holds" +
+                   at;
         case kBlockLoop:
             return where + " has " + Described(copies, false) +
                    " that draws a block it lies in, a loop the drawing library leaves out" + at;

@@ -9,9 +9,9 @@
 // before the last ENDSEC) is no end. The library leaves out, under success, an ARC, an
 // ELLIPSE or a HATCH's arc edge whose angles span no arc it draws, a polyline vertex whose
 // bulge is no finite number, a block that draws itself and blocks nested deeper than it
-// draws; each is refused, as are block copies beyond any real drawing, those the library
-// makes reading a block counted whether or not anything draws it (dxf_blocks.h): the library
-// would draw them for hours, or run out of memory. So is an entity the library never
+// draws; each is refused, as are block copies beyond what drawport converts, those the
+// library makes reading a block counted whether or not anything draws it (dxf_blocks.h): the
+// library would draw them for hours, or run out of memory. So is an entity the library never
 // reads (dxf_reach.h), and an LWPOLYLINE of more vertices than its count, which it fails to
 // read without saying where.
 #include <cstdint>
@@ -55,7 +55,10 @@ struct DxfTextDamage {
     ReadingStop stop;         // where the library stops before it
 
     explicit operator bool() const { return kind != kNone; }
-    // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...".
+    // Refused only for what its block copies would draw: whole, but too large to convert.
+    bool TooLarge() const { return kind == kTooManyCopies || kind == kTooManyKept; }
+    // Why the drawing is refused, as the end of a sentence "<file> is damaged: ...", or
+    // "<file> is too large: ..." when it is too large.
     std::string Why() const;
 };
 

@@ -10,10 +10,10 @@
 // leaves out what it cannot draw, and draws every copy of a block array however many it
 // asks. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be read (OGR fails
 // on any entity of it, whatever it says afterwards), is a binary drawing, is cut, holds a
-// NUL byte, has block copies that would draw more than any real drawing (or that OGR would
-// keep more of reading its blocks, drawn or not), a block that draws itself or blocks nested
-// deeper than OGR draws, has a block OGR would read only in part, an LWPOLYLINE of more
-// vertices than its count, or has entities OGR never reads (past an ENDBLK among the
+// NUL byte, is too large (block copies that would draw more than drawport converts, or that
+// OGR would keep more of reading its blocks, drawn or not), has a block that draws itself or
+// blocks nested deeper than OGR draws, has a block OGR would read only in part, an LWPOLYLINE
+// of more vertices than its count, or has entities OGR never reads (past an ENDBLK among the
 // entities, or in the blocks section outside its blocks), or there is not memory enough to
 // convert it, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be
 // written, 6 a value of the drawing is not a number, an ARC's, ELLIPSE's or HATCH arc edge's
@@ -175,7 +175,8 @@ int CheckText(const std::string& dxf) {
     }
     const drawport::DxfTextDamage damage = drawport::FindDxfTextDamage(input.bytes);
     if (!damage) return 0;
-    std::fprintf(stderr, "drawport: %s is damaged: %s\n", dxf.c_str(), damage.Why().c_str());
+    std::fprintf(stderr, "drawport: %s is %s: %s\n", dxf.c_str(),
+                 damage.TooLarge() ? "too large" : "damaged", damage.Why().c_str());
     const bool noNumber = damage.kind == drawport::DxfTextDamage::kNoNumber ||
                           damage.kind == drawport::DxfTextDamage::kNoArc ||
                           damage.kind == drawport::DxfTextDamage::kBulge;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numbers>
 
 #include "apx/import/cad/cad_reader.h"
@@ -38,6 +39,7 @@ struct RefusedDrawing {
     std::string text;
     std::string why;
     std::string entity;
+    bool damaged = false;  // refused as damaged, not for its size
 };
 
 class Drawport : public ::testing::Test {
@@ -81,14 +83,18 @@ protected:
     std::string Refusal(const std::string& why) const {
         return "drawport: " + (dir / "field.dxf").string() + " is damaged: " + why + "\n";
     }
+    std::string TooLarge(const std::string& why) const {
+        return "drawport: " + (dir / "field.dxf").string() + " is too large: " + why + "\n";
+    }
     std::string Said() const { return apx::testing::readFile(dir / "drawport.err"); }
     // Each drawing is refused by its entity's line and the older drawing kept.
     void ExpectRefused(const std::vector<RefusedDrawing>& refused) {
         for (const RefusedDrawing& c : refused) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(RunText(c.text), 2);
-            EXPECT_EQ(Said(),
-                      Refusal(c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")"));
+            const std::string why =
+                c.why + " (line " + std::to_string(LineOf(c.text, c.entity)) + ")";
+            EXPECT_EQ(Said(), c.damaged ? Refusal(why) : TooLarge(why));
             EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
         }
     }
@@ -316,8 +322,7 @@ TEST_F(Drawport, ABlockTheLibraryReadsInPartIsRefusedByName) {
 
 std::string TooMany(const std::string& what) {
     return "layer Lights has " + what +
-           " that would draw more than 1000000 vertices beyond what the drawing holds, more "
-           "than any real drawing";
+           " that would draw more than 1000000 vertices beyond what the drawing holds";
 }
 
 std::string InsertArray(const std::string& block, const std::string& columns,
@@ -325,15 +330,16 @@ std::string InsertArray(const std::string& block, const std::string& columns,
     return "an INSERT of block '" + block + "' in " + columns + " columns and " + rows + " rows";
 }
 
-// Block copies asking more than any real drawing holds kept the drawing library drawing for
-// hours: refused naming the entity's layer and line, whatever the case of the names the
-// library reads, however many vertices each copy draws (a long note's characters counted as
-// the library spends on them, an INSERT's attributes with each copy), and whether the copies
-// are asked at once or through blocks that draw blocks; copies a drawing holds are drawn.
+// Block copies asking far more than any drawing holds kept the drawing library drawing for
+// hours: the drawing is refused as too large, naming the entity's layer and line, whatever the
+// case of the names the library reads, however many vertices each copy draws (a long note's
+// characters counted as the library spends on them, an INSERT's attributes with each copy),
+// and whether the copies are asked at once or through blocks that draw blocks; a block that
+// draws itself is damaged. Copies a drawing holds are drawn.
 TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
     const std::string lamp = DxfBlock("LAMP", DxfLine("0", 0, 0, 1, 0));
-    // 900 copies of a 1000-vertex polyline (915,302 counted): drawn once they are within the
-    // bound, twice beyond it.
+    // 900 copies of a 1000-vertex polyline (900,902 counted, and 14,400 for the copies kept
+    // reading their block): drawn once they are within the bound, twice beyond it.
     const std::string edge = DxfBlock("EDGE", DxfPolyline("0", 1000));
     const std::string edges = DxfInsert("EDGE", "0", "30", "30");
     const std::string huge = DxfInsert("LAMP", "Lights", "32767", "32767");
@@ -387,7 +393,7 @@ TEST_F(Drawport, BlockCopiesBeyondAnyRealDrawingAreRefusedByName) {
                     DxfInsert("SELF", "Lights", "1", "1")),
          "layer 0 has an INSERT of block 'SELF' that draws a block it lies in, a loop the "
          "drawing library leaves out",
-         "INSERT\n8\n0\n2\nSELF"},
+         "INSERT\n8\n0\n2\nSELF", true},
     });
     // Copies a drawing holds: every copy is drawn.
     const struct {
@@ -775,24 +781,22 @@ TEST_F(Drawport, AnUnusedBlockIsNoAllowanceForCopies) {
             DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}})),
         DxfInsert("DOT", "Lights", "1500", "1500"));
     EXPECT_EQ(RunText(text), 2);
-    EXPECT_EQ(Said(), Refusal(TooMany(InsertArray("DOT", "1500", "1500")) + " (line " +
-                              std::to_string(LineOf(text, "INSERT\n8\nLights")) + ")"));
+    EXPECT_EQ(Said(), TooLarge(TooMany(InsertArray("DOT", "1500", "1500")) + " (line " +
+                               std::to_string(LineOf(text, "INSERT\n8\nLights")) + ")"));
     EXPECT_EQ(apx::testing::readFile(dir / "field.cad"), "older drawing");
 }
 
 // Reading a block, drawn or not, the drawing library keeps a feature for each copy an INSERT
-// in it asks, and drawing a copy of the block it makes each again, all at once: a drawing of a
-// few hundred bytes whose unused block holds a 3000 x 3000 array read for minutes until memory
-// ran out, and a 700 x 700 array of a point in a block drawn once, or 700 rows of 700 points,
-// cost many times their twin among the entities. Each is refused by name before the library
-// reads it.
+// in it asks: a drawing of a few hundred bytes whose unused block holds a 3000 x 3000 array
+// read for minutes until memory ran out, and a 700 x 700 array of a point in a block drawn
+// once cost many times its twin among the entities. Each, and 700 rows of 700 points in a block
+// drawn once, is refused as too large by name before the library reads it.
 TEST_F(Drawport, ArraysTheLibraryKeepsReadingABlockAreRefusedByName) {
     const std::string dot =
         DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
     const std::string kept =
         " in block 'FIELD' whose copies the drawing library keeps as it reads that block, drawn "
-        "or not, costing more than 1000000 vertices beyond what the drawing holds, more than any "
-        "real drawing";
+        "or not, costing more than 1000000 vertices beyond what the drawing holds";
     ExpectRefused({
         {"3000 x 3000 in a block nothing draws",
          DxfDrawing(dot + DxfBlock("FIELD", DxfInsert("DOT", "Lights", "3000", "3000")), ""),
@@ -833,6 +837,54 @@ TEST_F(Drawport, DimensionsBesideADynamicBlockAreDrawnWhole) {
     ASSERT_EQ(RunText(text), 0) << Said();
     EXPECT_EQ(Drawn(dir / "field.cad").lines.size(), 1u + 1 + 300 * 2)
         << "the runway, the stand and each dimension's two lines";
+}
+
+// Each layer's polylines and their vertices, by the layer's name.
+using LayerCounts = std::map<std::string, std::pair<std::size_t, std::size_t>>;
+
+LayerCounts CountLayers(const fs::path& cad) {
+    apx::cad::CadReader reader;
+    EXPECT_TRUE(reader.Load(cad));
+    std::map<std::uint8_t, std::string> names;
+    for (const apx::cad::CadLayerName& layer : reader.LayerNames())
+        names[layer.number] = layer.name;
+    Seen seen;
+    reader.Walk(seen);
+    LayerCounts counts;
+    for (const auto& [number, vertices] : seen.lines) {
+        auto& [polylines, drawn] = counts[names[number]];
+        ++polylines;
+        drawn += vertices.size();
+    }
+    return counts;
+}
+
+// Plans of many small symbols in blocks drawn by blocks were refused as more than any real
+// drawing, each drawn copy of an INSERT in a block counted as a feature the library keeps beside
+// what it draws, though the library lets it go at once. They are drawn whole, every vertex the
+// library makes: a car park of 44 lots of 20 rows of 50 stalls, a stall a closed four-corner
+// polyline (drawn with its first vertex again at its end: 5) and a wheel-stop line (2), is
+// 44,000 x 7 = 308,000 vertices; 200 verges of 250 trees of a closed twelve-corner polyline
+// (13) are 50,000 x 13 = 650,000; the runway line is 2 more.
+TEST_F(Drawport, PlansOfManySmallSymbolsAreDrawnWhole) {
+    const struct {
+        const char* name;
+        std::string text;
+        LayerCounts counts;
+    } plans[] = {
+        {"a car park of 44 x 20 x 50 stalls",
+         DxfDrawing(DxfCarParkBlocks(), DxfInsert("LOT", "Parking", "44", "1")),
+         {{"Runway", {1, 2}}, {"Stalls", {44000, 220000}}, {"WheelStops", {44000, 88000}}}},
+        {"200 verges of 250 trees",
+         DxfDrawing(DxfVergeBlocks(), DxfVerges(200)),
+         {{"Runway", {1, 2}}, {"Trees", {50000, 650000}}}},
+    };
+    for (const auto& c : plans) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunText(c.text), 0) << Said();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(CountLayers(dir / "field.cad"), c.counts);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,19 @@ inline std::string DxfPolyline(const std::string& layer, int vertices) {
         DxfPairs({{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(vertices)}, {70, "0"}});
     for (int i = 0; i < vertices; ++i)
         text += DxfPairs({{10, std::to_string(i)}, {20, std::to_string(i % 2)}});
+    return text;
+}
+
+// A closed polyline of `corners` vertices evenly around a circle of `radius` about the origin:
+// the drawing library draws it with the first vertex again at its end.
+inline std::string DxfClosedPolyline(const std::string& layer, int corners, double radius) {
+    std::string text =
+        DxfPairs({{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(corners)}, {70, "1"}});
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * std::numbers::pi * i / corners;
+        text += DxfPairs({{10, std::to_string(radius * std::cos(angle))},
+                          {20, std::to_string(radius * std::sin(angle))}});
+    }
     return text;
 }
 
@@ -296,6 +311,28 @@ inline std::string DxfNestedBlocks(int depth) {
         if (i < depth) body += DxfInsert("B" + std::to_string(i + 1), "0", "1", "1");
         text += DxfBlock("B" + std::to_string(i), body);
     }
+    return text;
+}
+
+// The blocks of a car park: a LOT of 20 rows of a ROW of 50 stalls, a STALL a closed
+// four-corner polyline on layer Stalls and a wheel-stop line on layer WheelStops.
+inline std::string DxfCarParkBlocks() {
+    return DxfBlock("STALL", DxfClosedPolyline("Stalls", 4, 2.0) +
+                                 DxfLine("WheelStops", -1.0, 2.0, 1.0, 2.0)) +
+           DxfBlock("ROW", DxfInsert("STALL", "0", "50", "1")) +
+           DxfBlock("LOT", DxfInsert("ROW", "0", "1", "20"));
+}
+
+// The blocks of a verge of 250 trees, a TREE a closed twelve-corner polyline on layer Trees.
+inline std::string DxfVergeBlocks() {
+    return DxfBlock("TREE", DxfClosedPolyline("Trees", 12, 2.0)) +
+           DxfBlock("VERGE", DxfInsert("TREE", "0", "250", "1"));
+}
+
+// `count` verges on layer Verges, each its own INSERT.
+inline std::string DxfVerges(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += DxfInsert("VERGE", "Verges", "1", "1");
     return text;
 }
 

@@ -35,9 +35,10 @@ TEST(DxfCopiesBound, AllowsOneCopyOfEachBlockTheDrawingDraws) {
 
 // Arrowheads are the blocks a dimension style or the entity's own overrides name by record
 // handle: a LEADER draws one at each of its two points and two more, a DIMENSION two. A
-// block of 900 copies of a 1000-vertex polyline (2 + 900 x (1001 + 16) = 915,302 counted) named
-// so draws beyond the bound; the same block's handle anywhere else (a dynamic block's
-// representation in the objects section, a style no entity names) draws no arrowhead.
+// block of 900 copies of a 1000-vertex polyline (2 + 900 x 1001 = 900,902 a copy, and 900 x 16
+// kept reading it) named so draws beyond the bound; the same block's handle anywhere else (a
+// dynamic block's representation in the objects section, a style no entity names) draws no
+// arrowhead.
 TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
     const std::string blocks = DxfBlock("EDGE", DxfPolyline("0", 1000)) +
                                DxfBlock("ARROW", DxfInsert("EDGE", "0", "30", "30"), "1F") +
@@ -67,7 +68,7 @@ TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
         EXPECT_EQ(damage.line, LineOf(c.text, c.entity));
         EXPECT_EQ(damage.Why(), "layer Lights has " + c.what +
                                     " that would draw more than 1000000 vertices beyond what the "
-                                    "drawing holds, more than any real drawing (line " +
+                                    "drawing holds (line " +
                                     std::to_string(damage.line) + ")");
     }
     const struct {
@@ -91,9 +92,9 @@ TEST(DxfCopiesBound, ArrowheadsAreTheBlocksAStyleOrAnOverrideNames) {
 
 // An INSERT in a block is drawn with each copy of that block and nowhere else: an array of
 // 6,400 polylines of 100 vertices inside a block inserted once is within the bound (its copies
-// kept as features, 6,400 x 16 reading the block and 2 + 6,400 x (101 + 16) drawing it: 851,202),
-// as it is among the entities (646,400); the block drawn twice (1,600,004) is not, and the
-// INSERT drawing it is named.
+// kept as features, 6,400 x 16 reading the block, and 2 + 6,400 x 101 drawing it: 748,802), as
+// it is among the entities (646,400); the block drawn twice (1,395,204) is not, and the INSERT
+// drawing it is named.
 TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
     const std::string blocks = DxfBlock("EDGE", DxfPolyline("0", 100)) +
                                DxfBlock("FIELD", DxfInsert("EDGE", "0", "80", "80"));
@@ -116,15 +117,48 @@ TEST(DxfCopiesBound, AnInsertInABlockCountsWithEachCopyOfThatBlockOnly) {
     EXPECT_EQ(damage.line, LineOf(twice, "INSERT\n8\nLights"));
 }
 
+// A drawn copy of a block counts what the library draws of it, the feature it keeps of an
+// INSERT in a block counted once, where it is read: each copy drawn counted 16 more, and a car
+// park of 44 lots was refused at a third of the bound. A lot of 20 rows of 50 stalls (a closed
+// four-corner polyline, 1 + 4, and a wheel-stop line, 1 + 2) counts 2 + 20 x (2 + 50 x 8) =
+// 8,042, the 2s its INSERTs, and reading its blocks keeps 50 + 20 features (1,120). 124 lots
+// (997,208) are within the bound, the drawing's 770 bytes and the 12 of one copy of each block;
+// 125 (1,005,250) are not. 200 verges of 250 trees of a closed twelve-corner polyline count
+// 200 x (2 + 250 x 13) = 650,400, and 250 x 16 kept.
+TEST(DxfCopiesBound, ADrawnCopyCountsWhatItsBlockDraws) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"44 lots", DxfDrawing(DxfCarParkBlocks(), DxfInsert("LOT", "Parking", "44", "1")), false},
+        {"124 lots", DxfDrawing(DxfCarParkBlocks(), DxfInsert("LOT", "Parking", "124", "1")),
+         false},
+        {"125 lots", DxfDrawing(DxfCarParkBlocks(), DxfInsert("LOT", "Parking", "125", "1")), true},
+        {"200 verges of trees", DxfDrawing(DxfVergeBlocks(), DxfVerges(200)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DxfTextDamage damage = FindDxfTextDamage(c.text);
+        if (!c.refused) {
+            EXPECT_FALSE(damage) << damage.Why();
+            continue;
+        }
+        EXPECT_EQ(damage.kind, DxfTextDamage::kTooManyCopies);
+        EXPECT_TRUE(damage.TooLarge());
+        EXPECT_EQ(damage.line, LineOf(c.text, "INSERT\n8\nParking"));
+    }
+}
+
 // Reading a block, drawn or not, the library keeps a feature for each copy an INSERT in it asks
-// (16 counted), and drawing a copy of the block it makes each of those again, all at once: a
-// 3000 x 3000 array in a block nothing draws kept it reading for minutes until memory ran out,
-// and a 700 x 700 array of a point in a block drawn once cost several times its twin among the
-// entities. 250 x 250 kept (1,000,000) are within the bound, 251 x 251 (1,008,016) are not;
-// 700 x 700 points among the entities draw 980,000. 700 rows of 700 points keep 1,400 features
-// reading the blocks, but one copy of them makes 490,000 (2 + 700 x (12,602 + 16) counted, a
-// row 2 + 700 x (2 + 16)); a DIMENSION in a block nothing draws makes them as the library reads
-// that block.
+// (16 counted): a 3000 x 3000 array in a block nothing draws kept it reading for minutes until
+// memory ran out, and a 700 x 700 array of a point in a block drawn once cost several times its
+// twin among the entities. 250 x 250 kept (1,000,000) are within the bound, 251 x 251
+// (1,008,016) are not; 700 x 700 points among the entities draw 980,000. 700 rows of 700 points
+// keep 1,400 features reading the blocks (22,400), and one copy of them draws 490,000 points
+// (2 + 700 x (2 + 700 x 2) = 981,402 counted): 1,003,802, beyond the bound and the drawing's
+// few hundred bytes. A DIMENSION in a block nothing draws draws them as the library reads that
+// block.
 TEST(DxfCopiesBound, AnInsertInABlockCountsTheFeaturesTheLibraryKeepsOfIt) {
     const std::string dot =
         DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
@@ -171,16 +205,16 @@ TEST(DxfCopiesBound, AnInsertInABlockCountsTheFeaturesTheLibraryKeepsOfIt) {
     EXPECT_EQ(FindDxfTextDamage(kept).Why(),
               "layer Lights has an INSERT of block 'DOT' in 3000 columns and 3000 rows in block "
               "'FIELD' whose copies the drawing library keeps as it reads that block, drawn or "
-              "not, costing more than 1000000 vertices beyond what the drawing holds, more than "
-              "any real drawing (line " +
+              "not, costing more than 1000000 vertices beyond what the drawing holds (line " +
                   std::to_string(LineOf(kept, "INSERT\n8\nLights")) + ")");
 }
 
 // The library draws the attributes of an INSERT among the entities with each of its copies,
 // and those of one in a block with none: each attribute here counts 3 (a point, a text of two
 // characters, and one), so a copy of a point with 10 of them 32. 700 x 700 such copies draw
-// 15,680,000, 170 x 170 draw 924,800; 150 x 150 in a block drawn once count 765,002 (22,500
-// kept reading the block at 16, and 2 + 22,500 x (2 + 16) drawn), their attributes none.
+// 15,680,000, 170 x 170 draw 924,800; 150 x 150 in a block drawn once count 405,033 (22,500
+// kept reading the block at 16, and 33 + 22,500 x 2 drawn, the 33 the block's INSERT, its
+// attributes and SEQEND), the copies' attributes none.
 TEST(DxfCopiesBound, AnInsertsAttributesCountWithEachOfItsCopies) {
     const std::string dot =
         DxfBlock("DOT", DxfPairs({{0, "POINT"}, {8, "0"}, {10, "0.0"}, {20, "0.0"}}));
