@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
@@ -20,6 +21,12 @@ namespace apx::app {
 namespace {
 
 DocumentLists* g_current = nullptr;
+
+bool LeadsNowhere(const std::filesystem::path& entry) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(entry, ec)) &&
+           !std::filesystem::exists(std::filesystem::status(entry, ec));
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -469,9 +476,10 @@ std::string DocumentLists::FolderFor(unsigned flags, const char* subfolder) cons
     std::string name = Trim(subfolder);
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.erase(0, 1);
     if (name.empty()) return folder;
-    // A case, scenario or output name becomes a folder: it must stay inside.
+    // A case, scenario or output name becomes a folder: it must stay inside. A link there that
+    // leads nowhere (its disk away) cannot be shown to, and nothing is read through it.
     const auto child = platform::childPath(folder, name);
-    return child ? child->string() + "/" : std::string();
+    return child && !LeadsNowhere(*child) ? child->string() + "/" : std::string();
 }
 
 CStaticDoc* DocumentLists::OpenDocumentByFileName(unsigned flags, const std::string& name,

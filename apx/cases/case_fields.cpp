@@ -40,18 +40,23 @@ std::optional<fs::path> StudyChildEntry(const CString& key) {
     return study / name.str();
 }
 
-bool IsFolderLink(const fs::path& entry) {
+bool IsLink(const fs::path& entry) {
     std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(entry, ec)) && fs::is_directory(entry, ec);
+    return fs::is_symlink(fs::symlink_status(entry, ec));
+}
+
+bool IsRecordFolderThere(const fs::path& entry) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(entry, ec);
+    return fs::is_directory(status) || fs::is_symlink(status);
 }
 
 unsigned CheckRecordFolder(const CString& key, bool bCreate) {
     const auto folder = StudyChildEntry(key);
     if (!folder) return IDS_NOT_A_DIRECTORY_NAME;
+    if (IsRecordFolderThere(*folder)) return 0;
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(*folder, ec);
-    if (fs::is_directory(status) || IsFolderLink(*folder)) return 0;
-    if (fs::exists(status)) return IDS_NOT_A_DIRECTORY_NAME;
+    if (fs::exists(fs::symlink_status(*folder, ec))) return IDS_NOT_A_DIRECTORY_NAME;
     if (!bCreate) return 0;
     return fs::create_directory(*folder, ec) && !ec ? 0 : IDS_NOT_A_DIRECTORY_NAME;
 }

@@ -76,11 +76,14 @@ std::optional<std::filesystem::path> StudyChildFolder(const CString& key);
 // study folder / identifier without trailing blanks as the study lists it: a link there is
 // not followed (the entry itself is checked or removed). Empty for a name that is no folder name.
 std::optional<std::filesystem::path> StudyChildEntry(const CString& key);
-// Whether the entry is a link to a folder: an analyst's folder kept elsewhere. Its record
-// stays; nothing of the study is written through it.
-bool IsFolderLink(const std::filesystem::path& entry);
-// The identifier's folder is a folder or a link to one; with bCreate it is created when nothing
-// of that name exists: 0 or 12356.
+// Whether the entry is a link, whether what it leads to is there or not (an analyst's folder
+// kept elsewhere, on a disk or share that may be away). The link is not followed.
+bool IsLink(const std::filesystem::path& entry);
+// Whether a record's folder is there: a folder, or a link of any kind. A link keeps its record
+// and nothing of the study is written through it.
+bool IsRecordFolderThere(const std::filesystem::path& entry);
+// The identifier's folder is there; with bCreate it is created when nothing of that name
+// exists: 0 or 12356.
 unsigned CheckRecordFolder(const CString& key, bool bCreate);
 unsigned EnsureRecordFolder(const CString& key);
 

@@ -136,11 +136,6 @@ unsigned DeleteFiles(const std::vector<fs::path>& files, std::string& failed) {
     return 0;
 }
 
-bool IsLink(const fs::path& entry) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(entry, ec));
-}
-
 // The listed files of the folder are deleted, the documents open on `tables` closed first: 0,
 // or the message id with the name of the file that stopped it.
 unsigned DeleteListedFiles(const fs::path& folder, const std::vector<std::string>& tables,

@@ -81,7 +81,7 @@ CStaticDoc* ParamTable(const CString& id) {
 // A scenario whose folder is kept as a link: its table of cases is not read through it.
 bool CasesBehindLink(const CString& id) {
     const auto entry = apx::cases::StudyChildEntry(Trimmed(id));
-    return entry && apx::cases::IsFolderLink(*entry) && ParamTable(id) == nullptr;
+    return entry && apx::cases::IsLink(*entry) && ParamTable(id) == nullptr;
 }
 
 std::vector<CString> KeysOf(const CStaticDoc& doc) {

@@ -3,6 +3,7 @@
 // were, and deleting a record in its window removes the link, never what it leads to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -44,24 +45,36 @@ protected:
         }
         return keys;
     }
-    // The window of `command` opened, `key` chosen in its record list and deleted, Yes to
-    // the confirmation and to `questions` more (a file left in the folder).
-    void DeleteInWindow(UINT command, const char* key, int questions) {
-        ASSERT_TRUE(fwtest::SendCommand(command)) << key;
+    // The window of `command` opened and `key` chosen in its record list: the window's form,
+    // or nullptr.
+    CView* ChooseInWindow(UINT command, const char* key) {
+        if (!fwtest::SendCommand(command)) return nullptr;
         CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
-        ASSERT_NE(child, nullptr) << key;
-        CView* form = child->GetActiveView();
-        ASSERT_NE(form, nullptr) << key;
-        const auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        int row = -1;
-        for (int i = 0; i < list.GetCount() && row < 0; ++i) {
+        CView* form = child != nullptr ? child->GetActiveView() : nullptr;
+        if (form == nullptr) return nullptr;
+        const Strings rows = ListRows(form, CAPXFormView::kRecordList);
+        const auto row = std::find(rows.begin(), rows.end(), key);
+        if (row == rows.end()) return nullptr;
+        fwtest::ClickRow(form, CAPXFormView::kRecordList, static_cast<int>(row - rows.begin()));
+        return form;
+    }
+    // The texts of a list box of the form, without trailing blanks.
+    static Strings ListRows(const CView* form, int id) {
+        const auto& list = form->GetDlgItemAs<CListBox>(id);
+        Strings rows;
+        for (int i = 0; i < list.GetCount(); ++i) {
             CString text;
             list.GetText(i, text);
             text.TrimRight();
-            if (text.str() == key) row = i;
+            rows.push_back(text.str());
         }
-        ASSERT_GE(row, 0) << key;
-        fwtest::ClickRow(form, CAPXFormView::kRecordList, row);
+        return rows;
+    }
+    // The window of `command` opened, `key` chosen in its record list and deleted, Yes to
+    // the confirmation and to `questions` more (a file left in the folder).
+    void DeleteInWindow(UINT command, const char* key, int questions) {
+        CView* form = ChooseInWindow(command, key);
+        ASSERT_NE(form, nullptr) << key;
         EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), std::string("linked_") + key).isEmpty());
         script_.Answer(IDYES);
         for (int i = 0; i < questions; ++i)
@@ -141,6 +154,49 @@ TEST_F(LinkedFolders, OpenWithEveryRecordAndADeletionRemovesOnlyTheLink) {
               Strings{});
     EXPECT_EQ(Keys(Scenarios()), Strings{});
     EXPECT_EQ(Keys(Outputs()), Strings{});
+}
+
+// CASE1, SCEN1 and OUT1 kept as links to folders on a share that is not mounted when the study
+// opens, and SCEN2 (the study's own folder) naming CASE1 in its table of cases: the study opens
+// with every record and without a question, the Scenarios window shows SCEN2 with CASE1 and
+// SCEN1 with no cases and closes, and closing the study writes no table.
+TEST_F(LinkedFolders, LinksToFoldersAwayKeepEveryRecordAndAskNothing) {
+    WriteTable(Study() / "output.dbf", "output.dbf",
+               {{std::string("OUT1"), std::string("DNL"), std::string("S"), std::string("SCEN1"),
+                 std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"),
+                 std::string("-NONE-"), 55.0, 85.0, 5.0}});
+    AddScenario("SCEN2", "DNL", {{"CASE1", 100.0, 1.0}});
+    fs::create_directories(Study() / "OUT1");
+    const fs::path unmounted = Study().parent_path() / "unmounted";
+    for (const char* name : {"CASE1", "SCEN1", "OUT1"}) {
+        LinkOut(Study() / name, name);
+        fs::remove(Study() / name);
+        fs::create_directory_symlink(unmounted / name, Study() / name);
+    }
+    std::map<std::string, std::string> tables;
+    for (const char* table : {"case.dbf", "scenario.dbf", "output.dbf", "SCEN2/scen_par.dbf"})
+        tables[table] = Bytes(table);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Keys(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE)),
+              Strings{"CASE1"});
+    EXPECT_EQ(Keys(Scenarios()), (Strings{"SCEN1", "SCEN2"}));
+    EXPECT_EQ(Keys(Outputs()), Strings{"OUT1"});
+    for (const char* scenario : {"SCEN2", "SCEN1"}) {
+        SCOPED_TRACE(scenario);
+        CView* form = ChooseInWindow(ID_SETUP_SCENARIOS, scenario);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(ListRows(form, IDC_SCEN_CASES),
+                  std::string(scenario) == "SCEN2" ? Strings{"CASE1"} : Strings{});
+        EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), std::string("away_") + scenario).isEmpty());
+        ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    }
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    ASSERT_TRUE(app_.App().CloseStudy());
+    for (const auto& [table, bytes] : tables) EXPECT_TRUE(Bytes(table) == bytes) << table;
+    EXPECT_FALSE(fs::exists(unmounted));
+    for (const char* name : {"CASE1", "SCEN1", "OUT1"})
+        EXPECT_TRUE(fs::is_symlink(Study() / name)) << name;
 }
 
 }  // namespace

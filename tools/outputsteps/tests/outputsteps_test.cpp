@@ -232,9 +232,11 @@ TEST_F(OutputSteps, EndsNamingWhatTheStudysOutputOfThatNameDiffersIn) {
 }
 
 // Case, scenario and output folders each kept as a link to a folder outside the study (an
-// analyst's folders elsewhere): the study opens with every record and nothing is computed or
-// contoured through a link. The run, or Output Graphics when only the output's folder is a
-// link, names the link and ends. The tables and the folders linked to stay byte for byte.
+// analyst's folders elsewhere), or to one that is away (its disk not mounted): the study opens
+// with every record and nothing is computed or contoured through a link. The run, or Output
+// Graphics when only the output's folder is a link, names the link and ends. The tables, the
+// scenario's table of cases and the folders linked to stay byte for byte, and nothing is made
+// where a link leads to nothing.
 TEST_F(OutputSteps, FoldersKeptAsLinksKeepTheirRecordsAndAreNamedWhereTheyAreRefused) {
     struct Case {
         std::vector<std::string> linked;
@@ -251,8 +253,12 @@ TEST_F(OutputSteps, FoldersKeptAsLinksKeepTheirRecordsAndAreNamedWhereTheyAreRef
          "outputsteps: Output Graphics: the contour layer of OUT1 was not written\n"},
     };
     const fs::path demo = study_;
-    for (const Case& c : cases) {
-        std::string label = "linked";
+    // Each row with its links to the folders kept, then with links to nothing.
+    std::vector<std::pair<bool, Case>> rows;
+    for (const bool away : {false, true})
+        for (const Case& c : cases) rows.emplace_back(away, c);
+    for (const auto& [away, c] : rows) {
+        std::string label = away ? "away" : "linked";
         for (const std::string& name : c.linked) label += "-" + name;
         const fs::path row = dir_ / label;
         SCOPED_TRACE(row.filename().string());
@@ -263,15 +269,19 @@ TEST_F(OutputSteps, FoldersKeptAsLinksKeepTheirRecordsAndAreNamedWhereTheyAreRef
                    "85.0", "5.0"});
         fs::create_directories(study_ / "OUT1");
         std::ofstream(study_ / "OUT1" / "notes.txt") << "the analyst's notes\n";
+        // Away: the folders were moved to a share that is not mounted now.
+        const fs::path share = row / (away ? "unmounted" : "kept");
         for (const std::string& name : c.linked) {
             fs::rename(study_ / name, row / "kept" / name);
-            fs::create_directory_symlink(row / "kept" / name, study_ / name);
+            fs::create_directory_symlink(share / name, study_ / name);
         }
         const bool runs = c.step != runFailed;
         std::map<std::string, std::string> tables;
-        for (const char* table : {"case.dbf", "scenario.dbf", "output.dbf"})
-            if (!runs || std::string(table) != "scenario.dbf")
-                tables[table] = apx::testing::readFile(study_ / table);
+        std::vector<std::string> names = {"case.dbf", "output.dbf"};
+        if (!runs) names.push_back("scenario.dbf");
+        if (!fs::is_symlink(study_ / "SCEN1")) names.push_back("SCEN1/scen_par.dbf");
+        for (const std::string& table : names)
+            tables[table] = apx::testing::readFile(study_ / table);
         const auto kept = apx::testing::readFilesBelow(row / "kept");
 
         const ToolRun run = RunWithout("");
@@ -288,6 +298,7 @@ TEST_F(OutputSteps, FoldersKeptAsLinksKeepTheirRecordsAndAreNamedWhereTheyAreRef
             EXPECT_EQ(dbftest::get32(apx::testing::readFile(study_ / "scenario.dbf"), 4), 1u);
         }
         EXPECT_TRUE(apx::testing::readFilesBelow(row / "kept") == kept);
+        EXPECT_FALSE(fs::exists(row / "unmounted"));
         for (const std::string& name : c.linked) EXPECT_TRUE(fs::is_symlink(study_ / name)) << name;
     }
 }
