@@ -32,6 +32,7 @@ set(APX_UNITY_EXCLUDED
   apx/cases/run_options_contours.cpp
   apx/cases/scenario_form.cpp
   apx/cases/study_metric.cpp
+  apx/core/tests/error_report_test.cpp
   apx/core/tests/path_name_test.cpp
   apx/core/tests/restricted_string_test.cpp
   apx/core/values/lat_long_point.cpp

@@ -11,6 +11,7 @@
 
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/core/tables/contour_layer_file.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
@@ -29,7 +30,7 @@ constexpr size_t kLevelCountAt = 177;
 constexpr size_t kLevelSize = 10;
 constexpr size_t kPieceCountAt = 8;
 constexpr size_t kOlderPieceSize = 40;
-constexpr size_t kPieceSize = 42;
+constexpr size_t kPieceSize = core::kTerrainContourPieceBytes;
 constexpr size_t kPointCountAt = 6;
 constexpr size_t kPointSize = 8;
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "apx/app/study/study_header.h"
+#include "apx/core/tables/contour_layer_file.h"
 #include "apx/core/values/number_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/cstring.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr int kHeaderSize = 185;
 constexpr int kLevelRecordSize = 10;
-constexpr int kPieceRecordSize = 40;
-constexpr int kTerrainPieceRecordSize = 42;
-constexpr const char* kTerrainLayerEnding = "_terrain70.bin";
 
 constexpr double kScanStepNmi = 0.0016457883369330453;  // 10 ft
 constexpr double kMilesPerNmi = 1.1507794480235425;
@@ -346,8 +344,7 @@ bool ContourResultFiles::WriteLayer(const ContourLayer& layer) {
     PutLayerText(header, 170, 7, header_.metric);
     PutLayerValue<int16_t>(header, 177, static_cast<int16_t>(layer.levels.size()));
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
-    const bool terrain = layerPath_.size() >= std::strlen(kTerrainLayerEnding) &&
-                         layerPath_.ends_with(kTerrainLayerEnding);
+    const std::size_t pieceBytes = core::ContourPieceBytes(layerPath_);
     std::vector<unsigned char> record;
     for (const ContourLevel& level : layer.levels) {
         record.assign(kLevelRecordSize, 0);
@@ -357,7 +354,7 @@ bool ContourResultFiles::WriteLayer(const ContourLayer& layer) {
         ok = ok && std::fwrite(record.data(), 1, record.size(), f) == record.size();
         for (size_t k = 0; k < level.pieces.size(); ++k) {
             const ContourPiece& piece = level.pieces[k];
-            record.assign(terrain ? kTerrainPieceRecordSize : kPieceRecordSize, 0);
+            record.assign(pieceBytes, 0);
             record[0] = static_cast<unsigned char>(std::min<size_t>(k + 1, UINT8_MAX));
             record[1] = piece.inner ? 1 : 0;
             PutLayerValue<float>(record, 2, level.level);

@@ -30,6 +30,7 @@ constexpr std::size_t kPieceCountOffset = 6;
 }  // namespace
 
 bool ContourFileReader::Open(const std::filesystem::path& path) {
+    pieceBytes_ = givenPieceBytes_ != 0 ? givenPieceBytes_ : apx::core::ContourPieceBytes(path);
     std::error_code ec;
     size_ = std::filesystem::file_size(path, ec);
     if (ec) return false;

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "apx/core/tables/contour_layer_file.h"
+
 namespace graph::output {
 
 inline constexpr std::size_t kContourHeaderBytes = 185;
 inline constexpr std::size_t kContourLevelBytes = 10;
-inline constexpr std::size_t kNoisePieceBytes = 40;
-inline constexpr std::size_t kTerrainPieceBytes = 42;
+inline constexpr std::size_t kNoisePieceBytes = apx::core::kContourPieceBytes;
+inline constexpr std::size_t kTerrainPieceBytes = apx::core::kTerrainContourPieceBytes;
 inline constexpr std::size_t kContourPointBytes = 8;
 
 struct ContourFileHeader {
@@ -44,8 +46,12 @@ struct ContourFilePoint {
 
 class ContourFileReader {
 public:
-    // `pieceBytes`: kNoisePieceBytes or kTerrainPieceBytes.
-    explicit ContourFileReader(std::size_t pieceBytes) : pieceBytes_(pieceBytes) {}
+    // Piece records as the name of the layer file opened says: the terrain layer's in any
+    // letter case, or the others'.
+    ContourFileReader() = default;
+    // Piece records of `pieceBytes` (kNoisePieceBytes or kTerrainPieceBytes) whatever the
+    // file is named.
+    explicit ContourFileReader(std::size_t pieceBytes) : givenPieceBytes_(pieceBytes) {}
 
     // Opens the file and reads its header; false when it cannot be opened or is shorter
     // than the header. A file longer or shorter than its header and records count is told
@@ -72,7 +78,8 @@ private:
     bool Damaged(const std::string& why) const;
     std::uint64_t Remaining();
 
-    std::size_t pieceBytes_;
+    std::size_t givenPieceBytes_ = 0;  // 0: by the file's name
+    std::size_t pieceBytes_ = 0;
     std::filesystem::path path_;
     std::ifstream in_;
     std::uint64_t size_ = 0;

@@ -12,7 +12,9 @@ constexpr std::size_t kLabelStep = 300;
 constexpr std::size_t kHoleLabelStep = 50;
 }  // namespace
 
-int ContourLevelItem(int firstItem, int lastItem, int level) { return std::min(firstItem + level, lastItem); }
+int ContourLevelItem(int firstItem, int lastItem, int level) {
+    return std::min(firstItem + level, lastItem);
+}
 
 std::uint16_t ContrastColor(const OutputOptions& options) {
     return options.itemColor[OITEM_BACKGROUND] == 0 ? 15 : 0;
@@ -24,13 +26,15 @@ std::uint16_t HoleFillColor(const OutputOptions& options, int item, int firstIte
     return options.itemColor[OITEM_BACKGROUND];
 }
 
-std::vector<std::size_t> ThinnedPoints(const std::vector<ContourFilePoint>& points, double pixelsPerNmi) {
+std::vector<std::size_t> ThinnedPoints(const std::vector<ContourFilePoint>& points,
+                                       double pixelsPerNmi) {
     std::vector<std::size_t> kept;
     if (points.empty()) return kept;
     kept.push_back(0);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const ContourFilePoint& last = points[kept.back()];
-        const double pixels = (std::fabs(points[i].x - last.x) + std::fabs(points[i].y - last.y)) * pixelsPerNmi;
+        const double pixels =
+            (std::fabs(points[i].x - last.x) + std::fabs(points[i].y - last.y)) * pixelsPerNmi;
         if (pixels > kThinningPixels) kept.push_back(i);
     }
     if (kept.back() != points.size() - 1) kept.push_back(points.size() - 1);
@@ -60,10 +64,12 @@ void ContourLegend::Add(const ContourLegendEntry& entry) {
 }
 
 bool NameTerrainItems(const std::filesystem::path& terrainFile, OutputOptions& options) {
-    for (int item = OITEM_FIRST_TERRAIN; item <= OITEM_LAST_TERRAIN; ++item) options.itemName[item].clear();
-    ContourFileReader reader(kTerrainPieceBytes);
+    for (int item = OITEM_FIRST_TERRAIN; item <= OITEM_LAST_TERRAIN; ++item)
+        options.itemName[item].clear();
+    ContourFileReader reader;
     if (!reader.Open(terrainFile) || !reader.SeekLevels()) return false;
-    const int named = std::min<int>(reader.Header().levelCount, OITEM_LAST_TERRAIN - OITEM_FIRST_TERRAIN + 1);
+    const int named =
+        std::min<int>(reader.Header().levelCount, OITEM_LAST_TERRAIN - OITEM_FIRST_TERRAIN + 1);
     ContourFileLevel level;
     ContourFilePiece piece;
     for (int l = 0; l < named && reader.ReadLevel(level); ++l) {

@@ -45,7 +45,8 @@ void RedrawViewBackground(CGraphView* view) {
     if (view != nullptr) view->SendMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
 }
 
-BOOL FinishDisplayRun(intptr_t result, const ItemTablesCopy& saved, const ItemTables& tables, CGraphView* view) {
+BOOL FinishDisplayRun(intptr_t result, const ItemTablesCopy& saved, const ItemTables& tables,
+                      CGraphView* view) {
     if (result == IDOK) return TRUE;
     if (saved.Restore(tables)) RedrawViewBackground(view);
     return FALSE;
@@ -53,7 +54,7 @@ BOOL FinishDisplayRun(intptr_t result, const ItemTablesCopy& saved, const ItemTa
 
 std::vector<float> ContourLevelValues(const std::filesystem::path& path) {
     std::vector<float> values;
-    output::ContourFileReader file(output::kNoisePieceBytes);
+    output::ContourFileReader file;
     if (!file.Open(path) || !file.SeekLevels()) return values;
     for (int level = 0; level < file.Header().levelCount; ++level) {
         output::ContourFileLevel record;
@@ -88,7 +89,8 @@ CDisplayControlDlg::CDisplayControlDlg(UINT templateId, int applyId, CGraphView*
 
 BOOL CDisplayControlDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (CWnd* apply = m_nApplyId != 0 ? GetDlgItem(m_nApplyId) : nullptr) apply->EnableWindow(m_pView != nullptr);
+    if (CWnd* apply = m_nApplyId != 0 ? GetDlgItem(m_nApplyId) : nullptr)
+        apply->EnableWindow(m_pView != nullptr);
     return TRUE;
 }
 
@@ -104,7 +106,8 @@ void CDisplayControlDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDisplayControlDlg::FillFlagList(int listId, const CString* names, const std::int32_t* enable, int count) {
+void CDisplayControlDlg::FillFlagList(int listId, const CString* names, const std::int32_t* enable,
+                                      int count) {
     auto& list = GetDlgItemAs<CListBox>(listId);
     list.ResetContent();
     for (int i = 0; i < count; ++i) list.SetSel(list.AddString(names[i]), enable[i] != 0);
@@ -133,7 +136,9 @@ void CDisplayControlDlg::FillNameList(int listId, const CString* names, int coun
     list.SetCurSel(0);
 }
 
-int CDisplayControlDlg::SelectedRow(int listId) const { return std::max(0, GetDlgItemAs<CListBox>(listId).GetCurSel()); }
+int CDisplayControlDlg::SelectedRow(int listId) const {
+    return std::max(0, GetDlgItemAs<CListBox>(listId).GetCurSel());
+}
 
 void CDisplayControlDlg::ShowNumber(int comboId, std::uint8_t number) {
     GetDlgItemAs<CComboBox>(comboId).SetCurSel(number - 1);

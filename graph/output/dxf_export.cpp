@@ -58,9 +58,8 @@ constexpr ContourKind kOverlay{OITEM_OVERLAY_SWITCH, OITEM_FIRST_OVERLAY_LEVEL, 
 
 // Calls `piece` for every piece of every level with the level's index and value and the points.
 template <class Piece>
-bool ForEachContourPiece(const std::filesystem::path& file, std::size_t pieceBytes, int maxLevels,
-                         Piece piece) {
-    ContourFileReader reader(pieceBytes);
+bool ForEachContourPiece(const std::filesystem::path& file, int maxLevels, Piece piece) {
+    ContourFileReader reader;
     if (!reader.Open(file) || !reader.SeekLevels()) return false;
     std::vector<ContourFilePoint> points;
     for (int i = 0; i < reader.Header().levelCount && i < maxLevels; ++i) {
@@ -78,7 +77,7 @@ bool ForEachContourPiece(const std::filesystem::path& file, std::size_t pieceByt
 void ContourLayers(DxfLayerEntries& out, const DxfExportParams& p,
                    const std::filesystem::path& file, const ContourKind& kind) {
     if (!DxfEnabled(p, kind.switchItem)) return;
-    ContourFileReader reader(kNoisePieceBytes);
+    ContourFileReader reader;
     if (!reader.Open(file) || !reader.SeekLevels()) return;
     for (int i = 0; i < reader.Header().levelCount && i < kContourLevelItems; ++i) {
         ContourFileLevel level;
@@ -96,7 +95,7 @@ void ContourLayers(DxfLayerEntries& out, const DxfExportParams& p,
 void ContourEntities(DxfWriter& out, const DxfExportParams& p, const std::filesystem::path& file,
                      const ContourKind& kind, float factor) {
     if (!DxfEnabled(p, kind.switchItem)) return;
-    ForEachContourPiece(file, kNoisePieceBytes, kContourLevelItems,
+    ForEachContourPiece(file, kContourLevelItems,
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, kind.firstItem + i) || points.empty()) return;
                             out.Polyline(DxfLevelName(kind.prefix, value), Vertices(points), -1,
@@ -166,7 +165,7 @@ void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& p, float factor
     if (!DxfEnabled(p, OITEM_TERRAIN_SWITCH)) return;
     constexpr int kTerrainLevels = OITEM_LAST_TERRAIN - OITEM_FIRST_TERRAIN + 1;
     ForEachContourPiece(apx::platform::namedFilePath(p.studyFolder, "_terrain70.bin"),
-                        kTerrainPieceBytes, kTerrainLevels,
+                        kTerrainLevels,
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, OITEM_FIRST_TERRAIN + i) || points.empty()) return;
                             out.Polyline("TERRAIN_CONTOURS", Vertices(points), -1, factor);

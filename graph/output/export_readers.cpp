@@ -50,13 +50,6 @@ int LastContourItem(int kind) {
     return OITEM_LAST_NOISE_LEVEL;
 }
 
-bool IsTerrainFile(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    const std::string end = "_terrain70.bin";
-    return name.size() >= end.size() &&
-           name.compare(name.size() - end.size(), end.size(), end) == 0;
-}
-
 // Reads the level's pieces; with `level` null they are skipped. False when the file ends early.
 bool ReadLevelPieces(ContourFileReader& reader, int pieceCount, ExportFeature* level) {
     std::vector<ContourFilePoint> points;
@@ -85,7 +78,7 @@ void TurnRingForShapefile(std::vector<ExportPoint>& ring, bool hole) {
 
 int ReadContourFeatures(const std::filesystem::path& file, ExportLayer& levels,
                         const ExportSettings& settings, int itemBase, int kind) {
-    ContourFileReader reader(IsTerrainFile(file) ? kTerrainPieceBytes : kNoisePieceBytes);
+    ContourFileReader reader;
     if (!reader.Open(file)) return 0;
     if (!reader.SeekLevels()) return 1;
     const std::string metric = reader.Header().metric;

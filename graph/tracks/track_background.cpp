@@ -82,7 +82,7 @@ void CTrackView::DrawPopulation(CDC* dc, const output::OutputOptions& layers) {
 // Terrain contours and TIGER/Line features are drawn at every paint, over the background.
 void CTrackView::DrawTerrain(CDC* dc) {
     if (m_opts.m_ItemEnable[ITEM_TERRAIN_SWITCH] == 0 || StudyDir().IsEmpty()) return;
-    output::ContourFileReader terrain(output::kTerrainPieceBytes);
+    output::ContourFileReader terrain;
     if (!terrain.Open(std::filesystem::path(m_Paths.MakeFilePath(1, "_terrain70.bin").str())))
         return;
     const output::OutputOptions layers = LayerOptionsOf(m_opts);

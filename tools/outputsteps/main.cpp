@@ -223,7 +223,7 @@ int Run(CStudyApp& app, const Arguments& a) {
     const std::optional<fs::file_time_type> oldRecord = LastWrite(record);
     const std::vector<CString> prepared =
         operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
-    graph::output::ContourFileReader contours(graph::output::kNoisePieceBytes);
+    graph::output::ContourFileReader contours;
     if (prepared.empty() || !Written(layer, oldLayer) || !contours.Open(layer))
         return Fail("Output Graphics: the contour layer of " + a.output + " was not written");
     if (!Written(record, oldRecord))

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -123,13 +124,24 @@ TEST_F(ConvertContoursTest, PieceNumbersBeyondTheirFieldsAreTheFieldsLargest) {
     EXPECT_EQ(points[299][1], "99");
 }
 
+// The terrain layer is known by its name in any letter case, as a study named in upper case
+// holds it, and written as the lower-case one is, but for the path it names itself by.
 TEST_F(ConvertContoursTest, ATerrainLayerHasLongerPieceRecordsAndMayBeInMetres) {
     ContourConversion c = Conversion(SquareRecords(100.0f, 1, 'Y', 0, 0, 1));
-    c.layerFile = (out_ / "_terrain70.bin").string();
     c.header = {"TERRAIN", "ELEV", "Lat=39.75000 Long=-98.50000", "feet"};
     c.tables.write = false;
-    ASSERT_EQ(ConvertContours(c, study_), 0);
-    EXPECT_EQ(apx::testing::readFile(c.layerFile).size(), 185u + 10 + 42 + 5 * 8);
+    std::string lowerCase;
+    for (const char* name : {"_terrain70.bin", "_TERRAIN70.BIN", "_Terrain70.Bin"}) {
+        SCOPED_TRACE(name);
+        c.layerFile = (out_ / name).string();
+        ASSERT_EQ(ConvertContours(c, study_), 0);
+        std::string layer = apx::testing::readFile(c.layerFile);
+        EXPECT_EQ(layer.size(), 185u + 10 + 42 + 5 * 8);
+        fs::remove(c.layerFile);
+        std::fill_n(layer.begin() + 49, 81, '\0');  // its own path
+        if (lowerCase.empty()) lowerCase = layer;
+        EXPECT_EQ(layer, lowerCase);
+    }
     EXPECT_FALSE(fs::exists(out_ / "conr_pts.dbf"));
     // The same numbers read as metres: a side of 1 nmi in feet is 1 / 0.3048 nmi in metres.
     c.feet = false;

@@ -147,22 +147,35 @@ TEST(ShapefileExport, OuterRingsRunClockwiseAndHolesCounterClockwise) {
     EXPECT_EQ(probe.count, 2);
 }
 
+// The terrain layer is known by its name in any letter case, as a study named in upper case
+// holds it: each level is read whole, none told damaged.
 TEST(ShapefileExport, TerrainContoursUseTheirLongerPieceRecords) {
     const fs::path dir = TestFolder("shapefile_export");
-    testing::ContourFileImage({{1500, 0, {{false, testing::RingPoints(6, 2)}}},
-                               {1520, 0, {{false, testing::RingPoints(5, 1)}}}},
-                              kTerrainPieceBytes, "ELEV")
-        .Save(dir / "_terrain70.bin");
     ExportSettings settings = AllShown(kExportFeet);
     settings.options.itemEnable[OITEM_FIRST_TERRAIN] = 0;
+    for (const char* name : {"_terrain70.bin", "_TERRAIN70.BIN", "_Terrain70.Bin"}) {
+        SCOPED_TRACE(name);
+        testing::ContourFileImage({{1500, 0, {{false, testing::RingPoints(6, 2)}}},
+                                   {1520, 0, {{false, testing::RingPoints(5, 1)}}},
+                                   {1540, 0, {{false, testing::RingPoints(7, 0.5F)}}}},
+                                  kTerrainPieceBytes, "ELEV")
+            .Save(dir / name);
+        testing::MessageLog log;
+        ExportLayer levels;
+        ASSERT_EQ(ReadContourFeatures(dir / name, levels, settings, OITEM_FIRST_TERRAIN,
+                                      kTerrainContourExport),
+                  1);
+        fs::remove(dir / name);
+        EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
+        ASSERT_EQ(levels.Count(), 2);
+        EXPECT_EQ(levels.At(0)->Name(), "ELEV_1520");
+        EXPECT_EQ(levels.At(1)->Name(), "ELEV_1540");
+        ASSERT_EQ(levels.At(0)->PartCount(), 1);
+        EXPECT_EQ(levels.At(0)->PartAt(0)->points.size(), 5u);
+        ASSERT_EQ(levels.At(1)->PartCount(), 1);
+        EXPECT_EQ(levels.At(1)->PartAt(0)->points.size(), 7u);
+    }
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "_terrain70.bin", levels, settings, OITEM_FIRST_TERRAIN,
-                                  kTerrainContourExport),
-              1);
-    ASSERT_EQ(levels.Count(), 1);
-    EXPECT_EQ(levels.At(0)->Name(), "ELEV_1520");
-    ASSERT_EQ(levels.At(0)->PartCount(), 1);
-    EXPECT_EQ(levels.At(0)->PartAt(0)->points.size(), 5u);
     EXPECT_EQ(ReadContourFeatures(dir / "missing.bin", levels, settings, OITEM_FIRST_TERRAIN,
                                   kTerrainContourExport),
               0);
