@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -209,6 +214,8 @@ protected:
             return "(none)";
         CString text;
         status->GetDlgItemText(IDC_RUN_OUTCOME, text);
+        // Its lines, as an edit holds them, end with CR LF.
+        text.Replace("\r\n", "\n");
         return text.str();
     }
     CScenarioDoc& Scenarios() {
@@ -651,6 +658,65 @@ TEST_F(RunStart, AnAbortedRunRemovesOnlyWhatTheProgramMade) {
         else
             EXPECT_EQ(ReadFile(file), "mine: " + file.filename().string()) << file;
     }
+}
+
+// Four scenarios whose names have 40 characters, as an older study's conversion makes them,
+// each with results of an earlier run, the run aborted in the first: the status window's
+// outcome wraps its long lines of names without cutting one, and scrolls to its last line.
+TEST_F(RunStart, TheOutcomeOfARunShowsEveryLongScenarioName) {
+    SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const std::vector<std::string> names = {
+        "BASELINE_2019_ANNUAL_AVERAGE_DAY_WESTFLO", "BASELINE_2019_ANNUAL_AVERAGE_DAY_WESTF_2",
+        "NOISE_ABATEMENT_DEPARTURE_PROCEDURE_NADP", "RUNWAY_04R_22L_EXTENSION_SUMMER_NIGHTOPS"};
+    std::vector<CString> chosen;
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), 40u) << name;
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", name.c_str()), 0u) << name;
+        std::ofstream(app.StudyCopy() / name / "CASE1" / "grid_std.dbf") << "earlier";
+        chosen.emplace_back(name.c_str());
+    }
+    fwtest::Script script;
+    AbortOnceComputeStarts(script);
+    ASSERT_TRUE(Run(chosen));
+
+    EXPECT_EQ(EndOfRun(), "The run was aborted.\nNot computed: " + names[1] + ", " + names[2] +
+                              ", " + names[3] +
+                              ".\nScenarios whose earlier results were removed: " + names[0] +
+                              ", " + names[1] + ", " + names[2] + ", " + names[3] + ".");
+    CRStsDlg* status = CRStsDlg::Current();
+    ASSERT_NE(status, nullptr);
+    auto* outcome = qobject_cast<QPlainTextEdit*>(status->GetDlgItem(IDC_RUN_OUTCOME)->GetWidget());
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_TRUE(outcome->isVisible());
+    EXPECT_TRUE(outcome->isReadOnly());
+    QCoreApplication::processEvents();
+    // Long lines wrap: nothing is cut at the right, and no name is split over two lines.
+    EXPECT_EQ(outcome->horizontalScrollBar()->maximum(), 0);
+    for (QTextBlock block = outcome->document()->begin(); block.isValid(); block = block.next()) {
+        outcome->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        ASSERT_NE(lines, nullptr);
+        for (const std::string& name : names)
+            for (int at = block.text().indexOf(QString::fromStdString(name)); at >= 0;
+                 at = block.text().indexOf(QString::fromStdString(name), at + 1))
+                EXPECT_EQ(lines->lineForTextPosition(at).lineNumber(),
+                          lines->lineForTextPosition(at + 39).lineNumber())
+                    << name << " split in: " << block.text().toStdString();
+    }
+    // More lines than the field shows: its scroll bar reaches the last.
+    QScrollBar* bar = outcome->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    fwtest::SavePng(*status, "run_status_long_names");
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QTextCursor bottom =
+        outcome->cursorForPosition(QPoint(4, outcome->viewport()->height() - 4));
+    EXPECT_EQ(bottom.block().blockNumber(), outcome->document()->lastBlock().blockNumber());
+    EXPECT_TRUE(
+        outcome->document()->lastBlock().text().endsWith(QString::fromStdString(names[3] + ".")));
+    fwtest::SavePng(*status, "run_status_long_names_scrolled");
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
