@@ -676,11 +676,20 @@ void RemoveClosingItsWindow(const platform::FolderHandle& folder, const std::str
     if (cases::CloseDocumentsOn({folder.PathOf(name)}, inUse) == 0) folder.Remove(name);
 }
 
-// Whether the name matches one of the patterns, in any letter case: a study's files are one
-// name whatever their case (results copied from a system whose names ignore case).
+// Whether the name matches the pattern in any letter case: a study's files are one name
+// whatever their case (results copied from a system whose names ignore case).
+bool Matches(const char* pattern, const std::string& name) {
+    return fnmatch(pattern, name.c_str(), FNM_CASEFOLD) == 0;
+}
+
 bool MatchesAny(Patterns patterns, const std::string& name) {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const char* p) { return fnmatch(p, name.c_str(), FNM_CASEFOLD) == 0; });
+                       [&](const char* p) { return Matches(p, name); });
+}
+
+bool MatchesAny(const std::vector<std::string>& patterns, const std::string& name) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::string& p) { return Matches(p.c_str(), name); });
 }
 
 // Whether the name is matched by a pattern, or by a bare pattern with no dot in the name.
@@ -708,6 +717,86 @@ void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Pat
     DeleteWhere(folder, [&](const std::string& name) { return IsNamed(name, patterns, bare); });
 }
 
+// Deletes the folder's files that one of the names takes.
+void DeleteNamed(const platform::FolderHandle& folder, const std::vector<std::string>& names) {
+    DeleteWhere(folder, [&](const std::string& name) { return MatchesAny(names, name); });
+}
+
+// Whether the folder holds a file (not a folder) that one of the names takes.
+bool HoldsNamed(const platform::FolderHandle& folder, const std::vector<std::string>& names) {
+    const std::vector<std::string> held = folder.Names();
+    return std::any_of(held.begin(), held.end(), [&](const std::string& name) {
+        struct stat st {};
+        return folder.Stat(name, st) && !S_ISDIR(st.st_mode) && MatchesAny(names, name);
+    });
+}
+
+// The text as a pattern that takes only itself (a case's name may hold * ? [ or \).
+std::string Literal(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::strchr("*?[\\", c) != nullptr) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The number a part of a run adds to a name: two digits for a local run's part
+// (fixedgrid_03, grid_std_03.dbf), six for a distributed run's cell and a weighted case grid
+// (fixedgrid000003, grid_std.dbf000003, zontra000003.grd).
+constexpr const char* kPartNumber = "[0-9][0-9]";
+constexpr const char* kCellNumber = "[0-9][0-9][0-9][0-9][0-9][0-9]";
+
+std::string LocalPart(const std::string& name) {
+    const fs::path path(name);
+    return path.stem().string() + "_" + kPartNumber + path.extension().string();
+}
+
+std::string NumberedBeforeExtension(const std::string& name) {
+    const fs::path path(name);
+    return path.stem().string() + kCellNumber + path.extension().string();
+}
+
+// The four result tables, of a case's folder and, annualized, of its scenario's.
+std::vector<std::string> ResultTables() {
+    return {Table(IDS_GRID_STD_NAME), Table(IDS_GRID_DTL_NAME), Table(IDS_POP_NOIS_NAME),
+            Table(IDS_LOC_NOIS_NAME)};
+}
+
+// What a run writes into a case's folder under its own names, its flight paths aside: the
+// result tables and the engine's grids, whole, as a local run's parts or as a distributed
+// run's cells, and the grid converted for contouring.
+std::vector<std::string> CaseResultNames() {
+    std::vector<std::string> names;
+    for (const std::string& table : ResultTables())
+        names.insert(names.end(), {table, LocalPart(table), table + kCellNumber});
+    for (unsigned grid : {IDS_GRID, IDS_CONTOUR, IDS_FIXEDGRID})
+        names.insert(names.end(), {Table(grid), LocalPart(Table(grid))});
+    names.push_back(Table(IDS_FIXEDGRID) + kCellNumber);
+    names.push_back(Table(IDS_ZONTRA_GRD));
+    return names;
+}
+
+// A case's flight paths: whole and as a local run's parts.
+std::vector<std::string> FlightPathNames() {
+    const std::string flight = Table(IDS_FLIGHT_PATH_NAME);
+    return {flight, LocalPart(flight)};
+}
+
+// What a run and the outputs made from it write into a scenario's folder under their own
+// names: the tables annualized from its cases, each case's base copies of its tables and its
+// grid converted for contouring, and the weighted case grids.
+std::vector<std::string> ScenarioResultNames(const std::vector<std::string>& caseIds) {
+    std::vector<std::string> names = ResultTables();
+    std::vector<std::string> copied = ResultTables();
+    copied.push_back(Table(IDS_ZONTRA_GRD));
+    for (const std::string& c : caseIds)
+        for (const std::string& table : copied)
+            names.push_back(Literal("BASE_" + Trimmed(c.c_str()) + "_" + table));
+    names.push_back(NumberedBeforeExtension(Table(IDS_ZONTRA_GRD)));
+    return names;
+}
+
 }  // namespace
 
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
@@ -719,13 +808,7 @@ void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseI
 void DeleteAnnualizedTables(const std::string& scenarioFolder) {
     // Only the tables the run writes anew, by their names: the analyst's copies beside them
     // (pop_nois_2019.dbf, loc_nois.dbf.bak) are no results of the run and stay.
-    const std::string tables[] = {Table(IDS_GRID_STD_NAME), Table(IDS_GRID_DTL_NAME),
-                                  Table(IDS_POP_NOIS_NAME), Table(IDS_LOC_NOIS_NAME)};
-    DeleteWhere(OpenStudyFolder(scenarioFolder), [&](const std::string& name) {
-        return std::any_of(std::begin(tables), std::end(tables), [&](const std::string& table) {
-            return platform::equalsIgnoreCase(name, table);
-        });
-    });
+    DeleteNamed(OpenStudyFolder(scenarioFolder), ResultTables());
 }
 
 void CloseOperationsWindows(const std::string& scenarioFolder,
@@ -757,20 +840,21 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
                        kBareGrids);
 }
 
+void DeleteRunResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds) {
+    const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
+    DeleteNamed(folder, ScenarioResultNames(caseIds));
+    std::vector<std::string> caseNames = CaseResultNames();
+    for (const std::string& flight : FlightPathNames()) caseNames.push_back(flight);
+    for (const std::string& c : caseIds) DeleteNamed(folder.Child(Trimmed(c.c_str())), caseNames);
+}
+
 bool HasScenarioResults(const std::string& scenarioFolder,
                         const std::vector<std::string>& caseIds) {
-    // Files only, as DeleteMatching removes them.
-    const auto holds = [](const platform::FolderHandle& folder, Patterns patterns, Patterns bare) {
-        const std::vector<std::string> names = folder.Names();
-        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-            struct stat st {};
-            return folder.Stat(name, st) && !S_ISDIR(st.st_mode) && IsNamed(name, patterns, bare);
-        });
-    };
     const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
-    if (holds(folder, kScenarioResults, {})) return true;
+    if (HoldsNamed(folder, ScenarioResultNames(caseIds))) return true;
+    const std::vector<std::string> caseNames = CaseResultNames();
     return std::any_of(caseIds.begin(), caseIds.end(), [&](const std::string& c) {
-        return holds(folder.Child(Trimmed(c.c_str())), kCaseTables, kBareGrids);
+        return HoldsNamed(folder.Child(Trimmed(c.c_str())), caseNames);
     });
 }
 

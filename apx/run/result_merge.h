@@ -70,12 +70,19 @@ void DeleteAnnualizedTables(const std::string& scenarioFolder);
 // cases'). None would show the operations of this run.
 void CloseOperationsWindows(const std::string& scenarioFolder,
                             const std::vector<std::string>& caseIds);
-// Removes a failed scenario's results: its base copies and merged tables, and the results
-// and flight-path files of each of its cases, and the contouring grids made from them.
+// Removes a failed scenario's results: every file named like its base copies and merged
+// tables, and like the results and flight-path files of each of its cases and the contouring
+// grids made from them.
 void DeleteScenarioFiles(const std::string& scenarioFolder,
                          const std::vector<std::string>& caseIds);
-// Whether the scenario holds results of a run, of those DeleteScenarioFiles removes (its
-// flight paths aside): a base copy, a table or grid of its own, or a case's table or grid.
+// Removes what runs of the scenario made under their own names, and nothing else of the
+// folders: its annualized tables, its cases' base copies and grids converted for contouring
+// and its weighted case grids; in each case's folder the result tables, the engine's grids and
+// the flight paths, whole or as the parts of a local or distributed run, and the converted
+// grid. The analyst's files named like them (pop_nois_2019.dbf, loc_nois.dbf.bak) stay.
+void DeleteRunResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
+// Whether the scenario holds results of a run, of those DeleteRunResults removes (its flight
+// paths aside).
 bool HasScenarioResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the

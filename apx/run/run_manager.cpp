@@ -627,7 +627,7 @@ bool RunManager::FailScenario(int position) {
 void RunManager::ForgetScenariosNotComputed(int failed) {
     for (const CString& id : ScenariosToForget(failed)) {
         RecordRun(id, CString(), CString());
-        DeleteScenarioResultFiles(id);
+        DeleteRunResultFiles(id);
     }
 }
 
@@ -735,9 +735,13 @@ void RunManager::EndRun(int failed) {
         // A failed merge has told its own story; an aborted run says so in its window.
         if (!state.aborted && state.computeResult != engines::compute_exit::kSuccess)
             ComputeExitMessage(state.computeResult);
-        // A scenario shown as not run keeps no results: an abort, like a failure, leaves none.
-        if (!m_keepFailedResults)
-            DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
+        // A scenario shown as not run keeps no results. A failure removes every file named
+        // like them; an abort, the user's choice, removes only what the program made.
+        const CString& id = state.selectedScenarios[static_cast<size_t>(failed)];
+        if (!m_keepFailedResults && state.aborted)
+            DeleteRunResultFiles(id);
+        else if (!m_keepFailedResults)
+            DeleteScenarioResultFiles(id);
     }
     ForgetScenariosNotComputed(failed);
     for (int i = 1; i < ProcessorCount(); ++i) {
@@ -918,11 +922,25 @@ int RunManager::SaveScenarioBaseCopies(const CString& scenario) {
                           KindsOf(*record));
 }
 
-void RunManager::DeleteScenarioResultFiles(const CString& scenario) {
+namespace {
+
+// Removes by `remove` from the scenario's folder and its annualization table's cases'.
+void RemoveFromScenarioFolders(const CString& scenario,
+                               void (*remove)(const std::string&,
+                                              const std::vector<std::string>&)) {
     ::CScenarioDoc* doc = ScenarioDoc();
     if (doc == nullptr) return;
-    DeleteScenarioFiles((cases::StudyFolder() / Trimmed(scenario)).string(),
-                        doc->GetScenarioCases(scenario));
+    remove((cases::StudyFolder() / Trimmed(scenario)).string(), doc->GetScenarioCases(scenario));
+}
+
+}  // namespace
+
+void RunManager::DeleteScenarioResultFiles(const CString& scenario) {
+    RemoveFromScenarioFolders(scenario, DeleteScenarioFiles);
+}
+
+void RunManager::DeleteRunResultFiles(const CString& scenario) {
+    RemoveFromScenarioFolders(scenario, DeleteRunResults);
 }
 
 int RunManager::MergePartResults(const CString& scenario, const CString& caseId) {

@@ -199,8 +199,11 @@ public:
     // The base copies of the results of the scenario's cases computed in this run; 1, or 0
     // when a folder was found moved or replaced.
     int SaveScenarioBaseCopies(const CString& scenario);
-    // Removes a failed scenario's results.
+    // Removes a failed scenario's results: every file named like them.
     void DeleteScenarioResultFiles(const CString& scenario);
+    // Removes the results runs of the scenario made under their own names; the analyst's files
+    // named like them stay.
+    void DeleteRunResultFiles(const CString& scenario);
 
     // Finishing of a computed scenario: 0, -3 when a part grid could not be merged, or
     // kFolderSwapped when its folder could not be written (a message said why).
@@ -290,8 +293,8 @@ private:
     bool FailScenario(int position);
     // A scenario whose flight paths this run made but whose noise it did not compute (stopped
     // by another scenario, a check or an abort) is shown as not run, as a failed one: its run
-    // date and duration emptied and its earlier results removed, so that results, flight
-    // paths and run date never come from two runs.
+    // date and duration emptied and its earlier results removed (those of the program's own
+    // names), so that results, flight paths and run date never come from two runs.
     void ForgetScenariosNotComputed(int failed);
     // The scenarios ForgetScenariosNotComputed forgets, each once, in selection order.
     std::vector<CString> ScenariosToForget(int failed) const;
@@ -330,8 +333,8 @@ private:
     platform::FolderHandle m_studyFolder;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
-    // The chosen scenarios (trimmed) that had results when the run started, or have been
-    // computed in it.
+    // The chosen scenarios (trimmed) that had results of the program's own names when the run
+    // started, or have been computed in it.
     std::set<std::string> m_withResults;
     // The system tables this run restored from the archive once at its start, which each
     // scenario's flight reads (RestoreSystemTables).

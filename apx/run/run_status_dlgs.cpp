@@ -196,7 +196,11 @@ void CRStsDlg::ShowRunEnd(const CString& outcome) {
     RefreshRunLists(FALSE);
     for (int id : {IDC_RUN_SCENARIO, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT})
         SetDlgItemText(id, "");
-    SetDlgItemText(IDC_RUN_OUTCOME, outcome);
+    // An edit's lines end with CR LF.
+    CString lines = outcome;
+    lines.Replace("\n", "\r\n");
+    SetDlgItemText(IDC_RUN_OUTCOME, lines);
+    if (CWnd* text = GetDlgItem(IDC_RUN_OUTCOME)) text->ShowWindow(SW_SHOW);
     if (CWnd* abort = GetDlgItem(IDC_RUN_ABORT)) abort->ShowWindow(SW_HIDE);
     if (CWnd* close = GetDlgItem(IDCANCEL)) {
         close->ShowWindow(SW_SHOW);

@@ -70,12 +70,7 @@ protected:
         const fs::path study = app.CopyDemo();
         ASSERT_FALSE(study.empty());
         // A second case in SCEN1, the same as the first.
-        ASSERT_EQ(apx::run::testing::AppendCase(study, "CASE2", "Demo average day"), 0);
-        ASSERT_EQ(apx::run::testing::DbfTool("append", study / "SCEN1" / "scen_par.dbf",
-                                             "CASE2 100.0000 1.0000 Y"),
-                  0);
-        fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
-        fs::create_directories(study / "SCEN1" / "CASE2");
+        ASSERT_TRUE(apx::run::testing::AddSecondCase(study));
         // A calculated-operations table in the case folder, so that the study lists it.
         fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf",
                       study / "CASE1" / "ops_calc.dbf");

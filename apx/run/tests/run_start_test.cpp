@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -190,6 +195,17 @@ protected:
             fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
         });
     }
+    // SCEN1, SCEN2 and SCEN3 run, aborted once SCEN1's compute starts, without a message; of
+    // them SCEN1 and SCEN2 had results of an earlier run.
+    void RunAbortedInTheFirstOfThree() {
+        fwtest::Script script;
+        AbortOnceComputeStarts(script);
+        ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
+        EXPECT_EQ(EndOfRun(),
+                  "The run was aborted.\nNot computed: SCEN2, SCEN3.\n"
+                  "Scenarios whose earlier results were removed: SCEN1, SCEN2.");
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     // What the status window left open at the run's end says; "(none)" without one.
     static std::string EndOfRun() {
@@ -198,6 +214,8 @@ protected:
             return "(none)";
         CString text;
         status->GetDlgItemText(IDC_RUN_OUTCOME, text);
+        // Its lines, as an edit holds them, end with CR LF.
+        text.Replace("\r\n", "\n");
         return text.str();
     }
     CScenarioDoc& Scenarios() {
@@ -475,7 +493,7 @@ TEST_F(RunStart, AScenarioStoppedByAnotherKeepsNoResultsOfAnEarlierRun) {
     const fs::path caseFolder = scenarioFolder / "CASE1";
     const std::vector<fs::path> results = {
         caseFolder / "grid_std.dbf", caseFolder / "pop_nois.dbf", caseFolder / "zontra.grd",
-        scenarioFolder / "BASE_CASE1_grid_std.dbf", scenarioFolder / "zontra.grd"};
+        scenarioFolder / "BASE_CASE1_grid_std.dbf", scenarioFolder / "zontra000000.grd"};
     for (const fs::path& result : results) std::ofstream(result) << "earlier";
     std::ofstream(scenarioFolder / "_rwy_trk.bin") << "earlier";
     RunManager::SaveRunDateAndDuration("SCEN1", "05-Mar-08 14:07", " 001:02:05");
@@ -516,16 +534,9 @@ TEST_F(RunStart, AnAbortedRunNamesTheScenariosWhoseEarlierResultsAreGone) {
         fs::create_directories(result.parent_path());
         std::ofstream(result) << "earlier";
     }
-    fwtest::Script script;
-    AbortOnceComputeStarts(script);
-    ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
-
-    EXPECT_EQ(EndOfRun(),
-              "The run was aborted.\nNot computed: SCEN2, SCEN3.\n"
-              "Scenarios whose earlier results were removed: SCEN1, SCEN2.");
+    RunAbortedInTheFirstOfThree();
     ASSERT_NE(CRStsDlg::Current(), nullptr);
     fwtest::SavePng(*CRStsDlg::Current(), "run_status_results_removed");
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     for (const fs::path& result : earlier) EXPECT_FALSE(fs::exists(result)) << result;
     for (const char* id : {"SCEN1", "SCEN2", "SCEN3"})
         EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
@@ -563,6 +574,149 @@ TEST_F(RunStart, ASuccessfulRunRemovesOnlyTheTablesItMakesAnew) {
               "Scenarios whose earlier results were removed: SCEN1.");
     for (const std::string& name : analysts)
         EXPECT_FALSE(fs::exists(scenarioFolder / name)) << name << " is left after a failed run";
+}
+
+// The analyst's files beside a run's results, named like them, in a scenario's folder and in
+// its cases' folders: none is a name the program gives what it writes.
+const std::vector<std::string> kAnalystsScenarioFiles = {
+    "pop_nois_2019.dbf", "Grid_Std_2019.dbf",           "loc_nois.dbf.bak", "grid_dtl_old.DBF",
+    "BASE_notes.txt",    "BASE_CASE1_grid_std.dbf.bak", "zontra_draft.grd", "zontra1.grd"};
+const std::vector<std::string> kAnalystsCaseFiles = {
+    "pop_nois_2019.dbf", "Grid_Std_2019.dbf", "loc_nois.dbf.bak", "grid_std_7.dbf",
+    "grid_dtl.dbf12",    "flight_2019.pth",   "Flight.pth.bak",   "grid_2019",
+    "contour_old",       "FixedGrid_copy",    "fixedgrid12",      "zontra_draft.grd"};
+// What earlier runs made under the program's own names, in any letter case: whole, as a local
+// run's parts and as a distributed run's cells.
+const std::vector<std::string> kEarlierScenarioResults = {"GRID_STD.DBF",
+                                                          "pop_nois.dbf",
+                                                          "BASE_CASE1_grid_std.dbf",
+                                                          "base_case2_LOC_NOIS.dbf",
+                                                          "BASE_CASE1_zontra.grd",
+                                                          "zontra000001.grd"};
+const std::vector<std::string> kEarlierCaseResults = {
+    "grid_std.dbf", "LOC_NOIS.DBF", "grid_dtl_01.dbf", "pop_nois.dbf000002", "grid",
+    "Contour",      "fixedgrid_03", "fixedgrid000001", "zontra.grd",         "flight_01.pth"};
+
+// Files of the names in the folder, each holding its own text; their paths are added to `made`.
+void WriteFiles(const fs::path& folder, const std::vector<std::string>& names,
+                std::vector<fs::path>& made) {
+    fs::create_directories(folder);
+    for (const std::string& name : names) {
+        std::ofstream(folder / name) << "mine: " << name;
+        made.push_back(folder / name);
+    }
+}
+
+// An aborted run removes what the program made under its own names and nothing else: in the
+// aborted scenario's folder and the folder of its case the abort did not reach, and in the
+// folders of the scenarios left with flight paths they were not computed with, the analyst's
+// files named like results stay byte for byte. Only the scenarios that had results of the
+// program's are named as having lost them. A run that fails removes every file named like
+// its results, as it always did, and in the failed scenario's folders only.
+TEST_F(RunStart, AnAbortedRunRemovesOnlyWhatTheProgramMade) {
+    SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    ASSERT_TRUE(apx::run::testing::AddSecondCase(study));
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    for (const char* copy : {"SCEN2", "SCEN3"})
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", copy), 0u) << copy;
+    // SCEN1 and SCEN2 hold results of an earlier run, SCEN3 only the analyst's files. The
+    // case computing as the run is aborted has lost all named like results as its
+    // computation began, as every case computed does: it holds neither.
+    std::vector<fs::path> analysts;
+    std::vector<fs::path> earlier;
+    for (const char* id : {"SCEN1", "SCEN2", "SCEN3"}) {
+        WriteFiles(study / id, kAnalystsScenarioFiles, analysts);
+        if (std::string(id) != "SCEN3") WriteFiles(study / id, kEarlierScenarioResults, earlier);
+        for (const char* c : {"CASE1", "CASE2"}) {
+            if (std::string(id) == "SCEN1" && std::string(c) == "CASE1") continue;
+            WriteFiles(study / id / c, kAnalystsCaseFiles, analysts);
+            if (std::string(id) != "SCEN3")
+                WriteFiles(study / id / c, kEarlierCaseResults, earlier);
+        }
+    }
+
+    RunAbortedInTheFirstOfThree();
+    for (const fs::path& file : analysts)
+        EXPECT_EQ(ReadFile(file), "mine: " + file.filename().string()) << file;
+    for (const fs::path& file : earlier) EXPECT_FALSE(fs::exists(file)) << file;
+    // The flight paths of this run go with them.
+    for (const char* id : {"SCEN1", "SCEN2", "SCEN3"})
+        for (const char* c : {"CASE1", "CASE2"})
+            EXPECT_FALSE(fs::exists(study / id / c / "flight.pth")) << id << "/" << c;
+
+    // SCEN1 fails: every file named like its results goes, SCEN2 left with flight paths keeps
+    // the analyst's. Neither had results of the program's left to lose.
+    fs::remove(bin / "compute");
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1", "SCEN2"}));
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.\nNot computed: SCEN2.");
+    for (const fs::path& file : analysts) {
+        if (fs::relative(file, study).begin()->string() == "SCEN1")
+            EXPECT_FALSE(fs::exists(file)) << file << " is left after a failed run";
+        else
+            EXPECT_EQ(ReadFile(file), "mine: " + file.filename().string()) << file;
+    }
+}
+
+// Four scenarios whose names have 40 characters, as an older study's conversion makes them,
+// each with results of an earlier run, the run aborted in the first: the status window's
+// outcome wraps its long lines of names without cutting one, and scrolls to its last line.
+TEST_F(RunStart, TheOutcomeOfARunShowsEveryLongScenarioName) {
+    SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const std::vector<std::string> names = {
+        "BASELINE_2019_ANNUAL_AVERAGE_DAY_WESTFLO", "BASELINE_2019_ANNUAL_AVERAGE_DAY_WESTF_2",
+        "NOISE_ABATEMENT_DEPARTURE_PROCEDURE_NADP", "RUNWAY_04R_22L_EXTENSION_SUMMER_NIGHTOPS"};
+    std::vector<CString> chosen;
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), 40u) << name;
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", name.c_str()), 0u) << name;
+        std::ofstream(app.StudyCopy() / name / "CASE1" / "grid_std.dbf") << "earlier";
+        chosen.emplace_back(name.c_str());
+    }
+    fwtest::Script script;
+    AbortOnceComputeStarts(script);
+    ASSERT_TRUE(Run(chosen));
+
+    EXPECT_EQ(EndOfRun(), "The run was aborted.\nNot computed: " + names[1] + ", " + names[2] +
+                              ", " + names[3] +
+                              ".\nScenarios whose earlier results were removed: " + names[0] +
+                              ", " + names[1] + ", " + names[2] + ", " + names[3] + ".");
+    CRStsDlg* status = CRStsDlg::Current();
+    ASSERT_NE(status, nullptr);
+    auto* outcome = qobject_cast<QPlainTextEdit*>(status->GetDlgItem(IDC_RUN_OUTCOME)->GetWidget());
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_TRUE(outcome->isVisible());
+    EXPECT_TRUE(outcome->isReadOnly());
+    QCoreApplication::processEvents();
+    // Long lines wrap: nothing is cut at the right, and no name is split over two lines.
+    EXPECT_EQ(outcome->horizontalScrollBar()->maximum(), 0);
+    for (QTextBlock block = outcome->document()->begin(); block.isValid(); block = block.next()) {
+        outcome->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        ASSERT_NE(lines, nullptr);
+        for (const std::string& name : names)
+            for (int at = block.text().indexOf(QString::fromStdString(name)); at >= 0;
+                 at = block.text().indexOf(QString::fromStdString(name), at + 1))
+                EXPECT_EQ(lines->lineForTextPosition(at).lineNumber(),
+                          lines->lineForTextPosition(at + 39).lineNumber())
+                    << name << " split in: " << block.text().toStdString();
+    }
+    // More lines than the field shows: its scroll bar reaches the last.
+    QScrollBar* bar = outcome->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    fwtest::SavePng(*status, "run_status_long_names");
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QTextCursor bottom =
+        outcome->cursorForPosition(QPoint(4, outcome->viewport()->height() - 4));
+    EXPECT_EQ(bottom.block().blockNumber(), outcome->document()->lastBlock().blockNumber());
+    EXPECT_TRUE(
+        outcome->document()->lastBlock().text().endsWith(QString::fromStdString(names[3] + ".")));
+    fwtest::SavePng(*status, "run_status_long_names_scrolled");
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
@@ -933,7 +1087,7 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     const fs::path scenarioFolder = caseFolder.parent_path();
     for (const fs::path& result :
          {caseFolder / "grid_std.dbf", scenarioFolder / "BASE_CASE1_grid_std.dbf",
-          caseFolder / "zontra.grd", scenarioFolder / "zontra.grd"})
+          caseFolder / "zontra.grd", scenarioFolder / "zontra000000.grd"})
         std::ofstream(result) << "earlier";
     std::ofstream(caseFolder / "contour.999999.1.tmp");
     ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
@@ -967,7 +1121,7 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "not run, on disk too";
     for (const fs::path& result : {caseFolder / "grid_std.dbf", caseFolder / "flight.pth",
                                    scenarioFolder / "BASE_CASE1_grid_std.dbf",
-                                   caseFolder / "zontra.grd", scenarioFolder / "zontra.grd"})
+                                   caseFolder / "zontra.grd", scenarioFolder / "zontra000000.grd"})
         EXPECT_FALSE(fs::exists(result))
             << result.filename() << " is left beside a scenario not run";
     // The run log keeps the last complete run's rows: only a finished scenario rewrites it.
@@ -1628,11 +1782,8 @@ TEST_F(RunStart, AScenarioFolderSwappedForALinkAsItsCaseStartsIsNamedHoweverTheC
                                "' is a link, not a folder of the study: nothing of "
                                "Scenario 'SCEN1' is computed, merged or cleaned through it.")})
             << run.what;
-        // The old results it began to remove.
-        EXPECT_EQ(EndOfRun(),
-                  "The run stopped: scenario \"SCEN1\" failed.\n"
-                  "Scenarios whose earlier results were removed: SCEN1.")
-            << run.what;
+        // The files it began to remove are named like results, but none is the program's.
+        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.") << run.what;
     }
     state.standalone = TRUE;
     state.multithreaded = FALSE;

@@ -121,6 +121,20 @@ inline int AppendCase(const std::filesystem::path& study, const std::string& id,
                    id + " '" + description + "' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0");
 }
 
+// A second case CASE2 in the study, the same as CASE1, in SCEN1 after CASE1; false when it
+// could not be made.
+inline bool AddSecondCase(const std::filesystem::path& study) {
+    namespace fs = std::filesystem;
+    if (AppendCase(study, "CASE2", "Demo average day") != 0 ||
+        DbfTool("append", study / "SCEN1" / "scen_par.dbf", "CASE2 100.0000 1.0000 Y") != 0)
+        return false;
+    std::error_code copied;
+    std::error_code made;
+    fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive, copied);
+    fs::create_directories(study / "SCEN1" / "CASE2", made);
+    return !copied && !made;
+}
+
 // The scenario's stored grid `name` changed in place by `change`; false without it.
 template <class Change>
 bool ChangeStoredGrid(const char* scenario, const char* name, Change change) {
