@@ -865,7 +865,9 @@ LayerCounts CountLayers(const fs::path& cad) {
 // library makes: a car park of 44 lots of 20 rows of 50 stalls, a stall a closed four-corner
 // polyline (drawn with its first vertex again at its end: 5) and a wheel-stop line (2), is
 // 44,000 x 7 = 308,000 vertices; 200 verges of 250 trees of a closed twelve-corner polyline
-// (13) are 50,000 x 13 = 650,000; the runway line is 2 more.
+// (13) are 50,000 x 13 = 650,000; the runway line is 2 more. Placed one INSERT a copy instead of
+// in arrays they draw the same; 200 verge blocks of their own keep 50,000 features of their
+// trees' INSERTs as the library reads them, within what their 3.4 MB of text allows.
 TEST_F(Drawport, PlansOfManySmallSymbolsAreDrawnWhole) {
     const struct {
         const char* name;
@@ -877,6 +879,12 @@ TEST_F(Drawport, PlansOfManySmallSymbolsAreDrawnWhole) {
          {{"Runway", {1, 2}}, {"Stalls", {44000, 220000}}, {"WheelStops", {44000, 88000}}}},
         {"200 verges of 250 trees",
          DxfDrawing(DxfVergeBlocks(), DxfVerges(200)),
+         {{"Runway", {1, 2}}, {"Trees", {50000, 650000}}}},
+        {"the car park, every lot, row and stall placed one by one",
+         DxfDrawing(DxfCarParkBlocksOneByOne(), DxfInsertsOneByOne("LOT", "Parking", 44)),
+         {{"Runway", {1, 2}}, {"Stalls", {44000, 220000}}, {"WheelStops", {44000, 88000}}}},
+        {"200 verge blocks of their own, each tree placed one by one",
+         DxfDrawing(DxfDistinctVergeBlocks(200), DxfDistinctVerges(200)),
          {{"Runway", {1, 2}}, {"Trees", {50000, 650000}}}},
     };
     for (const auto& c : plans) {

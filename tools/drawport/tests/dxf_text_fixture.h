@@ -336,6 +336,39 @@ inline std::string DxfVerges(int count) {
     return text;
 }
 
+// `count` copies of `block` on `layer`, each its own INSERT.
+inline std::string DxfInsertsOneByOne(const std::string& block, const std::string& layer,
+                                      int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += DxfInsert(block, layer, "1", "1");
+    return text;
+}
+
+// The car park's blocks with every stall and row placed by an INSERT of its own.
+inline std::string DxfCarParkBlocksOneByOne() {
+    return DxfBlock("STALL", DxfClosedPolyline("Stalls", 4, 2.0) +
+                                 DxfLine("WheelStops", -1.0, 2.0, 1.0, 2.0)) +
+           DxfBlock("ROW", DxfInsertsOneByOne("STALL", "0", 50)) +
+           DxfBlock("LOT", DxfInsertsOneByOne("ROW", "0", 20));
+}
+
+// `count` verge blocks VERGE0, VERGE1, ... of 250 trees each placed by an INSERT of its own,
+// and the TREE they place.
+inline std::string DxfDistinctVergeBlocks(int count) {
+    std::string text = DxfBlock("TREE", DxfClosedPolyline("Trees", 12, 2.0));
+    for (int v = 0; v < count; ++v)
+        text += DxfBlock("VERGE" + std::to_string(v), DxfInsertsOneByOne("TREE", "0", 250));
+    return text;
+}
+
+// One INSERT on layer Verges of each of `count` verge blocks.
+inline std::string DxfDistinctVerges(int count) {
+    std::string text;
+    for (int v = 0; v < count; ++v)
+        text += DxfInsert("VERGE" + std::to_string(v), "Verges", "1", "1");
+    return text;
+}
+
 // A drawing of the runway after `entities`'s section name, its blocks before it.
 inline std::string DxfDrawing(const std::string& blocks, const std::string& entities,
                               const std::string& entitiesName = "ENTITIES") {
