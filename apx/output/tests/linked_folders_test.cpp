@@ -197,6 +197,21 @@ TEST_F(LinkedFolders, LinksToFoldersAwayKeepEveryRecordAndAskNothing) {
     EXPECT_FALSE(fs::exists(unmounted));
     for (const char* name : {"CASE1", "SCEN1", "OUT1"})
         EXPECT_TRUE(fs::is_symlink(Study() / name)) << name;
+
+    // Deleted in its window, such a record takes its link with it and reaches nothing.
+    ASSERT_TRUE(app_.App().OpenStudy((Study() / "study.apx").string()));
+    for (const auto& [command, key] :
+         {std::pair{ID_OUTPUT_SETUP, "OUT1"}, std::pair{ID_SETUP_SCENARIOS, "SCEN1"}}) {
+        SCOPED_TRACE(key);
+        const std::size_t told = script_.Messages().size();
+        DeleteInWindow(command, key, 0);
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Study() / key, ec)));
+        ASSERT_EQ(script_.Messages().size(), told + 1) << testing::PrintToString(script_.Texts());
+    }
+    EXPECT_EQ(Keys(Scenarios()), Strings{"SCEN2"});
+    EXPECT_EQ(Keys(Outputs()), Strings{});
+    EXPECT_FALSE(fs::exists(unmounted));
 }
 
 }  // namespace
