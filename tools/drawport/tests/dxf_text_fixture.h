@@ -329,13 +329,6 @@ inline std::string DxfVergeBlocks() {
            DxfBlock("VERGE", DxfInsert("TREE", "0", "250", "1"));
 }
 
-// `count` verges on layer Verges, each its own INSERT.
-inline std::string DxfVerges(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += DxfInsert("VERGE", "Verges", "1", "1");
-    return text;
-}
-
 // `count` copies of `block` on `layer`, each its own INSERT.
 inline std::string DxfInsertsOneByOne(const std::string& block, const std::string& layer,
                                       int count) {
@@ -343,6 +336,9 @@ inline std::string DxfInsertsOneByOne(const std::string& block, const std::strin
     for (int i = 0; i < count; ++i) text += DxfInsert(block, layer, "1", "1");
     return text;
 }
+
+// `count` verges on layer Verges, each its own INSERT.
+inline std::string DxfVerges(int count) { return DxfInsertsOneByOne("VERGE", "Verges", count); }
 
 // The car park's blocks with every stall and row placed by an INSERT of its own.
 inline std::string DxfCarParkBlocksOneByOne() {
