@@ -129,6 +129,9 @@ unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
                                   MB_OK | MB_ICONEXCLAMATION);
         return id;
     };
+    // A folder kept as a link would be read through, or seen as a case without tables when
+    // its share is not mounted: no case is added.
+    if (RefuseCopyThroughLink(CString(chosen), "Case")) return fail(IDS_COULD_NOT_COPY_CASE);
     const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
     auto copy = std::make_unique<CTCase>(apx::core::kRecordUserData, false);
     std::vector<std::string> tables;

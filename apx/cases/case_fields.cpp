@@ -51,6 +51,22 @@ bool IsRecordFolderThere(const fs::path& entry) {
     return fs::is_directory(status) || fs::is_symlink(status);
 }
 
+std::string LinkedFolderText(const fs::path& entry) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(entry, ec);
+    return "'" + entry.string() + "' is a link" +
+           (ec ? std::string() : " (to '" + target.string() + "')") + ", not a folder of the study";
+}
+
+bool RefuseCopyThroughLink(const CString& key, const char* kind) {
+    const auto entry = StudyChildEntry(key);
+    if (!entry || !IsLink(*entry)) return false;
+    platform::showMessage(LinkedFolderText(*entry) + ": " + kind + " '" +
+                              entry->filename().string() + "' is not copied.",
+                          "ERROR", MB_ICONEXCLAMATION);
+    return true;
+}
+
 unsigned CheckRecordFolder(const CString& key, bool bCreate) {
     const auto folder = StudyChildEntry(key);
     if (!folder) return IDS_NOT_A_DIRECTORY_NAME;

@@ -5,6 +5,7 @@
 // a table's field layout when it is opened.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "apx/core/tables/dbf_record.h"
@@ -82,6 +83,13 @@ bool IsLink(const std::filesystem::path& entry);
 // Whether a record's folder is there: a folder, or a link of any kind. A link keeps its record
 // and nothing of the study is written through it.
 bool IsRecordFolderThere(const std::filesystem::path& entry);
+// How a record's folder kept as a link is named where something is refused through it:
+// "'<entry>' is a link (to '<target>'), not a folder of the study".
+std::string LinkedFolderText(const std::filesystem::path& entry);
+// A copy of the record of `key` (a "Case" or "Scenario", `kind`) whose folder is a link, to a
+// folder or to nothing (a share not mounted), is refused after a message naming the link:
+// nothing of the record is read through it. True when refused.
+bool RefuseCopyThroughLink(const CString& key, const char* kind);
 // The identifier's folder is there; with bCreate it is created when nothing of that name
 // exists: 0 or 12356.
 unsigned CheckRecordFolder(const CString& key, bool bCreate);

@@ -268,6 +268,9 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
                                   nullptr, MB_OK | MB_ICONEXCLAMATION);
         return static_cast<unsigned>(IDS_DOCUMENT_ERROR);
     };
+    // A folder kept as a link would be copied from wherever it leads, or as an empty tree when
+    // its share is not mounted: nothing is copied.
+    if (RefuseCopyThroughLink(CString(chosen), "Scenario")) return fail(0);
     const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
     if (stored == nullptr) return fail(IDS_SCENARIO_RECORDS_USE);
     auto copy = std::make_unique<CTScenario>(apx::core::kRecordUserData, false);

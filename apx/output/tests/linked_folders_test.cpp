@@ -3,9 +3,12 @@
 // were, and deleting a record in its window removes the link, never what it leads to.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/views/apx_form_view.h"
@@ -212,6 +215,82 @@ TEST_F(LinkedFolders, LinksToFoldersAwayKeepEveryRecordAndAskNothing) {
     EXPECT_EQ(Keys(Scenarios()), Strings{"SCEN2"});
     EXPECT_EQ(Keys(Outputs()), Strings{});
     EXPECT_FALSE(fs::exists(unmounted));
+}
+
+// Case Copy and Scenario Copy, in their windows, of CASE1 and SCEN1 whose folders are links to
+// a share that is not mounted, and then to folders kept away: each copy is refused naming the
+// link, no record is added, the tables stay byte for byte and no folder is made, in the study
+// or where the links lead.
+TEST_F(LinkedFolders, ACopyThroughALinkIsRefusedNamingIt) {
+    const fs::path unmounted = Study().parent_path() / "unmounted";
+    for (const char* name : {"CASE1", "SCEN1"}) LinkOut(Study() / name, name);
+    const auto kept = apx::testing::readFilesBelow(Kept());
+    std::map<std::string, std::string> tables;
+    for (const char* table : {"case.dbf", "scenario.dbf"}) tables[table] = Bytes(table);
+    const auto entries = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Study()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = entries();
+    struct Copy {
+        UINT command;
+        const char* dialog;
+        const char* kind;
+        const char* source;
+        const char* name;
+        const char* refusal;  // caption|text of the copy's own message
+    };
+    const Copy copies[] = {
+        {ID_SETUP_CASE_COPY, "CCaseCopyDlg", "Case", "CASE1", "CASE9",
+         "Use an existing case to create a new case|Could not copy the Case"},
+        {ID_SETUP_SCENARIO_COPY, "CScenarioCopyDlg", "Scenario", "SCEN1", "SCEN9",
+         "Use an existing scenario to create a new scenario|Could not copy the Scenario"}};
+
+    for (const fs::path& away : {unmounted, Kept()}) {
+        SCOPED_TRACE(away);
+        for (const char* name : {"CASE1", "SCEN1"}) {
+            fs::remove(Study() / name);
+            fs::create_directory_symlink(away / name, Study() / name);
+        }
+        ASSERT_TRUE(away == Kept() ? app_.App().OpenStudy((Study() / "study.apx").string())
+                                   : Start());
+        for (const Copy& c : copies) {
+            SCOPED_TRACE(c.kind);
+            const std::size_t told = script_.Texts().size();
+            ASSERT_TRUE(fwtest::SendCommand(c.command));
+            CWnd* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (CWnd* wnd = CWnd::FromWidget(w);
+                    wnd != nullptr && w->isVisible() &&
+                    std::string(wnd->GetRuntimeClass()->m_lpszClassName) == c.dialog)
+                    dialog = wnd;
+            ASSERT_NE(dialog, nullptr);
+            const int row = dialog->GetDlgItemAs<CListBox>(IDC_COPY_LIST).FindString(-1, c.source);
+            ASSERT_NE(row, LB_ERR);
+            fwtest::ClickRow(dialog, IDC_COPY_LIST, row);
+            fwtest::Type(dialog, IDC_COPY_NAME, c.name);
+            fwtest::Click(dialog, IDC_COPY);
+            dialog->SendMessage(WM_COMMAND, IDCANCEL);
+            const Strings texts = script_.Texts();
+            EXPECT_EQ(Strings(texts.begin() + static_cast<std::ptrdiff_t>(told), texts.end()),
+                      (Strings{"ERROR|'" + (Study() / c.source).string() + "' is a link (to '" +
+                                   (away / c.source).string() + "'), not a folder of the study: " +
+                                   c.kind + " '" + c.source + "' is not copied.",
+                               c.refusal}));
+            std::error_code ec;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Study() / c.name, ec)));
+        }
+        EXPECT_EQ(Keys(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE)),
+                  Strings{"CASE1"});
+        EXPECT_EQ(Keys(Scenarios()), Strings{"SCEN1"});
+        ASSERT_TRUE(app_.App().CloseStudy());
+        for (const auto& [table, bytes] : tables) EXPECT_TRUE(Bytes(table) == bytes) << table;
+        EXPECT_EQ(entries(), before);
+        EXPECT_FALSE(fs::exists(unmounted));
+        EXPECT_TRUE(apx::testing::readFilesBelow(Kept()) == kept);
+    }
 }
 
 }  // namespace
