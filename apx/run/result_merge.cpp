@@ -668,6 +668,10 @@ constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 // them and the contouring grids weighted from its cases'.
 constexpr Patterns kScenarioResults = {"BASE_*",         "grid_std*.dbf*", "grid_dtl*.dbf*",
                                        "pop_nois*.dbf*", "loc_nois*.dbf*", "zontra*.grd*"};
+// What a failed run removes from each of its cases' folders besides the engines' grids: the
+// result tables, the flight paths and the grid converted for contouring.
+constexpr Patterns kFailedCaseResults = {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*",
+                                         "pop_nois*.dbf*", "loc_nois*.dbf*", "zontra*.grd*"};
 
 // A window open on a file that goes closes first, as after a case change: it would show rows
 // no longer there. A file whose document stays open stays too.
@@ -698,18 +702,26 @@ bool IsNamed(const std::string& name, Patterns patterns, Patterns bare) {
            (name.find('.') == std::string::npos && MatchesAny(bare, name));
 }
 
+// The names of the folder's files whose names `matches` takes. A link counts as a file,
+// whatever it names; folders do not.
+template <class Matches>
+std::vector<std::string> FilesWhere(const platform::FolderHandle& folder, Matches matches) {
+    std::vector<std::string> files;
+    for (const std::string& name : folder.Names()) {
+        struct stat st {};
+        if (folder.Stat(name, st) && !S_ISDIR(st.st_mode) && matches(name)) files.push_back(name);
+    }
+    return files;
+}
+
 // Deletes the folder's files whose names `matches` takes. The folder is opened once, without
 // following a link on the way below the study (or, outside one, below its parent folder), and
 // each file goes by its name in it: a folder a run server turned into a link is not emptied
 // wherever the link leads.
 template <class Matches>
 void DeleteWhere(const platform::FolderHandle& folder, Matches matches) {
-    for (const std::string& name : folder.Names()) {
-        struct stat st {};
-        // A link goes as a file does, whatever it names; folders stay.
-        if (!folder.Stat(name, st) || S_ISDIR(st.st_mode)) continue;
-        if (matches(name)) RemoveClosingItsWindow(folder, name);
-    }
+    for (const std::string& name : FilesWhere(folder, matches))
+        RemoveClosingItsWindow(folder, name);
 }
 
 // Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
@@ -720,15 +732,6 @@ void DeleteMatching(const platform::FolderHandle& folder, Patterns patterns, Pat
 // Deletes the folder's files that one of the names takes.
 void DeleteNamed(const platform::FolderHandle& folder, const std::vector<std::string>& names) {
     DeleteWhere(folder, [&](const std::string& name) { return MatchesAny(names, name); });
-}
-
-// Whether the folder holds a file (not a folder) that one of the names takes.
-bool HoldsNamed(const platform::FolderHandle& folder, const std::vector<std::string>& names) {
-    const std::vector<std::string> held = folder.Names();
-    return std::any_of(held.begin(), held.end(), [&](const std::string& name) {
-        struct stat st {};
-        return folder.Stat(name, st) && !S_ISDIR(st.st_mode) && MatchesAny(names, name);
-    });
 }
 
 // The text as a pattern that takes only itself (a case's name may hold * ? [ or \).
@@ -834,10 +837,7 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
     DeleteMatching(folder, kScenarioResults, {});
     // A case's contouring grid was made from the results that go: it goes with them.
     for (const std::string& c : caseIds)
-        DeleteMatching(folder.Child(Trimmed(c.c_str())),
-                       {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*",
-                        "loc_nois*.dbf*", "zontra*.grd*"},
-                       kBareGrids);
+        DeleteMatching(folder.Child(Trimmed(c.c_str())), kFailedCaseResults, kBareGrids);
 }
 
 void DeleteRunResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds) {
@@ -848,13 +848,31 @@ void DeleteRunResults(const std::string& scenarioFolder, const std::vector<std::
     for (const std::string& c : caseIds) DeleteNamed(folder.Child(Trimmed(c.c_str())), caseNames);
 }
 
-bool HasScenarioResults(const std::string& scenarioFolder,
-                        const std::vector<std::string>& caseIds) {
+std::vector<std::string> FilesNamedLikeResults(const std::string& scenarioFolder,
+                                               const std::vector<std::string>& caseIds) {
     const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
-    if (HoldsNamed(folder, ScenarioResultNames(caseIds))) return true;
-    const std::vector<std::string> caseNames = CaseResultNames();
-    return std::any_of(caseIds.begin(), caseIds.end(), [&](const std::string& c) {
-        return HoldsNamed(folder.Child(Trimmed(c.c_str())), caseNames);
+    std::vector<std::string> files = FilesWhere(
+        folder, [](const std::string& name) { return IsNamed(name, kScenarioResults, {}); });
+    const std::vector<std::string> flightPaths = FlightPathNames();
+    const auto inCase = [&](const std::string& name) {
+        return IsNamed(name, kFailedCaseResults, kBareGrids) && !MatchesAny(flightPaths, name);
+    };
+    for (const std::string& c : caseIds) {
+        const std::string id = Trimmed(c.c_str());
+        for (const std::string& name : FilesWhere(folder.Child(id), inCase))
+            files.push_back(id + "/" + name);
+    }
+    return files;
+}
+
+bool AnyFileGone(const std::string& scenarioFolder, const std::vector<std::string>& files) {
+    const platform::FolderHandle folder = OpenStudyFolder(scenarioFolder);
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+        const fs::path path(file);
+        const platform::FolderHandle in =
+            path.has_parent_path() ? folder.Child(path.parent_path().string()) : folder;
+        struct stat st {};
+        return !in.Stat(path.filename().string(), st);
     });
 }
 

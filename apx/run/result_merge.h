@@ -81,9 +81,14 @@ void DeleteScenarioFiles(const std::string& scenarioFolder,
 // the flight paths, whole or as the parts of a local or distributed run, and the converted
 // grid. The analyst's files named like them (pop_nois_2019.dbf, loc_nois.dbf.bak) stay.
 void DeleteRunResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
-// Whether the scenario holds results of a run, of those DeleteRunResults removes (its flight
-// paths aside).
-bool HasScenarioResults(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
+// The files of the scenario's folder and its cases' folders that DeleteScenarioFiles would
+// remove (every file named like results, the analyst's too), each by its path from the
+// scenario folder ("CASE1/pop_nois_2019.dbf"). The cases' flight paths, which each run writes
+// anew, are not among them.
+std::vector<std::string> FilesNamedLikeResults(const std::string& scenarioFolder,
+                                               const std::vector<std::string>& caseIds);
+// Whether one of the files (paths from the scenario folder) is no longer there.
+bool AnyFileGone(const std::string& scenarioFolder, const std::vector<std::string>& files);
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
 // cases, each written whole and renamed into place (over an earlier copy in the case it has);

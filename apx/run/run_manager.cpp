@@ -243,7 +243,10 @@ std::unique_ptr<CDialog> RunManager::ShowMessageWindow(const char* text, CWnd* o
 // ---- Selection and status
 
 int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {
+    m_leftOut.clear();
     if (dialog.DoModal() != IDOK) return 0;
+    // The dialog has named them; the run's end names them again.
+    m_leftOut = dialog.LeftOutScenarios();
     DeleteErrorLogAndJobs();
     MainFrameRunState* state = TheRunState();
     const std::vector<CString> chosen = dialog.SelectedScenarios();
@@ -322,7 +325,7 @@ void RunManager::DoRunStart() {
     m_flightRan.assign(state->selectedScenarios.size(), false);
     m_checkedFolders.clear();
     m_caseReceivers.reset();
-    m_withResults.clear();
+    m_filesAtStart.clear();
     m_studyFolder = OpenStudyFolder(cases::StudyFolder());
     for (const CString& id : state->selectedScenarios)
         if (!FoldersAreTheStudys(id, scenarios->GetScenarioCases(id))) {
@@ -330,11 +333,10 @@ void RunManager::DoRunStart() {
             EndRun(-1);
             return;
         }
-    // What each scenario has to lose: the end names those the run leaves without results.
+    // What each scenario has to lose: the end names those whose files the run removed.
     for (const CString& id : state->selectedScenarios)
-        if (HasScenarioResults((cases::StudyFolder() / Trimmed(id)).string(),
-                               scenarios->GetScenarioCases(id)))
-            m_withResults.insert(Trimmed(id));
+        m_filesAtStart[Trimmed(id)] = FilesNamedLikeResults(
+            (cases::StudyFolder() / Trimmed(id)).string(), scenarios->GetScenarioCases(id));
     // The window of the last run's end makes way for this run's.
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     ConsoleProcessList::Instance().Clear();
@@ -583,7 +585,6 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     // Without its run log the next run could not tell which cases changed: not done.
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
-    m_withResults.insert(Trimmed(id));
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->RefreshRunStatus();
     return true;
 }
@@ -664,10 +665,13 @@ std::vector<std::string> RunManager::ScenariosLosingResults(int failed) const {
     if (failed >= 0)
         losing.insert(losing.begin(), state.selectedScenarios[static_cast<size_t>(failed)]);
     std::vector<std::string> names;
-    for (const CString& id : losing)
-        if (m_withResults.contains(Trimmed(id)) &&
+    for (const CString& id : losing) {
+        const auto atStart = m_filesAtStart.find(Trimmed(id));
+        if (atStart != m_filesAtStart.end() &&
+            AnyFileGone((cases::StudyFolder() / Trimmed(id)).string(), atStart->second) &&
             std::find(names.begin(), names.end(), Trimmed(id)) == names.end())
             names.push_back(Trimmed(id));
+    }
     return names;
 }
 
@@ -688,22 +692,34 @@ void RunManager::SaveRunRecord(const CString& scenario) {
 
 CString RunManager::RunOutcome(int failed) const {
     const MainFrameRunState& state = *TheRunState();
-    // Every chosen scenario not computed, other than the failed one the first line names.
+    // Every chosen scenario not computed, other than the failed one the first line names: first
+    // those the dialog left out, with why.
     std::string notComputed;
+    const auto add = [&](const std::string& entry) {
+        notComputed += (notComputed.empty() ? "" : ", ") + entry;
+    };
+    for (const LeftOutScenario& left : m_leftOut) add(left.id + " (" + left.reason + ")");
+    bool runLeftSome = false;
     for (size_t i = 0; i < state.scenarioStatus.size() && i < state.selectedScenarios.size(); ++i) {
         if (state.scenarioStatus[i] == kDone || static_cast<int>(i) == failed) continue;
-        notComputed += (notComputed.empty() ? "" : ", ") + Trimmed(state.selectedScenarios[i]);
+        add(Trimmed(state.selectedScenarios[i]));
+        runLeftSome = true;
     }
+    const std::string named =
+        failed >= 0 ? Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) : "";
     std::string text;
-    if (state.aborted)
+    if (state.aborted && failed >= 0)
+        text = "The run was aborted in scenario \"" + named + "\": it was not computed.";
+    else if (state.aborted)
         text = "The run was aborted.";
     else if (failed >= 0)
-        text = "The run stopped: scenario \"" +
-               Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.";
+        text = "The run stopped: scenario \"" + named + "\" failed.";
     else if (!m_stopReason.empty())
         text = "The run stopped: " + m_stopReason + ".";
-    else if (!notComputed.empty())
+    else if (runLeftSome)
         text = "The run stopped before every scenario was computed.";
+    else if (!notComputed.empty())
+        text = "The run has finished, but not every chosen scenario was computed.";
     else
         return "The run has finished: every scenario was computed.";
     if (!notComputed.empty()) text += "\nNot computed: " + notComputed + ".";
@@ -715,9 +731,9 @@ CString RunManager::RunOutcome(int failed) const {
     return text.c_str();
 }
 
-bool RunManager::EveryScenarioDone(int failed) {
+bool RunManager::EveryScenarioDone(int failed) const {
     const MainFrameRunState& state = *TheRunState();
-    return !state.aborted && failed < 0 &&
+    return !state.aborted && failed < 0 && m_leftOut.empty() &&
            std::ranges::all_of(state.scenarioStatus, [](BYTE status) { return status == kDone; });
 }
 
@@ -725,9 +741,6 @@ void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
     m_lastRunComplete = EveryScenarioDone(failed);
     m_points.RemoveAll();
-    // Every run says how it ended, in its status window left open.
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        frame->EndRunStatusDlg(RunOutcome(failed));
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
@@ -744,12 +757,17 @@ void RunManager::EndRun(int failed) {
             DeleteScenarioResultFiles(id);
     }
     ForgetScenariosNotComputed(failed);
+    // Every run says how it ended, in its status window left open, once its removals are done:
+    // the end names the scenarios whose files went.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->EndRunStatusDlg(RunOutcome(failed));
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
         fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);
     }
     state.scenarioStatus.clear();
     state.selectedScenarios.clear();
+    m_leftOut.clear();
     state.casesToRun.RemoveAll();
     state.runningScenario.Empty();
     state.runningCase.Empty();

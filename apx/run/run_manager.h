@@ -41,6 +41,13 @@ namespace apx::run {
 
 class PartComputation;
 
+// A chosen scenario the Run Start dialog could not read and left out of the run, and why
+// ("its folder is a link").
+struct LeftOutScenario {
+    std::string id;  // trimmed
+    std::string reason;
+};
+
 // The Run Start dialog as the run manager uses it.
 class RunStartChoice {
 public:
@@ -48,6 +55,8 @@ public:
     virtual intptr_t DoModal() = 0;
     // The chosen scenario identifiers, in the dialog's order.
     virtual std::vector<CString> SelectedScenarios() const = 0;
+    // The chosen scenarios left out of the run, in the dialog's order.
+    virtual std::vector<LeftOutScenario> LeftOutScenarios() const { return {}; }
 };
 
 // An entry of the run state's CasesToRun: the scenario (its key) and the cases of it that
@@ -127,8 +136,9 @@ public:
     // Run > Run Start: the Run Start dialog on the Scenarios document, then the run.
     void RunStartCommand() override;
     void DoRunStart() override;
-    // Whether the last Run Start computed every scenario it chose; false when it stopped
-    // before the noise computations, a scenario failed or the run was aborted.
+    // Whether the last Run Start computed every scenario chosen in its dialog; false when the
+    // dialog left one out, the run stopped before the noise computations, a scenario failed or
+    // the run was aborted.
     bool LastRunComputedEveryScenario() const { return m_lastRunComplete; }
     BOOL IsRunning() const override;
     int FindScenarioByStatus(unsigned kind, int start) const;
@@ -298,9 +308,9 @@ private:
     void ForgetScenariosNotComputed(int failed);
     // The scenarios ForgetScenariosNotComputed forgets, each once, in selection order.
     std::vector<CString> ScenariosToForget(int failed) const;
-    // The scenarios (trimmed) whose results the run's end leaves removed, the failed one and
-    // the ones forgotten, of those that had results: an analyst must not take them as still
-    // there.
+    // The scenarios (trimmed) not computed whose files named like results the run removed,
+    // the failed one and the ones forgotten, once the removals are done: an analyst must not
+    // take them as still there.
     std::vector<std::string> ScenariosLosingResults(int failed) const;
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
@@ -309,10 +319,11 @@ private:
     static void RecordRun(const CString& scenario, const CString& date, const CString& duration);
     // The run's end, with its closing message in the status window.
     void EndRun(int failed);
-    // How the run ended, as its status window says it: what stopped it, then every other
-    // chosen scenario that was not computed, then those whose earlier results it removed.
+    // How the run ended, as its status window says it: what stopped it (the scenario an abort
+    // stopped named), then every other chosen scenario that was not computed, those the dialog
+    // left out first with why, then those whose earlier results it removed.
     CString RunOutcome(int failed) const;
-    static bool EveryScenarioDone(int failed);
+    bool EveryScenarioDone(int failed) const;
     void DeleteErrorLogAndJobs();
     std::vector<std::string> CasesToCompute(const CString& scenario,
                                             const std::vector<std::string>& cases) const;
@@ -333,9 +344,11 @@ private:
     platform::FolderHandle m_studyFolder;
     // Per chosen scenario: flight was started for it in this run.
     std::vector<bool> m_flightRan;
-    // The chosen scenarios (trimmed) that had results of the program's own names when the run
-    // started, or have been computed in it.
-    std::set<std::string> m_withResults;
+    // Per chosen scenario (trimmed): its files named like results when the run started, by
+    // their paths from its folder.
+    std::map<std::string, std::vector<std::string>> m_filesAtStart;
+    // The chosen scenarios the Run Start dialog left out.
+    std::vector<LeftOutScenario> m_leftOut;
     // The system tables this run restored from the archive once at its start, which each
     // scenario's flight reads (RestoreSystemTables).
     EngineEnvironment m_systemTables;

@@ -171,19 +171,60 @@ bool CRunStartDlg::ShareStudyFolder() {
     return ShareStudyDirectory(folder.c_str()) != FALSE;
 }
 
+bool CRunStartDlg::LeaveOut(const std::string& id, const std::string& detail,
+                            const std::string& reason) {
+    m_leftOut.push_back({id, reason});
+    m_leftOutDetails.push_back("Scenario \"" + id + "\" is left out of the run: " + detail + ".");
+    return false;
+}
+
+CStaticDoc* CRunStartDlg::ScenarioParams(const std::string& id) {
+    // Nothing of a scenario is read through a link in its folder's place, to a folder or to
+    // nothing (a share not mounted), and the run computes nothing through one.
+    const auto entry = cases::StudyChildEntry(id.c_str());
+    std::error_code ec;
+    if (entry && cases::IsLink(*entry)) {
+        LeaveOut(id, cases::LinkedFolderText(*entry), "its folder is a link");
+        return nullptr;
+    }
+    if (entry && !fs::exists(fs::symlink_status(*entry, ec))) {
+        LeaveOut(id, "its folder '" + entry->string() + "' is not in the study",
+                 "its folder is not in the study");
+        return nullptr;
+    }
+    // A table that does not open is named by the open itself.
+    CStaticDoc* params = cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, id.c_str());
+    if (params == nullptr)
+        LeaveOut(id, "its table of cases (scen_par.dbf) could not be read",
+                 "its table of cases could not be read");
+    return params;
+}
+
+void CRunStartDlg::ShowLeftOut() const {
+    if (m_leftOutDetails.empty()) return;
+    std::string text;
+    for (const std::string& line : m_leftOutDetails) text += (text.empty() ? "" : "\n") + line;
+    if (m_selected.empty()) text += "\nNo scenario is left to run.";
+    platform::showMessage(text, "Run Start", MB_ICONEXCLAMATION);
+}
+
 bool CRunStartDlg::ChooseCasesToRun(const CString& scenario) {
     const CString key = PaddedId(scenario);
     const auto* record = FindScenario(*Scenarios(), key);
-    if (record == nullptr) return false;
     const std::string id = Trimmed(scenario);
-    // A table that does not open is named by the open itself.
-    CStaticDoc* params = cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, id.c_str());
+    if (record == nullptr)
+        return LeaveOut(id, "it is no longer in the Scenarios table",
+                        "no longer in the Scenarios table");
+    CStaticDoc* params = ScenarioParams(id);
     if (params == nullptr) return false;
     cases::CTScenario text(0, false);
     text.SetFromRecord(record);
     const std::string lastRun = Trimmed(text.texts[cases::kScenLastRun]);
     std::vector<CString> caseKeys;
     params->GetKeyList(caseKeys, 1);
+    // A table that is not there opens empty: the run would compute nothing of the scenario.
+    if (caseKeys.empty())
+        return LeaveOut(id, "its table of cases (scen_par.dbf) lists no case", "it has no case");
 
     MainFrameRunState& state = Frame()->RunState();
     auto* entry = dynamic_cast<ScenarioCases*>(state.casesToRun.FindText(id.c_str()));
@@ -223,12 +264,16 @@ void CRunStartDlg::OnOK() {
         return;
     }
     m_selected.clear();
+    m_leftOut.clear();
+    m_leftOutDetails.clear();
     for (int row = 0; row < SelectedList().GetCount(); ++row) {
         CString entry;
         SelectedList().GetText(row, entry);
         if (StripListMark(entry) == 0 || Scenarios() == nullptr || state == nullptr) continue;
         if (ChooseCasesToRun(entry)) m_selected.push_back(Trimmed(entry).c_str());
     }
+    // A chosen scenario is never left out without a word.
+    ShowLeftOut();
     for (int row = 0; row < AvailableList().GetCount(); ++row) {
         CString entry;
         AvailableList().GetText(row, entry);

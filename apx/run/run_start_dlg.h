@@ -17,6 +17,7 @@ public:
 
     intptr_t DoModal() override { return CSysStudyListsDlg::DoModal(); }
     std::vector<CString> SelectedScenarios() const override { return m_selected; }
+    std::vector<LeftOutScenario> LeftOutScenarios() const override { return m_leftOut; }
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -46,8 +47,19 @@ private:
     bool ShareStudyFolder();
     // Decides which cases of the chosen scenario to run; whether the scenario runs.
     bool ChooseCasesToRun(const CString& scenario);
+    // The chosen scenario's scenario-parameter table, which lists its cases; null after the
+    // scenario was left out, with why.
+    CStaticDoc* ScenarioParams(const std::string& id);
+    // Leaves the chosen scenario out of the run: `detail` for the message OK shows, `reason`
+    // for the run's end; false.
+    bool LeaveOut(const std::string& id, const std::string& detail, const std::string& reason);
+    // Names every scenario left out and why, in one message.
+    void ShowLeftOut() const;
     CScenarioDoc* Scenarios() const;
 
+    std::vector<LeftOutScenario> m_leftOut;
+    // The message's line for each scenario left out.
+    std::vector<std::string> m_leftOutDetails;
     BOOL m_bServersAvailable = FALSE;
     // The note's height in the template, which a short note keeps.
     int m_noteHeight = 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
@@ -212,16 +213,38 @@ TEST_F(RunStartDialog, StudyTableOrGridChangeRunsEveryCase) {
     EXPECT_TRUE(apx::run::CheckCaseChangedSinceRun(FALSE, "SCEN1", "CASE2"));
 }
 
-TEST_F(RunStartDialog, ScenarioWithoutParameterTableIsNamedOnce) {
-    Scenario("SCEN1");
-    fs::remove(folder / "SCEN1" / "scen_par.dbf");
-    if (auto* params = app.App().FindOpenDocByPath((folder / "SCEN1" / "scen_par.dbf").string()))
-        app.App().CloseDocWithDependants(params);
+// A chosen scenario whose table of cases cannot be read is left out by OK, which names it and
+// why, and asks nothing of it: a table that is not there, a damaged one (whose open has said
+// what is wrong with it, but not whose it is) and a folder that is not there.
+TEST_F(RunStartDialog, ScenarioWithoutParameterTableIsLeftOutByName) {
+    const fs::path params = folder / "SCEN1" / "scen_par.dbf";
+    const auto closeParams = [&] {
+        if (auto* doc = app.App().FindOpenDocByPath(params.string()))
+            app.App().CloseDocWithDependants(doc);
+    };
+    const std::string leftOut = "Run Start|Scenario \"SCEN1\" is left out of the run: ";
+    closeParams();
+    fs::remove(params);
+    EXPECT_TRUE(RunDialogOnScen1().empty());
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{
+                                  leftOut + "its table of cases (scen_par.dbf) lists no case.\n"
+                                            "No scenario is left to run."});
+
+    closeParams();
+    std::ofstream(params) << "not a table";
+    EXPECT_TRUE(RunDialogOnScen1().empty());
+    ASSERT_EQ(script.Texts().size(), 3u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Texts()[1], "File read error|Incorrect file format for this database.");
+    EXPECT_EQ(script.Texts()[2], leftOut +
+                                     "its table of cases (scen_par.dbf) could not be read.\n"
+                                     "No scenario is left to run.");
+
+    closeParams();
     fs::remove_all(folder / "SCEN1");
     EXPECT_TRUE(RunDialogOnScen1().empty());
-    ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_NE(script.Texts()[0].find("Could not open file ("), std::string::npos);
-    EXPECT_NE(script.Texts()[0].find("scen_par.dbf)"), std::string::npos);
+    ASSERT_EQ(script.Texts().size(), 4u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Texts()[3], leftOut + "its folder '" + (folder / "SCEN1").string() +
+                                     "' is not in the study.\nNo scenario is left to run.");
 }
 
 // Ticking Multithreaded takes the scenarios that cannot be computed in parts out of both

@@ -202,11 +202,27 @@ protected:
         AbortOnceComputeStarts(script);
         ASSERT_TRUE(Run({"SCEN1", "SCEN2", "SCEN3"}));
         EXPECT_EQ(EndOfRun(),
-                  "The run was aborted.\nNot computed: SCEN2, SCEN3.\n"
+                  "The run was aborted in scenario \"SCEN1\": it was not computed.\n"
+                  "Not computed: SCEN2, SCEN3.\n"
                   "Scenarios whose earlier results were removed: SCEN1, SCEN2.");
         EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    // The Run Start dialog, when Run > Run Start shows it, takes the scenarios into its list
+    // of scenarios to run, in this order, and is closed with OK.
+    static void ChooseInRunStart(fwtest::Script& script, std::vector<std::string> chosen) {
+        script.OnDialog([chosen](CDialog& dlg) {
+            ASSERT_EQ(dlg.GetTemplateId(), IDD_RUN_START);
+            for (const std::string& id : chosen) {
+                const auto& left = dlg.GetDlgItemAs<CListBox>(IDC_AVAILABLE_LIST);
+                const int row = left.FindString(-1, id.c_str());
+                ASSERT_NE(row, LB_ERR) << id;
+                fwtest::ClickRow(&dlg, IDC_AVAILABLE_LIST, row);
+                fwtest::Click(&dlg, IDC_INCLUDE);
+            }
+            fwtest::Click(&dlg, IDOK);
+        });
+    }
     // What the status window left open at the run's end says; "(none)" without one.
     static std::string EndOfRun() {
         CRStsDlg* status = CRStsDlg::Current();
@@ -646,12 +662,14 @@ TEST_F(RunStart, AnAbortedRunRemovesOnlyWhatTheProgramMade) {
         for (const char* c : {"CASE1", "CASE2"})
             EXPECT_FALSE(fs::exists(study / id / c / "flight.pth")) << id << "/" << c;
 
-    // SCEN1 fails: every file named like its results goes, SCEN2 left with flight paths keeps
-    // the analyst's. Neither had results of the program's left to lose.
+    // SCEN1 fails: every file named like its results goes, and the run's end says so; SCEN2
+    // left with flight paths keeps the analyst's and is not named.
     fs::remove(bin / "compute");
     fwtest::Script script;
     ASSERT_TRUE(Run({"SCEN1", "SCEN2"}));
-    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.\nNot computed: SCEN2.");
+    EXPECT_EQ(EndOfRun(),
+              "The run stopped: scenario \"SCEN1\" failed.\nNot computed: SCEN2.\n"
+              "Scenarios whose earlier results were removed: SCEN1.");
     for (const fs::path& file : analysts) {
         if (fs::relative(file, study).begin()->string() == "SCEN1")
             EXPECT_FALSE(fs::exists(file)) << file << " is left after a failed run";
@@ -680,8 +698,9 @@ TEST_F(RunStart, TheOutcomeOfARunShowsEveryLongScenarioName) {
     AbortOnceComputeStarts(script);
     ASSERT_TRUE(Run(chosen));
 
-    EXPECT_EQ(EndOfRun(), "The run was aborted.\nNot computed: " + names[1] + ", " + names[2] +
-                              ", " + names[3] +
+    EXPECT_EQ(EndOfRun(), "The run was aborted in scenario \"" + names[0] +
+                              "\": it was not computed.\nNot computed: " + names[1] + ", " +
+                              names[2] + ", " + names[3] +
                               ".\nScenarios whose earlier results were removed: " + names[0] +
                               ", " + names[1] + ", " + names[2] + ", " + names[3] + ".");
     CRStsDlg* status = CRStsDlg::Current();
@@ -717,6 +736,104 @@ TEST_F(RunStart, TheOutcomeOfARunShowsEveryLongScenarioName) {
     EXPECT_TRUE(
         outcome->document()->lastBlock().text().endsWith(QString::fromStdString(names[3] + ".")));
     fwtest::SavePng(*status, "run_status_long_names_scrolled");
+}
+
+// Run > Run Start in the windowed program, SCEN1's folder a link to nothing (a share not
+// mounted) and then to a folder away: its OK leaves SCEN1 out, naming it and the link. Chosen
+// alone, nothing runs; chosen with SCEN2, SCEN2 is computed, SCEN1 keeps its earlier run date,
+// and the run's end names SCEN1 and why instead of saying that every scenario was computed.
+TEST_F(RunStart, RunStartNamesAChosenScenarioItLeavesOutAndComputesTheOthers) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    ASSERT_EQ(Scenarios().CopyScenario("SCEN1", "SCEN2"), 0u);
+    RunManager::SaveRunDateAndDuration("SCEN1", "05-Mar-08 14:07", " 001:02:05");
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    ASSERT_TRUE(app.App().CloseStudy());
+    const fs::path study = app.StudyCopy();
+    const fs::path away = app.Home().root / "away";
+    fs::create_directories(away);
+    fs::rename(study / "SCEN1", away / "SCEN1");
+    const auto kept = BytesBelow(away);
+    const fs::path unmounted = app.Home().root / "unmounted";
+    struct Link {
+        const char* what;
+        fs::path target;
+    };
+    for (const Link& link :
+         {Link{"to nothing", unmounted / "SCEN1"}, Link{"to a folder", away / "SCEN1"}}) {
+        SCOPED_TRACE(link.what);
+        fs::create_directory_symlink(link.target, study / "SCEN1");
+        ASSERT_TRUE(app.App().OpenStudy((study / "study.apx").string()));
+        // SCEN2 has not run: all of its cases run, without a question.
+        RunManager::SaveRunDateAndDuration("SCEN2", "", "");
+        const std::string leftOut = "Run Start|Scenario \"SCEN1\" is left out of the run: '" +
+                                    (study / "SCEN1").string() + "' is a link (to '" +
+                                    link.target.string() + "'), not a folder of the study.";
+        const size_t starts = Lines(bin / "starts.txt").size();
+
+        fwtest::Script alone;
+        ChooseInRunStart(alone, {"SCEN1"});
+        ASSERT_TRUE(fwtest::SendCommand(ID_RUN_START));
+        EXPECT_EQ(alone.Texts(),
+                  std::vector<std::string>{leftOut + "\nNo scenario is left to run."});
+        EXPECT_EQ(Lines(bin / "starts.txt").size(), starts) << "no engine starts";
+        EXPECT_FALSE(Runs().IsRunning());
+
+        fwtest::Script both;
+        ChooseInRunStart(both, {"SCEN1", "SCEN2"});
+        both.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); });
+        ASSERT_TRUE(fwtest::SendCommand(ID_RUN_START));
+        EXPECT_EQ(both.Texts(), std::vector<std::string>{leftOut});
+        const std::vector<std::string> started = Lines(bin / "starts.txt");
+        ASSERT_EQ(started.size(), starts + 2) << ReadFile(bin / "starts.txt");
+        EXPECT_TRUE(std::regex_match(started[starts], std::regex("flight .* F .* SCEN2 CASE1 .*")))
+            << started[starts];
+        EXPECT_EQ(started[starts + 1].rfind("compute ", 0), 0u) << started[starts + 1];
+        EXPECT_EQ(EndOfRun(),
+                  "The run has finished, but not every chosen scenario was computed.\n"
+                  "Not computed: SCEN1 (its folder is a link).");
+        EXPECT_FALSE(Runs().LastRunComputedEveryScenario());
+        ASSERT_NE(CRStsDlg::Current(), nullptr);
+        fwtest::SavePng(*CRStsDlg::Current(), link.target == away / "SCEN1"
+                                                  ? "run_status_left_out_linked"
+                                                  : "run_status_left_out_unmounted");
+        EXPECT_NE(apx::run::Trimmed(Scenario("SCEN2")->lastRun), "");
+        EXPECT_TRUE(fs::exists(study / "SCEN2" / "CASE1" / "grid_std.dbf"));
+        EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "05-Mar-08 14:07");
+
+        ASSERT_TRUE(app.App().CloseStudy());
+        EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 17), "05-Mar-08 14:07") << "on disk too";
+        EXPECT_EQ(BytesBelow(away), kept) << "nothing is written where the link leads";
+        EXPECT_FALSE(fs::exists(unmounted));
+        fs::remove(study / "SCEN1");
+    }
+}
+
+// Three scenarios, the run aborted while the second computes: the first is computed, and the
+// run's end names the second as the one the abort stopped and the third as not computed.
+TEST_F(RunStart, AnAbortedRunNamesTheScenarioTheAbortStopped) {
+    // The second compute of the run notes its process and waits long enough to be aborted.
+    SetUpProgramFolder(
+        "[ \"$(grep -c '^compute ' \"$(dirname \"$0\")/starts.txt\")\" -lt 2 ] || "
+        "{ echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120; }");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    for (const char* copy : {"SCEN2", "SCEN3"})
+        ASSERT_EQ(Scenarios().CopyScenario("SCEN1", copy), 0u) << copy;
+    fwtest::Script script;
+    ChooseInRunStart(script, {"SCEN1", "SCEN2", "SCEN3"});
+    script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); });
+    AbortOnceComputeStarts(script);
+    ASSERT_TRUE(fwtest::SendCommand(ID_RUN_START));
+
+    EXPECT_EQ(EndOfRun(),
+              "The run was aborted in scenario \"SCEN2\": it was not computed.\n"
+              "Not computed: SCEN3.");
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_NE(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    for (const char* id : {"SCEN2", "SCEN3"})
+        EXPECT_EQ(apx::run::Trimmed(Scenario(id)->lastRun), "") << id;
+    ASSERT_NE(CRStsDlg::Current(), nullptr);
+    fwtest::SavePng(*CRStsDlg::Current(), "run_status_aborted_in_the_second");
 }
 
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
@@ -1066,7 +1183,7 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     EXPECT_TRUE(app.MainFrame()->RunState().aborted);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
-    EXPECT_EQ(EndOfRun(), "The run was aborted.");
+    EXPECT_EQ(EndOfRun(), "The run was aborted in scenario \"SCEN1\": it was not computed.");
 }
 
 // An aborted run says so in its status window, which stays; what its compute was writing
@@ -1107,7 +1224,8 @@ TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) 
     QCoreApplication::sendPostedEvents();
 
     EXPECT_EQ(EndOfRun(),
-              "The run was aborted.\nScenarios whose earlier results were removed: SCEN1.");
+              "The run was aborted in scenario \"SCEN1\": it was not computed.\n"
+              "Scenarios whose earlier results were removed: SCEN1.");
     ASSERT_NE(CRStsDlg::Current(), nullptr);
     fwtest::SavePng(*CRStsDlg::Current(), "run_status_aborted");
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
@@ -1389,7 +1507,8 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
-    EXPECT_EQ(EndOfRun(), "The run was aborted.") << "the run's end stays to be read";
+    EXPECT_EQ(EndOfRun(), "The run was aborted in scenario \"SCEN1\": it was not computed.")
+        << "the run's end stays to be read";
 }
 
 // A run log that cannot be made leaves the scenario failed, not done: no run date, and the
@@ -1782,8 +1901,11 @@ TEST_F(RunStart, AScenarioFolderSwappedForALinkAsItsCaseStartsIsNamedHoweverTheC
                                "' is a link, not a folder of the study: nothing of "
                                "Scenario 'SCEN1' is computed, merged or cleaned through it.")})
             << run.what;
-        // The files it began to remove are named like results, but none is the program's.
-        EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.") << run.what;
+        // The files it began to remove are named like results: the end says that they went.
+        EXPECT_EQ(EndOfRun(),
+                  "The run stopped: scenario \"SCEN1\" failed.\n"
+                  "Scenarios whose earlier results were removed: SCEN1.")
+            << run.what;
     }
     state.standalone = TRUE;
     state.multithreaded = FALSE;
