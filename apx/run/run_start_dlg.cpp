@@ -182,12 +182,11 @@ CStaticDoc* CRunStartDlg::ScenarioParams(const std::string& id) {
     // Nothing of a scenario is read through a link in its folder's place, to a folder or to
     // nothing (a share not mounted), and the run computes nothing through one.
     const auto entry = cases::StudyChildEntry(id.c_str());
-    std::error_code ec;
     if (entry && cases::IsLink(*entry)) {
         LeaveOut(id, cases::LinkedFolderText(*entry), "its folder is a link");
         return nullptr;
     }
-    if (entry && !fs::exists(fs::symlink_status(*entry, ec))) {
+    if (entry && !cases::IsRecordFolderThere(*entry)) {
         LeaveOut(id, "its folder '" + entry->string() + "' is not in the study",
                  "its folder is not in the study");
         return nullptr;
